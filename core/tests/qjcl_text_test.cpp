@@ -1,0 +1,48 @@
+#include "core/qjcl_text.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(QjclText, SanitizeRemovesWhatEndsLinesQuotesOrStartsEscapes) {
+  struct Case {
+    std::string in;
+    bool quoted;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"report.txt", true, "report.txt"},
+      {"a\r\n@PJL SET COPIES=99\nb", true, "a@PJL SET COPIES=99b"},
+      {"say \"hi\"", true, "say hi"},
+      {"say \"hi\"", false, "say \"hi\""},
+      {std::string("x\x1b%-12345Xy\x7f\t", 14), false, "x%-12345Xy"},
+      {std::string("nul\0inside", 10), true, "nulinside"},
+      {"\x93\xfa\x96\x7b", true, "\x93\xfa\x96\x7b"},  // double-byte characters stay
+  };
+  for (const Case& c : cases) {
+    std::string s = c.in;
+    qjclText_Sanitize(s, c.quoted);
+    EXPECT_EQ(s, c.out);
+  }
+}
+
+TEST(QjclText, CutNeverSplitsADoubleByteCharacter) {
+  std::string s = "ab\x93\xfa" "c";
+  qjclText_CutAtCharBoundary(s, 3);
+  EXPECT_EQ(s, "ab");
+  s = "ab\x93\xfa" "c";
+  qjclText_CutAtCharBoundary(s, 4);
+  EXPECT_EQ(s, "ab\x93\xfa");
+  s = "abc";
+  qjclText_CutAtCharBoundary(s, 10);
+  EXPECT_EQ(s, "abc");
+}
+
+TEST(QjclText, WideToAnsiStopsAtCapacity) {
+  const WCHAR field[4] = {u'a', u'b', u'c', u'd'};  // no terminator
+  std::string out;
+  ASSERT_TRUE(qjclText_WideToAnsi(field, 4, out));
+  EXPECT_EQ(out, "abcd");
+}
+
+}  // namespace
