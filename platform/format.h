@@ -1,0 +1,19 @@
+// wsprintfW-style formatting, as the driver's format strings use it.
+// Conversions: %d %i %u %x %X %c %s %ls %hs %% with flags '-', '0', width and
+// precision (for strings: the maximum length). 'l' and 'h' size prefixes are
+// accepted; %ld/%lu/%lx read a 32-bit LONG/DWORD as on Windows, never a 64-bit
+// long. %s is a wide string (LPCWSTR), %hs an 8-bit one. Like Windows, output
+// stops at 1,024 characters including the terminator. Unknown conversions are
+// copied as they stand.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <cstdarg>
+
+int wsprintfW(LPWSTR buffer, LPCWSTR format, ...);
+int wvsprintfW(LPWSTR buffer, LPCWSTR format, va_list args);
+// Bounded form: at most cchDest-1 characters and a terminator; the return is
+// the count written without the terminator.
+int wnsprintfW(LPWSTR buffer, int cchDest, LPCWSTR format, ...);
+int wvnsprintfW(LPWSTR buffer, int cchDest, LPCWSTR format, va_list args);

@@ -1,0 +1,260 @@
+#include "platform/memory.h"
+
+#include "platform/handle.h"
+#include "platform/winerror.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+// Fixed blocks are known by their address, movable ones by a separate handle
+// value that never equals an address.
+struct Block {
+  void* data;
+  SIZE_T size;
+  bool movable;
+  UINT locks;
+};
+
+struct Globals {
+  std::mutex mutex;
+  std::unordered_map<ULONG_PTR, Block> by_handle;
+  std::unordered_map<ULONG_PTR, ULONG_PTR> handle_of_data;
+  ULONG_PTR next_movable = 0x10002;
+};
+
+Globals& globals() {
+  static Globals* g = new Globals;
+  return *g;
+}
+
+void* raw_alloc(SIZE_T bytes, bool zero) {
+  void* p = zero ? std::calloc(bytes ? bytes : 1, 1) : std::malloc(bytes ? bytes : 1);
+  return p;
+}
+
+}  // namespace
+
+HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
+  void* data = raw_alloc(dwBytes, (uFlags & GMEM_ZEROINIT) != 0);
+  if (!data) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  Globals& g = globals();
+  std::lock_guard lock(g.mutex);
+  bool movable = (uFlags & GMEM_MOVEABLE) != 0;
+  ULONG_PTR handle;
+  if (movable) {
+    // Movable handles end in binary 0010, so they never equal an allocated (16-aligned) address.
+    handle = g.next_movable;
+    g.next_movable += 0x10;
+  } else {
+    handle = reinterpret_cast<ULONG_PTR>(data);
+  }
+  g.by_handle[handle] = Block{data, dwBytes, movable, 0};
+  g.handle_of_data[reinterpret_cast<ULONG_PTR>(data)] = handle;
+  return reinterpret_cast<HGLOBAL>(handle);
+}
+
+HGLOBAL GlobalReAlloc(HGLOBAL hMem, SIZE_T dwBytes, UINT uFlags) {
+  Globals& g = globals();
+  std::lock_guard lock(g.mutex);
+  auto it = g.by_handle.find(reinterpret_cast<ULONG_PTR>(hMem));
+  if (it == g.by_handle.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  Block& b = it->second;
+  if (!b.movable && !(uFlags & GMEM_MOVEABLE) && dwBytes > b.size) {
+    // A fixed block cannot move unless the caller allows it.
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  void* data = std::realloc(b.data, dwBytes ? dwBytes : 1);
+  if (!data) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if ((uFlags & GMEM_ZEROINIT) && dwBytes > b.size) std::memset(static_cast<char*>(data) + b.size, 0, dwBytes - b.size);
+  g.handle_of_data.erase(reinterpret_cast<ULONG_PTR>(b.data));
+  Block nb{data, dwBytes, b.movable, b.locks};
+  ULONG_PTR handle = b.movable ? it->first : reinterpret_cast<ULONG_PTR>(data);
+  g.by_handle.erase(it);
+  g.by_handle[handle] = nb;
+  g.handle_of_data[reinterpret_cast<ULONG_PTR>(data)] = handle;
+  return reinterpret_cast<HGLOBAL>(handle);
+}
+
+HGLOBAL GlobalFree(HGLOBAL hMem) {
+  if (!hMem) return nullptr;
+  Globals& g = globals();
+  std::lock_guard lock(g.mutex);
+  auto it = g.by_handle.find(reinterpret_cast<ULONG_PTR>(hMem));
+  if (it == g.by_handle.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return hMem;
+  }
+  std::free(it->second.data);
+  g.handle_of_data.erase(reinterpret_cast<ULONG_PTR>(it->second.data));
+  g.by_handle.erase(it);
+  return nullptr;
+}
+
+LPVOID GlobalLock(HGLOBAL hMem) {
+  Globals& g = globals();
+  std::lock_guard lock(g.mutex);
+  auto it = g.by_handle.find(reinterpret_cast<ULONG_PTR>(hMem));
+  if (it == g.by_handle.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (it->second.movable) ++it->second.locks;
+  return it->second.data;
+}
+
+BOOL GlobalUnlock(HGLOBAL hMem) {
+  Globals& g = globals();
+  std::lock_guard lock(g.mutex);
+  auto it = g.by_handle.find(reinterpret_cast<ULONG_PTR>(hMem));
+  if (it == g.by_handle.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (!it->second.movable || it->second.locks == 0) {
+    SetLastError(ERROR_NOT_LOCKED);
+    return FALSE;
+  }
+  if (--it->second.locks == 0) {
+    SetLastError(NO_ERROR);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+SIZE_T GlobalSize(HGLOBAL hMem) {
+  Globals& g = globals();
+  std::lock_guard lock(g.mutex);
+  auto it = g.by_handle.find(reinterpret_cast<ULONG_PTR>(hMem));
+  if (it == g.by_handle.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return 0;
+  }
+  return it->second.size;
+}
+
+HGLOBAL GlobalHandle(LPCVOID pMem) {
+  Globals& g = globals();
+  std::lock_guard lock(g.mutex);
+  auto it = g.handle_of_data.find(reinterpret_cast<ULONG_PTR>(pMem));
+  if (it == g.handle_of_data.end()) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return reinterpret_cast<HGLOBAL>(it->second);
+}
+
+// --- heaps ---------------------------------------------------------------------
+
+namespace {
+
+struct Heap : ZkObject {
+  Heap() : ZkObject(ZkObjectKind::heap) {}
+  ~Heap() override {
+    for (auto& [p, size] : blocks) std::free(reinterpret_cast<void*>(p));
+  }
+  std::mutex mutex;
+  std::unordered_map<ULONG_PTR, SIZE_T> blocks;
+};
+
+std::shared_ptr<Heap> heap_of(HANDLE h) {
+  auto object = zk_handle_get(h, ZkObjectKind::heap);
+  return std::static_pointer_cast<Heap>(object);
+}
+
+}  // namespace
+
+HANDLE HeapCreate(DWORD, SIZE_T, SIZE_T) { return zk_handle_insert(std::make_shared<Heap>()); }
+
+BOOL HeapDestroy(HANDLE hHeap) {
+  if (hHeap == GetProcessHeap() || !zk_handle_close(hHeap, ZkObjectKind::heap)) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes) {
+  auto heap = heap_of(hHeap);
+  if (!heap) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  void* p = raw_alloc(dwBytes, (dwFlags & HEAP_ZERO_MEMORY) != 0);
+  if (!p) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  std::lock_guard lock(heap->mutex);
+  heap->blocks[reinterpret_cast<ULONG_PTR>(p)] = dwBytes;
+  return p;
+}
+
+LPVOID HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes) {
+  auto heap = heap_of(hHeap);
+  if (!heap) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  std::lock_guard lock(heap->mutex);
+  auto it = heap->blocks.find(reinterpret_cast<ULONG_PTR>(lpMem));
+  if (it == heap->blocks.end()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  SIZE_T old = it->second;
+  void* p = std::realloc(lpMem, dwBytes ? dwBytes : 1);
+  if (!p) {
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    return nullptr;
+  }
+  if ((dwFlags & HEAP_ZERO_MEMORY) && dwBytes > old) std::memset(static_cast<char*>(p) + old, 0, dwBytes - old);
+  heap->blocks.erase(it);
+  heap->blocks[reinterpret_cast<ULONG_PTR>(p)] = dwBytes;
+  return p;
+}
+
+BOOL HeapFree(HANDLE hHeap, DWORD, LPVOID lpMem) {
+  if (!lpMem) return TRUE;
+  auto heap = heap_of(hHeap);
+  if (!heap) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  std::lock_guard lock(heap->mutex);
+  auto it = heap->blocks.find(reinterpret_cast<ULONG_PTR>(lpMem));
+  if (it == heap->blocks.end()) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::free(lpMem);
+  heap->blocks.erase(it);
+  return TRUE;
+}
+
+SIZE_T HeapSize(HANDLE hHeap, DWORD, LPCVOID lpMem) {
+  auto heap = heap_of(hHeap);
+  if (!heap) return static_cast<SIZE_T>(-1);
+  std::lock_guard lock(heap->mutex);
+  auto it = heap->blocks.find(reinterpret_cast<ULONG_PTR>(lpMem));
+  return it == heap->blocks.end() ? static_cast<SIZE_T>(-1) : it->second;
+}
+
+HANDLE GetProcessHeap() {
+  static HANDLE process_heap = HeapCreate(0, 0, 0);
+  return process_heap;
+}

@@ -1,0 +1,41 @@
+#include "platform/spooler.h"
+
+#include "platform/stub.inc"
+
+BOOL OpenPrinterW(LPWSTR, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW) {
+  if (phPrinter) *phPrinter = nullptr;
+  ZK_NOT_YET(FALSE);
+}
+BOOL ClosePrinter(HANDLE) { ZK_NOT_YET(FALSE); }
+BOOL GetPrinterW(HANDLE, DWORD, LPBYTE, DWORD, LPDWORD) { ZK_NOT_YET(FALSE); }
+BOOL SetPrinterW(HANDLE, DWORD, LPBYTE, DWORD) { ZK_NOT_YET(FALSE); }
+BOOL EnumPrintersW(DWORD, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD) { ZK_NOT_YET(FALSE); }
+BOOL GetPrinterDriverW(HANDLE, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD) { ZK_NOT_YET(FALSE); }
+BOOL GetPrinterDriverDirectoryW(LPWSTR, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD) { ZK_NOT_YET(FALSE); }
+DWORD GetPrinterDataW(HANDLE, LPWSTR, LPDWORD, LPBYTE, DWORD, LPDWORD) { return ERROR_CALL_NOT_IMPLEMENTED; }
+DWORD SetPrinterDataW(HANDLE, LPWSTR, DWORD, LPBYTE, DWORD) { return ERROR_CALL_NOT_IMPLEMENTED; }
+DWORD GetPrinterDataExW(HANDLE, LPCWSTR, LPCWSTR, LPDWORD, LPBYTE, DWORD, LPDWORD) {
+  return ERROR_CALL_NOT_IMPLEMENTED;
+}
+DWORD SetPrinterDataExW(HANDLE, LPCWSTR, LPCWSTR, DWORD, LPBYTE, DWORD) { return ERROR_CALL_NOT_IMPLEMENTED; }
+DWORD DeletePrinterDataW(HANDLE, LPWSTR) { return ERROR_CALL_NOT_IMPLEMENTED; }
+BOOL EnumFormsW(HANDLE, DWORD, LPBYTE, DWORD, LPDWORD, LPDWORD) { ZK_NOT_YET(FALSE); }
+BOOL GetFormW(HANDLE, LPWSTR, DWORD, LPBYTE, DWORD, LPDWORD) { ZK_NOT_YET(FALSE); }
+BOOL AddFormW(HANDLE, DWORD, LPBYTE) { ZK_NOT_YET(FALSE); }
+BOOL SetFormW(HANDLE, LPWSTR, DWORD, LPBYTE) { ZK_NOT_YET(FALSE); }
+BOOL DeleteFormW(HANDLE, LPWSTR) { ZK_NOT_YET(FALSE); }
+DWORD StartDocPrinterW(HANDLE, DWORD, LPBYTE) { ZK_NOT_YET(0); }
+BOOL StartPagePrinter(HANDLE) { ZK_NOT_YET(FALSE); }
+BOOL WritePrinter(HANDLE, LPVOID, DWORD, LPDWORD pcWritten) {
+  if (pcWritten) *pcWritten = 0;
+  ZK_NOT_YET(FALSE);
+}
+BOOL EndPagePrinter(HANDLE) { ZK_NOT_YET(FALSE); }
+BOOL EndDocPrinter(HANDLE) { ZK_NOT_YET(FALSE); }
+BOOL AbortPrinter(HANDLE) { ZK_NOT_YET(FALSE); }
+BOOL AddPrinterDriverW(LPWSTR, DWORD, LPBYTE) { ZK_NOT_YET(FALSE); }
+HANDLE AddPrinterW(LPWSTR, DWORD, LPBYTE) { ZK_NOT_YET(nullptr); }
+BOOL DeletePrinter(HANDLE) { ZK_NOT_YET(FALSE); }
+std::vector<ZkSplJob> zk_spl_jobs(std::u16string_view) { return {}; }
+bool zk_spl_job_bytes(std::u16string_view, DWORD, std::vector<BYTE>*) { return false; }
+void zk_spl_purge_jobs(std::u16string_view) {}

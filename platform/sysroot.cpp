@@ -1,0 +1,284 @@
+#include "platform/sysroot.h"
+
+#include "platform/unicode.h"
+#include "platform/winerror.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct State {
+  std::mutex mutex;
+  std::u16string cwd = u"C:\\";
+  std::string prepared_root;  // the root whose standard directories exist
+};
+
+State& state() {
+  static State* s = new State;
+  return *s;
+}
+
+std::vector<void (*)()>& resets() {
+  static auto* r = new std::vector<void (*)()>;
+  return *r;
+}
+
+void make_dirs(const std::string& path) {
+  std::string partial;
+  std::size_t i = 0;
+  while (i <= path.size()) {
+    std::size_t slash = path.find('/', i);
+    if (slash == std::string::npos) slash = path.size();
+    partial = path.substr(0, slash);
+    if (!partial.empty()) mkdir(partial.c_str(), 0777);
+    i = slash + 1;
+  }
+}
+
+std::string default_root() {
+  const char* tmp = std::getenv("TMPDIR");
+  std::string base = (tmp && *tmp) ? tmp : "/tmp";
+  return base + "/zekor-sysroot-" + std::to_string(getuid());
+}
+
+bool bad_char(char16_t c, bool wildcard_ok) {
+  if (c < 0x20) return true;
+  switch (c) {
+    case u':': case u'"': case u'<': case u'>': case u'|': return true;
+    case u'*': case u'?': return !wildcard_ok;
+    default: return false;
+  }
+}
+
+// Splits a Windows path into its drive letter (upper case) and components,
+// "." and ".." resolved. False for forms that name no file here.
+bool split_full(std::u16string_view in, char16_t* drive, std::vector<std::u16string>* parts, DWORD* error) {
+  std::u16string p(in);
+  for (auto& c : p)
+    if (c == u'/') c = u'\\';
+  if (p.rfind(u"\\\\?\\", 0) == 0 || p.rfind(u"\\\\.\\", 0) == 0) p.erase(0, 4);
+  if (p.rfind(u"\\\\", 0) == 0) {
+    if (error) *error = ERROR_BAD_PATHNAME;  // network paths lead nowhere here
+    return false;
+  }
+  std::u16string base;
+  {
+    std::lock_guard lock(state().mutex);
+    base = state().cwd;
+  }
+  char16_t d;
+  std::u16string rest;
+  auto is_letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+  if (p.size() >= 2 && is_letter(p[0]) && p[1] == u':') {
+    d = u16_upper(p[0]);
+    rest = p.substr(2);
+    if (rest.empty() || rest[0] != u'\\') {
+      // Drive-relative: from the current directory when it is on that drive.
+      if (u16_upper(base[0]) == d) rest = base.substr(2) + u"\\" + rest;
+      else rest = u"\\" + rest;
+    }
+  } else if (!p.empty() && p[0] == u'\\') {
+    d = u16_upper(base[0]);
+    rest = p;
+  } else {
+    d = u16_upper(base[0]);
+    rest = base.substr(2) + u"\\" + p;
+  }
+  parts->clear();
+  std::size_t i = 0;
+  while (i <= rest.size()) {
+    std::size_t sep = rest.find(u'\\', i);
+    if (sep == std::u16string::npos) sep = rest.size();
+    std::u16string part = rest.substr(i, sep - i);
+    i = sep + 1;
+    if (part.empty() || part == u".") continue;
+    if (part == u"..") {
+      if (!parts->empty()) parts->pop_back();
+      continue;
+    }
+    parts->push_back(std::move(part));
+  }
+  *drive = d;
+  return true;
+}
+
+bool exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+// The directory entry of dir that matches name case-insensitively, if any.
+bool find_entry(const std::string& dir, const std::u16string& name, std::string* found) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return false;
+  bool ok = false;
+  while (dirent* e = readdir(d)) {
+    std::string entry = e->d_name;
+    if (entry == "." || entry == "..") continue;
+    if (u16_ieq(utf8_to_u16(entry), name)) {
+      *found = entry;
+      ok = true;
+      break;
+    }
+  }
+  closedir(d);
+  return ok;
+}
+
+void prepare(const std::string& root) {
+  for (const char* dir : {"/c/Windows/System32/spool/drivers/x64/3", "/c/Windows/System32/spool/PRINTERS",
+                          "/c/Windows/Temp"})
+    make_dirs(root + dir);
+}
+
+}  // namespace
+
+void zk_platform_register_reset(void (*reset)()) { resets().push_back(reset); }
+
+void zk_platform_reset() {
+  {
+    std::lock_guard lock(state().mutex);
+    state().cwd = u"C:\\";
+    state().prepared_root.clear();
+  }
+  for (auto reset : resets()) reset();
+}
+
+std::string zk_sysroot() {
+  const char* env = std::getenv("ZEKOR_SYSROOT");
+  std::string root = (env && *env) ? env : default_root();
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  std::lock_guard lock(state().mutex);
+  if (state().prepared_root != root) {
+    make_dirs(root);
+    prepare(root);
+    state().prepared_root = root;
+  }
+  return root;
+}
+
+std::u16string zk_path_full(std::u16string_view windows_path) {
+  char16_t drive;
+  std::vector<std::u16string> parts;
+  if (!split_full(windows_path, &drive, &parts, nullptr)) return std::u16string(windows_path);
+  std::u16string out;
+  out += drive;
+  out += u":";
+  for (const auto& part : parts) out += u"\\" + part;
+  if (parts.empty()) out += u"\\";
+  return out;
+}
+
+bool zk_path_to_host(std::u16string_view windows_path, std::string* host, DWORD* error, bool allow_wildcards) {
+  DWORD dummy;
+  if (!error) error = &dummy;
+  if (windows_path.empty()) {
+    *error = ERROR_PATH_NOT_FOUND;
+    return false;
+  }
+  char16_t drive;
+  std::vector<std::u16string> parts;
+  if (!split_full(windows_path, &drive, &parts, error)) return false;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    for (char16_t c : parts[i])
+      if (bad_char(c, allow_wildcards && i + 1 == parts.size())) {
+        *error = ERROR_INVALID_NAME;
+        return false;
+      }
+  std::string out = zk_sysroot() + "/" + static_cast<char>(u16_fold(drive));
+  bool present = exists(out);
+  for (const auto& part : parts) {
+    std::string name = u16_to_utf8(part);
+    if (present) {
+      if (exists(out + "/" + name)) {
+        out += "/" + name;
+        continue;
+      }
+      std::string found;
+      if (find_entry(out, part, &found)) {
+        out += "/" + found;
+        continue;
+      }
+      present = false;
+    }
+    out += "/" + name;
+  }
+  *host = std::move(out);
+  return true;
+}
+
+bool zk_path_from_host(std::string_view host_path, std::u16string* windows_path) {
+  std::string root = zk_sysroot() + "/";
+  if (host_path.substr(0, root.size()) != root) return false;
+  std::string_view rest = host_path.substr(root.size());
+  if (rest.empty() || !((rest[0] >= 'a' && rest[0] <= 'z')) || (rest.size() > 1 && rest[1] != '/')) return false;
+  std::u16string out;
+  out += static_cast<char16_t>(rest[0] - 'a' + 'A');
+  out += u":\\";
+  std::u16string tail = utf8_to_u16(rest.size() > 2 ? rest.substr(2) : std::string_view());
+  for (auto& c : tail)
+    if (c == u'/') c = u'\\';
+  while (!tail.empty() && tail.back() == u'\\') tail.pop_back();
+  *windows_path = out + tail;
+  return true;
+}
+
+std::u16string zk_windows_directory() { return u"C:\\Windows"; }
+std::u16string zk_system_directory() { return u"C:\\Windows\\System32"; }
+std::u16string zk_driver_directory() { return u"C:\\Windows\\System32\\spool\\drivers\\x64\\3"; }
+std::u16string zk_spool_directory() { return u"C:\\Windows\\System32\\spool\\PRINTERS"; }
+std::u16string zk_temp_directory() { return u"C:\\Windows\\Temp"; }
+
+namespace {
+UINT copy_dir(const std::u16string& dir, LPWSTR buffer, UINT size) {
+  zk_sysroot();
+  if (!buffer || size <= dir.size()) return static_cast<UINT>(dir.size() + 1);
+  u16_copy(buffer, size, dir);
+  return static_cast<UINT>(dir.size());
+}
+}  // namespace
+
+UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize) { return copy_dir(zk_windows_directory(), lpBuffer, uSize); }
+UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize) { return copy_dir(zk_system_directory(), lpBuffer, uSize); }
+
+DWORD GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer) {
+  std::u16string cwd;
+  {
+    std::lock_guard lock(state().mutex);
+    cwd = state().cwd;
+  }
+  return copy_dir(cwd, lpBuffer, nBufferLength);
+}
+
+BOOL SetCurrentDirectoryW(LPCWSTR lpPathName) {
+  if (!lpPathName || !*lpPathName) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  std::string host;
+  DWORD error = 0;
+  if (!zk_path_to_host(u16_view(lpPathName), &host, &error)) {
+    SetLastError(error);
+    return FALSE;
+  }
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) {
+    SetLastError(ERROR_FILE_NOT_FOUND);
+    return FALSE;
+  }
+  if (!S_ISDIR(st.st_mode)) {
+    SetLastError(ERROR_DIRECTORY);
+    return FALSE;
+  }
+  std::u16string full = zk_path_full(u16_view(lpPathName));
+  std::lock_guard lock(state().mutex);
+  state().cwd = full;
+  return TRUE;
+}

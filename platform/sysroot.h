@@ -1,0 +1,52 @@
+// The system root: a directory that stands for the machine's drives. Windows
+// paths map to files under it, so callers keep their own path handling:
+//   C:\Windows\System32\x.dll  ->  <root>/c/Windows/System32/x.dll
+// Rules: '\' and '/' both separate; the drive letter names a lower-case
+// directory (c, d, ...); a path without a drive is on drive C; a relative path
+// is taken from the current directory (C:\ unless set); "\\?\" is dropped;
+// "." and ".." are resolved by name and never leave the drive; each component
+// matches an existing file or directory case-insensitively, otherwise it is
+// used as written. Components may not contain  : * ? " < > |  (wildcards are
+// allowed in the last one only where a call searches).
+// The root is $ZEKOR_SYSROOT, or <temp>/zekor-sysroot-<uid> when it is unset.
+// Tests use platform/testing/temp_sysroot.h for a fresh root each.
+#pragma once
+
+#include "platform/wintypes.h"
+
+#include <string>
+#include <string_view>
+
+// Host path of the system root (no trailing slash). Creates it when missing.
+std::string zk_sysroot();
+// Maps a Windows path to its host path. Returns false with the Windows error
+// (ERROR_INVALID_NAME, ERROR_PATH_NOT_FOUND, ERROR_FILENAME_EXCED_RANGE) in
+// *error when the path cannot name a file here.
+bool zk_path_to_host(std::u16string_view windows_path, std::string* host, DWORD* error = nullptr,
+                     bool allow_wildcards = false);
+// Host path under the root back to its Windows form ("C:\..."); false when it
+// is not under the root.
+bool zk_path_from_host(std::string_view host_path, std::u16string* windows_path);
+// Full Windows form of a path: drive, backslashes, "." and ".." resolved.
+std::u16string zk_path_full(std::u16string_view windows_path);
+
+// Well-known directories, as Windows paths without a trailing backslash.
+std::u16string zk_windows_directory();         // C:\Windows
+std::u16string zk_system_directory();          // C:\Windows\System32
+std::u16string zk_driver_directory();          // C:\Windows\System32\spool\drivers\x64\3
+std::u16string zk_spool_directory();           // C:\Windows\System32\spool\PRINTERS
+std::u16string zk_temp_directory();            // C:\Windows\Temp
+
+// Size rules of Windows: on success the length without the terminator; when
+// uSize is too small the size needed with the terminator.
+UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize);
+UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
+DWORD GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer);
+BOOL SetCurrentDirectoryW(LPCWSTR lpPathName);  // fails on a directory that does not exist
+
+// Drops every cached state of the platform (open database, settable clocks,
+// code page, locale, current directory, message-box script ...) so that the
+// next call starts from the root as it is now. TempSysroot calls it.
+void zk_platform_reset();
+// Modules with cached state register their reset once (from a static object).
+void zk_platform_register_reset(void (*reset)());
