@@ -1,0 +1,233 @@
+// Area-averaging resolution reduction: separable, X first (each source line
+// as it arrives) and then Y over the buffered reduced lines.
+#include "thunk-libs/resoconv.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+constexpr UINT kMaxSize = 0xFFFF;
+
+struct Block {
+  std::unique_ptr<BYTE[]> data;
+  std::size_t size = 0;
+
+  // Keeps at least n bytes; false when memory runs out.
+  bool reserve(std::size_t n) {
+    if (size >= n) return true;
+    std::unique_ptr<BYTE[]> fresh(new (std::nothrow) BYTE[n]());
+    if (!fresh) return false;
+    data = std::move(fresh);
+    size = n;
+    return true;
+  }
+};
+
+}  // namespace
+
+struct ResoConvState {
+  WORD mode = 0;
+  WORD sourceXRes = 0;
+  WORD sourceYRes = 0;
+  WORD targetRes = 0;
+  WORD sourceWidth = 0;
+  WORD sourceHeight = 0;
+  WORD targetWidth = 0;
+  WORD targetHeight = 0;
+  std::unique_ptr<ResoConvSpan[]> xTable;
+  std::unique_ptr<ResoConvSpan[]> yTable;
+  // X-reduced copies of the buffered source lines; slot 0 is the current
+  // target line's first source line. Each holds a target line at 3 bytes a pixel.
+  Block reduced[RESOCONV_MAX_BUFFERED];
+  UINT buffered = 0;
+  UINT received = 0;
+  UINT nextTarget = 0;
+  Block output;
+  UINT outputBytes = 0;  // size of the ready target line, 0 before the first
+};
+
+namespace {
+
+inline UINT spanWeight(const ResoConvSpan& s) {
+  if (s.last == s.first) return s.firstWeight;
+  return s.firstWeight + 256u * (s.last - s.first - 1u) + s.lastWeight;
+}
+
+// One source line to the target width, channel by channel.
+void reduceLine(const ResoConvState& st, const BYTE* src, UINT bpp, BYTE* dst) {
+  if (st.targetWidth == st.sourceWidth) {
+    std::memcpy(dst, src, static_cast<std::size_t>(st.sourceWidth) * bpp);
+    return;
+  }
+  for (UINT i = 0; i < st.targetWidth; ++i) {
+    const ResoConvSpan& s = st.xTable[i];
+    const UINT d = spanWeight(s);
+    for (UINT c = 0; c < bpp; ++c) {
+      const BYTE* p = src + c;
+      std::uint32_t sum = static_cast<std::uint32_t>(p[s.first * bpp]) * s.firstWeight;
+      if (s.last != s.first) {
+        for (UINT k = s.first + 1u; k < s.last; ++k) sum += static_cast<std::uint32_t>(p[k * bpp]) * 256u;
+        sum += static_cast<std::uint32_t>(p[s.last * bpp]) * s.lastWeight;
+      }
+      dst[i * bpp + c] = static_cast<BYTE>((sum + d / 2) / d);
+    }
+  }
+}
+
+// The buffered reduced lines to one target line with span s.
+void reduceColumns(const ResoConvState& st, const ResoConvSpan& s, std::size_t bytes, BYTE* dst) {
+  const UINT d = spanWeight(s);
+  const UINT lines = s.last - s.first + 1u;
+  for (std::size_t b = 0; b < bytes; ++b) {
+    std::uint32_t sum = static_cast<std::uint32_t>(st.reduced[0].data[b]) * s.firstWeight;
+    if (lines > 1) {
+      for (UINT k = 1; k + 1 < lines; ++k) sum += static_cast<std::uint32_t>(st.reduced[k].data[b]) * 256u;
+      sum += static_cast<std::uint32_t>(st.reduced[lines - 1].data[b]) * s.lastWeight;
+    }
+    dst[b] = static_cast<BYTE>((sum + d / 2) / d);
+  }
+}
+
+}  // namespace
+
+bool ResoConv_BuildTable(UINT n, UINT m, ResoConvSpan* table) {
+  if (!table || m == 0 || n < m || n > kMaxSize) return false;
+  UINT s = 0;
+  UINT r = 0;
+  for (UINT i = 0; i < m; ++i) {
+    table[i].first = static_cast<WORD>(s);
+    table[i].firstWeight = static_cast<WORD>(256 - r * 256 / m);
+    r += n;
+    while (r >= m) {
+      r -= m;
+      ++s;
+    }
+  }
+  for (UINT i = 0; i + 1 < m; ++i) {
+    const WORD f = table[i + 1].first;
+    const WORD w = table[i + 1].firstWeight;
+    if (w == 256) {
+      table[i].last = static_cast<WORD>(f - 1);
+      table[i].lastWeight = 256;
+    } else {
+      table[i].last = f;
+      table[i].lastWeight = static_cast<WORD>(256 - w);
+    }
+  }
+  table[m - 1].last = static_cast<WORD>(n - 1);
+  table[m - 1].lastWeight = 256;
+  return true;
+}
+
+ResoConvState* ResoConv_GetHandle() { return new (std::nothrow) ResoConvState; }
+
+void ResoConv_FreeHandle(ResoConvState* state) { delete state; }
+
+INT ResoConv_Init(ResoConvState* state, UINT mode, UINT sourceXRes, UINT sourceYRes, UINT targetRes) {
+  if (!state || mode != 1 || sourceXRes == 0 || sourceYRes == 0 || targetRes == 0) return 0;
+  if (sourceXRes > kMaxSize || sourceYRes > kMaxSize || targetRes > kMaxSize) return 0;
+  state->mode = 1;
+  state->sourceXRes = static_cast<WORD>(sourceXRes);
+  state->sourceYRes = static_cast<WORD>(sourceYRes);
+  state->targetRes = static_cast<WORD>(targetRes);
+  return 1;
+}
+
+namespace {
+
+UINT newAxisSize(UINT source, UINT placed, UINT targetRes, UINT sourceRes) {
+  std::uint64_t size = static_cast<std::uint64_t>(placed) * targetRes / sourceRes;
+  if (size == 0) size = 1;
+  if (source / size > RESOCONV_MAX_RATIO) size = source / RESOCONV_MAX_RATIO + 1;
+  return static_cast<UINT>(std::min<std::uint64_t>(size, source));
+}
+
+}  // namespace
+
+INT ResoConv_GetNewSize(ResoConvState* state, UINT sourceWidth, UINT sourceHeight, UINT placedWidth,
+                        UINT placedHeight, UINT* outWidth, UINT* outHeight) {
+  if (!state || state->mode != 1 || !outWidth || !outHeight) return 0;
+  if (sourceWidth == 0 || sourceHeight == 0 || placedWidth == 0 || placedHeight == 0) return 0;
+  *outWidth = newAxisSize(sourceWidth, placedWidth, state->targetRes, state->sourceXRes);
+  *outHeight = newAxisSize(sourceHeight, placedHeight, state->targetRes, state->sourceYRes);
+  return 1;
+}
+
+INT ResoConv_CreateConvParam(ResoConvState* state, UINT sourceWidth, UINT sourceHeight, UINT targetWidth,
+                             UINT targetHeight) {
+  if (!state || state->mode != 1) return 0;
+  if (sourceWidth == 0 || sourceHeight == 0 || targetWidth == 0 || targetHeight == 0) return 0;
+  // The sizes live in 16-bit fields and index 16-bit tables.
+  if (sourceWidth > kMaxSize || sourceHeight > kMaxSize) return 0;
+  if (targetWidth > sourceWidth || targetHeight > sourceHeight) return 0;
+  if (sourceWidth / targetWidth > RESOCONV_MAX_RATIO || sourceHeight / targetHeight > RESOCONV_MAX_RATIO) return 0;
+
+  std::unique_ptr<ResoConvSpan[]> xTable(new (std::nothrow) ResoConvSpan[targetWidth]);
+  std::unique_ptr<ResoConvSpan[]> yTable(new (std::nothrow) ResoConvSpan[targetHeight]);
+  if (!xTable || !yTable) return 0;
+  ResoConv_BuildTable(sourceWidth, targetWidth, xTable.get());
+  ResoConv_BuildTable(sourceHeight, targetHeight, yTable.get());
+  if (!state->output.reserve(static_cast<std::size_t>(targetWidth) * 3)) return 0;
+
+  state->sourceWidth = static_cast<WORD>(sourceWidth);
+  state->sourceHeight = static_cast<WORD>(sourceHeight);
+  state->targetWidth = static_cast<WORD>(targetWidth);
+  state->targetHeight = static_cast<WORD>(targetHeight);
+  state->xTable = std::move(xTable);
+  state->yTable = std::move(yTable);
+  state->buffered = 0;
+  state->received = 0;
+  state->nextTarget = 0;
+  state->outputBytes = 0;
+  return 1;
+}
+
+INT ResoConv_ConvertData(ResoConvState* state, const BYTE* line, UINT lineBytes, UINT /*reserved*/,
+                         UINT bitsPerPixel) {
+  if (!state || !line || state->mode != 1 || !state->xTable) return -1;
+  if (bitsPerPixel != 8 && bitsPerPixel != 24) return -1;
+  ResoConvState& st = *state;
+  const UINT bpp = bitsPerPixel / 8;
+  // The reduction reads the whole source width; a shorter line would be read past its end.
+  if (lineBytes < static_cast<std::size_t>(st.sourceWidth) * bpp) return -1;
+  // Every target line is made: a further line has no span to go to.
+  if (st.nextTarget >= st.targetHeight) return -1;
+  if (st.buffered >= RESOCONV_MAX_BUFFERED) return -1;
+
+  const std::size_t targetBytes = static_cast<std::size_t>(st.targetWidth) * bpp;
+  Block& slot = st.reduced[st.buffered];
+  if (!slot.reserve(static_cast<std::size_t>(st.targetWidth) * 3)) return -1;
+  reduceLine(st, line, bpp, slot.data.get());
+  ++st.buffered;
+  ++st.received;
+
+  const ResoConvSpan& span = st.yTable[st.nextTarget];
+  if (st.received != span.last + 1u) return 0;
+
+  if (st.targetHeight == st.sourceHeight) {
+    std::memcpy(st.output.data.get(), st.reduced[0].data.get(), targetBytes);
+    st.buffered = 0;
+  } else {
+    if (st.buffered != span.last - span.first + 1u) return -1;
+    reduceColumns(st, span, targetBytes, st.output.data.get());
+    if (span.lastWeight != 256) {
+      // The last source line is shared with the next target line.
+      std::swap(st.reduced[0], st.reduced[st.buffered - 1]);
+      st.buffered = 1;
+    } else {
+      st.buffered = 0;
+    }
+  }
+  ++st.nextTarget;
+  st.outputBytes = static_cast<UINT>(targetBytes);
+  return static_cast<INT>(targetBytes);
+}
+
+INT ResoConv_GetLineData(ResoConvState* state, BYTE* buffer, UINT size) {
+  if (!state || !buffer || state->outputBytes == 0) return 0;
+  std::memcpy(buffer, state->output.data.get(), std::min(size, state->outputBytes));
+  return 1;
+}
