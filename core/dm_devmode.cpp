@@ -1,0 +1,37 @@
+#include "core/dm_devmode.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/dm_tables.h"
+
+BYTE* dmCreateKVTDEVMODE(WORD form) {
+  return static_cast<BYTE*>(std::calloc(1, dmGetSizeKVTDEVMODE(form)));
+}
+
+void dmFreeKVTDEVMODE(BYTE* devmode) { std::free(devmode); }
+
+DWORD dmGetSizeKVTDEVMODE(WORD form) {
+  return form == KVTDM_FORM_APP ? static_cast<DWORD>(KVTDM_APP_SIZE) : static_cast<DWORD>(KVTDM_FULL_SIZE);
+}
+
+void dmCopyKVTDEVMODE(BYTE* destination, const BYTE* source, WORD form) {
+  if (destination == nullptr || source == nullptr) return;
+  std::memmove(destination, source, dmGetSizeKVTDEVMODE(form));
+}
+
+int dmZeroClearKVTDEVMODE(BYTE* devmode, WORD form) {
+  if (devmode != nullptr) std::memset(devmode, 0, dmGetSizeKVTDEVMODE(form));
+  return 0;
+}
+
+int dmGetDevmodeTableKind(int index, WORD* kind) {
+  if (index < 0 || index >= DM_TABLE_ROWS) return 0;
+  if (kind != nullptr) *kind = dm_kRangeRows[index].kind;
+  return 1;
+}
+
+WORD dmGetDevmodeDdmID(int index, int n) {
+  if (index < 0 || index >= DM_TABLE_ROWS || n < 0) return 0;
+  return dm_NthId(dm_kRangeRows[index].runs, n);
+}

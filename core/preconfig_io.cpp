@@ -1,0 +1,142 @@
+// The file side of the pre-configuration and extension-table readers: the
+// private-profile calls, the file test and the path of the file.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/cdm_services.h"
+#include "core/dme_table.h"
+#include "core/preconfig_cfg.h"
+#include "core/preconfig_file.h"
+#include "platform/files.h"
+#include "platform/format.h"
+#include "platform/profile.h"
+#include "platform/unicode.h"
+#include "platform/winerror.h"
+
+namespace {
+
+// The largest section or name list read, in characters.
+constexpr DWORD kMaxListChars = 1u << 22;
+
+// Calls a profile list reader with a growing buffer until the list is not cut.
+template <typename Reader>
+bool local_ReadList(Reader reader, std::vector<WCHAR>* out) {
+  for (DWORD size = 4096; size <= kMaxListChars; size *= 2) {
+    out->assign(size, 0);
+    SetLastError(ERROR_SUCCESS);
+    const DWORD n = reader(out->data(), size);
+    // An empty answer with an error set is a file that could not be read.
+    if (n == 0 && GetLastError() != ERROR_SUCCESS) return false;
+    if (n + 2 < size) {
+      out->resize(n + 2);
+      (*out)[n] = 0;
+      (*out)[n + 1] = 0;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool local_FileExists(LPCWSTR path) {
+  const DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+WCHAR* local_Dup(std::u16string_view text) {
+  auto* out = static_cast<WCHAR*>(std::calloc(text.size() + 1, sizeof(WCHAR)));
+  if (out != nullptr && !text.empty()) std::memcpy(out, text.data(), text.size() * sizeof(WCHAR));
+  return out;
+}
+
+// The model's own section when the file has it, else "default".
+std::u16string local_SectionFor(LPCWSTR modelName, LPCWSTR path) {
+  WCHAR* section = PreConfig_MakeModelSectionName(modelName);
+  std::u16string name = section != nullptr ? std::u16string(section) : std::u16string();
+  std::free(section);
+  if (!name.empty() && CFG_IsExistTargetSection(path, name.c_str())) return name;
+  return u"default";
+}
+
+}  // namespace
+
+WCHAR* CFG_GetSectionData(LPCWSTR path, LPCWSTR section) {
+  if (path == nullptr || section == nullptr) return nullptr;
+  std::vector<WCHAR> list;
+  if (!local_ReadList([&](WCHAR* buf, DWORD size) { return GetPrivateProfileSectionW(section, buf, size, path); },
+                      &list))
+    return nullptr;
+  auto* out = static_cast<WCHAR*>(std::calloc(list.size(), sizeof(WCHAR)));
+  if (out != nullptr) std::memcpy(out, list.data(), list.size() * sizeof(WCHAR));
+  return out;
+}
+
+BOOL CFG_IsExistTargetSection(LPCWSTR path, LPCWSTR section) {
+  if (path == nullptr || section == nullptr) return FALSE;
+  std::vector<WCHAR> names;
+  if (!local_ReadList([&](WCHAR* buf, DWORD size) { return GetPrivateProfileSectionNamesW(buf, size, path); },
+                      &names))
+    return FALSE;
+  const std::u16string_view wanted(section);
+  for (const WCHAR* p = names.data(); *p != 0;) {
+    const std::u16string_view name(p);
+    if (u16_ieq(name, wanted)) return TRUE;
+    p += name.size() + 1;
+  }
+  return FALSE;
+}
+
+PreConfigHandle* PreConfig_OpenFile(LPCWSTR modelName, LPCWSTR path, std::span<const PreConfigNameRow> names,
+                                    std::span<const PreConfigValueRow> values,
+                                    std::span<const PreConfigMacroRow> macros) {
+  if (modelName == nullptr || path == nullptr || names.empty() || values.empty() || macros.empty()) return nullptr;
+  const std::u16string section = local_SectionFor(modelName, path);
+  WCHAR* data = CFG_GetSectionData(path, section.c_str());
+  if (data == nullptr) return nullptr;
+  PreConfigHandle* handle = PreConfig_OpenFromSection(data, names, values, macros);
+  CFG_FreeSectionData(data);
+  return handle;
+}
+
+PreConfigHandle* PreConfig_OpenFileEx(LPCWSTR modelName, LPCWSTR path) {
+  if (path == nullptr || !local_FileExists(path)) return nullptr;
+  PreConfigHandle* handle =
+      PreConfig_OpenFile(modelName, path, PreConfig_NameTable(), PreConfig_ValueTable(), PreConfig_MacroTable());
+  cdm_RefreshTraceSwitch();
+  return handle;
+}
+
+WCHAR* PreConfig_GetValueDirect(LPCWSTR modelName, LPCWSTR path, LPCWSTR key) {
+  if (modelName == nullptr || path == nullptr || key == nullptr) return nullptr;
+  const std::u16string section = local_SectionFor(modelName, path);
+  std::vector<WCHAR> buf(1024, 0);
+  const DWORD n = GetPrivateProfileStringW(section.c_str(), key, u"", buf.data(), static_cast<DWORD>(buf.size()), path);
+  if (n == 0) return nullptr;
+  return local_Dup(std::u16string_view(buf.data(), n));
+}
+
+WCHAR* PreConfig_GetPrCfgVersionComment(LPCWSTR modelName, LPCWSTR path) {
+  return PreConfig_GetValueDirect(modelName, path, u"COMMENT");
+}
+
+WCHAR* PreConfig_GetPreConfigFileName(Finfo* finfo) {
+  WCHAR* companion = cdm_FinfoCompanionName(finfo);
+  if (companion == nullptr) return nullptr;
+  WCHAR directory[MAX_PATH] = {};
+  WCHAR* path = nullptr;
+  if (cdm_GetDriverDirectory(directory, MAX_PATH) == 1) path = PreConfig_MakeFileName(directory, companion);
+  std::free(companion);
+  return path;
+}
+
+DmeHandle* DMETbl_CreateDmeHandle(LPCWSTR path, int section) {
+  if (path == nullptr || !local_FileExists(path)) return nullptr;
+  WCHAR name[32] = {};
+  wsprintfW(name, u"%s,%d", u"DME", section);
+  WCHAR* data = CFG_IsExistTargetSection(path, name) ? CFG_GetSectionData(path, name) : nullptr;
+  // A section that exists but cannot be read counts as missing.
+  DmeHandle* handle = DMETbl_CreateFromSection(data);
+  CFG_FreeSectionData(data);
+  return handle;
+}
