@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr WORD ID_STAMP_ANGLE = 0x0137;
 constexpr WORD ID_ORIENTATION = 0x0007;
 constexpr WORD ID_PAGES_PER_SHEET = 0x0127;
 
