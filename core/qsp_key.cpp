@@ -2,12 +2,29 @@
 
 #include <atomic>
 
+#include "core/qzlib_module.h"
+#include "core/qzlib_util.h"
+#include "platform/profile.h"
+#include "platform/unicode.h"
+
 namespace {
 
 std::atomic<bool> g_read{false};
 std::atomic<DWORD> g_value{QSP_DEFAULT_SCRAMBLE_VALUE};
 
-DWORD local_ReadScrambleValue() { return QSP_DEFAULT_SCRAMBLE_VALUE; }
+// A missing, malformed or zero value (which would leave the text plain) keeps
+// the default.
+DWORD local_ReadScrambleValue() {
+  WCHAR cfg[MAX_PATH] = {};
+  if (!qzlib_GetDriverDirectory(cfg, sizeof cfg)) return QSP_DEFAULT_SCRAMBLE_VALUE;
+  const size_t n = u16_len(cfg);
+  if (!u16_copy(cfg + n, MAX_PATH - n, u"qrvtwj.cfg")) return QSP_DEFAULT_SCRAMBLE_VALUE;
+  WCHAR value[32] = {};
+  GetPrivateProfileStringW(u"QSP", u"ScrambleValue", u"", value, 32, cfg);
+  DWORD v = 0;
+  if (!qzLib_StringToDWORD(value, &v) || v == 0) return QSP_DEFAULT_SCRAMBLE_VALUE;
+  return v;
+}
 
 }  // namespace
 
