@@ -6,6 +6,7 @@
 #include <new>
 
 #include "core/qjcl_text.h"
+#include "core/qsp_encode.h"
 
 namespace {
 
@@ -213,9 +214,20 @@ bool passwordText(const WCHAR* field, std::size_t chars, bool encode, std::u16st
     out = widen(plain.c_str());
     return true;
   }
-  // The secure-print encoder is not connected in this build: an encoded
-  // form cannot be produced, so the line fails rather than go out in clear.
-  return false;
+  if (plain.empty()) {
+    out.clear();
+    return true;
+  }
+  int size = QSPEncryptAndBinToB64BuffSize(static_cast<int>(plain.size()));
+  if (size < 1) return false;
+  std::string encoded(static_cast<std::size_t>(size), '\0');
+  int length = 0;
+  if (QSPEncryptAndBinToB64(reinterpret_cast<const BYTE*>(plain.data()), static_cast<int>(plain.size()),
+                            encoded.data(), &length, size) != QSP_OK)
+    return false;
+  encoded.resize(static_cast<std::size_t>(length));
+  out = widen(encoded.c_str());
+  return true;
 }
 
 }  // namespace

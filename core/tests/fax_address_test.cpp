@@ -1,4 +1,5 @@
 #include "core/fax_address.h"
+#include "core/qsp_encode.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +257,32 @@ TEST(FaxList, BadListsAreRefused) {
   // Shorter than the header, and no memory at all.
   EXPECT_EQ(CreateFaxAddressInfoFromMem(nullptr, nullptr, 100, bytes.data(), nullptr), nullptr);
   EXPECT_EQ(CreateFaxAddressInfoFromMem(nullptr, nullptr, 0, nullptr, nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FaxCodes, EncodedFormEncodesPasswordsAndCountsTheirStoredLength) {
+  FaxEntry e = plainEntry(u"1");
+  e.transmission = FAX_TRANSMISSION_MAILBOX;
+  e.mailbox = 3;
+  setField(e.mailboxPassword, u"abc");
+  setField(e.fCodePassword, std::u16string(20, u'p'));
+  setField(e.fCode, std::u16string(20, u'5'));
+  char buf[512];
+  int len = 0;
+  ASSERT_EQ(GetFANUString(FAX_FORM_FAEN, e, lineInfo(), sizeof buf, false, false, buf, &len), 1);
+  std::string text(buf, static_cast<std::size_t>(len));
+
+  char expectedBox[16] = {};
+  int n = 0;
+  ASSERT_EQ(QSPEncryptAndBinToB64(reinterpret_cast<const BYTE*>("abc"), 3, expectedBox, &n, sizeof expectedBox), 0);
+  EXPECT_EQ(text.rfind("@FAEN=91{40003" + std::string(expectedBox, static_cast<std::size_t>(n)) + "}{20}{30}{5", 0), 0u)
+      << text;
+  // 20 + 20 stored characters fit the limit although the encoded password is longer.
+  EXPECT_EQ(text.find("pppp"), std::string::npos);
+  EXPECT_EQ(text.substr(text.size() - 3), "}\r\n");
 }
 
 }  // namespace
