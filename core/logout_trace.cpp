@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/logout_internal.h"
+#include "core/preconfig_cfg.h"
 #include "core/qzlib_module.h"
 #include "core/qzlib_system.h"
 #include "core/qzlib_util.h"
@@ -23,7 +24,7 @@ namespace {
 
 constexpr WCHAR kCfgFileName[] = u"qrvtwj.cfg";
 constexpr WCHAR kSection[] = u"LOG";
-constexpr WCHAR kExtraIdKey[] = u"LOGOUT.DDMID";
+constexpr WCHAR kExtraIdKey[] = u"LOGOUT.DDMID=";
 constexpr int kFormatBuffer = 1024;  // the formatter's own limit, terminator included
 
 struct LogoutState {
@@ -49,35 +50,26 @@ bool local_GetCfgFileName(WCHAR* path) {
   return u16_copy(path + n, MAX_PATH - n, kCfgFileName);
 }
 
-// Adds the "LOGOUT.DDMID=" IDs of the section, in file order, without repeats.
+// Adds the "LOGOUT.DDMID=" IDs of the section, in file order, without
+// repeats, through the pre-configuration file's section reader.
 void local_SetDebugTargetIDList(LogoutState& s, const WCHAR* cfg) {
   s.extraCount = 0;
-  std::vector<WCHAR> section(4096);
-  for (;;) {
-    const DWORD n = GetPrivateProfileSectionW(kSection, section.data(), DWORD(section.size()), cfg);
-    if (n + 2 < section.size() || section.size() >= (1u << 20)) break;
-    section.assign(section.size() * 4, 0);
-  }
-  const size_t keyLength = u16_len(kExtraIdKey);
-  int linesRead = 0;
-  for (const WCHAR* line = section.data(); *line && linesRead < LOGOUT_MAX_EXTRA_IDS;
-       line += u16_len(line) + 1) {
-    std::u16string_view text(line);
-    if (text.size() <= keyLength || !u16_ieq(text.substr(0, keyLength), kExtraIdKey)) continue;
-    text.remove_prefix(keyLength);
-    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
-    if (text.empty() || text.front() != u'=') continue;
-    text.remove_prefix(1);
-    while (!text.empty() && text.front() == u' ') text.remove_prefix(1);
-    while (!text.empty() && text.back() == u' ') text.remove_suffix(1);
-    ++linesRead;
-    const std::u16string value(text);
+  WCHAR* section = CFG_GetSectionData(cfg, kSection);
+  if (!section) return;
+  int line = 0;
+  for (int read = 0; read < LOGOUT_MAX_EXTRA_IDS; ++read) {
+    WCHAR* value = nullptr;
+    line = CFG_GetCfgValueString(line + 1, TRUE, section, kExtraIdKey, &value);
+    if (line == 0) break;
     DWORD id = 0;
-    if (!qzLib_StringToDWORD(value.c_str(), &id) || id == 0 || id > 0xFFFF) continue;
+    const bool ok = qzLib_StringToDWORD(value, &id) && id != 0 && id <= 0xFFFF;
+    CFG_FreeValue(value);
+    if (!ok) continue;
     bool repeat = false;
     for (int i = 0; i < s.extraCount; ++i) repeat = repeat || s.extraIds[i] == id;
     if (!repeat) s.extraIds[s.extraCount++] = static_cast<WORD>(id);
   }
+  CFG_FreeSectionData(section);
 }
 
 void _Logout_GetPreConfigFileInfo(LogoutState& s) {

@@ -1,6 +1,8 @@
 #include "core/qzlib_module.h"
 
 #include "core/qzlib_lock.h"
+#include "core/qzlib_util.h"
+#include "platform/format.h"
 #include "platform/module.h"
 #include "platform/resource.h"
 #include "platform/unicode.h"
@@ -106,4 +108,15 @@ BOOL qzlib_GetDriverDirectory(WCHAR* buffer, DWORD sizeBytes) {
   if (ok) u16_copy(buffer, sizeBytes / sizeof(WCHAR), g_driverDirectory);
   qzlib_LeaveCriticalSection(QZLIB_LOCK_RESOURCE);
   return ok ? TRUE : FALSE;
+}
+
+BOOL qzLib_GetUsrDefPap_DefaultName(WORD index, WCHAR* name) {
+  if (!name || index >= QZLIB_USRDEF_COUNT) return FALSE;
+  constexpr UINT kIdsUserPaper = 16;
+  WCHAR base[33] = {};
+  HINSTANCE res = resource_get_hInstance();
+  if (!res || LoadStringW(res, kIdsUserPaper, base, 33) <= 0) {
+    u16_copy(base, 33, u"\u30E6\u30FC\u30B6\u30FC\u5B9A\u7FA9");  // "user-defined"
+  }
+  return wnsprintfW(name, QZLIB_USRDEF_NAME_CCH, u"%s%d", base, index + 1) > 0 ? TRUE : FALSE;
 }

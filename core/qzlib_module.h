@@ -28,3 +28,10 @@ DWORD resource_get_load_count();
 // The directory of the driver module with its final backslash. sizeBytes must
 // hold MAX_PATH wide characters or more; the copy is always terminated.
 BOOL qzlib_GetDriverDirectory(WCHAR* buffer, DWORD sizeBytes);
+
+// Capacity (characters) of a user-defined paper's default name.
+inline constexpr int QZLIB_USRDEF_NAME_CCH = 48;
+// The default name of user-defined paper index (0-19): string 16 of the
+// resource file (at most 32 characters; a built-in text when it is missing)
+// followed by index + 1. name holds QZLIB_USRDEF_NAME_CCH characters.
+BOOL qzLib_GetUsrDefPap_DefaultName(WORD index, WCHAR* name);
