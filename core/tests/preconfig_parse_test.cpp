@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/cdm_value.h"
 #include "core/preconfig_cfg.h"
@@ -193,4 +194,25 @@ TEST(PreConfigNames, FileAndSectionNames) {
   EXPECT_EQ(str(PreConfig_MakeFileName(u"C:\\drv\\", u"..\\evil.DAT")), u"<null>");
   EXPECT_EQ(str(PreConfig_MakeFileName(u"C:\\drv\\", u"sub/evil.DAT")), u"<null>");
   EXPECT_EQ(str(PreConfig_MakeModelSectionName(u"AB-12 Plus/PS")), u"AB_12_Plus_PS");
+}
+
+TEST(PreConfigApply, EnforcedOnlyOrAllIntoTheBlocks) {
+  Handle h(u"duplex.enforced=1\0staple.default=9\0Option_Duplex.enforced=on\0Option_HardDisk.default=1\0"
+           u"ColorMode.display=hide\0MONOCOLOR_PRINT=1\0"sv);
+  ASSERT_NE(h.h, nullptr);
+  std::vector<BYTE> dm(5380, 0), pd(4744, 0);
+  ASSERT_EQ(PreConfig_SetAllDataToDDM(h.h, dm.data(), dm.size(), pd.data(), PRECFG_APPLY_ENFORCED), 1);
+  EXPECT_EQ(dm[94], 2);   // dmDuplex 1 -> 2
+  EXPECT_EQ(dm[680], 0);  // staple default not applied
+  EXPECT_EQ(dm[316], 1);  // ColorMode forced by the macro
+  EXPECT_EQ(pd[8] & (1u << 6), 1u << 6);  // 0x1007 is bit 6 of the option word
+  EXPECT_EQ(pd[8] & (1u << 2), 0u);       // 0x1003 default not applied
+  ASSERT_EQ(PreConfig_SetAllDataToDDM(h.h, dm.data(), dm.size(), pd.data(), PRECFG_APPLY_ALL), 1);
+  EXPECT_EQ(dm[680], 10);
+  EXPECT_EQ(pd[8] & (1u << 2), 1u << 2);
+  // Without printer data the printer settings are skipped; a short devmode keeps its private part.
+  std::vector<BYTE> small(220, 0);
+  ASSERT_EQ(PreConfig_SetAllDataToDDM(h.h, small.data(), small.size(), nullptr, PRECFG_APPLY_ALL), 1);
+  EXPECT_EQ(small[94], 2);
+  EXPECT_EQ(PreConfig_SetAllDataToDDM(nullptr, dm.data(), dm.size(), pd.data(), 1), 0);
 }

@@ -1,0 +1,44 @@
+// Arbitrary text as a pre-configuration section (lines split at 0 and newline
+// characters): the entry, macro and extension-table readers must take what is
+// sound and skip the rest without overrunning a buffer.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "core/dme_table.h"
+#include "core/preconfig_cfg.h"
+#include "core/preconfig_file.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::u16string lines;
+  for (std::size_t i = 0; i + 1 < size; i += 2) {
+    char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    if (c == u'\n') c = 0;
+    lines.push_back(c);
+  }
+  WCHAR* section = CFG_MakeSectionData(lines);
+  if (section == nullptr) return 0;
+  PreConfigHandle* h =
+      PreConfig_OpenFromSection(section, PreConfig_NameTable(), PreConfig_ValueTable(), PreConfig_MacroTable());
+  if (h != nullptr) {
+    for (const PreConfigNameRow& row : PreConfig_NameTable()) {
+      DWORD v = 0;
+      WORD flags = 0;
+      PreConfig_GetDefaultData(row.id, h, &v, 3);
+      PreConfig_GetPropertyFlg(row.id, h, &flags);
+    }
+    PreConfig_CloseFile(h);
+  }
+  DmeHandle* dme = DMETbl_CreateFromSection(section);
+  if (dme != nullptr) {
+    DWORD out = 0;
+    for (DWORD v = 0; v < 300; v += 7) {
+      dme_ConvertToInternalValue(dme, DME_FEATURE_BIN, v, &out);
+      dme_ConvertToInternalValue(dme, DME_FEATURE_MEDIA, v, &out);
+      dme_GetMergedFields(dme, v * 0x1111, v & 1, &out);
+    }
+    DMETbl_DestroyDmeHandle(dme);
+  }
+  CFG_FreeSectionData(section);
+  return 0;
+}
