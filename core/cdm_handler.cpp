@@ -9,6 +9,7 @@
 #include "core/cdm_value.h"
 #include "core/ddm_value.h"
 #include "core/dm_devmode.h"
+#include "core/qzlib_module.h"
 #include "core/dm_tables.h"
 
 namespace {
@@ -306,13 +307,9 @@ int cdmDefineLength(Finfo* finfo, WORD mode, WORD id, CdmHandlerParam* p) {
 
 int cdmDefineName(Finfo*, WORD mode, WORD id, CdmHandlerParam* p) {
   if (mode != CDM_MODE_DEFAULT) return 0;
-  WCHAR base[64] = {};
-  std::u16string name;
-  if (cdm_LoadResourceString(16, base, 64) > 0) name = base;
-  else name = u"\u30E6\u30FC\u30B6\u30FC\u5B9A\u7FA9";
-  const std::string number = std::to_string(id - 0x1729 + 1);
-  name.append(number.begin(), number.end());
-  return local_SetString(p->out, name, 32);  // at most 15 characters in 30 bytes and a terminator
+  WCHAR name[QZLIB_USRDEF_NAME_CCH] = {};
+  if (!qzLib_GetUsrDefPap_DefaultName(static_cast<WORD>(id - 0x1729), name)) return 0;
+  return local_SetString(p->out, name, 32);  // at most 15 characters (30 bytes) and a terminator
 }
 
 // ---- Records and lists ---------------------------------------------------------

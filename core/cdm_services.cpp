@@ -1,6 +1,9 @@
 #include "core/cdm_services.h"
 
-#include "platform/timeutil.h"
+#include "core/logout_trace.h"
+#include "core/qzlib_module.h"
+#include "core/qzlib_system.h"
+#include "platform/resource.h"
 
 // The device-description handle layer, the operating-system query and the
 // resource file are connected here; until a service exists its questions fail.
@@ -35,30 +38,25 @@ DmeHandle* cdm_FinfoDme(Finfo*) { return nullptr; }
 WCHAR* cdm_FinfoCompanionName(Finfo*) { return nullptr; }
 
 int cdm_GetDriverDirectory(WCHAR* buffer, DWORD capacityChars) {
-  if (buffer != nullptr && capacityChars > 0) buffer[0] = 0;
-  return 0;
+  if (buffer == nullptr || capacityChars < MAX_PATH) return 0;
+  return qzlib_GetDriverDirectory(buffer, capacityChars * sizeof(WCHAR)) ? 1 : 0;
 }
 
-void cdm_RefreshTraceSwitch() {}
+void cdm_RefreshTraceSwitch() { Logout_SetLogoutStatus(); }
 
 int cdm_GetOsKind(WORD* kind) {
   if (kind == nullptr) return 0;
-  OSVERSIONINFOW info{};
-  info.dwOSVersionInfoSize = sizeof info;
-  if (!GetVersionExW(&info)) return 0;
   WORD os = 0;
-  if (info.dwPlatformId == 1) {
-    if (info.dwMajorVersion == 4 && info.dwMinorVersion == 0) os = 0x0101;
-    else if (info.dwMajorVersion > 4 || (info.dwMajorVersion == 4 && info.dwMinorVersion > 0)) os = 0x0102;
-    else os = 0x0100;
-  } else if (info.dwPlatformId == 2) {
-    os = info.dwMajorVersion == 4 ? 0x0201 : (info.dwMajorVersion > 4 ? 0x0202 : 0x0200);
-  }
+  if (osVer_GetOS(&os) != 1) return 0;
   *kind = os;
   return 1;
 }
 
-int cdm_LoadResourceString(UINT, WCHAR* buf, int capacity) {
-  if (buf != nullptr && capacity > 0) buf[0] = 0;
-  return 0;
+int cdm_LoadResourceString(UINT id, WCHAR* buf, int capacity) {
+  if (buf == nullptr || capacity <= 0) return 0;
+  buf[0] = 0;
+  HINSTANCE resources = resource_get_hInstance();
+  if (resources == nullptr) return 0;
+  const int n = LoadStringW(resources, id, buf, capacity);
+  return n > 0 ? n : 0;
 }

@@ -1,0 +1,127 @@
+// devmode-dump: prints a devmode file (application 1,556, full 5,380 or
+// extended 5,404 bytes) as its settings by DDM ID, one per line, read through
+// the driver's own settings readers.
+//
+//   devmode-dump [--nonzero] FILE
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "core/cdm_handler.h"
+#include "core/cdm_value.h"
+#include "core/ddm_value.h"
+#include "core/dm_devmode.h"
+#include "core/kvtdevmode.h"
+#include "core/wntc_devmode.h"
+#include "platform/unicode.h"
+
+namespace {
+
+const char* local_FormName(std::size_t size) {
+  if (size == KVTDM_APP_SIZE) return "application";
+  if (size == KVTDM_FULL_SIZE) return "full";
+  if (size == KVTDM_EXT_SIZE) return "extended";
+  return "unknown";
+}
+
+std::string local_Quoted(const WCHAR* text, std::size_t maxChars) {
+  const std::size_t n = u16_nlen(text, maxChars);
+  std::string out = "\"";
+  for (char c : u16_to_utf8(std::u16string_view(text, n))) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+// One setting's line; false when the file does not hold it.
+bool local_PrintSetting(WORD id, const BYTE* dm, std::size_t size, bool nonzeroOnly) {
+  WORD type = 0;
+  DWORD valueSize = 0;
+  DWORD_PTR value = 0;
+  if (!cdm_DevmodeHolds(id, size)) return false;
+  const WORD status = cdm_ReadValue(id, dm, size, nullptr, &type, &valueSize, &value);
+  if (status != DDM_OK) {
+    std::printf("0x%04X unreadable (status %u)\n", id, status);
+    return true;
+  }
+  DWORD capacity = 0;
+  dma_GetInfo(id, nullptr, nullptr, nullptr, &capacity, const_cast<BYTE*>(dm), nullptr, nullptr, nullptr, nullptr);
+  if (type == CDM_TYPE_STRING) {
+    const auto* text = reinterpret_cast<const WCHAR*>(value);
+    if (nonzeroOnly && (text == nullptr || text[0] == 0)) return true;
+    std::printf("0x%04X string %s\n", id, text != nullptr ? local_Quoted(text, capacity / 2).c_str() : "(none)");
+    return true;
+  }
+  if (type == CDM_TYPE_LOGFONT) {
+    LOGFONTW f;
+    std::memcpy(&f, reinterpret_cast<const void*>(value), sizeof f);
+    if (nonzeroOnly && f.lfHeight == 0 && f.lfWeight == 0 && f.lfFaceName[0] == 0) return true;
+    std::printf("0x%04X logfont height=%d width=%d escapement=%d orientation=%d weight=%d italic=%u charset=%u face=%s\n",
+                id, f.lfHeight, f.lfWidth, f.lfEscapement, f.lfOrientation, f.lfWeight, f.lfItalic, f.lfCharSet,
+                local_Quoted(f.lfFaceName, LF_FACESIZE).c_str());
+    return true;
+  }
+  const DWORD number = static_cast<DWORD>(value & 0xFFFFFFFF);
+  if (nonzeroOnly && number == 0) return true;
+  if (type == CDM_TYPE_SHORT) std::printf("0x%04X short %d\n", id, static_cast<SHORT>(number));
+  else if (type == CDM_TYPE_LONG || type == CDM_TYPE_FONTMEMBER) std::printf("0x%04X long %d\n", id, static_cast<INT>(number));
+  else if (type == CDM_TYPE_FLAG) std::printf("0x%04X flag %u\n", id, number);
+  else std::printf("0x%04X %s %u (0x%X)\n", id, type == CDM_TYPE_BYTE ? "byte" : type == CDM_TYPE_WORD ? "word" : "dword",
+                   number, number);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bool nonzeroOnly = false;
+  const char* path = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--nonzero") == 0) nonzeroOnly = true;
+    else path = argv[i];
+  }
+  if (path == nullptr) {
+    std::fprintf(stderr, "usage: devmode-dump [--nonzero] FILE\n");
+    return 2;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "devmode-dump: cannot read %s\n", path);
+    return 1;
+  }
+  const std::vector<BYTE> dm((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::size_t size = dm.size();
+  if (size < KVTDM_PUBLIC_SIZE) {
+    std::fprintf(stderr, "devmode-dump: %zu bytes is shorter than a public devmode\n", size);
+    return 1;
+  }
+  std::printf("file %s: %zu bytes, %s form\n", path, size, local_FormName(size));
+  std::printf("dmSize %u, dmDriverExtra %u, claims %zu bytes%s\n", kvtdm_ReadWord(dm.data(), 68),
+              kvtdm_ReadWord(dm.data(), 70), kvtdm_ClaimedSize(dm.data()),
+              kvtdm_ClaimedSize(dm.data()) > size ? " (more than the file holds)" : "");
+  const bool older = wNTc_IsDevmodeOurs(dm.data(), size, DmBuild::Older) == 1;
+  const bool newer = wNTc_IsDevmodeOurs(dm.data(), size, DmBuild::Newer) == 1;
+  std::printf("driver's own devmode: %s\n", older ? "yes (older build)" : newer ? "yes (newer build)" : "no");
+
+  // Public fields first, then the private tables, the bit flags and NonDevDat.
+  static constexpr int kRows[] = {11, 0, 1, 2, 3, 4, 5, 6};
+  for (int row : kRows) {
+    for (int i = 0;; ++i) {
+      const WORD id = dmGetDevmodeDdmID(row, i);
+      if (id == 0) break;
+      if (!local_PrintSetting(id, dm.data(), size, nonzeroOnly)) break;  // the file ends before this table
+    }
+  }
+  if (size >= KVTDM_EXT_SIZE) {
+    KVTDEVMODE_TAIL tail;
+    std::memcpy(&tail, dm.data() + KVTDM_TAIL_OFFSET, sizeof tail);
+    std::printf("tail size=%u form=%u paper=%u margins=%u,%u,%u,%u formsdb=%u color-enforced=%u\n", tail.wSize,
+                tail.wFormNumber, tail.wPaperID, tail.wMargin[0], tail.wMargin[1], tail.wMargin[2], tail.wMargin[3],
+                tail.dwFormsDatabase, tail.dwColorEnforced);
+  }
+  return 0;
+}
