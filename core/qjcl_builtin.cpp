@@ -8,6 +8,7 @@
 
 #include "core/fax_address.h"
 #include "core/qjcl_header.h"
+#include "core/qjcl_library.h"
 #include "core/qjcl_text.h"
 #include "core/qjcl_util.h"
 #include "core/qzlib_lock.h"
@@ -17,13 +18,11 @@ namespace {
 
 // ---- command library ----
 
-using NupFn = BOOL (*)(WORD code, char* buffer, DWORD* size, WORD* status);
-using HostAddressFn = BOOL (*)(char* buffer, DWORD* size, WORD* status);
-using OwnerFromInputFn = BOOL (*)(WORD mode, const char* owner, WORD pagesPerSheet, WORD bin, char* buffer,
-                                  DWORD* size, WORD* status);
-using OwnerFromUserHostFn = BOOL (*)(WORD mode, WORD pagesPerSheet, WORD bin, char* buffer, DWORD* size,
-                                     WORD* status);
-using HostNameExFn = BOOL (*)(DWORD kind, char* buffer, DWORD* size, DWORD reserved, WORD* status);
+using NupFn = MWGetQJCLStringOfNup_t;
+using HostAddressFn = MWGetQJCLStringOfHostAddress_t;
+using OwnerFromInputFn = MWGetQJCLStringOfJobOwnerFromInputA_t;
+using OwnerFromUserHostFn = MWGetQJCLStringOfJobOwnerStringFromUserHostName_t;
+using HostNameExFn = MWGetQJCLStringOfHostNameEx_t;
 
 bool local_LoadMarrowinLib_NT(QjclState& state) {
   if (state.library != nullptr) return true;
@@ -55,7 +54,7 @@ int libraryText(const QjclState& state, BOOL ok, std::vector<char>& buffer, std:
 int local_MWGetQJCLStringOfNup(QjclState& state, WORD code, std::string& text) {
   auto fn = reinterpret_cast<NupFn>(local_LoadMarrowinLibAndGetProcAddress(state, "MWGetQJCLStringOfNup"));
   if (fn == nullptr) return QJCL_ERR_LIBRARY;
-  std::vector<char> buf(18, '\0');
+  std::vector<char> buf(QJCL_LIB_NUP_BYTES, '\0');
   DWORD size = static_cast<DWORD>(buf.size());
   WORD status = 0;
   return libraryText(state, fn(code, buf.data(), &size, &status), buf, text);
@@ -65,7 +64,7 @@ int local_MWGetQJCLStringOfHostAddress(QjclState& state, std::string& text) {
   auto fn = reinterpret_cast<HostAddressFn>(
       local_LoadMarrowinLibAndGetProcAddress(state, "MWGetQJCLStringOfHostAddress"));
   if (fn == nullptr) return QJCL_ERR_LIBRARY;
-  std::vector<char> buf(28, '\0');
+  std::vector<char> buf(QJCL_LIB_HOST_ADDRESS_BYTES, '\0');
   DWORD size = static_cast<DWORD>(buf.size());
   WORD status = 0;
   return libraryText(state, fn(buf.data(), &size, &status), buf, text);
@@ -76,7 +75,7 @@ int local_MWGetQJCLStringOfJobOwnerFromInput(QjclState& state, WORD mode, const 
   auto fn = reinterpret_cast<OwnerFromInputFn>(
       local_LoadMarrowinLibAndGetProcAddress(state, "MWGetQJCLStringOfJobOwnerFromInputA"));
   if (fn == nullptr) return QJCL_ERR_LIBRARY;
-  std::vector<char> buf(47, '\0');
+  std::vector<char> buf(QJCL_LIB_OWNER_BYTES, '\0');
   DWORD size = static_cast<DWORD>(buf.size());
   WORD status = 0;
   return libraryText(state, fn(mode, owner.c_str(), pps, bin, buf.data(), &size, &status), buf, text);
@@ -87,7 +86,7 @@ int local_MWGetQJCLStringOfJobOwnerStringFromUserHostName(QjclState& state, WORD
   auto fn = reinterpret_cast<OwnerFromUserHostFn>(
       local_LoadMarrowinLibAndGetProcAddress(state, "MWGetQJCLStringOfJobOwnerStringFromUserHostName"));
   if (fn == nullptr) return QJCL_ERR_LIBRARY;
-  std::vector<char> buf(47, '\0');
+  std::vector<char> buf(QJCL_LIB_OWNER_BYTES, '\0');
   DWORD size = static_cast<DWORD>(buf.size());
   WORD status = 0;
   return libraryText(state, fn(mode, pps, bin, buf.data(), &size, &status), buf, text);
@@ -97,7 +96,7 @@ int local_MWGetQJCLStringOfHostName(QjclState& state, std::string& text) {
   auto fn = reinterpret_cast<HostNameExFn>(
       local_LoadMarrowinLibAndGetProcAddress(state, "MWGetQJCLStringOfHostNameEx"));
   if (fn == nullptr) return QJCL_ERR_LIBRARY;
-  std::vector<char> buf(47, '\0');
+  std::vector<char> buf(QJCL_LIB_HOST_NAME_BYTES, '\0');
   DWORD size = static_cast<DWORD>(buf.size());
   WORD status = 0;
   return libraryText(state, fn(32, buf.data(), &size, 0, &status), buf, text);

@@ -4,17 +4,43 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "core/fax_address.h"
 
+namespace {
+
+// Turns the input into a list most of the time, so that the fuzzer reaches
+// the entries: byte 0 chooses 0-3 entries (bit 7: keep the input's own tag,
+// count and length), the rest is laid over the entries from their start.
+std::vector<std::uint8_t> shape(const std::uint8_t* data, std::size_t size) {
+  if (size == 0 || (data[0] & 0x80)) return std::vector<std::uint8_t>(data, data + size);
+  const std::size_t n = data[0] % 4;
+  std::vector<std::uint8_t> list(FAX_HEADER_BYTES + n * FAX_ENTRY_BYTES, 0);
+  static const char16_t tag[8] = u"TFAX001";
+  std::memcpy(list.data(), tag, sizeof tag);
+  const WORD count = static_cast<WORD>(n);
+  std::memcpy(list.data() + 16, &count, sizeof count);
+  std::size_t rest = size - 1;
+  std::size_t at = n == 0 ? 18 : FAX_HEADER_BYTES;
+  if (rest > list.size() - at) rest = list.size() - at;
+  std::memcpy(list.data() + at, data + 1, rest);
+  return list;
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::vector<std::uint8_t> bytes = shape(data, size);
   WORD count = 0;
-  FaxAddressInfo* info = CreateFaxAddressInfoFromMem(nullptr, nullptr, static_cast<DWORD>(size), data, &count);
+  FaxAddressInfo* info =
+      CreateFaxAddressInfoFromMem(nullptr, nullptr, static_cast<DWORD>(bytes.size()), bytes.data(), &count);
   if (info == nullptr) return 0;
   FaxListHeader header{};
   GetFaxAddressHeaderInfo(info, &header);
   FaxLineInfo line{};
-  std::memcpy(line.line1Prefix, header.headerText1, sizeof line.line1Prefix - sizeof(WCHAR));
+  line.line1Prefix[0] = u'9';
+  line.line2Prefix[0] = u'0';
   for (int i = 0; i < count && i < 64; ++i) {
     FaxEntry entry{};
     if (!GetFaxAddressData(info, i, &entry)) break;
@@ -22,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int len = 0;
     int need = 0;
     GetFANUString(FAX_FORM_FANU, entry, line, sizeof buf, (i & 1) != 0, false, buf, &len);
-    GetFANUString(FAX_FORM_FAEN, entry, line, 0, true, true, nullptr, &need);
+    GetFANUString(FAX_FORM_FAEN, entry, line, 0, true, (i & 2) != 0, nullptr, &need);
+    GetFANUString(FAX_FORM_FAEN, entry, line, sizeof buf, false, false, buf, &len);
   }
   DeleteFaxAddressInfo(info);
   return 0;
