@@ -35,3 +35,11 @@ WORD dmGetDevmodeDdmID(int index, int n) {
   if (index < 0 || index >= DM_TABLE_ROWS || n < 0) return 0;
   return dm_NthId(dm_kRangeRows[index].runs, n);
 }
+
+int dmIsExtendedKVTDEVMODE(const BYTE* devmode, std::size_t devmodeBytes) {
+  if (devmode == nullptr || devmodeBytes < KVTDM_EXT_SIZE) return 0;
+  return kvtdm_ClaimedSize(devmode) == KVTDM_EXT_SIZE &&
+                 kvtdm_ReadWord(devmode, KVTDM_TAIL_OFFSET) == KVTDM_TAIL_SIZE_WORD
+             ? 1
+             : 0;
+}

@@ -34,3 +34,7 @@ int dmGetDevmodeTableKind(int index, WORD* kind);
 // The DDM ID of the n-th item of row index's item table; 0 past the table's end
 // or for an index of 12 or more.
 WORD dmGetDevmodeDdmID(int index, int n);
+
+// 1 when a devmode of devmodeBytes bytes is the extended form: dmSize +
+// dmDriverExtra = 5,404, the buffer holds them, and the tail's size word is 24.
+int dmIsExtendedKVTDEVMODE(const BYTE* devmode, std::size_t devmodeBytes);

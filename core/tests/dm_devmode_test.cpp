@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 
 #include "core/dm_devmode.h"
 #include "core/dm_tables.h"
@@ -54,4 +55,20 @@ TEST(DmDevmode, TableWalk) {
   EXPECT_EQ(dmGetDevmodeDdmID(0, 32), 0x0123);  // 0x0121-0x0122 live in NonDevDat
   EXPECT_EQ(dmGetDevmodeDdmID(10, 22), 0x2009);  // printer data keeps its table order
   EXPECT_EQ(dmGetDevmodeDdmID(11, 25), 0);
+}
+
+TEST(DmDevmode, ExtendedFormIsRecognisedOnlyWhenTheBufferHoldsIt) {
+  std::vector<BYTE> dm(KVTDM_EXT_SIZE, 0);
+  auto* ext = reinterpret_cast<KVTDEVMODE_EXT*>(dm.data());
+  ext->full.kvt.dm.dmSize = 220;
+  ext->full.kvt.dm.dmDriverExtra = 5184;
+  ext->tail.wSize = 24;
+  EXPECT_EQ(dmIsExtendedKVTDEVMODE(dm.data(), dm.size()), 1);
+  EXPECT_EQ(dmIsExtendedKVTDEVMODE(dm.data(), 5380), 0);
+  ext->tail.wSize = 23;
+  EXPECT_EQ(dmIsExtendedKVTDEVMODE(dm.data(), dm.size()), 0);
+  ext->tail.wSize = 24;
+  ext->full.kvt.dm.dmDriverExtra = 1336;
+  EXPECT_EQ(dmIsExtendedKVTDEVMODE(dm.data(), dm.size()), 0);
+  EXPECT_EQ(dmIsExtendedKVTDEVMODE(nullptr, 5404), 0);
 }
