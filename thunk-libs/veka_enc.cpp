@@ -230,20 +230,22 @@ inline void putRun(BitWriter& w, UINT table, UINT codePos, std::uint64_t len) {
   }
 }
 
+// Literal for pixel x of the line at `cur`: the differences of its first
+// `sourceBytes` bytes to the pixel on its left.
 template <typename Unit>
-inline void putLiteral(BitWriter& w, const VekaEncoder& e, UINT x) {
-  const Code s = kSymbols[e.table][SYM_LITERAL];
+inline void putLiteral(BitWriter& w, const BYTE* cur, UINT sourceBytes, UINT table, UINT x) {
+  const Code s = kSymbols[table][SYM_LITERAL];
   if constexpr (sizeof(Unit) == 1) {
-    const Code d = diffCode(e.cur[x], e.cur[static_cast<std::ptrdiff_t>(x) - 1]);
+    const Code d = diffCode(cur[x], cur[static_cast<std::ptrdiff_t>(x) - 1]);
     w.put((s.bits << d.len) | d.bits, s.len + d.len);
   } else {
-    const BYTE* p = e.cur + 4 * static_cast<std::size_t>(x);
+    const BYTE* p = cur + 4 * static_cast<std::size_t>(x);
     const Code d0 = diffCode(p[0], p[-4]);
     const Code d1 = diffCode(p[1], p[-3]);
     const Code d2 = diffCode(p[2], p[-2]);
     w.put((s.bits << d0.len) | d0.bits, s.len + d0.len);
     w.put((d1.bits << d2.len) | d2.bits, d1.len + d2.len);
-    if (e.sourceBytes == 4) {
+    if (sourceBytes == 4) {
       const Code d3 = diffCode(p[3], p[-1]);
       w.put(d3.bits, d3.len);
     }
@@ -258,22 +260,40 @@ bool encodeLine(VekaEncoder& e, BitWriter& w) {
   // Reference pixel lines by reference number; the borders supply the fill
   // value outside the line.
   const Unit* const refs[5] = {C - 1, U - 1, U, U + 1, sizeof(Unit) == 1 ? C - 8 : U + 2};
+  // The hot state lives in locals: the output stores could alias the encoder.
+  BYTE mtf[5];
+  std::memcpy(mtf, e.mtf, sizeof mtf);
+  const Unit* byPos[5];
+  auto reorder = [&] {
+    for (int p = 0; p < 5; ++p) byPos[p] = refs[mtf[p]];
+  };
+  reorder();
+  const BYTE* const cur = e.cur;
+  const UINT sourceBytes = e.sourceBytes;
+  const UINT table = e.table;
+  UINT afterRun = e.afterRun;
   const UINT width = e.width;
   int balance = 0;
   UINT x = 0;
 
+  auto writeRun = [&](UINT pos, std::uint64_t len) {
+    const UINT codePos = pos - afterRun;
+    putRun(w, table, codePos, len);
+    if (codePos == 1) ++balance;
+    afterRun = (len % VEKA_MAX_RUN_CHUNK) != 0 ? 1 : 0;
+    if (pos != 1) {
+      moveToFront(mtf, pos);
+      reorder();
+    }
+  };
+
   if (e.pendingLen != 0) {
-    const UINT cont = matchUnits(C, refs[e.mtf[e.pendingPos - 1]], width);
+    const UINT cont = matchUnits(C, byPos[e.pendingPos - 1], width);
     if (cont == width) {
       e.pendingLen += width;
       return !w.overflow;  // nothing written, so the balance is 0: no switch
     }
-    const std::uint64_t total = e.pendingLen + cont;
-    const UINT codePos = e.pendingPos - e.afterRun;
-    putRun(w, e.table, codePos, total);
-    if (codePos == 1) ++balance;
-    e.afterRun = (total % VEKA_MAX_RUN_CHUNK) != 0 ? 1 : 0;
-    moveToFront(e.mtf, e.pendingPos);
+    writeRun(e.pendingPos, e.pendingLen + cont);
     e.pendingLen = 0;
     x = cont;
   }
@@ -281,39 +301,42 @@ bool encodeLine(VekaEncoder& e, BitWriter& w) {
   while (x < width && !w.overflow) {
     const UINT remaining = width - x;
     const Unit pixel = C[x];
-    UINT best = 0;
-    UINT bestPos = 0;
-    for (UINT p = 0; p < 5; ++p) {
-      const Unit* ref = refs[e.mtf[p]] + x;
-      if (ref[0] != pixel) continue;
-      const UINT len = 1 + matchUnits(C + x + 1, ref + 1, remaining - 1);
-      if (len > best) {
-        best = len;
-        bestPos = p + 1;
-        if (len == remaining) break;  // nothing later can be strictly longer
-      }
-    }
-    if (best == 0) {
-      putLiteral<Unit>(w, e, x);
-      e.afterRun = 0;
+    // Which references match at x at all, without a branch per reference.
+    unsigned candidates = 0;
+    for (unsigned p = 0; p < 5; ++p) candidates |= static_cast<unsigned>(byPos[p][x] == pixel) << p;
+    if (candidates == 0) {
+      putLiteral<Unit>(w, cur, sourceBytes, table, x);
+      afterRun = 0;
       --balance;
       ++x;
-    } else if (best == remaining) {
+      continue;
+    }
+    UINT best = 0;
+    UINT bestPos = 0;
+    do {
+      const unsigned p = static_cast<unsigned>(std::countr_zero(candidates));
+      candidates &= candidates - 1;
+      const Unit* ref = byPos[p] + x;
+      const UINT len = 1 + matchUnits(C + x + 1, ref + 1, remaining - 1);
+      if (len > best) {  // lower positions come first, so ties keep the lower
+        best = len;
+        bestPos = p + 1;
+        if (len == remaining) break;
+      }
+    } while (candidates != 0);
+    if (best == remaining) {
       e.pendingLen = best;
       e.pendingPos = bestPos;
       break;
-    } else {
-      const UINT codePos = bestPos - e.afterRun;
-      putRun(w, e.table, codePos, best);
-      if (codePos == 1) ++balance;
-      e.afterRun = (best % VEKA_MAX_RUN_CHUNK) != 0 ? 1 : 0;
-      moveToFront(e.mtf, bestPos);
-      x += best;
     }
+    writeRun(bestPos, best);
+    x += best;
   }
 
-  if ((balance <= -8 && e.table == 0) || (balance >= 8 && e.table == 1)) {
-    e.table ^= 1;
+  std::memcpy(e.mtf, mtf, sizeof mtf);
+  e.afterRun = afterRun;
+  if ((balance <= -8 && table == 0) || (balance >= 8 && table == 1)) {
+    e.table = table ^ 1;
     const Code s = kSymbols[e.table][SYM_ESCAPE];
     w.put(s.bits << 1, s.len + 1u);
   }

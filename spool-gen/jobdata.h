@@ -1,0 +1,61 @@
+// Job-data stream: the one output sink of a job. Small writes gather in a
+// 2,048-byte buffer; a write that does not fit flushes the buffer and goes out
+// directly by the stream's direction.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/wintypes.h"
+
+inline constexpr std::uint32_t JOBDATA_BUFFER_SIZE = 2048;
+// WritePrinter never gets more than this in one call.
+inline constexpr DWORD DRVIO_PRINTER_PIECE = 1000000;
+
+enum : std::uint16_t {
+  JOBDATA_DIR_CLOSED = 0,
+  JOBDATA_DIR_PRINTER = 1,
+  JOBDATA_DIR_PAGESTORE = 2,
+  JOBDATA_DIR_FILE = 3,
+  JOBDATA_DIR_PRINTER_AND_FILE = 4,
+  JOBDATA_DIR_HOSTBASED_FILE = 5,
+};
+
+struct JobData {
+  std::uint16_t direction;          // JOBDATA_DIR_*
+  HANDLE printer;                   // the spooler job's printer; null while closed
+  std::uint16_t firstStoredPage;    // page store
+  std::uint16_t storedPageCount;
+  std::uint32_t pending;            // bytes waiting in buffer
+  std::uint8_t buffer[JOBDATA_BUFFER_SIZE];
+  HMODULE resourceModule;           // string table of the message texts
+  HANDLE outputFile;                // INVALID_HANDLE_VALUE while no output file is open
+  std::uint32_t errorTextId;        // string shown when an output-file write fails
+};
+
+// New closed stream (direction 0), or null when out of memory.
+JobData* jobData_enable(HMODULE resourceModule);
+// Closes an open stream (end flag 0) and frees it. Returns 0, or -1 when the
+// final flush failed. A null stream is accepted.
+int jobData_disable(JobData* sink);
+// Takes the printer handle as the stream's printer: direction 1, nothing
+// pending, 0. A null printer leaves the stream closed and returns -1.
+int jobData_open(JobData* sink, HANDLE printer, const WCHAR* documentName, int flag);
+// Flushes and closes the output (the spooler job itself stays open: it
+// belongs to the spooler). Returns the flush result, or -1.
+int jobData_close(JobData* sink, int endFlag);
+// Appends count bytes; returns count, 0 for an empty write, or -1 when the
+// stream is closed or a write failed (bytes already accepted stay written).
+int jobData_spool_write(JobData* sink, std::uint32_t count, const void* bytes);
+// Whether the stream has a printer.
+bool jobData_isOpened(const JobData* sink);
+// Flushes the buffer, then sets the direction. -1 for a direction outside
+// 0 to 5 (current or new) or a failed flush; the direction is set even then.
+int _jobData_spool_setDirection(JobData* sink, int direction);
+// Writes the pending bytes by the direction; 0, or -1 on failure. Pending
+// becomes 0 whatever happened.
+int _jobData_spool_flush(JobData* sink);
+
+// WritePrinter in pieces of exactly 1,000,000 bytes while more remain, then
+// the rest. A failed or short piece fails the whole call with 0 written.
+BOOL drvio_printer_write(HANDLE printer, const void* bytes, DWORD count, DWORD* written);
+BOOL drvio_printer_close(HANDLE printer);
