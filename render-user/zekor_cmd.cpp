@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
+
+#include "platform/codepage.h"
 
 namespace {
 
@@ -665,38 +668,52 @@ int kvt_informorientation(KvtContext* ctx, int orientation)
 
 namespace {
 
-// Bytes of a form name up to its first zero, within the given length.
-std::uint16_t local_name_length(const char* name, std::uint32_t length)
+// A wide form name in the ANSI code page, cut at its first zero byte; false
+// when it cannot be converted.
+bool local_ansi_name(const WCHAR* name, std::uint32_t count, std::string* out)
 {
-  if (!name) return 0;
+  out->clear();
+  if (!name || count == 0) return true;
   std::uint32_t n = 0;
-  while (n < length && n < 0xFFFF && name[n] != '\0') ++n;
-  return static_cast<std::uint16_t>(n);
+  while (n < count && name[n] != u'\0') ++n;
+  if (n == 0) return true;
+  if (n > 0x7FFF) return false;
+  const int need = WideCharToMultiByte(CP_ACP, 0, name, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+  if (need <= 0) return false;
+  out->resize(static_cast<std::size_t>(need));
+  if (WideCharToMultiByte(CP_ACP, 0, name, static_cast<int>(n), out->data(), need, nullptr, nullptr) != need)
+    return false;
+  const std::size_t zero = out->find('\0');
+  if (zero != std::string::npos) out->resize(zero);
+  return out->size() <= 0xFFFF;
 }
 
 }  // namespace
 
-int kvt_formdeclaration(KvtContext* ctx, const char* name, std::uint32_t nameLength)
+int kvt_formdeclaration(KvtContext* ctx, const WCHAR* name, std::uint32_t count)
 {
-  if (local_fail_on_null(ctx)) return -1;
-  return OutFormDeclaration(ctx->stream, name, local_name_length(name, nameLength));
+  std::string ansi;
+  if (local_fail_on_null(ctx) || !local_ansi_name(name, count, &ansi)) return -1;
+  return OutFormDeclaration(ctx->stream, ansi.data(), static_cast<std::uint16_t>(ansi.size()));
 }
 
-int kvt_formregister_begin(KvtContext* ctx, const char* name, std::uint32_t nameLength)
+int kvt_formregister_begin(KvtContext* ctx, const WCHAR* name, std::uint32_t count)
 {
-  if (local_fail_on_null(ctx)) return -1;
-  return OutFormRegisterBegin(ctx->stream, name, local_name_length(name, nameLength));
+  std::string ansi;
+  if (local_fail_on_null(ctx) || !local_ansi_name(name, count, &ansi)) return -1;
+  return OutFormRegisterBegin(ctx->stream, ansi.data(), static_cast<std::uint16_t>(ansi.size()));
 }
 
 int kvt_formregister_end(KvtContext* ctx) { return local_fail_on_null(ctx) ? -1 : OutFormRegisterEnd(ctx->stream); }
 
-int kvt_formoverlayF(KvtContext* ctx, const char* name, std::uint32_t nameLength, const float matrix[6],
-                     int sizeKind, int paperCode, std::int32_t widthTenths, std::int32_t heightTenths)
+int kvt_formoverlayF(KvtContext* ctx, const WCHAR* name, std::uint32_t count, const float matrix[6], int sizeKind,
+                     int paperCode, std::int32_t widthTenths, std::int32_t heightTenths)
 {
-  if (local_fail_on_null(ctx) || !matrix) return -1;
+  std::string ansi;
+  if (local_fail_on_null(ctx) || !matrix || !local_ansi_name(name, count, &ansi)) return -1;
   KvtFormOverlayDesc form{};
-  form.name = name;
-  form.nameLength = local_name_length(name, nameLength);
+  form.name = ansi.data();
+  form.nameLength = static_cast<std::uint16_t>(ansi.size());
   std::memcpy(form.matrix, matrix, sizeof form.matrix);
   form.sizeKind = static_cast<std::uint8_t>(sizeKind);
   form.paperCode = static_cast<std::uint8_t>(paperCode);

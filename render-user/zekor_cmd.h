@@ -123,13 +123,13 @@ int kvt_unchargedshowpage(KvtContext* ctx, int value);
 int kvt_skipnewsection(KvtContext* ctx);
 int kvt_comment(KvtContext* ctx, const char* text, std::uint32_t length);
 int kvt_informorientation(KvtContext* ctx, int orientation);
-// Form names are ANSI bytes (converted from the wide name by the caller's
-// code-page layer), at most nameLength of them up to the first zero.
-int kvt_formdeclaration(KvtContext* ctx, const char* name, std::uint32_t nameLength);
-int kvt_formregister_begin(KvtContext* ctx, const char* name, std::uint32_t nameLength);
+// Form names: up to count wide characters, sent in the ANSI code page up to
+// the first zero byte. A name that cannot be converted fails the command.
+int kvt_formdeclaration(KvtContext* ctx, const WCHAR* name, std::uint32_t count);
+int kvt_formregister_begin(KvtContext* ctx, const WCHAR* name, std::uint32_t count);
 int kvt_formregister_end(KvtContext* ctx);
-int kvt_formoverlayF(KvtContext* ctx, const char* name, std::uint32_t nameLength, const float matrix[6],
-                     int sizeKind, int paperCode, std::int32_t widthTenths, std::int32_t heightTenths);
+int kvt_formoverlayF(KvtContext* ctx, const WCHAR* name, std::uint32_t count, const float matrix[6], int sizeKind,
+                     int paperCode, std::int32_t widthTenths, std::int32_t heightTenths);
 // colour: red, green, blue.
 int kvt_setstamppattern(KvtContext* ctx, int colorSpace, const std::uint8_t* colour);
 

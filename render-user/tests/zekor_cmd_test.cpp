@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/codepage.h"
+#include "platform/testing/temp_sysroot.h"
 #include "render-user/tests/support/capture.h"
 #include "tools/zekor-dump/zekor_decode.h"
 
@@ -399,11 +401,15 @@ TEST(CommandWriterForms, DrawDataTakesTheIntegerFormForWholePositions)
 
 TEST(CommandWriterForms, FormNamesStopAtTheirFirstZero)
 {
+  TempSysroot root;
+  char probe[4];
+  if (WideCharToMultiByte(CP_ACP, 0, u"A", 1, probe, sizeof probe, nullptr, nullptr) != 1)
+    GTEST_SKIP() << "the stand-in has no code-page conversion yet";
   Writer w;
-  kvt_formdeclaration(w.ctx, "LOGO\0XX", 7);
-  kvt_formregister_begin(w.ctx, "ABCDEFGHIJ", 9);
+  ASSERT_EQ(kvt_formdeclaration(w.ctx, u"LOGO\0XX", 7), 0);
+  ASSERT_EQ(kvt_formregister_begin(w.ctx, u"ABCDEFGHIJ", 9), 0);
   const float m[6] = {1, 0, 0, 1, 0, 0};
-  kvt_formoverlayF(w.ctx, "LOGO", 4, m, 2, 'Q', 2100, 2970);
+  ASSERT_EQ(kvt_formoverlayF(w.ctx, u"LOGO", 4, m, 2, 'Q', 2100, 2970), 0);
   auto lines = w.lines();
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "EH kind=1 length=4 name=\"LOGO\"");
