@@ -26,6 +26,16 @@ struct Block {
   }
 };
 
+// Rounded division (n + d/2) / d by multiplication: exact for the sums here
+// (below 2^20) and divisors up to 16 pixels of weight (4,096).
+struct Divider {
+  std::uint32_t half = 0;
+  std::uint64_t mul = 0;
+
+  static Divider of(UINT d) { return {d / 2, (std::uint64_t{1} << 40) / d + 1}; }
+  BYTE operator()(std::uint32_t sum) const { return static_cast<BYTE>(((sum + half) * mul) >> 40); }
+};
+
 }  // namespace
 
 struct ResoConvState {
@@ -39,6 +49,7 @@ struct ResoConvState {
   WORD targetHeight = 0;
   std::unique_ptr<ResoConvSpan[]> xTable;
   std::unique_ptr<ResoConvSpan[]> yTable;
+  std::unique_ptr<Divider[]> xDivide;  // per target column: its span's total weight
   // X-reduced copies of the buffered source lines; slot 0 is the current
   // target line's first source line. Each holds a target line at 3 bytes a pixel.
   Block reduced[RESOCONV_MAX_BUFFERED];
@@ -56,38 +67,55 @@ inline UINT spanWeight(const ResoConvSpan& s) {
   return s.firstWeight + 256u * (s.last - s.first - 1u) + s.lastWeight;
 }
 
-// One source line to the target width, channel by channel.
+// One source line to the target width, channel by channel. The tables are
+// read through locals: the byte stores could alias anything reached through st.
+template <UINT Bpp>
+void reduceLineAs(const ResoConvState& st, const BYTE* src, BYTE* dst) {
+  const UINT targetWidth = st.targetWidth;
+  const ResoConvSpan* const spans = st.xTable.get();
+  const Divider* const divide = st.xDivide.get();
+  for (UINT i = 0; i < targetWidth; ++i) {
+    const ResoConvSpan s = spans[i];
+    const Divider div = divide[i];
+    const BYTE* first = src + static_cast<std::size_t>(s.first) * Bpp;
+    std::uint32_t sum[Bpp];
+    for (UINT c = 0; c < Bpp; ++c) sum[c] = static_cast<std::uint32_t>(first[c]) * s.firstWeight;
+    if (s.last != s.first) {
+      for (const BYTE* p = first + Bpp; p < src + static_cast<std::size_t>(s.last) * Bpp; p += Bpp)
+        for (UINT c = 0; c < Bpp; ++c) sum[c] += static_cast<std::uint32_t>(p[c]) * 256u;
+      const BYTE* last = src + static_cast<std::size_t>(s.last) * Bpp;
+      for (UINT c = 0; c < Bpp; ++c) sum[c] += static_cast<std::uint32_t>(last[c]) * s.lastWeight;
+    }
+    for (UINT c = 0; c < Bpp; ++c) dst[static_cast<std::size_t>(i) * Bpp + c] = div(sum[c]);
+  }
+}
+
 void reduceLine(const ResoConvState& st, const BYTE* src, UINT bpp, BYTE* dst) {
   if (st.targetWidth == st.sourceWidth) {
     std::memcpy(dst, src, static_cast<std::size_t>(st.sourceWidth) * bpp);
-    return;
-  }
-  for (UINT i = 0; i < st.targetWidth; ++i) {
-    const ResoConvSpan& s = st.xTable[i];
-    const UINT d = spanWeight(s);
-    for (UINT c = 0; c < bpp; ++c) {
-      const BYTE* p = src + c;
-      std::uint32_t sum = static_cast<std::uint32_t>(p[s.first * bpp]) * s.firstWeight;
-      if (s.last != s.first) {
-        for (UINT k = s.first + 1u; k < s.last; ++k) sum += static_cast<std::uint32_t>(p[k * bpp]) * 256u;
-        sum += static_cast<std::uint32_t>(p[s.last * bpp]) * s.lastWeight;
-      }
-      dst[i * bpp + c] = static_cast<BYTE>((sum + d / 2) / d);
-    }
+  } else if (bpp == 1) {
+    reduceLineAs<1>(st, src, dst);
+  } else {
+    reduceLineAs<3>(st, src, dst);
   }
 }
 
 // The buffered reduced lines to one target line with span s.
 void reduceColumns(const ResoConvState& st, const ResoConvSpan& s, std::size_t bytes, BYTE* dst) {
-  const UINT d = spanWeight(s);
+  const Divider divide = Divider::of(spanWeight(s));
   const UINT lines = s.last - s.first + 1u;
+  const BYTE* rows[RESOCONV_MAX_BUFFERED];
+  for (UINT k = 0; k < lines; ++k) rows[k] = st.reduced[k].data.get();
+  const std::uint32_t firstWeight = s.firstWeight;
+  const std::uint32_t lastWeight = s.lastWeight;
+  if (lines == 1) {
+    for (std::size_t b = 0; b < bytes; ++b) dst[b] = divide(rows[0][b] * firstWeight);
+    return;
+  }
   for (std::size_t b = 0; b < bytes; ++b) {
-    std::uint32_t sum = static_cast<std::uint32_t>(st.reduced[0].data[b]) * s.firstWeight;
-    if (lines > 1) {
-      for (UINT k = 1; k + 1 < lines; ++k) sum += static_cast<std::uint32_t>(st.reduced[k].data[b]) * 256u;
-      sum += static_cast<std::uint32_t>(st.reduced[lines - 1].data[b]) * s.lastWeight;
-    }
-    dst[b] = static_cast<BYTE>((sum + d / 2) / d);
+    std::uint32_t sum = rows[0][b] * firstWeight + rows[lines - 1][b] * lastWeight;
+    for (UINT k = 1; k + 1 < lines; ++k) sum += rows[k][b] * 256u;
+    dst[b] = divide(sum);
   }
 }
 
@@ -167,9 +195,11 @@ INT ResoConv_CreateConvParam(ResoConvState* state, UINT sourceWidth, UINT source
 
   std::unique_ptr<ResoConvSpan[]> xTable(new (std::nothrow) ResoConvSpan[targetWidth]);
   std::unique_ptr<ResoConvSpan[]> yTable(new (std::nothrow) ResoConvSpan[targetHeight]);
-  if (!xTable || !yTable) return 0;
+  std::unique_ptr<Divider[]> xDivide(new (std::nothrow) Divider[targetWidth]);
+  if (!xTable || !yTable || !xDivide) return 0;
   ResoConv_BuildTable(sourceWidth, targetWidth, xTable.get());
   ResoConv_BuildTable(sourceHeight, targetHeight, yTable.get());
+  for (UINT i = 0; i < targetWidth; ++i) xDivide[i] = Divider::of(spanWeight(xTable[i]));
   if (!state->output.reserve(static_cast<std::size_t>(targetWidth) * 3)) return 0;
 
   state->sourceWidth = static_cast<WORD>(sourceWidth);
@@ -178,6 +208,7 @@ INT ResoConv_CreateConvParam(ResoConvState* state, UINT sourceWidth, UINT source
   state->targetHeight = static_cast<WORD>(targetHeight);
   state->xTable = std::move(xTable);
   state->yTable = std::move(yTable);
+  state->xDivide = std::move(xDivide);
   state->buffered = 0;
   state->received = 0;
   state->nextTarget = 0;

@@ -218,6 +218,50 @@ TEST(ResoConv, ReducedImagesFollowTheAreaAverage) {
   }
 }
 
+// The reduction written out plainly: X with each line's table, then Y over
+// the reduced lines, rounded division at both steps.
+std::vector<Bytes> plainReduction(const std::vector<Bytes>& src, UINT sw, UINT tw, UINT th, UINT p) {
+  const UINT sh = static_cast<UINT>(src.size());
+  std::vector<ResoConvSpan> xt(tw), yt(th);
+  ResoConv_BuildTable(sw, tw, xt.data());
+  ResoConv_BuildTable(sh, th, yt.data());
+  auto reduce = [](const ResoConvSpan& s, auto value) {
+    std::uint32_t sum = value(s.first) * s.firstWeight, d = s.firstWeight;
+    if (s.last != s.first) {
+      for (UINT k = s.first + 1u; k < s.last; ++k) sum += value(k) * 256u, d += 256;
+      sum += value(s.last) * s.lastWeight, d += s.lastWeight;
+    }
+    return static_cast<std::uint8_t>((sum + d / 2) / d);
+  };
+  std::vector<Bytes> xr(sh, Bytes(tw * p));
+  for (UINT y = 0; y < sh; ++y)
+    for (UINT i = 0; i < tw; ++i)
+      for (UINT c = 0; c < p; ++c)
+        xr[y][i * p + c] = tw == sw ? src[y][i * p + c] : reduce(xt[i], [&](UINT k) { return std::uint32_t{src[y][k * p + c]}; });
+  if (th == sh) return xr;
+  std::vector<Bytes> out(th, Bytes(tw * p));
+  for (UINT j = 0; j < th; ++j)
+    for (UINT b = 0; b < tw * p; ++b) out[j][b] = reduce(yt[j], [&](UINT k) { return std::uint32_t{xr[k][b]}; });
+  return out;
+}
+
+TEST(ResoConv, StreamedReductionEqualsThePlainOne) {
+  std::mt19937 rng(17);
+  for (int round = 0; round < 300; ++round) {
+    const UINT bpp = round % 2 ? 24 : 8, p = bpp / 8;
+    const UINT sw = 1 + rng() % 250, sh = 1 + rng() % 60;
+    const UINT tw = std::min(sw, std::max<UINT>(1 + rng() % sw, sw / 14 + 1));
+    const UINT th = std::min(sh, std::max<UINT>(1 + rng() % sh, sh / 14 + 1));
+    std::vector<Bytes> src(sh, Bytes(sw * p));
+    for (auto& l : src)
+      for (auto& b : l) b = static_cast<std::uint8_t>(rng() % 3 ? rng() : (rng() % 2 ? 0 : 255));
+    Converter c;
+    ASSERT_EQ(ResoConv_Init(c.h, 1, 600, 600, 300), 1);
+    ASSERT_EQ(ResoConv_CreateConvParam(c.h, sw, sh, tw, th), 1);
+    ASSERT_EQ(convert(c.h, src, bpp), plainReduction(src, sw, tw, th, p)) << sw << "x" << sh << " onto " << tw << "x" << th;
+  }
+}
+
 TEST(ResoConv, FourteenTimesReductionNeverRunsOutOfLineSlots) {
   Converter c;
   ASSERT_EQ(ResoConv_Init(c.h, 1, 600, 600, 300), 1);
