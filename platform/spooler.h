@@ -152,8 +152,9 @@ BOOL EndDocPrinter(HANDLE hPrinter);
 BOOL AbortPrinter(HANDLE hPrinter);  // the job is listed as aborted and its bytes dropped
 
 // --- administration ------------------------------------------------------------
-// Level 2 and 3 of DRIVER_INFO: file names are taken by their last component
-// and must exist in the driver directory (ERROR_FILE_NOT_FOUND otherwise).
+// Level 2 and 3 of DRIVER_INFO: file names are kept by their last component,
+// in the driver directory. The data file must be there (ERROR_FILE_NOT_FOUND
+// otherwise); libraries are looked for only when they are loaded.
 BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo);
 // Level 2: pPrinterName, pDriverName (installed), pPortName; pDevMode optional.
 // Returns a handle with PRINTER_ALL_ACCESS, null on failure.

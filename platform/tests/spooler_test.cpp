@@ -1,0 +1,414 @@
+#include "platform/fault.h"
+#include "platform/files.h"
+#include "platform/registry.h"
+#include "platform/spooler.h"
+#include "platform/sysroot.h"
+#include "platform/testing/printer_fixture.h"
+#include "platform/testing/temp_sysroot.h"
+#include "platform/timeutil.h"
+#include "platform/unicode.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+std::u16string kName = u"ZEKOR Test Printer";
+
+void install(const TempSysroot& root, std::vector<BYTE> devmode = {}) {
+  root.write_file(u"C:\\src\\QRVTWJ00.DDD", "DDD");
+  root.write_file(u"C:\\src\\QRVTWJ00.QPD", "companion");
+  ZkTestPrinter p;
+  p.data_file = root.host(u"C:\\src\\QRVTWJ00.DDD");
+  p.extra_files = {root.host(u"C:\\src\\QRVTWJ00.QPD")};
+  p.devmode = std::move(devmode);
+  std::string error;
+  ASSERT_TRUE(zk_test_install_printer(p, &error)) << error;
+}
+
+HANDLE open(ACCESS_MASK access = PRINTER_ALL_ACCESS) {
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+  HANDLE h = nullptr;
+  EXPECT_TRUE(OpenPrinterW(kName.data(), &h, &defaults)) << GetLastError();
+  return h;
+}
+
+// Child side of the two-process test: started as this same program with
+// ZK_SPL_WRITER=<tag> in the environment, it writes its values and exits.
+const int kChildWrites = 150;
+int run_writer_child() {
+  const char* tag = std::getenv("ZK_SPL_WRITER");
+  if (!tag) return 0;
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(kName.data(), &h, &defaults)) _exit(2);
+  for (int i = 0; i < kChildWrites; ++i) {
+    std::u16string name = utf8_to_u16(std::string(tag) + "_" + std::to_string(i));
+    DWORD v = static_cast<DWORD>(i);
+    if (SetPrinterDataW(h, name.data(), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4) != ERROR_SUCCESS) _exit(3);
+  }
+  ClosePrinter(h);
+  _exit(0);
+}
+const int g_child = run_writer_child();
+
+}  // namespace
+
+TEST(Spooler, MissingPrinterFailsWithInvalidPrinterName) {
+  TempSysroot root;
+  HANDLE h = reinterpret_cast<HANDLE>(1);
+  std::u16string name = u"No Such Printer";
+  EXPECT_FALSE(OpenPrinterW(name.data(), &h, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  EXPECT_EQ(h, nullptr);
+  EXPECT_FALSE(ClosePrinter(reinterpret_cast<HANDLE>(0x4321)));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST(Spooler, GetPrinterLevel2WithAndWithoutDevmode) {
+  TempSysroot root;
+  std::vector<BYTE> dm(sizeof(DEVMODEW) + 16);
+  auto* devmode = reinterpret_cast<DEVMODEW*>(dm.data());
+  u16_copy(devmode->dmDeviceName, 32, kName);
+  devmode->dmSize = sizeof(DEVMODEW);
+  devmode->dmDriverExtra = 16;
+  devmode->dmPaperSize = 9;
+  dm[sizeof(DEVMODEW) + 15] = 0x5A;
+  install(root, dm);
+  HANDLE h = open(PRINTER_ACCESS_USE);
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterW(h, 2, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  ASSERT_GT(needed, sizeof(PRINTER_INFO_2W) + dm.size());
+  std::vector<BYTE> buf(needed);
+  EXPECT_FALSE(GetPrinterW(h, 2, buf.data(), needed - 1, &needed));
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+  EXPECT_EQ(std::u16string(info->pPrinterName), kName);
+  EXPECT_EQ(std::u16string(info->pPortName), u"FILE:");
+  EXPECT_EQ(info->Attributes, PRINTER_ATTRIBUTE_LOCAL);
+  ASSERT_NE(info->pDevMode, nullptr);
+  EXPECT_EQ(info->pDevMode->dmPaperSize, 9);
+  EXPECT_EQ(reinterpret_cast<BYTE*>(info->pDevMode)[sizeof(DEVMODEW) + 15], 0x5A);
+  // Every pointer lands inside the caller's buffer.
+  EXPECT_GE(reinterpret_cast<BYTE*>(info->pDatatype), buf.data());
+  EXPECT_LT(reinterpret_cast<BYTE*>(info->pDatatype), buf.data() + needed);
+
+  PRINTER_INFO_2W change = *info;
+  change.pDevMode = nullptr;
+  EXPECT_FALSE(SetPrinterW(h, 2, reinterpret_cast<BYTE*>(&change), 0));  // a user handle
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  ClosePrinter(h);
+  h = open();
+  ASSERT_TRUE(SetPrinterW(h, 2, reinterpret_cast<BYTE*>(&change), 0));
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), static_cast<DWORD>(buf.size()), &needed));
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode, nullptr);
+
+  for (DWORD level : {1u, 4u, 5u}) {
+    GetPrinterW(h, level, nullptr, 0, &needed);
+    std::vector<BYTE> b(needed);
+    EXPECT_TRUE(GetPrinterW(h, level, b.data(), needed, &needed)) << level;
+  }
+  auto* p5 = reinterpret_cast<PRINTER_INFO_5W*>(buf.data());
+  ASSERT_TRUE(GetPrinterW(h, 5, buf.data(), static_cast<DWORD>(buf.size()), &needed));
+  EXPECT_EQ(std::u16string(p5->pPortName), u"FILE:");
+  EXPECT_FALSE(GetPrinterW(h, 7, buf.data(), static_cast<DWORD>(buf.size()), &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_LEVEL);
+  ClosePrinter(h);
+}
+
+TEST(Spooler, DriverLevel2NamesFullPathsInTheDriverDirectory) {
+  TempSysroot root;
+  install(root);
+  HANDLE h = open(PRINTER_ACCESS_USE);
+  DWORD needed = 0;
+  EXPECT_FALSE(GetPrinterDriverW(h, nullptr, 2, nullptr, 0, &needed));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterDriverW(h, nullptr, 2, buf.data(), needed, &needed));
+  auto* info = reinterpret_cast<DRIVER_INFO_2W*>(buf.data());
+  const std::u16string dir = u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\";
+  EXPECT_EQ(std::u16string(info->pDataFile), dir + u"QRVTWJ00.DDD");
+  EXPECT_EQ(std::u16string(info->pDriverPath), dir + u"qrvtwjhk.dll");
+  EXPECT_EQ(std::u16string(info->pConfigFile), dir + u"qrvtwjhu.dll");
+  EXPECT_NE(GetFileAttributesW(info->pDataFile), INVALID_FILE_ATTRIBUTES);
+  GetPrinterDriverW(h, nullptr, 3, nullptr, 0, &needed);
+  buf.resize(needed);
+  EXPECT_TRUE(GetPrinterDriverW(h, nullptr, 3, buf.data(), needed, &needed));
+  WCHAR dirbuf[MAX_PATH];
+  ASSERT_TRUE(GetPrinterDriverDirectoryW(nullptr, nullptr, 1, reinterpret_cast<BYTE*>(dirbuf), sizeof dirbuf, &needed));
+  EXPECT_EQ(std::u16string(dirbuf) + u"\\", dir);
+  ClosePrinter(h);
+}
+
+TEST(Spooler, PrinterDataSizeQueryAndPersistence) {
+  TempSysroot root;
+  install(root);
+  HANDLE admin = open();
+  std::vector<BYTE> piece(768);
+  for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<BYTE>(i);
+  std::u16string value = u"PrinterData1";
+  ASSERT_EQ(SetPrinterDataW(admin, value.data(), REG_BINARY, piece.data(), 768), ERROR_SUCCESS);
+  ClosePrinter(admin);
+  zk_platform_reset();  // a later process
+
+  HANDLE user = open(PRINTER_ACCESS_USE);
+  DWORD type = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataW(user, value.data(), &type, nullptr, 0, &needed), ERROR_MORE_DATA);
+  EXPECT_EQ(needed, 768u);
+  std::vector<BYTE> got(needed);
+  EXPECT_EQ(GetPrinterDataW(user, value.data(), &type, got.data(), needed, &needed), ERROR_SUCCESS);
+  EXPECT_EQ(type, REG_BINARY);
+  EXPECT_EQ(got, piece);
+  std::u16string missing = u"N_Dev";
+  EXPECT_EQ(GetPrinterDataW(user, missing.data(), &type, got.data(), needed, &needed), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(SetPrinterDataW(user, value.data(), REG_BINARY, piece.data(), 4), ERROR_ACCESS_DENIED);
+  // The same value is in the registry where settings tools look for it.
+  HKEY key;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE,
+                          u"SYSTEM\\CurrentControlSet\\Control\\Print\\Printers\\ZEKOR Test Printer\\PrinterDriverData",
+                          0, KEY_READ, &key),
+            ERROR_SUCCESS);
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExW(key, value.c_str(), nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
+  EXPECT_EQ(size, 768u);
+  RegCloseKey(key);
+  ClosePrinter(user);
+}
+
+TEST(Spooler, NonAdministratorsCannotOpenForAllAccess) {
+  TempSysroot root;
+  install(root);
+  zk_identity_set_admin(false);
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE h = nullptr;
+  EXPECT_FALSE(OpenPrinterW(kName.data(), &h, &defaults));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_TRUE(OpenPrinterW(kName.data(), &h, nullptr));
+  ClosePrinter(h);
+}
+
+TEST(Spooler, TwoProcessesWritingPrinterDataLoseNothing) {
+  TempSysroot root;
+  install(root);
+  char exe[4096];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  ASSERT_GT(n, 0);
+  exe[n] = 0;
+  std::vector<pid_t> pids;
+  for (const char* tag : {"A", "B"}) {
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
+    env_strings.push_back(std::string("ZK_SPL_WRITER=") + tag);
+    std::vector<char*> envp;
+    for (auto& s : env_strings) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    char* argv[] = {exe, const_cast<char*>("--gtest_list_tests"), nullptr};
+    pid_t pid;
+    ASSERT_EQ(posix_spawn(&pid, exe, nullptr, nullptr, argv, envp.data()), 0);
+    pids.push_back(pid);
+  }
+  // This process writes too, at the same time.
+  HANDLE h = open();
+  for (int i = 0; i < kChildWrites; ++i) {
+    std::u16string name = u"P_" + utf8_to_u16(std::to_string(i));
+    DWORD v = static_cast<DWORD>(i);
+    ASSERT_EQ(SetPrinterDataW(h, name.data(), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_SUCCESS);
+  }
+  for (pid_t pid : pids) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  for (const char* tag : {"A", "B", "P"}) {
+    for (int i = 0; i < kChildWrites; ++i) {
+      std::u16string name = utf8_to_u16(std::string(tag) + "_" + std::to_string(i));
+      DWORD v = 0xFFFF, needed = 0, type = 0;
+      ASSERT_EQ(GetPrinterDataW(h, name.data(), &type, reinterpret_cast<BYTE*>(&v), 4, &needed), ERROR_SUCCESS)
+          << u16_to_utf8(name);
+      EXPECT_EQ(v, static_cast<DWORD>(i));
+    }
+  }
+  ClosePrinter(h);
+}
+
+TEST(Spooler, FormsComeInAFixedOrder) {
+  TempSysroot root;
+  install(root);
+  HANDLE h = open();
+  DWORD needed = 0, count = 0;
+  EXPECT_FALSE(EnumFormsW(h, 1, nullptr, 0, &needed, &count));
+  EXPECT_EQ(GetLastError(), ERROR_INSUFFICIENT_BUFFER);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(EnumFormsW(h, 1, buf.data(), needed, &needed, &count));
+  auto* forms = reinterpret_cast<FORM_INFO_1W*>(buf.data());
+  ASSERT_GE(count, 47u);
+  EXPECT_EQ(std::u16string(forms[0].pName), u"Letter");  // position 1
+  EXPECT_EQ(std::u16string(forms[8].pName), u"A4");      // position 9
+  EXPECT_EQ(forms[8].Size.cx, 210000);
+  EXPECT_EQ(forms[8].ImageableArea.bottom, 297000);
+  EXPECT_EQ(forms[8].Flags, FORM_BUILTIN);
+
+  std::u16string name = u"User 100x200";
+  FORM_INFO_1W add{FORM_USER, name.data(), {100000, 200000}, {0, 0, 100000, 200000}};
+  ASSERT_TRUE(AddFormW(h, 1, reinterpret_cast<BYTE*>(&add)));
+  EXPECT_FALSE(AddFormW(h, 1, reinterpret_cast<BYTE*>(&add)));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  FORM_INFO_1W bad = add;
+  bad.Size.cx = 0;
+  EXPECT_FALSE(AddFormW(h, 1, reinterpret_cast<BYTE*>(&bad)));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FORM_SIZE);
+  EnumFormsW(h, 1, nullptr, 0, &needed, &count);
+  buf.resize(needed);
+  ASSERT_TRUE(EnumFormsW(h, 1, buf.data(), needed, &needed, &count));
+  forms = reinterpret_cast<FORM_INFO_1W*>(buf.data());
+  EXPECT_EQ(std::u16string(forms[count - 1].pName), name);  // added forms come last
+
+  std::u16string a4 = u"a4";
+  GetFormW(h, a4.data(), 1, nullptr, 0, &needed);
+  buf.resize(needed);
+  ASSERT_TRUE(GetFormW(h, a4.data(), 1, buf.data(), needed, &needed));
+  EXPECT_EQ(reinterpret_cast<FORM_INFO_1W*>(buf.data())->Size.cy, 297000);
+  EXPECT_FALSE(DeleteFormW(h, a4.data()));  // built in
+  EXPECT_TRUE(DeleteFormW(h, name.data()));
+  EXPECT_FALSE(DeleteFormW(h, name.data()));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_FORM_NAME);
+
+  zk_fault_set("EnumFormsW", ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_FALSE(EnumFormsW(h, 1, buf.data(), static_cast<DWORD>(buf.size()), &needed, &count));
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  ClosePrinter(h);
+}
+
+TEST(Spooler, EachJobLandsInItsOwnQueueFile) {
+  TempSysroot root;
+  install(root);
+  HANDLE h = open(PRINTER_ACCESS_USE);
+  BYTE junk[1] = {0};
+  DWORD written = 99;
+  EXPECT_FALSE(WritePrinter(h, junk, 1, &written));
+  EXPECT_EQ(GetLastError(), ERROR_SPL_NO_STARTDOC);
+  EXPECT_EQ(written, 0u);
+
+  std::u16string doc = u"Report", raw = u"RAW";
+  DOC_INFO_1W info{doc.data(), nullptr, raw.data()};
+  DWORD first = StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info));
+  ASSERT_NE(first, 0u);
+  EXPECT_TRUE(StartPagePrinter(h));
+  EXPECT_TRUE(WritePrinter(h, const_cast<char*>("\x1B%-12345X"), 9, &written));
+  EXPECT_EQ(written, 9u);
+  EXPECT_TRUE(WritePrinter(h, const_cast<char*>("@PJL"), 4, &written));
+  EXPECT_TRUE(EndPagePrinter(h));
+  EXPECT_TRUE(EndDocPrinter(h));
+
+  std::u16string fax = u"Fax 2";
+  DOC_INFO_1W second{fax.data(), nullptr, nullptr};
+  DWORD id2 = StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&second));
+  ASSERT_NE(id2, 0u);
+  WritePrinter(h, const_cast<char*>("xyz"), 3, &written);
+  EXPECT_TRUE(AbortPrinter(h));
+
+  std::u16string emf = u"NT EMF 9.9";
+  DOC_INFO_1W third{doc.data(), nullptr, emf.data()};
+  EXPECT_EQ(StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&third)), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_DATATYPE);
+  ClosePrinter(h);
+
+  auto jobs = zk_spl_jobs(kName);
+  ASSERT_EQ(jobs.size(), 2u);
+  EXPECT_EQ(jobs[0].id, first);
+  EXPECT_EQ(jobs[0].document, u"Report");
+  EXPECT_EQ(jobs[0].datatype, u"RAW");
+  EXPECT_EQ(jobs[0].state, ZkJobState::printed);
+  EXPECT_EQ(jobs[0].pages, 1u);
+  EXPECT_EQ(jobs[0].size, 13u);
+  EXPECT_EQ(jobs[1].state, ZkJobState::aborted);
+  std::vector<BYTE> bytes;
+  ASSERT_TRUE(zk_spl_job_bytes(u"zekor test printer", first, &bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "\x1B%-12345X@PJL");
+  EXPECT_FALSE(zk_spl_job_bytes(kName, id2, &bytes));
+  EXPECT_NE(jobs[0].host_path.find("/spool/PRINTERS/ZEKOR Test Printer/"), std::string::npos);
+}
+
+TEST(Spooler, InjectedShortWriteIsReported) {
+  TempSysroot root;
+  install(root);
+  HANDLE h = open(PRINTER_ACCESS_USE);
+  std::u16string doc = u"d";
+  DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+  ASSERT_NE(StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info)), 0u);
+  zk_fault_set("WritePrinter:short", 0);
+  DWORD written = 0;
+  EXPECT_TRUE(WritePrinter(h, const_cast<char*>("abcdef"), 6, &written));
+  EXPECT_EQ(written, 3u);
+  zk_fault_set("WritePrinter", ERROR_PRINT_CANCELLED);
+  EXPECT_FALSE(WritePrinter(h, const_cast<char*>("abcdef"), 6, &written));
+  EXPECT_EQ(written, 0u);
+  EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
+  EndDocPrinter(h);
+  ClosePrinter(h);
+}
+
+TEST(Spooler, AdministrationAndEnumeration) {
+  TempSysroot root;
+  install(root);
+  std::u16string name = u"Bad,Name", driver = u"ZEKOR Test Driver", port = u"LPT1:";
+  PRINTER_INFO_2W pi{};
+  pi.pPrinterName = name.data();
+  pi.pDriverName = driver.data();
+  pi.pPortName = port.data();
+  EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&pi)), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+  name = u"Second";
+  HANDLE second = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&pi));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&pi)), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_PRINTER_ALREADY_EXISTS);
+  std::u16string nodriver = u"Nope";
+  pi.pDriverName = nodriver.data();
+  name = u"Third";
+  EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&pi)), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_UNKNOWN_PRINTER_DRIVER);
+
+  DWORD needed = 0, count = 0;
+  EXPECT_FALSE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, nullptr, 0, &needed, &count));
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 4, buf.data(), needed, &needed, &count));
+  ASSERT_EQ(count, 2u);
+  auto* p4 = reinterpret_cast<PRINTER_INFO_4W*>(buf.data());
+  EXPECT_EQ(std::u16string(p4[0].pPrinterName), u"Second");
+  EXPECT_EQ(std::u16string(p4[1].pPrinterName), kName);
+  EXPECT_EQ(p4[1].Attributes & PRINTER_ATTRIBUTE_LOCAL, PRINTER_ATTRIBUTE_LOCAL);
+  EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, nullptr, 0, &needed, &count);
+  buf.resize(needed);
+  ASSERT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), needed, &needed, &count));
+  EXPECT_EQ(std::u16string(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())[1].pDriverName), driver);
+
+  HANDLE other = open();
+  std::u16string v = u"x";
+  DWORD d = 1;
+  std::u16string second_name = u"Second";
+  HANDLE user = nullptr;
+  ASSERT_TRUE(OpenPrinterW(second_name.data(), &user, nullptr));
+  EXPECT_FALSE(DeletePrinter(user));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(SetPrinterDataW(second, v.data(), REG_DWORD, reinterpret_cast<BYTE*>(&d), 4), ERROR_SUCCESS);
+  EXPECT_TRUE(DeletePrinter(second));
+  EXPECT_EQ(GetPrinterDataW(user, v.data(), nullptr, reinterpret_cast<BYTE*>(&d), 4, &needed),
+            ERROR_INVALID_PRINTER_NAME);
+  EXPECT_FALSE(OpenPrinterW(second_name.data(), &user, nullptr));
+  ClosePrinter(second);
+  ClosePrinter(other);
+  ClosePrinter(user);
+}
