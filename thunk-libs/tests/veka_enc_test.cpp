@@ -364,31 +364,44 @@ TEST(VekaEncoder, RandomImagesRoundTripAtEveryDepth) {
 }
 
 TEST(VekaEncoder, StreamDoesNotDependOnHowOutputIsSplit) {
-  // The same image through tight per-call buffers and through planes gives
-  // the same bytes as through ample ones.
+  // The same image into a fresh buffer per call of exactly the size that call
+  // needs, and through planes, gives the same bytes as through ample buffers.
   std::mt19937 rng(99);
   for (unsigned bpp : {8u, 24u, 32u}) {
+    SCOPED_TRACE(bpp);
     const unsigned width = 41;
     const unsigned p = bpp / 8;
     const std::vector<Bytes> lines = randomImage(rng, width, bpp, 20);
     const Encoded ample = encodeAll(width, bpp, lines);
 
-    VekaEncoder* enc = vekaEncInit(width, 0, bpp);
-    Bytes stream;
-    Bytes out(1024);
-    for (const Bytes& line : lines) {
+    VekaEncoder* exact = vekaEncInit(width, 0, bpp);
+    VekaEncoder* planar = vekaEncInit(width, 0, bpp);
+    Bytes exactStream, planarStream;
+    for (std::size_t y = 0; y < lines.size(); ++y) {
+      Bytes room(static_cast<std::size_t>(ample.lineResults[y]));
+      BYTE dummy = 0;
+      ASSERT_EQ(vekaEncLine(exact, lines[y].data(), room.empty() ? &dummy : room.data(), static_cast<UINT>(room.size())),
+                ample.lineResults[y]);
+      exactStream.insert(exactStream.end(), room.begin(), room.end());
+
       std::vector<Bytes> planes(4, Bytes(width));
       for (unsigned x = 0; x < width; ++x)
-        for (unsigned k = 0; k < p; ++k) planes[k][x] = line[x * p + k];
+        for (unsigned k = 0; k < p; ++k) planes[k][x] = lines[y][x * p + k];
       const BYTE* ptrs[4] = {planes[0].data(), planes[1].data(), planes[2].data(), p == 4 ? planes[3].data() : nullptr};
-      const int n = vekaEncLinePlanes(enc, ptrs, out.data(), static_cast<UINT>(out.size()));
+      Bytes out(1024);
+      const int n = vekaEncLinePlanes(planar, ptrs, out.data(), static_cast<UINT>(out.size()));
       ASSERT_GE(n, 0);
-      stream.insert(stream.end(), out.begin(), out.begin() + n);
+      planarStream.insert(planarStream.end(), out.begin(), out.begin() + n);
     }
-    const int t = vekaEncTerminate(enc, out.data(), static_cast<UINT>(out.size()));
+    Bytes end(static_cast<std::size_t>(ample.terminateResult));
+    ASSERT_EQ(vekaEncTerminate(exact, end.data(), static_cast<UINT>(end.size())), ample.terminateResult);
+    exactStream.insert(exactStream.end(), end.begin(), end.end());
+    Bytes out(1024);
+    const int t = vekaEncTerminate(planar, out.data(), static_cast<UINT>(out.size()));
     ASSERT_GT(t, 0);
-    stream.insert(stream.end(), out.begin(), out.begin() + t);
-    EXPECT_EQ(stream, ample.stream) << bpp << " bpp";
+    planarStream.insert(planarStream.end(), out.begin(), out.begin() + t);
+    EXPECT_EQ(exactStream, ample.stream);
+    EXPECT_EQ(planarStream, ample.stream);
   }
 }
 
