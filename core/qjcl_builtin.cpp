@@ -394,9 +394,10 @@ int local_WriteCommandJCID(QjclState& state, const std::string& prefix, const st
   DWORD size = 0;
   DWORD_PTR value = 0;
   if (qjclUtil_GetValue(state, 0x0149, &type, &size, &value) != 0 || value == 0) return 0;
-  // An 8-bit text kept in the devmode: never read beyond its field.
+  // An 8-bit text in a 49-byte field of the devmode: never read beyond it.
+  constexpr std::size_t kJcidField = 49;
   const auto* p = reinterpret_cast<const char*>(value);
-  std::string text(p, strnlen(p, size));
+  std::string text(p, strnlen(p, kJcidField));
   qjclText_Sanitize(text, quoted);
   if (text.empty()) return 0;
   int r = placeLine(prefix, text, suffix, out);
@@ -662,4 +663,4 @@ void qjcl_UnloadLibrary(QjclState& state) {
   state.library = nullptr;
 }
 
-const QjclServices* qjcl_DefaultServices() { return nullptr; }
+

@@ -77,6 +77,7 @@ struct QjclCondItem {
   const void* data; // the values; null when the item has none
   WORD count;       // number of values
   BYTE connector;   // 1 to 6
+  void* origin;     // the file the value came from (grouped values are read there)
 };
 
 // One command record of the device description's QJCL category.

@@ -119,7 +119,7 @@ inline int getCommand(const QjclDevice&, WORD index, QjclCommand& out) {
     w.condStorage.push_back(std::move(bytes));
     const std::vector<BYTE>& stored = w.condStorage.back();
     out.conditions.push_back(QjclCondItem{cond.compare, cond.id, cond.type, size,
-                                          stored.empty() ? nullptr : stored.data(), count, cond.connector});
+                                          stored.empty() ? nullptr : stored.data(), count, cond.connector, nullptr});
   }
   return QJCL_REC_OK;
 }
