@@ -7,6 +7,7 @@
 
 #include "core/qjcl_text.h"
 #include "core/qsp_encode.h"
+#include "platform/codepage.h"
 
 namespace {
 
@@ -104,15 +105,14 @@ char* faxLibWideCharToMultiByte(const WCHAR* text, std::size_t maxChars) {
 WCHAR* faxLibMultiByteToWideChar(const char* text) {
   if (text == nullptr) return nullptr;
   std::size_t n = std::strlen(text);
-  auto* out = static_cast<WCHAR*>(std::calloc(n + 1, sizeof(WCHAR)));
+  if (n > 0x7FFFFFF) return nullptr;
+  int need = n == 0 ? 0 : MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(n), nullptr, 0);
+  if (n > 0 && need <= 0) return nullptr;
+  auto* out = static_cast<WCHAR*>(std::calloc(static_cast<std::size_t>(need) + 1, sizeof(WCHAR)));
   if (out == nullptr) return nullptr;
-  for (std::size_t i = 0; i < n; ++i) {
-    auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) {  // see qjclText_WideToAnsi: only the shared range for now
-      std::free(out);
-      return nullptr;
-    }
-    out[i] = c;
+  if (n > 0 && MultiByteToWideChar(CP_ACP, 0, text, static_cast<int>(n), out, need) <= 0) {
+    std::free(out);
+    return nullptr;
   }
   return out;
 }

@@ -1,6 +1,9 @@
 #include "core/qjcl_text.h"
 
 #include <algorithm>
+#include <new>
+
+#include "platform/codepage.h"
 
 std::size_t qjclText_WideLength(const WCHAR* text, std::size_t maxChars) {
   if (text == nullptr) return 0;
@@ -12,21 +15,23 @@ std::size_t qjclText_WideLength(const WCHAR* text, std::size_t maxChars) {
 bool qjclText_WideToAnsi(const WCHAR* text, std::size_t maxChars, std::string& out) {
   out.clear();
   std::size_t n = qjclText_WideLength(text, maxChars);
+  if (n == 0) return true;
+  if (n > 0x7FFFFFF) return false;
+  // A character without an ANSI form becomes the code page's default
+  // character, as the system's conversion does.
+  int need = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
+  if (need <= 0) return false;
   try {
-    out.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-      // Until the platform's code-page tables are connected, only the
-      // characters every ANSI code page shares convert; others fail.
-      if (text[i] >= 0x80) {
-        out.clear();
-        return false;
-      }
-      out.push_back(static_cast<char>(text[i]));
-    }
+    out.resize(static_cast<std::size_t>(need));
   } catch (const std::bad_alloc&) {
+    return false;
+  }
+  int got = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(n), out.data(), need, nullptr, nullptr);
+  if (got <= 0) {
     out.clear();
     return false;
   }
+  out.resize(static_cast<std::size_t>(got));
   return true;
 }
 
@@ -38,7 +43,7 @@ void qjclText_Sanitize(std::string& text, bool quoted) {
   text.erase(std::remove_if(text.begin(), text.end(), unsafe), text.end());
 }
 
-bool qjclText_IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+bool qjclText_IsLeadByte(unsigned char c) { return IsDBCSLeadByte(c) != 0; }
 
 void qjclText_CutAtCharBoundary(std::string& text, std::size_t maxBytes) {
   if (text.size() <= maxBytes) return;

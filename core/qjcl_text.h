@@ -14,8 +14,9 @@
 // terminator stops at its capacity).
 std::size_t qjclText_WideLength(const WCHAR* text, std::size_t maxChars);
 
-// Converts up to maxChars characters of text to the ANSI code page.
-// False when a character has no ANSI form or memory is short.
+// Converts up to maxChars characters of text to the ANSI code page (a
+// character without an ANSI form becomes its default character). False when
+// the conversion or memory fails.
 bool qjclText_WideToAnsi(const WCHAR* text, std::size_t maxChars, std::string& out);
 
 // Removes what would end a line, end a quoted value or start an escape:
@@ -24,7 +25,7 @@ bool qjclText_WideToAnsi(const WCHAR* text, std::size_t maxChars, std::string& o
 // above (double-byte characters) are kept.
 void qjclText_Sanitize(std::string& text, bool quoted);
 
-// Cuts an ANSI text of a double-byte code page to at most maxBytes without
-// splitting a double-byte character (lead bytes 0x81-0x9F and 0xE0-0xFC).
+// Cuts an ANSI text to at most maxBytes without splitting a double-byte
+// character of the ANSI code page.
 void qjclText_CutAtCharBoundary(std::string& text, std::size_t maxBytes);
 bool qjclText_IsLeadByte(unsigned char c);

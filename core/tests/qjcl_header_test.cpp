@@ -8,6 +8,8 @@
 
 #include "core/fax_address.h"
 #include "core/tests/qjcl_fake.h"
+#include "platform/codepage.h"
+#include "platform/testing/temp_sysroot.h"
 
 namespace {
 
@@ -683,6 +685,34 @@ TEST_F(QjclHeader, FaxNumberLines) {
   std::string text;
   EXPECT_EQ(build(text), QJCL_ERR_VALUE);
   DeleteFaxAddressInfo(info);
+}
+
+}  // namespace
+
+namespace {
+
+// Double-byte names under the Japanese ANSI code page.
+TEST_F(QjclHeader, DoubleByteNames) {
+  TempSysroot root;
+  ASSERT_TRUE(zk_codepage_set_acp(932));
+  ctx.documentName = u"\u3000\u3000";  // full-width blanks only
+  EXPECT_EQ(head(), kUel + kComments);
+  ctx.documentName = u"\u65e5\u672c.txt";
+  EXPECT_EQ(head(), kUel + kComments + "@PJL COMMENT DNAME=\x93\xfa\x96\x7b.txt\n");
+
+  world().commands = {cmd(u"@SDNM=", 0x9026), cmd(u"@LUNA=", 0x2001)};
+  world().user = u"\u5c71\u7530";
+  const std::u16string thirteen(13, u'\u65e5');  // 26 bytes
+  ctx.documentName = thirteen.c_str();
+  std::string text = head();
+  // Without model bit 1 double-byte characters are not accepted in the name.
+  EXPECT_EQ(text.find("@SDNM="), std::string::npos);
+  EXPECT_NE(text.find("@LUNA=\x8e\x52\x93\x63\n"), std::string::npos);
+  world().printerInfo[QJCL_PI_MODEL_FLAGS] = QJCL_MF_SECDOC_DBCS;
+  text = head();
+  std::string cut;
+  for (int i = 0; i < 12; ++i) cut += "\x93\xfa";
+  EXPECT_NE(text.find("@SDNM=" + cut + "\n"), std::string::npos);
 }
 
 }  // namespace

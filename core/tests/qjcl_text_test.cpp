@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/codepage.h"
+#include "platform/testing/temp_sysroot.h"
+
 namespace {
 
 TEST(QjclText, SanitizeRemovesWhatEndsLinesQuotesOrStartsEscapes) {
@@ -27,6 +30,8 @@ TEST(QjclText, SanitizeRemovesWhatEndsLinesQuotesOrStartsEscapes) {
 }
 
 TEST(QjclText, CutNeverSplitsADoubleByteCharacter) {
+  TempSysroot root;
+  ASSERT_TRUE(zk_codepage_set_acp(932));
   std::string s = "ab\x93\xfa" "c";
   qjclText_CutAtCharBoundary(s, 3);
   EXPECT_EQ(s, "ab");
@@ -36,6 +41,17 @@ TEST(QjclText, CutNeverSplitsADoubleByteCharacter) {
   s = "abc";
   qjclText_CutAtCharBoundary(s, 10);
   EXPECT_EQ(s, "abc");
+}
+
+TEST(QjclText, WideToAnsiUsesTheAnsiCodePage) {
+  TempSysroot root;
+  std::string out;
+  ASSERT_TRUE(zk_codepage_set_acp(932));
+  ASSERT_TRUE(qjclText_WideToAnsi(u"a\u65e5\u3000", 8, out));
+  EXPECT_EQ(out, "a\x93\xfa\x81\x40");
+  ASSERT_TRUE(zk_codepage_set_acp(1252));
+  ASSERT_TRUE(qjclText_WideToAnsi(u"\u00e9\u65e5", 8, out));
+  EXPECT_EQ(out, "\xe9?");
 }
 
 TEST(QjclText, WideToAnsiStopsAtCapacity) {
