@@ -92,6 +92,8 @@ int jobData_spool_write(JobData* sink, std::uint32_t count, const void* bytes)
 {
   if (!sink || !bytes || sink->direction == JOBDATA_DIR_CLOSED) return -1;
   if (count == 0) return 0;
+  // The result carries the count, so a count beyond int cannot be reported.
+  if (count > 0x7FFFFFFFu) return -1;
   if (count <= JOBDATA_BUFFER_SIZE - sink->pending) {
     std::memcpy(sink->buffer + sink->pending, bytes, count);
     sink->pending += count;

@@ -1,0 +1,185 @@
+// The job-data stream over a printer of the stand-in spooler: bytes arrive
+// whole and in order through the 2,048-byte buffer and the 1,000,000-byte
+// pieces, and every failed write is reported.
+#include "spool-gen/jobdata.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/fault.h"
+#include "platform/spooler.h"
+#include "platform/testing/printer_fixture.h"
+#include "platform/testing/temp_sysroot.h"
+#include "platform/winerror.h"
+
+namespace {
+
+class JobDataSpooler : public ::testing::Test {
+protected:
+  TempSysroot root;
+  ZkTestPrinter fixture;
+  HANDLE printer = nullptr;
+  DWORD job = 0;
+
+  void SetUp() override
+  {
+    std::string error;
+    ASSERT_TRUE(zk_test_install_printer(fixture, &error)) << error;
+    std::u16string name = fixture.name;
+    ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+    std::u16string doc = u"stream test", type = u"RAW";
+    DOC_INFO_1W info{doc.data(), nullptr, type.data()};
+    job = StartDocPrinterW(printer, 1, reinterpret_cast<LPBYTE>(&info));
+    ASSERT_NE(job, 0u);
+  }
+  void TearDown() override
+  {
+    zk_fault_clear();
+    if (printer) ClosePrinter(printer);
+  }
+  // Ends the spooler job and reads back its bytes.
+  std::vector<BYTE> job_bytes()
+  {
+    EXPECT_TRUE(EndDocPrinter(printer));
+    std::vector<BYTE> bytes;
+    EXPECT_TRUE(zk_spl_job_bytes(fixture.name, job, &bytes));
+    return bytes;
+  }
+};
+
+std::vector<std::uint8_t> pattern(std::size_t n, std::uint32_t seed)
+{
+  std::vector<std::uint8_t> v(n);
+  std::uint32_t x = seed;
+  for (auto& b : v) {
+    x = x * 1664525u + 1013904223u;
+    b = static_cast<std::uint8_t>(x >> 24);
+  }
+  return v;
+}
+
+TEST_F(JobDataSpooler, SmallAndLargeWritesArriveWholeAndInOrder)
+{
+  JobData* sink = jobData_enable(nullptr);
+  ASSERT_NE(sink, nullptr);
+  ASSERT_EQ(jobData_open(sink, printer, u"stream test", 0), 0);
+  std::vector<std::uint8_t> expected;
+  auto write = [&](const std::vector<std::uint8_t>& bytes) {
+    ASSERT_EQ(jobData_spool_write(sink, static_cast<std::uint32_t>(bytes.size()), bytes.data()),
+              static_cast<int>(bytes.size()));
+    expected.insert(expected.end(), bytes.begin(), bytes.end());
+  };
+  // Many small writes pass through the buffer several times over.
+  for (std::uint32_t i = 0; i < 1500; ++i) write(pattern(1 + i % 7, i));
+  // A write of more than 1,000,000 bytes goes out directly, in pieces.
+  write(pattern(2500000, 77));
+  write(pattern(2048, 5));
+  write(pattern(2049, 6));
+  write(pattern(3, 7));
+  ASSERT_EQ(jobData_close(sink, 1), 0);
+  ASSERT_EQ(jobData_disable(sink), 0);
+  const auto bytes = job_bytes();
+  ASSERT_EQ(bytes.size(), expected.size());
+  EXPECT_TRUE(bytes == expected);
+}
+
+TEST_F(JobDataSpooler, BufferTakesUpTo2048Bytes)
+{
+  JobData* sink = jobData_enable(nullptr);
+  ASSERT_EQ(jobData_open(sink, printer, nullptr, 0), 0);
+  const auto a = pattern(2048, 1), b = pattern(2049, 2);
+  EXPECT_EQ(jobData_spool_write(sink, 2048, a.data()), 2048);
+  EXPECT_EQ(sink->pending, 2048u);
+  EXPECT_EQ(jobData_spool_write(sink, 0, a.data()), 0);
+  EXPECT_EQ(sink->pending, 2048u);
+  // The full buffer goes first, then the 2,049 bytes directly.
+  EXPECT_EQ(jobData_spool_write(sink, 2049, b.data()), 2049);
+  EXPECT_EQ(sink->pending, 0u);
+  EXPECT_EQ(jobData_disable(sink), 0);
+  auto expected = a;
+  expected.insert(expected.end(), b.begin(), b.end());
+  EXPECT_TRUE(job_bytes() == expected);
+}
+
+TEST_F(JobDataSpooler, PrinterWriteGoesInPiecesOfOneMillionBytes)
+{
+  const auto data = pattern(2500000, 9);
+  DWORD written = 7;
+  // The third call fails: the first two pieces of exactly 1,000,000 landed.
+  zk_fault_set("WritePrinter", ERROR_WRITE_FAULT, 1, 2);
+  EXPECT_FALSE(drvio_printer_write(printer, data.data(), 2500000, &written));
+  EXPECT_EQ(written, 0u);
+  const auto bytes = job_bytes();
+  ASSERT_EQ(bytes.size(), 2000000u);
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), data.begin()));
+}
+
+TEST_F(JobDataSpooler, ShortOrFailedPrinterWriteFails)
+{
+  const auto data = pattern(1000, 3);
+  DWORD written = 0;
+  zk_fault_set("WritePrinter:short", 0);
+  EXPECT_FALSE(drvio_printer_write(printer, data.data(), 1000, &written));
+  EXPECT_EQ(written, 0u);
+  zk_fault_set("WritePrinter", ERROR_WRITE_FAULT);
+  EXPECT_FALSE(drvio_printer_write(printer, data.data(), 1000, &written));
+  EXPECT_TRUE(drvio_printer_write(printer, data.data(), 0, &written));
+  EXPECT_EQ(written, 0u);
+  EXPECT_FALSE(drvio_printer_write(nullptr, data.data(), 10, &written));
+  EXPECT_FALSE(drvio_printer_write(printer, nullptr, 10, &written));
+  EXPECT_TRUE(drvio_printer_write(printer, data.data(), 1000, &written));
+  EXPECT_EQ(written, 1000u);
+}
+
+TEST_F(JobDataSpooler, FailedFlushIsReportedAndNothingFollowsIt)
+{
+  JobData* sink = jobData_enable(nullptr);
+  ASSERT_EQ(jobData_open(sink, printer, nullptr, 0), 0);
+  const auto a = pattern(100, 1), b = pattern(3000, 2);
+  // Accepted into the buffer; the failure shows on the write that flushes.
+  EXPECT_EQ(jobData_spool_write(sink, 100, a.data()), 100);
+  zk_fault_set("WritePrinter", ERROR_WRITE_FAULT);
+  EXPECT_EQ(jobData_spool_write(sink, 3000, b.data()), -1);
+  EXPECT_EQ(jobData_spool_write(sink, 10, a.data()), 10);
+  zk_fault_set("WritePrinter:short", 0);
+  EXPECT_EQ(jobData_close(sink, 1), -1);
+  EXPECT_EQ(jobData_spool_write(sink, 10, a.data()), -1) << "a closed stream refuses writes";
+  EXPECT_EQ(jobData_disable(sink), 0);
+  // Only the half that the short write took reached the job.
+  EXPECT_TRUE(job_bytes() == std::vector<BYTE>(a.begin(), a.begin() + 5));
+}
+
+TEST_F(JobDataSpooler, ClosedStreamsAndDirections)
+{
+  JobData* sink = jobData_enable(nullptr);
+  const auto a = pattern(10, 1);
+  EXPECT_EQ(jobData_spool_write(sink, 10, a.data()), -1);
+  EXPECT_EQ(jobData_open(sink, nullptr, nullptr, 0), -1);
+  EXPECT_EQ(sink->direction, JOBDATA_DIR_CLOSED);
+  EXPECT_FALSE(jobData_isOpened(sink));
+  ASSERT_EQ(jobData_open(sink, printer, nullptr, 0), 0);
+  EXPECT_TRUE(jobData_isOpened(sink));
+  EXPECT_EQ(jobData_spool_write(sink, 10, nullptr), -1);
+  EXPECT_EQ(jobData_spool_write(sink, 10, a.data()), 10);
+  // A change of direction flushes first; an unknown direction is refused.
+  EXPECT_EQ(_jobData_spool_setDirection(sink, 6), -1);
+  EXPECT_EQ(sink->direction, JOBDATA_DIR_PRINTER);
+  EXPECT_EQ(_jobData_spool_setDirection(sink, JOBDATA_DIR_PAGESTORE), 0);
+  EXPECT_EQ(sink->pending, 0u);
+  // No page store behind this stream: its writes fail, never vanish.
+  EXPECT_EQ(jobData_spool_write(sink, 10, a.data()), 10);
+  EXPECT_EQ(_jobData_spool_setDirection(sink, JOBDATA_DIR_PRINTER), -1);
+  const auto big = pattern(5000, 4);
+  EXPECT_EQ(_jobData_spool_setDirection(sink, JOBDATA_DIR_FILE), 0);
+  EXPECT_EQ(jobData_spool_write(sink, 5000, big.data()), -1);
+  EXPECT_EQ(_jobData_spool_setDirection(sink, JOBDATA_DIR_PRINTER), 0);
+  EXPECT_EQ(jobData_close(sink, 1), 0);
+  EXPECT_EQ(jobData_disable(sink), 0);
+  EXPECT_EQ(jobData_disable(nullptr), 0);
+  EXPECT_TRUE(job_bytes() == a);
+}
+
+}  // namespace
