@@ -21,6 +21,14 @@ bool local_whole16(float v)
 // A 28.4 value that converts to a 16-bit device unit without loss.
 bool local_fix16(LONG v) { return (v & 0xF) == 0 && v >= -0x80000 && v <= 0x7FFFF; }
 
+// A float truncated toward zero and cut to 16 bits, as the integer forms
+// carry it; values outside 32 bits (and NaN) have no such form and give 0.
+std::int16_t local_trunc16(float v)
+{
+  if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
+  return static_cast<std::int16_t>(static_cast<std::int32_t>(v));
+}
+
 float local_fix_to_float(LONG v) { return static_cast<float>(v) * (1.0f / 16.0f); }
 
 bool local_cache_on(const KvtContext* ctx) { return ctx->cache->enable != 0; }
@@ -597,12 +605,12 @@ int kvt_drawdata(KvtContext* ctx, bool formB, float x, float y, int flags, std::
   if (list1) {
     a.reset(new (std::nothrow) std::int16_t[n]);
     if (!a) return -1;
-    for (std::uint32_t i = 0; i < n; ++i) a[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(list1[i]));
+    for (std::uint32_t i = 0; i < n; ++i) a[i] = local_trunc16(list1[i]);
   }
   if (list2) {
     b.reset(new (std::nothrow) std::int16_t[n]);
     if (!b) return -1;
-    for (std::uint32_t i = 0; i < n; ++i) b[i] = static_cast<std::int16_t>(static_cast<std::int32_t>(list2[i]));
+    for (std::uint32_t i = 0; i < n; ++i) b[i] = local_trunc16(list2[i]);
   }
   return OutDrawData(ctx->stream, formB, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), flags, count,
                      a.get(), b.get(), trailing);
@@ -620,8 +628,8 @@ int kvt_showfont(KvtContext* ctx, float x, float y, std::uint32_t offset)
 {
   if (local_fail_on_null(ctx)) return -1;
   const bool whole = !ctx->forceFloat && local_whole16(x) && local_whole16(y);
-  const auto ix = static_cast<std::int32_t>(x);
-  const auto iy = static_cast<std::int32_t>(y);
+  const std::int32_t ix = whole ? static_cast<std::int32_t>(x) : 0;
+  const std::int32_t iy = whole ? static_cast<std::int32_t>(y) : 0;
   if (ctx->use64Units) {
     if (offset > KVT_MAX_OFFSET64) return -1;
     const auto off64 = static_cast<std::uint16_t>(offset / 64);
@@ -645,8 +653,10 @@ int kvt_endjob(KvtContext* ctx) { return local_fail_on_null(ctx) ? -1 : OutEndJo
 int kvt_pageinit(KvtContext* ctx, int arg0, int arg1, int paperCode, float width, float height)
 {
   if (local_fail_on_null(ctx)) return -1;
-  const auto w = static_cast<std::int32_t>(static_cast<double>(width) * 10.0 + 0.5);
-  const auto h = static_cast<std::int32_t>(static_cast<double>(height) * 10.0 + 0.5);
+  const double wt = static_cast<double>(width) * 10.0 + 0.5, ht = static_cast<double>(height) * 10.0 + 0.5;
+  if (!(wt > -2147483648.0 && wt < 2147483648.0 && ht > -2147483648.0 && ht < 2147483648.0)) return -1;
+  const auto w = static_cast<std::int32_t>(wt);
+  const auto h = static_cast<std::int32_t>(ht);
   return OutPageInitF(ctx->stream, arg0, arg1, paperCode, w, h);
 }
 

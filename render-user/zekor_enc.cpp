@@ -267,6 +267,7 @@ int OutTypedValue(JobData* stream, int type, const void* value, std::uint32_t le
 bool HasFraction(float x)
 {
   const double value = x;
+  if (std::isnan(value)) return false;
   const double whole = std::trunc(value);
   if (whole < -2147483648.0 || whole > 2147483647.0) return false;  // no fraction at that size
   const double scaled = (value - static_cast<double>(static_cast<std::int32_t>(whole))) * 10000.0;
@@ -808,6 +809,10 @@ int OutDrawString(JobData* stream, std::int32_t x, std::int32_t y, std::uint32_t
   // one glyph for its count of k - 1 advances.
   if (count > 0x7FFF || (count && !codes)) return -1;
   if (form == 1 && (count == 0 || (count > 1 && !advances))) return -1;
+  // Advances must be numbers the printer can take in either form.
+  const std::uint32_t given = form == 1 ? count - 1 : (advances ? 1 : 0);
+  for (std::uint32_t i = 0; i < given; ++i)
+    if (!std::isfinite(advances[i]) || std::fabs(advances[i]) > 2147483520.0f) return -1;
   bool fractional = false;
   if (form == 1) {
     for (std::uint32_t i = 0; i + 1 < count; ++i) fractional = fractional || HasFraction(advances[i]);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -385,6 +386,10 @@ TEST(CommandWriterForms, PageInitRoundsToTenths)
   EXPECT_EQ(lines[0], "Ec colour=1 bin=0 paper=81 width=210 height=297");
   EXPECT_EQ(lines[1], "Ec colour=1 bin=0 paper=65");
   EXPECT_EQ(lines[2], "EA params=0x91");
+  // A size that is no number, or beyond 32 bits in tenths, is refused.
+  EXPECT_EQ(kvt_pageinit(w.ctx, 1, 0, 'Q', std::nanf(""), 297), -1);
+  EXPECT_EQ(kvt_pageinit(w.ctx, 1, 0, 'Q', 3.0e9f, 297), -1);
+  EXPECT_TRUE(w.ops().empty());
 }
 
 TEST(CommandWriterForms, DrawDataTakesTheIntegerFormForWholePositions)
@@ -397,6 +402,12 @@ TEST(CommandWriterForms, DrawDataTakesTheIntegerFormForWholePositions)
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "DE x=10 y=20 flags=3 first=0 second=5 glyphs=0 glyphdata=[]");
   EXPECT_EQ(lines[1], "De x=10.5 y=20 flags=3 first=0 second=5 glyphs=0 glyphdata=[]");
+  // List values without a 16-bit form go as 0 in the integer form.
+  const float odd[2] = {std::nanf(""), 70000.0f};
+  kvt_drawdata(w.ctx, true, 1, 2, 1, 2, odd, nullptr, 0);
+  lines = w.lines();
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "DF x=1 y=2 kind=2 flags=1 count=2 first=[0,4464] glyphs=0 glyphdata=[]");
 }
 
 TEST(CommandWriterForms, FormNamesStopAtTheirFirstZero)

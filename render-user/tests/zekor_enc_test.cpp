@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -287,6 +288,8 @@ const EncCase kCases[] = {
     {"Dc", [](JobData* s) { const float adv[1] = {2.5f}; return OutDrawString(s, 1, 2, 2, kCodes, 0, adv); }, 0,
      "44 63 3F800000 40000000 01 40200000 0004 0041 0042"},
     {"DD without glyphs refused", [](JobData* s) { return OutDrawString(s, 0, 0, 0, kCodes, 1, nullptr); }, -1, ""},
+    {"DD with a NaN advance refused",
+     [](JobData* s) { const float adv[1] = {std::nanf("")}; return OutDrawString(s, 0, 0, 2, kCodes, 1, adv); }, -1, ""},
 
     // Job and page.
     {"EA", [](JobData* s) { return OutStartJob(s, 2, 1, 0); }, 0, "45 41 90"},
@@ -332,6 +335,9 @@ TEST(ZekorEncoder, HasFractionUsesTenThousandths)
 {
   for (float v : {2.00005f, 2.0001f, 0.0001f, 3.0f, -7.0f, 0.0f}) EXPECT_FALSE(HasFraction(v)) << v;
   for (float v : {2.00011f, 0.00011f, 10.25f, -3.5f}) EXPECT_TRUE(HasFraction(v)) << v;
+  EXPECT_FALSE(HasFraction(std::nanf("")));
+  EXPECT_FALSE(HasFraction(INFINITY));
+  EXPECT_FALSE(HasFraction(3.0e9f));
 }
 
 TEST(ZekorEncoder, RefusedWriteReportsFailure)
