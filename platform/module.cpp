@@ -1,21 +1,370 @@
 #include "platform/module.h"
 
+#include "platform/fault.h"
+#include "platform/resource.h"
+#include "platform/sysroot.h"
+#include "platform/unicode.h"
 #include "platform/winerror.h"
-#include "platform/stub.inc"
 
-HMODULE LoadLibraryW(LPCWSTR) { ZK_NOT_YET(nullptr); }
-HMODULE LoadLibraryExW(LPCWSTR, HANDLE, DWORD) { ZK_NOT_YET(nullptr); }
-FARPROC GetProcAddress(HMODULE, LPCSTR) { ZK_NOT_YET(nullptr); }
-BOOL FreeLibrary(HMODULE) { ZK_NOT_YET(FALSE); }
-DWORD GetModuleFileNameW(HMODULE, LPWSTR lpFilename, DWORD nSize) {
-  if (lpFilename && nSize) lpFilename[0] = 0;
-  ZK_NOT_YET(0);
+#include <dlfcn.h>
+#include <link.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
+constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
+
+enum class Kind { program, library, resource_file, foreign };
+
+struct Module {
+  Kind kind;
+  void* dl = nullptr;            // dlopen handle (library, foreign, program)
+  link_map* object = nullptr;    // the loader's record of the shared object, to tell its own symbols
+  std::u16string windows_path;   // what GetModuleFileNameW reports
+  std::string host_path;
+  int refs = 1;
+  bool attached = false;         // DllMain saw DLL_PROCESS_ATTACH
+  std::vector<std::uint8_t> file_bytes;  // a resource file's content
+  const std::uint8_t* res = nullptr;     // validated resource bytes, or null
+  std::size_t res_size = 0;
+};
+
+struct Table {
+  std::recursive_mutex mutex;
+  std::map<HMODULE, std::unique_ptr<Module>> modules;
+  HMODULE program = nullptr;
+};
+
+Table& table() {
+  static Table* t = new Table;
+  return *t;
 }
-HMODULE GetModuleHandleW(LPCWSTR) { ZK_NOT_YET(nullptr); }
-HMODULE zk_module_from_address(const void*) { ZK_NOT_YET(nullptr); }
-const BYTE* zk_module_resources(HMODULE, std::size_t* size) {
-  if (size) *size = 0;
+
+HMODULE handle_of(Module* m) { return reinterpret_cast<HMODULE>(m); }
+
+Module* find(HMODULE h) {
+  Table& t = table();
+  auto it = t.modules.find(h);
+  return it == t.modules.end() ? nullptr : it->second.get();
+}
+
+std::u16string file_name(std::u16string_view path) {
+  std::size_t cut = path.find_last_of(u"\\/");
+  return std::u16string(cut == std::u16string_view::npos ? path : path.substr(cut + 1));
+}
+
+// Windows appends ".dll" to a name without an extension; a trailing '.' means none.
+std::u16string with_default_extension(std::u16string name) {
+  std::u16string base = file_name(name);
+  if (!base.empty() && base.back() == u'.') name.pop_back();
+  else if (base.find(u'.') == std::u16string::npos) name += u".dll";
+  return name;
+}
+
+// Whether a symbol found by dlsym belongs to the module itself, not to one it depends on.
+link_map* object_of_address(const void* address) {
+  Dl_info info;
+  link_map* lm = nullptr;
+  if (!address || !dladdr1(address, &info, reinterpret_cast<void**>(&lm), RTLD_DL_LINKMAP)) return nullptr;
+  return lm;
+}
+
+bool own_symbol(const Module& m, void* sym) { return sym && m.object && object_of_address(sym) == m.object; }
+
+void* own_dlsym(const Module& m, const char* name) {
+  if (!m.dl) return nullptr;
+  void* sym = dlsym(m.dl, name);
+  return own_symbol(m, sym) ? sym : nullptr;
+}
+
+// The string table a shared library embeds (zk_embed_strings).
+void attach_embedded_resources(Module& m) {
+  auto* blob = static_cast<const std::uint8_t*>(own_dlsym(m, "zk_embedded_resources"));
+  auto* size = static_cast<const std::uint32_t*>(own_dlsym(m, "zk_embedded_resources_size"));
+  if (!blob || !size) return;
+  std::span<const std::uint8_t> bytes(blob, *size);
+  if (!zk_res_validate(bytes)) return;
+  m.res = blob;
+  m.res_size = *size;
+}
+
+link_map* object_of(void* dl) {
+  link_map* lm = nullptr;
+  if (!dl || dlinfo(dl, RTLD_DI_LINKMAP, &lm) != 0) return nullptr;
+  return lm;
+}
+
+std::string program_host_path() {
+  char buf[4096];
+  ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+  if (n <= 0) return {};
+  buf[n] = 0;
+  return buf;
+}
+
+Module& program() {
+  Table& t = table();
+  if (!t.program) {
+    auto m = std::make_unique<Module>();
+    m->kind = Kind::program;
+    m->dl = dlopen(nullptr, RTLD_NOW);
+    m->object = object_of(m->dl);
+    m->host_path = program_host_path();
+    // The program counts as living in the driver directory, as the driver's hosts do.
+    std::u16string exe = utf8_to_u16(m->host_path.substr(m->host_path.rfind('/') + 1));
+    if (!zk_path_from_host(m->host_path, &m->windows_path)) m->windows_path = zk_driver_directory() + u"\\" + exe + u".exe";
+    m->refs = 1 << 30;
+    attach_embedded_resources(*m);
+    t.program = handle_of(m.get());
+    t.modules.emplace(t.program, std::move(m));
+  }
+  return *find(t.program);
+}
+
+bool file_exists(const std::string& host) {
+  struct stat st;
+  return stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool read_head(const std::string& host, char* head, std::size_t n) {
+  std::ifstream in(host, std::ios::binary);
+  in.read(head, static_cast<std::streamsize>(n));
+  return static_cast<std::size_t>(in.gcount()) == n;
+}
+
+Module* loaded_by_host(const std::string& host) {
+  for (auto& [h, m] : table().modules)
+    if (m->host_path == host && m->kind != Kind::program) return m.get();
   return nullptr;
 }
-std::u16string zk_module_windows_name(std::string_view) { return {}; }
-std::string zk_module_so_name(std::u16string_view) { return {}; }
+
+Module* loaded_by_name(std::u16string_view name) {
+  std::u16string wanted = file_name(with_default_extension(std::u16string(name)));
+  for (auto& [h, m] : table().modules)
+    if (m->kind != Kind::program && u16_ieq(file_name(m->windows_path), wanted)) return m.get();
+  return nullptr;
+}
+
+// Loads the module a Windows path names, or reports why not.
+DWORD load_path(const std::u16string& windows_path, DWORD flags, Module** out) {
+  const bool as_data = (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) != 0;
+  std::string host;
+  DWORD error = 0;
+  if (!zk_path_to_host(windows_path, &host, &error)) return ERROR_MOD_NOT_FOUND;
+  std::u16string dir = windows_path.substr(0, windows_path.find_last_of(u'\\'));
+  if (!file_exists(host)) {
+    std::string so;
+    if (!zk_path_to_host(dir + u"\\" + utf8_to_u16(zk_module_so_name(file_name(windows_path))), &so) || !file_exists(so))
+      return ERROR_MOD_NOT_FOUND;
+    host = so;
+  }
+  if (Module* m = loaded_by_host(host)) {
+    ++m->refs;
+    *out = m;
+    return ERROR_SUCCESS;
+  }
+  char head[4] = {};
+  if (!read_head(host, head, 4)) return ERROR_BAD_EXE_FORMAT;
+  auto m = std::make_unique<Module>();
+  m->windows_path = windows_path;
+  m->host_path = host;
+  if (zk_res_is_resource_file(std::span<const std::uint8_t>(reinterpret_cast<std::uint8_t*>(head), 4))) {
+    std::ifstream in(host, std::ios::binary);
+    m->file_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!zk_res_validate(m->file_bytes)) return ERROR_BAD_EXE_FORMAT;
+    m->kind = Kind::resource_file;
+    m->res = m->file_bytes.data();
+    m->res_size = m->file_bytes.size();
+  } else if (std::string_view(head, 4) == "\x7f" "ELF") {
+    m->kind = Kind::library;
+    m->dl = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m->dl) return ERROR_MOD_NOT_FOUND;  // its own dependencies are missing, as Windows reports it
+    m->object = object_of(m->dl);
+    attach_embedded_resources(*m);
+  } else {
+    return ERROR_BAD_EXE_FORMAT;
+  }
+  Module* raw = m.get();
+  table().modules.emplace(handle_of(raw), std::move(m));
+  if (raw->kind == Kind::library && !as_data && !(flags & DONT_RESOLVE_DLL_REFERENCES)) {
+    if (auto main = reinterpret_cast<ZkDllMain>(own_dlsym(*raw, "DllMain"))) {
+      if (!main(handle_of(raw), DLL_PROCESS_ATTACH, nullptr)) {
+        dlclose(raw->dl);
+        table().modules.erase(handle_of(raw));
+        return ERROR_DLL_INIT_FAILED;
+      }
+      raw->attached = true;
+    }
+  }
+  *out = raw;
+  return ERROR_SUCCESS;
+}
+
+}  // namespace
+
+std::u16string zk_module_windows_name(std::string_view so_name) {
+  std::string n(so_name);
+  if (n.rfind("lib", 0) == 0) n.erase(0, 3);
+  if (n.size() > 3 && n.compare(n.size() - 3, 3, ".so") == 0) n.resize(n.size() - 3);
+  return utf8_to_u16(n) + u".dll";
+}
+
+std::string zk_module_so_name(std::u16string_view windows_name) {
+  std::u16string n(windows_name);
+  if (n.size() > 4 && u16_ieq(std::u16string_view(n).substr(n.size() - 4), u".dll")) n.resize(n.size() - 4);
+  return "lib" + u16_to_utf8(n) + ".so";
+}
+
+HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
+  if (!lpLibFileName || !*lpLibFileName || hFile) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  DWORD injected;
+  if (zk_fault_take("LoadLibraryExW", &injected)) {
+    SetLastError(injected);
+    return nullptr;
+  }
+  Table& t = table();
+  std::lock_guard lock(t.mutex);
+  std::u16string name = with_default_extension(std::u16string(u16_view(lpLibFileName)));
+  bool has_path = name.find_first_of(u"\\/:") != std::u16string::npos;
+  Module* m = nullptr;
+  DWORD r = ERROR_MOD_NOT_FOUND;
+  if (has_path) {
+    r = load_path(zk_path_full(name), dwFlags, &m);
+  } else if ((m = loaded_by_name(name))) {
+    ++m->refs;
+    r = ERROR_SUCCESS;
+  } else {
+    WCHAR cwd[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, cwd);
+    std::u16string cwd_dir(cwd);
+    if (!cwd_dir.empty() && cwd_dir.back() == u'\\') cwd_dir.pop_back();
+    for (const std::u16string& dir : {zk_driver_directory(), zk_system_directory(), cwd_dir}) {
+      r = load_path(dir + u"\\" + name, dwFlags, &m);
+      if (r != ERROR_MOD_NOT_FOUND) break;
+    }
+  }
+  if (r != ERROR_SUCCESS) {
+    SetLastError(r);
+    return nullptr;
+  }
+  return handle_of(m);
+}
+
+HMODULE LoadLibraryW(LPCWSTR lpLibFileName) { return LoadLibraryExW(lpLibFileName, nullptr, 0); }
+
+FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
+  Table& t = table();
+  std::lock_guard lock(t.mutex);
+  Module* m = hModule ? find(hModule) : &program();
+  if (!m) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  if (!lpProcName || reinterpret_cast<ULONG_PTR>(lpProcName) < 0x10000 || !m->dl) {
+    SetLastError(ERROR_PROC_NOT_FOUND);  // by name only; resource files export nothing
+    return nullptr;
+  }
+  void* sym = own_dlsym(*m, lpProcName);
+  if (!sym) {
+    SetLastError(ERROR_PROC_NOT_FOUND);
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(sym);
+}
+
+BOOL FreeLibrary(HMODULE hModule) {
+  Table& t = table();
+  std::lock_guard lock(t.mutex);
+  Module* m = find(hModule);
+  if (!m) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
+  if (m->kind == Kind::program || m->kind == Kind::foreign || --m->refs > 0) return TRUE;
+  if (m->attached)
+    if (auto main = reinterpret_cast<ZkDllMain>(own_dlsym(*m, "DllMain"))) main(hModule, DLL_PROCESS_DETACH, nullptr);
+  if (m->dl) dlclose(m->dl);
+  t.modules.erase(hModule);
+  return TRUE;
+}
+
+DWORD GetModuleFileNameW(HMODULE hModule, LPWSTR lpFilename, DWORD nSize) {
+  std::u16string path;
+  {
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    Module* m = hModule ? find(hModule) : &program();
+    if (!m) {
+      SetLastError(ERROR_MOD_NOT_FOUND);
+      return 0;
+    }
+    path = m->windows_path;
+  }
+  if (!lpFilename || nSize == 0) {
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return 0;
+  }
+  if (path.size() >= nSize) {
+    u16_copy(lpFilename, nSize, path);
+    SetLastError(ERROR_INSUFFICIENT_BUFFER);
+    return nSize;
+  }
+  u16_copy(lpFilename, nSize, path);
+  SetLastError(ERROR_SUCCESS);
+  return static_cast<DWORD>(path.size());
+}
+
+HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
+  Table& t = table();
+  std::lock_guard lock(t.mutex);
+  if (!lpModuleName) return t.program ? t.program : handle_of(&program());
+  if (Module* m = loaded_by_name(file_name(u16_view(lpModuleName)))) return handle_of(m);
+  SetLastError(ERROR_MOD_NOT_FOUND);
+  return nullptr;
+}
+
+HMODULE zk_module_from_address(const void* address) {
+  link_map* object = object_of_address(address);
+  if (!object) {
+    SetLastError(ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
+  Table& t = table();
+  std::lock_guard lock(t.mutex);
+  Module& prog = program();
+  if (prog.object == object) return handle_of(&prog);
+  for (auto& [h, m] : t.modules)
+    if (m->object == object) return h;
+  auto m = std::make_unique<Module>();
+  m->kind = Kind::foreign;
+  m->host_path = object->l_name ? object->l_name : "";
+  m->dl = dlopen(m->host_path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  m->object = object;
+  if (!zk_path_from_host(m->host_path, &m->windows_path))
+    m->windows_path = zk_driver_directory() + u"\\" + zk_module_windows_name(m->host_path.substr(m->host_path.rfind('/') + 1));
+  attach_embedded_resources(*m);
+  HMODULE h = handle_of(m.get());
+  t.modules.emplace(h, std::move(m));
+  return h;
+}
+
+const BYTE* zk_module_resources(HMODULE module, std::size_t* size) {
+  Table& t = table();
+  std::lock_guard lock(t.mutex);
+  Module* m = module ? find(module) : &program();
+  if (size) *size = m && m->res ? m->res_size : 0;
+  return m ? m->res : nullptr;
+}

@@ -14,7 +14,9 @@
 
 #include <string>
 
-using FARPROC = INT_PTR (*)();
+// void (*)() rather than INT_PTR (*)(): the compiler lets it be cast to any
+// function type without a warning, which is all callers do with it.
+using FARPROC = void (*)();
 
 inline constexpr DWORD DONT_RESOLVE_DLL_REFERENCES = 0x00000001;
 inline constexpr DWORD LOAD_LIBRARY_AS_DATAFILE = 0x00000002;

@@ -15,6 +15,27 @@ std::string zk_test_build_lib_dir() {
   return build && *build ? std::string(build) + "/lib" : std::string();
 }
 
+bool zk_test_link_library(const std::string& name, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  std::string lib_dir = zk_test_build_lib_dir();
+  if (lib_dir.empty()) return fail("ZK_BUILD_DIR is not set");
+  std::string host_dir;
+  if (!zk_path_to_host(zk_driver_directory(), &host_dir)) return fail("driver directory does not map");
+  std::error_code ec;
+  fs::create_directories(host_dir, ec);
+  std::string so = "lib" + name + ".so";
+  fs::path target = fs::path(lib_dir) / so;
+  if (!fs::exists(target)) return fail("no built library " + target.string());
+  fs::path link = fs::path(host_dir) / so;
+  fs::remove(link, ec);
+  fs::create_symlink(target, link, ec);
+  if (ec) return fail("cannot link " + link.string() + ": " + ec.message());
+  return true;
+}
+
 bool zk_test_install_printer(const ZkTestPrinter& printer, std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -33,19 +54,8 @@ bool zk_test_install_printer(const ZkTestPrinter& printer, std::string* error) {
     fs::copy_file(file, fs::path(host_dir) / fs::path(file).filename(), fs::copy_options::overwrite_existing, ec);
     if (ec) return fail("cannot copy " + file + ": " + ec.message());
   }
-  if (!printer.libraries.empty()) {
-    std::string lib_dir = zk_test_build_lib_dir();
-    if (lib_dir.empty()) return fail("ZK_BUILD_DIR is not set");
-    for (const auto& name : printer.libraries) {
-      std::string so = "lib" + name + ".so";
-      fs::path target = fs::path(lib_dir) / so;
-      if (!fs::exists(target)) return fail("no built library " + target.string());
-      fs::path link = fs::path(host_dir) / so;
-      fs::remove(link, ec);
-      fs::create_symlink(target, link, ec);
-      if (ec) return fail("cannot link " + link.string() + ": " + ec.message());
-    }
-  }
+  for (const auto& name : printer.libraries)
+    if (!zk_test_link_library(name, error)) return false;
 
   std::u16string data_file = printer.data_file.empty()
                                  ? std::u16string()

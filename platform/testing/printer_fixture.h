@@ -24,5 +24,8 @@ struct ZkTestPrinter {
 
 // Installs driver and printer; false with a reason in *error.
 bool zk_test_install_printer(const ZkTestPrinter& printer, std::string* error);
+// Symlinks $ZK_BUILD_DIR/lib/lib<name>.so into the driver directory, so that
+// LoadLibraryW(u"<name>.dll") finds it there; false with a reason in *error.
+bool zk_test_link_library(const std::string& name, std::string* error);
 // Host path of $ZK_BUILD_DIR/lib (empty when ZK_BUILD_DIR is unset).
 std::string zk_test_build_lib_dir();
