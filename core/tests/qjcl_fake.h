@@ -128,7 +128,7 @@ inline bool freeCommand(const QjclDevice&, QjclCommand&) { return true; }
 
 // Grouped values: the value's first word is the count of numbers that follow.
 inline bool expandGrouped(const QjclDevice&, const QjclCondItem& item, QjclCondItem& out, std::vector<BYTE>& storage) {
-  if (item.data == nullptr || item.count < 1) return false;
+  if (item.data == nullptr || item.size != 4 || item.count < 2) return false;
   const auto* p = static_cast<const BYTE*>(item.data);
   std::uint32_t n;
   std::memcpy(&n, p, 4);
