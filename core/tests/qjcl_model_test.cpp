@@ -280,3 +280,34 @@ TEST_F(QjclModel, FaxJob) {
 }
 
 }  // namespace
+
+namespace {
+
+// The built-in commands through the command library the device description
+// names (library kind 3, QRVZDOCM.DLL), loaded from the driver directory: the
+// stand-in library built beside the tests answers with fixed texts.
+TEST_F(QjclModel, BuiltInCommandsThroughTheCommandLibrary) {
+  std::error_code ec;
+  std::string lib = dddTestBuildDir() + "/lib/libqrvzdocm.so";
+  std::string driverDir = root.host(dddTestDriverPath(u""));
+  std::filesystem::create_directories(driverDir, ec);
+  std::filesystem::create_symlink(lib, driverDir + "/libqrvzdocm.so", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  // PJL framing, NLPP, HOAD and CNAM.
+  open({{26, "0x0024000C"}});
+  set(0x000C, 1);
+  set(0x010E, 2);
+  set(0x0127, 4);   // 4 pages per sheet: N-up code 2
+  set(0x144B, 1);   // job accounting on
+  EXPECT_EQ(head(), kUel + kComments +
+                        "@PJL SET JOBATTR=\"@JOBNAME=ZK\"\n"
+                        "@PJL SET QTY=1\n"
+                        "@PJL SET JOBATTR=\"@COLOR=ON\"\n"
+                        "@PJL SET JOBATTR=\"@NLPP=2\"\n"
+                        "@PJL SET JOBATTR=\"@HOAD=192.0.2.10\"\n"
+                        "@PJL SET JOBATTR=\"@JOAU=5:zkuser@zkhost:0:0\"\n"
+                        "@PJL SET JOBATTR=\"@CNAM=ZKHOST\"\n"
+                        "@PJL SET JOBATTR=\"@LUNA=alice\"\n");
+}
+
+}  // namespace
