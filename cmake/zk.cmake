@@ -28,8 +28,11 @@ function(zk_folder_library target)
       set(exe ${target}_${name})
       add_executable(${exe} ${t} ${test_support})
       target_link_libraries(${exe} PRIVATE ${target} ${ARG_TEST_DEPS} zk_testing GTest::gtest_main GTest::gmock)
+      # One variable per property: gtest_discover_tests flattens a list value,
+      # which would drop every variable after the first.
       gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
-        PROPERTIES ENVIRONMENT "ZK_BUILD_DIR=${CMAKE_BINARY_DIR};ZK_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+        PROPERTIES ENVIRONMENT "ZK_BUILD_DIR=${CMAKE_BINARY_DIR}"
+                   ENVIRONMENT_MODIFICATION "ZK_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
     endforeach()
   endif()
 
