@@ -92,6 +92,44 @@ int DeleteFaxAddressInfo(FaxAddressInfo* info) {
   return 1;
 }
 
+// ---- the dialog's data ----
+
+int local_ConvFaxDataListToArray(WORD count, const FaxDialogData& dialog, BYTE* block, std::size_t blockSize) {
+  if (block == nullptr || count > dialog.destinations.size() || blockSize < FaxListBytes(count)) return 0;
+  FaxListHeader header{};
+  std::memcpy(header.tag, kTag, sizeof kTag);
+  header.count = count;
+  // Each text keeps its terminator within its field.
+  std::memcpy(header.headerText1, dialog.headerText1, sizeof header.headerText1 - sizeof(WCHAR));
+  std::memcpy(header.headerText2, dialog.headerText2, sizeof header.headerText2 - sizeof(WCHAR));
+  std::memcpy(block, &header, sizeof header);
+  // The dialog keeps the newest destination first; the list keeps the order of adding.
+  for (WORD i = 0; i < count; ++i)
+    std::memcpy(block + FAX_HEADER_BYTES + static_cast<std::size_t>(i) * FAX_ENTRY_BYTES,
+                &dialog.destinations[count - 1 - i], FAX_ENTRY_BYTES);
+  return 1;
+}
+
+int local_ConvFaxDataArrayToList(const FaxAddressInfo* info, FaxDialogData* dialog) {
+  FaxListHeader header{};
+  if (dialog == nullptr || !GetFaxAddressHeaderInfo(info, &header)) return 0;
+  FaxDialogData result;
+  std::memcpy(result.headerText1, header.headerText1, sizeof result.headerText1 - sizeof(WCHAR));
+  std::memcpy(result.headerText2, header.headerText2, sizeof result.headerText2 - sizeof(WCHAR));
+  try {
+    for (int i = 0; i < info->count; ++i) {
+      FaxEntry entry{};
+      if (!GetFaxAddressData(info, i, &entry)) return 0;
+      // Adding each entry in front of the dialog's list restores its order.
+      result.destinations.insert(result.destinations.begin(), entry);
+    }
+  } catch (const std::bad_alloc&) {
+    return 0;
+  }
+  *dialog = std::move(result);
+  return 1;
+}
+
 // ---- conversions ----
 
 char* faxLibWideCharToMultiByte(const WCHAR* text, std::size_t maxChars) {

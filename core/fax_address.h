@@ -134,6 +134,26 @@ int local_PCodeFAEN(const FaxEntry& entry, bool alreadyEncoded, FaxCode& code);
 int GetFANUString(int form, const FaxEntry& entry, const FaxLineInfo& line, std::size_t bufferSize,
                   bool pjlFraming, bool passwordsEncoded, char* buffer, int* outLength);
 
+// ---- The destination dialog's data and the stored list ----
+
+// What the destination dialog keeps: the two header texts and the
+// destinations, the most recently added first.
+struct FaxDialogData {
+  WCHAR headerText1[41] = {};
+  WCHAR headerText2[671] = {};
+  std::vector<FaxEntry> destinations;
+};
+
+// Bytes of a list of count destinations.
+inline constexpr std::size_t FaxListBytes(std::size_t count) { return FAX_HEADER_BYTES + count * FAX_ENTRY_BYTES; }
+
+// Writes the dialog's data as a list into block (blockSize bytes, at least
+// FaxListBytes(count)), the entries oldest first. count must not exceed the
+// dialog's destinations. 1 or 0.
+int local_ConvFaxDataListToArray(WORD count, const FaxDialogData& dialog, BYTE* block, std::size_t blockSize);
+// Reads a list back into an empty dialog, which restores the dialog's order. 1 or 0.
+int local_ConvFaxDataArrayToList(const FaxAddressInfo* info, FaxDialogData* dialog);
+
 // ANSI conversions into newly allocated buffers (free with std::free); null on failure.
 char* faxLibWideCharToMultiByte(const WCHAR* text, std::size_t maxChars);
 WCHAR* faxLibMultiByteToWideChar(const char* text);

@@ -156,22 +156,35 @@ bool userName(std::u16string& name) {
   return true;
 }
 
+// The form named by the paper's default name; without a printer handle of
+// the caller the forms database is asked through the local server.
 bool userPaperSize(const QjclJobContext& context, WORD paperId, LONG* width, LONG* height) {
   WORD index = qzLib_GetUsrDefPapIndex(paperId);
   if (index == QZLIB_NOT_FOUND) return false;
   WCHAR name[QZLIB_USRDEF_NAME_CCH] = {};
   if (!qzLib_GetUsrDefPap_DefaultName(index, name)) return false;
+  HANDLE printer = context.caller;
+  HANDLE server = nullptr;
+  if (printer == nullptr) {
+    if (!OpenPrinterW(nullptr, &server, nullptr)) return false;
+    printer = server;
+  }
+  bool ok = false;
   DWORD needed = 0;
-  GetFormW(context.caller, name, 1, nullptr, 0, &needed);
-  if (needed < sizeof(FORM_INFO_1W)) return false;
-  std::vector<BYTE> buf(needed);
-  if (!GetFormW(context.caller, name, 1, buf.data(), needed, &needed)) return false;
-  FORM_INFO_1W form;
-  std::memcpy(&form, buf.data(), sizeof form);
-  // Forms are kept in thousandths of a millimetre.
-  *width = form.Size.cx / 100;
-  *height = form.Size.cy / 100;
-  return true;
+  GetFormW(printer, name, 1, nullptr, 0, &needed);
+  if (needed >= sizeof(FORM_INFO_1W)) {
+    std::vector<BYTE> buf(needed);
+    if (GetFormW(printer, name, 1, buf.data(), needed, &needed)) {
+      FORM_INFO_1W form;
+      std::memcpy(&form, buf.data(), sizeof form);
+      // Forms are kept in thousandths of a millimetre.
+      *width = form.Size.cx / 100;
+      *height = form.Size.cy / 100;
+      ok = true;
+    }
+  }
+  if (server != nullptr) ClosePrinter(server);
+  return ok;
 }
 
 bool nextDay(SYSTEMTIME* time) {

@@ -17,6 +17,9 @@
 #include "core/fax_address.h"
 #include "core/kvtdevmode.h"
 #include "core/qjcl_header.h"
+#include "core/qzlib_module.h"
+#include "core/qzlib_util.h"
+#include "platform/spooler.h"
 #include "core/tests/support/ddd_model_support.h"
 #include "platform/testing/temp_sysroot.h"
 #include "platform/timeutil.h"
@@ -308,6 +311,47 @@ TEST_F(QjclModel, BuiltInCommandsThroughTheCommandLibrary) {
                         "@PJL SET JOBATTR=\"@JOAU=5:zkuser@zkhost:0:0\"\n"
                         "@PJL SET JOBATTR=\"@CNAM=ZKHOST\"\n"
                         "@PJL SET JOBATTR=\"@LUNA=alice\"\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A user-defined insert paper takes its size from the printer form of the
+// paper's default name, in whole millimetres.
+TEST_F(QjclModel, UserDefinedInsertPaperFromTheFormsDatabase) {
+  const char kInsert[] = R"(
+record 15 1
+  setting 0x019B
+  command "@PJL SET JOBATTR="
+  argument "@INSP="
+end
+)";
+  std::u16string path = dddTestBuild(modelSource({{26, "0x00040000"}}, kInsert));
+  ASSERT_EQ(ddd_OpenFile(path.c_str(), 0, &main, &companion), DDD_OK);
+  zk_clock_fix(SYSTEMTIME{2011, 3, 1, 7, 9, 5, 3, 0});
+  ctx.devmode = devmode.data();
+  ctx.printerData = printerData.data();
+
+  WCHAR name[QZLIB_USRDEF_NAME_CCH] = {};
+  ASSERT_TRUE(qzLib_GetUsrDefPap_DefaultName(0, name));
+  zk_identity_set_admin(true);
+  HANDLE server = nullptr;
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, SERVER_ACCESS_ADMINISTER};
+  ASSERT_TRUE(OpenPrinterW(nullptr, &server, &admin));
+  FORM_INFO_1W form{0, name, SIZEL{210040, 296960}, RECTL{0, 0, 210040, 296960}};
+  ASSERT_TRUE(AddFormW(server, 1, reinterpret_cast<LPBYTE>(&form)));
+  ClosePrinter(server);
+
+  set(0x019B, qzLib_GetUsrDefPapID(0));
+  set(0x0199, 4);
+  set(0x019C, 1);
+  EXPECT_EQ(head(), kUel + kComments + "@PJL SET JOBATTR=\"@INSP=UNFIXED:297:210\"\n");
+  set(0x019C, 2);
+  EXPECT_EQ(head(), kUel + kComments + "@PJL SET JOBATTR=\"@INSP=UNFIXED:210:297\"\n");
+  // Another user paper without a form: the value cannot be formed and the line is left out.
+  set(0x019B, qzLib_GetUsrDefPapID(1));
+  EXPECT_EQ(head(), kUel + kComments);
 }
 
 }  // namespace
