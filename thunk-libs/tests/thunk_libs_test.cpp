@@ -10,8 +10,13 @@
 #include <string>
 #include <vector>
 
+#include <filesystem>
+
 #include "platform/module.h"
 #include "platform/msgbox.h"
+#include "platform/sysroot.h"
+#include "platform/testing/printer_fixture.h"
+#include "platform/testing/temp_sysroot.h"
 #include "platform/thunk.h"
 #include "platform/winerror.h"
 #include "thunk-libs/dll/thunk_exports.h"
@@ -69,6 +74,48 @@ TEST(ThunkLibs, EachLibraryConnectsItsThunkAndExportsItsEntries) {
     for (const char* name : c.exports) EXPECT_NE(lib.get<void*>(name), nullptr);
     EXPECT_EQ(dllMain(nullptr, DLL_PROCESS_DETACH, nullptr), TRUE);
   }
+}
+
+TEST(ThunkLibs, LoadByWindowsNameFromTheDriverDirectory) {
+  // As a host would load them: by Windows name, DllMain attached by the loader.
+  TempSysroot root;
+  std::string dir;
+  ASSERT_TRUE(zk_path_to_host(zk_driver_directory(), &dir));
+  std::filesystem::create_directories(dir);
+  for (const char* name : {"qrvzveka", "QRVZCMI3", "qrvzrscv", "qzcmpsd"}) {
+    const std::string so = "lib" + std::string(name) + ".so";
+    std::filesystem::create_symlink(zk_test_build_lib_dir() + "/" + so, dir + "/" + so);
+  }
+  HMODULE veka = LoadLibraryW(u"qrvzveka.dll");
+  HMODULE cmi = LoadLibraryW(u"QRVZCMI3.DLL");
+  HMODULE rscv = LoadLibraryW(u"qrvzrscv.dll");
+  ASSERT_NE(veka, nullptr);
+  ASSERT_NE(cmi, nullptr);
+  ASSERT_NE(rscv, nullptr);
+
+  auto encInit = reinterpret_cast<decltype(&VEKA32_EncInit)>(reinterpret_cast<void (*)()>(GetProcAddress(veka, "VEKA32_EncInit")));
+  auto encTerminate =
+      reinterpret_cast<decltype(&VEKA32_EncTerminate)>(reinterpret_cast<void (*)()>(GetProcAddress(veka, "VEKA32_EncTerminate")));
+  ASSERT_TRUE(encInit && encTerminate);
+  BYTE out[4];
+  EXPECT_EQ(encTerminate(encInit(10, 0, 8), out, sizeof out), 1);  // just the end code
+  EXPECT_EQ(out[0], 0xFF);
+
+  // QRVZCMI3 finds the compressor in the driver directory by its ANSI name.
+  using LoadFn = HANDLE (*)(LPCSTR);
+  using OneFn = INT (*)(HANDLE);
+  auto load = reinterpret_cast<LoadFn>(reinterpret_cast<void (*)()>(GetProcAddress(cmi, "Compress_LoadCompress32")));
+  auto release = reinterpret_cast<OneFn>(reinterpret_cast<void (*)()>(GetProcAddress(cmi, "Compress_FreeCompress32")));
+  ASSERT_TRUE(load && release);
+  HANDLE compressor = load("qzcmpsd.dll");
+  ASSERT_NE(compressor, nullptr);
+  EXPECT_EQ(release(compressor), 0);
+  EXPECT_EQ(load("qzcmpxx.dll"), nullptr);
+
+  EXPECT_NE(GetProcAddress(rscv, "ResoConv_GetHandle32"), nullptr);
+  EXPECT_EQ(GetProcAddress(rscv, "ResoConv_GetHandle"), nullptr);  // the direct calls stay inside
+  EXPECT_EQ(GetProcAddress(veka, "vekaEncInit"), nullptr);
+  // The libraries stay loaded: their platform code keeps state the leak checker must see.
 }
 
 TEST(ThunkLibs, EntryRefusesToLoadWithoutItsThunkData) {
