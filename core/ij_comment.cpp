@@ -420,6 +420,7 @@ std::size_t IJ_lGetComment(IjJobInfo* info, char* buffer, std::size_t bufferSize
     info->curPage = 1;
   }
 
+  info->status &= ~IJ_STATUS_BUFFER_TOO_SMALL;
   std::size_t written = 0;
   char line[kLineMax];
   while (info->curItem <= IJ_ITEM_COUNT) {
@@ -441,6 +442,7 @@ std::size_t IJ_lGetComment(IjJobInfo* info, char* buffer, std::size_t bufferSize
     len += info->lineEndLen;
 
     if (written + len > bufferSize) {
+      if (written == 0) info->status |= IJ_STATUS_BUFFER_TOO_SMALL;
       if (more != nullptr) *more = 1;
       if (status != nullptr) *status = info->status;
       return written;

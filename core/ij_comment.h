@@ -81,6 +81,9 @@ enum IjPageField : int {
 
 // Status bit 0: a required item of the job type, or a page's size, is missing.
 inline constexpr std::uint32_t IJ_STATUS_MISSING = 0x1;
+// Status bit 1: the last call's buffer could not hold even the next line, so
+// a caller that loops until the more-flag clears must give a larger one.
+inline constexpr std::uint32_t IJ_STATUS_BUFFER_TOO_SMALL = 0x2;
 
 inline constexpr std::size_t IJ_PDL_VERSION_CHARS = 64;
 
@@ -121,8 +124,8 @@ bool IJ_lAddPage(IjJobInfo* info, const IjPageRecord& page);
 // Writes as many whole lines as fit into buffer (no terminator). Sets *more
 // to 1 when lines are left for the next call, to 0 after the last line (the
 // position then restarts, so the block can be read again). A buffer too
-// small for even the next line returns 0 with *more = 1. *status gets the
-// status flags on every call.
+// small for even the next line returns 0 with *more = 1 and status bit 1.
+// *status gets the status flags on every call.
 std::size_t IJ_lGetComment(IjJobInfo* info, char* buffer, std::size_t bufferSize, int* more,
                            std::uint32_t* status);
 

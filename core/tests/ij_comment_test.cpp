@@ -142,11 +142,14 @@ TEST(IjComment, TooSmallBufferReturnsLinesSoFarAndMoreFlag) {
   EXPECT_EQ(std::string(buf, n), "@PJL COMMENT QZJOBINFO VERSION=1.1.0\n");
   EXPECT_EQ(more, 1);
   // A buffer too small for the next line makes no progress and keeps the flag.
+  EXPECT_EQ(status & IJ_STATUS_BUFFER_TOO_SMALL, 0u);
   n = IJ_lGetComment(info.get(), buf, 10, &more, &status);
   EXPECT_EQ(n, 0u);
   EXPECT_EQ(more, 1);
+  EXPECT_EQ(status & IJ_STATUS_BUFFER_TOO_SMALL, IJ_STATUS_BUFFER_TOO_SMALL);
   n = IJ_lGetComment(info.get(), buf, sizeof buf, &more, &status);
   EXPECT_EQ(std::string(buf, n), "@PJL COMMENT QZJOBINFO BEGIN\n");
+  EXPECT_EQ(status & IJ_STATUS_BUFFER_TOO_SMALL, 0u);
 }
 
 TEST(IjComment, BlockCanBeReadAgainAfterCompletion) {
