@@ -1,15 +1,15 @@
 #include "core/ddd_sys.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstring>
 #include <string>
 
+#include "core/qzlib_module.h"
+#include "platform/codepage.h"
+#include "platform/files.h"
+#include "platform/handle.h"
 #include "platform/memory.h"
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
+#include "platform/module.h"
+#include "platform/resource.h"
 
 void* dddAllocBlock(std::size_t size) { return GlobalAlloc(GPTR, size == 0 ? 1 : size); }
 
@@ -20,35 +20,35 @@ void dddFreeBlock(void* block) {
 WORD dddReadWholeFile(LPCWSTR path, BYTE** image, DWORD* size) {
   *image = nullptr;
   *size = 0;
-  // The path is a Windows path of the system root.
-  std::string p;
-  if (!zk_path_to_host(std::u16string_view(path, u16_len(path)), &p)) return DDD_ERR_READ;
-  int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return DDD_ERR_READ;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0 || st.st_size > 0x7FFFFFFF) {
-    ::close(fd);
+  // Opened with read sharing, mapped, copied whole and closed again at once.
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return DDD_ERR_READ;
+  DWORD high = 0;
+  DWORD length = GetFileSize(file, &high);
+  if (length == INVALID_FILE_SIZE || high != 0 || length == 0 || length > 0x7FFFFFFF) {
+    CloseHandle(file);
     return DDD_ERR_READ;
   }
-  auto total = static_cast<std::size_t>(st.st_size);
-  auto* block = static_cast<BYTE*>(dddAllocBlock(total));
-  if (block == nullptr) {
-    ::close(fd);
-    return DDD_ERR_NOMEM;
+  HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+  const void* view = mapping != nullptr ? MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0) : nullptr;
+  WORD status = DDD_OK;
+  BYTE* block = nullptr;
+  if (view == nullptr) {
+    status = DDD_ERR_READ;
+  } else {
+    block = static_cast<BYTE*>(dddAllocBlock(length));
+    if (block == nullptr) {
+      status = DDD_ERR_NOMEM;
+    } else {
+      std::memcpy(block, view, length);
+    }
+    UnmapViewOfFile(view);
   }
-  std::size_t done = 0;
-  while (done < total) {
-    ssize_t n = ::read(fd, block + done, total - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  if (done != total) {
-    dddFreeBlock(block);
-    return DDD_ERR_READ;
-  }
+  if (mapping != nullptr) CloseHandle(mapping);
+  CloseHandle(file);
+  if (status != DDD_OK) return status;
   *image = block;
-  *size = static_cast<DWORD>(total);
+  *size = length;
   return DDD_OK;
 }
 
@@ -57,11 +57,29 @@ WORD dddAnsiToWide(const BYTE* text, std::size_t length, WCHAR** wide, WORD* byt
   if (bytes) *bytes = 0;
   std::size_t n = 0;
   while (n < length && text[n] != 0) ++n;
-  auto* out = static_cast<WCHAR*>(dddAllocBlock((n + 1) * sizeof(WCHAR)));
+  // A double-byte character cut by the end is dropped, not half-converted.
+  std::size_t whole = 0;
+  for (std::size_t i = 0; i < n;) {
+    std::size_t step = IsDBCSLeadByte(text[i]) ? 2 : 1;
+    if (i + step > n) break;
+    i += step;
+    whole = i;
+  }
+  int chars = 0;
+  if (whole > 0) {
+    chars = MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<LPCSTR>(text), static_cast<int>(whole), nullptr, 0);
+    if (chars <= 0) return DDD_ERR_NOMEM;
+  }
+  if (chars > 32766) return DDD_ERR_NOMEM;
+  auto* out = static_cast<WCHAR*>(dddAllocBlock((static_cast<std::size_t>(chars) + 1) * sizeof(WCHAR)));
   if (out == nullptr) return DDD_ERR_NOMEM;
-  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<WCHAR>(text[i]);
+  if (chars > 0 &&
+      MultiByteToWideChar(CP_ACP, 0, reinterpret_cast<LPCSTR>(text), static_cast<int>(whole), out, chars) != chars) {
+    dddFreeBlock(out);
+    return DDD_ERR_NOMEM;
+  }
   *wide = out;
-  if (bytes) *bytes = static_cast<WORD>(2 * n + 2);
+  if (bytes) *bytes = static_cast<WORD>(2 * chars + 2);
   return DDD_OK;
 }
 
@@ -91,15 +109,26 @@ BOOL dddIsPlainFileName(const WCHAR* name) {
 }
 
 HMODULE dddLoadResourceLibrary(const WCHAR* fileName) {
-  (void)fileName;
-  return nullptr;
+  if (!dddIsPlainFileName(fileName)) return nullptr;
+  WCHAR path[MAX_PATH] = {};
+  if (!qzlib_GetDriverDirectory(path, sizeof path)) return nullptr;
+  std::size_t dir = dddWideLength(path);
+  std::size_t name = dddWideLength(fileName);
+  // Directory and name together stay below MAX_PATH characters.
+  if (dir + name >= MAX_PATH) return nullptr;
+  std::memcpy(path + dir, fileName, name * sizeof(WCHAR));
+  path[dir + name] = 0;
+  return LoadLibraryExW(path, nullptr, DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALTERED_SEARCH_PATH);
 }
 
-void dddFreeResourceLibrary(HMODULE module) { (void)module; }
+void dddFreeResourceLibrary(HMODULE module) {
+  if (module != nullptr) FreeLibrary(module);
+}
 
 int dddLoadString(HMODULE module, UINT id, WCHAR* buf, int capacity) {
-  (void)module;
-  (void)id;
-  if (buf && capacity > 0) buf[0] = 0;
-  return 0;
+  if (buf == nullptr || capacity <= 0) return 0;
+  buf[0] = 0;
+  if (module == nullptr) return 0;
+  int n = LoadStringW(module, id, buf, capacity);
+  return n > 0 ? n : 0;
 }

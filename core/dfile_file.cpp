@@ -222,9 +222,9 @@ WORD DFILE_GotoData(BOOL byIndex, DddFile* mainFile, DddFile* companion, WORD ta
 
 WORD DFILE_GotoDataByID(DddFile* mainFile, DddFile* companion, WORD tableFile, WORD category, WORD id,
                         WORD itemNumber, WORD* recordFile) {
+  if (itemNumber != 0 && category != 3 && category != 4) return DDD_ERR_READ;
   WORD status = DFILE_GotoData(FALSE, mainFile, companion, tableFile, category, id, recordFile);
   if (status != DDD_OK || itemNumber == 0) return status;
-  if (category != 3 && category != 4) return DDD_ERR_READ;
   DddFile* f = *recordFile == DDD_FILE_MAIN ? mainFile : companion;
   // Option record: 32-bit field, ID, name, option byte, default position,
   // ID element A, then the item list (32-bit length, count, IDs).

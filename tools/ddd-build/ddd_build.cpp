@@ -197,7 +197,7 @@ class Parser {
       }
       ++p_;
       skip();
-      if (p_ < t_.size() && t_[p_] == '-') {
+      if (p_ < t_.size() && t_[p_] == '-' && !(p_ + 1 < t_.size() && std::isdigit(static_cast<unsigned char>(t_[p_ + 1])))) {
         ++p_;
         n.kids.push_back(mk(Node::Absent));
       } else {
