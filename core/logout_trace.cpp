@@ -80,8 +80,10 @@ void _Logout_GetPreConfigFileInfo(LogoutState& s) {
   WCHAR value[32] = {};
   GetPrivateProfileStringW(kSection, u"Log", u"0", value, 32, cfg);
   DWORD mask = 0;
-  // Nine characters or more, or not a number, switch everything off.
-  if (u16_len(value) >= 9 || !qzLib_StringToDWORD(value, &mask)) return;
+  // Nine digits or more, or not a number, switch everything off. The "0x" of
+  // a hexadecimal mask does not count, so that bit 31 (0x80000000) can be set.
+  const bool hex = value[0] == u'0' && (value[1] == u'x' || value[1] == u'X');
+  if (u16_len(value) - (hex ? 2 : 0) >= 9 || !qzLib_StringToDWORD(value, &mask)) return;
   s.mask = mask;
   if (mask & LOGOUT_ON) local_SetDebugTargetIDList(s, cfg);
 }

@@ -1,0 +1,103 @@
+#include "core/logout_trace.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/ddm_blocks.h"
+#include "core/ddm_value.h"
+#include "platform/sysroot.h"
+#include "platform/testing/temp_sysroot.h"
+#include "platform/timeutil.h"
+#include "platform/unicode.h"
+
+namespace {
+
+const char16_t kLogPath[] = u"C:\\DEBUG_LOG\\WINNT\\DDI_PRNUI_TRACE_LOG.txt";
+const std::string kDashes(69, '-');
+
+struct DumpFixture {
+  TempSysroot root;
+  std::vector<BYTE> devmode = std::vector<BYTE>(DDM_DEVMODE_FULL_SIZE, 0);
+  std::vector<BYTE> printerData = std::vector<BYTE>(DDM_PRINTERDATA_SIZE, 0);
+
+  explicit DumpFixture(const std::string& cfg) {
+    EXPECT_TRUE(root.write_file(zk_driver_directory() + u"\\qrvtwj.cfg", cfg));
+    zk_clock_fix(SYSTEMTIME{2026, 12, 6, 26, 9, 30, 0, 0});
+    Logout_SetLogoutStatus();
+    auto* dm = reinterpret_cast<DEVMODEW*>(devmode.data());
+    u16_copy(dm->dmDeviceName, CCHDEVICENAME, u"Printer");
+    dm->dmFields = 0x1F;
+    dm->dmOrientation = 2;
+    dm->dmPaperLength = -5;
+    SetText(0x140A, u"1234");
+    SetText(0x1427, u"c2VjcmV0");
+    SetText(0x01B4, u"9876");
+    SetText(0x1436, u"alice");
+  }
+  ~DumpFixture() { zk_clock_release(); }
+  void SetText(WORD id, const char16_t* text) {
+    const WCHAR* p = text;
+    EXPECT_EQ(ddm_SetValue(id, devmode.data(), printerData.data(), 6, DWORD((u16_len(text) + 1) * 2), &p),
+              DDM_OK);
+  }
+  std::string Log() const {
+    std::ifstream f(root.host(kLogPath), std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+};
+
+}  // namespace
+
+TEST(LogoutDdm, PublicSettingsBetweenDashedLines) {
+  DumpFixture t("[LOG]\r\nLog=0x11\r\n");
+  Logout_OutputDDM(LOGOUT_CATEGORY_INPUT, u"<INPUT  DEVMODE>", t.devmode.data(), t.printerData.data());
+  const std::string log = t.Log();
+  EXPECT_EQ(log.rfind("<INPUT  DEVMODE>\n" + kDashes + "\n[0x0001] = [Printer]\n[0x0002] = [0x00]\n", 0), 0u);
+  EXPECT_NE(log.find("\n[0x0006] = [0x001f]\n[0x0007] = [2]\n[0x0008] = [0]\n[0x0009] = [-5]\n"),
+            std::string::npos);
+  EXPECT_NE(log.find("\n[0x0019] = [0x0000]\n" + kDashes + "\n"), std::string::npos);
+  EXPECT_EQ(log.find("[0x0101]"), std::string::npos);  // private settings need bit 5
+}
+
+TEST(LogoutDdm, ExtraIdsAreDumpedWithSecretsMasked) {
+  DumpFixture t("[LOG]\r\nLog=1\r\nLOGOUT.DDMID=0x140A\r\nLOGOUT.DDMID=0x1427\r\nLOGOUT.DDMID=0x01B4\r\n"
+                "LOGOUT.DDMID=0x1436\r\nLOGOUT.DDMID=0x140A\r\nLOGOUT.DDMID=0x1429\r\n");
+  Logout_OutputDDM(LOGOUT_CATEGORY_OUTPUT, nullptr, t.devmode.data(), t.printerData.data());
+  EXPECT_EQ(t.Log(), kDashes + "\n[0x140a] = [********]\n[0x1427] = [********]\n[0x01b4] = [********]\n"
+                               "[0x1436] = [alice]\n[0x1429] = []\n" + kDashes + "\n");
+  EXPECT_EQ(t.Log().find("1234"), std::string::npos);
+  EXPECT_EQ(t.Log().find("c2VjcmV0"), std::string::npos);
+}
+
+TEST(LogoutDdm, CategoryFilterAndNothingToDump) {
+  {
+    DumpFixture t("[LOG]\r\nLog=0x40011\r\n");
+    Logout_OutputDDM(LOGOUT_CATEGORY_INPUT & ~0x40000u, nullptr, t.devmode.data(), t.printerData.data());
+    Logout_OutputDDM(0x30000, nullptr, t.devmode.data(), t.printerData.data());
+    EXPECT_EQ(t.Log(), "");
+    Logout_OutputDDM(LOGOUT_CATEGORY_OUTPUT, nullptr, t.devmode.data(), t.printerData.data());
+    EXPECT_NE(t.Log().find("[0x0007] = [2]"), std::string::npos);
+  }
+  {
+    DumpFixture t("[LOG]\r\nLog=0x7\r\n");  // no dump bits and no extra IDs
+    Logout_OutputDDM(0, nullptr, t.devmode.data(), t.printerData.data());
+    Logout_OutputDDM(0, nullptr, nullptr, nullptr);
+    EXPECT_EQ(t.Log(), "");
+  }
+}
+
+TEST(LogoutDdm, PrivateItemLines) {
+  DumpFixture t("[LOG]\r\nLog=5\r\n");
+  Logout_OutputPrivateDevmode(nullptr, t.devmode.data(), 0x01B4);
+  Logout_OutputPrivateDevmode(u"<One>", t.devmode.data(), 0x0007);
+  Logout_OutputPrivateDevmode(u"<Unread>", t.devmode.data(), 0x1436);  // printer data: not in the devmode
+  EXPECT_EQ(t.Log(),
+            "\n<PrivateDevmode>\nFunctionID:436(0x1B4)       = ********\n"
+            "<One>\nFunctionID:7(0x7)       = 2\n");
+}
