@@ -698,3 +698,17 @@ UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, 
   SetLastError(ERROR_FILE_EXISTS);
   return 0;
 }
+
+DWORD GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer) {
+  std::string host;
+  if (!map_path(lpszLongPath, &host)) return 0;
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0) {
+    SetLastError(error_from_errno(errno, host));
+    return 0;
+  }
+  std::u16string path(u16_view(lpszLongPath));
+  if (!lpszShortPath || cchBuffer <= path.size()) return static_cast<DWORD>(path.size() + 1);
+  u16_copy(lpszShortPath, cchBuffer, path);
+  return static_cast<DWORD>(path.size());
+}

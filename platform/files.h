@@ -102,6 +102,10 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
 BOOL MoveFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName);
 BOOL CreateDirectoryW(LPCWSTR lpPathName, LPSECURITY_ATTRIBUTES lpSecurityAttributes);  // ERROR_ALREADY_EXISTS
 BOOL RemoveDirectoryW(LPCWSTR lpPathName);
+// No short (8.3) names exist here: the long path is copied as it stands
+// (ERROR_FILE_NOT_FOUND when the file does not exist), with the size rules of
+// GetSystemDirectoryW.
+DWORD GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuffer);
 // C:\Windows\Temp\ (with the final backslash); the size rules of GetSystemDirectoryW.
 DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 // <path>\<first 3 of prefix><hex>.TMP. uUnique 0: a new unique name whose file

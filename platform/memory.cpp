@@ -3,6 +3,8 @@
 #include "platform/handle.h"
 #include "platform/winerror.h"
 
+#include <sys/sysinfo.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -257,4 +259,22 @@ SIZE_T HeapSize(HANDLE hHeap, DWORD, LPCVOID lpMem) {
 HANDLE GetProcessHeap() {
   static HANDLE process_heap = HeapCreate(0, 0, 0);
   return process_heap;
+}
+
+void GlobalMemoryStatus(LPMEMORYSTATUS m) {
+  if (!m) return;
+  struct sysinfo si {};
+  sysinfo(&si);
+  auto bytes = [&](unsigned long v) { return static_cast<SIZE_T>(v) * si.mem_unit; };
+  const SIZE_T cap = 0xFFFFFFFFu;  // the 32-bit answer of the original call
+  auto capped = [&](SIZE_T v) { return v > cap ? cap : v; };
+  m->dwLength = sizeof *m;
+  SIZE_T total = bytes(si.totalram), avail = bytes(si.freeram + si.bufferram);
+  m->dwMemoryLoad = total ? static_cast<DWORD>(100 - avail * 100 / total) : 0;
+  m->dwTotalPhys = capped(total);
+  m->dwAvailPhys = capped(avail);
+  m->dwTotalPageFile = capped(total + bytes(si.totalswap));
+  m->dwAvailPageFile = capped(avail + bytes(si.freeswap));
+  m->dwTotalVirtual = 0x7FFE0000u;  // a 32-bit process's user address space
+  m->dwAvailVirtual = 0x7FFE0000u;
 }

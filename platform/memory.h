@@ -21,6 +21,21 @@ BOOL GlobalUnlock(HGLOBAL hMem);   // FALSE with NO_ERROR when the count reaches
 SIZE_T GlobalSize(HGLOBAL hMem);   // 0 for an unknown handle
 HGLOBAL GlobalHandle(LPCVOID pMem);
 
+// The machine's memory, from the host (sizes above 4 GB are capped, as the
+// 32-bit fields require).
+struct MEMORYSTATUS {
+  DWORD dwLength;
+  DWORD dwMemoryLoad;
+  SIZE_T dwTotalPhys;
+  SIZE_T dwAvailPhys;
+  SIZE_T dwTotalPageFile;
+  SIZE_T dwAvailPageFile;
+  SIZE_T dwTotalVirtual;
+  SIZE_T dwAvailVirtual;
+};
+using LPMEMORYSTATUS = MEMORYSTATUS*;
+void GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer);
+
 // Private heaps (HeapCreate and friends) over the same allocator.
 inline constexpr DWORD HEAP_ZERO_MEMORY = 0x00000008;
 HANDLE HeapCreate(DWORD flOptions, SIZE_T dwInitialSize, SIZE_T dwMaximumSize);

@@ -187,3 +187,14 @@ TEST(Files, TempNamesAreUniqueAndFollowTheClock) {
   EXPECT_EQ(std::u16string(a), u"C:\\Windows\\K7.TMP");
   EXPECT_EQ(GetTempFileNameW(u"C:\\nowhere", u"K", 0, a), 0u);
 }
+
+TEST(Files, ShortPathsAreTheLongOnes) {
+  TempSysroot root;
+  root.write_file(u"C:\\Program Files\\long name.txt", "x");
+  WCHAR buf[MAX_PATH];
+  EXPECT_EQ(GetShortPathNameW(u"C:\\Program Files\\long name.txt", buf, 4), 31u);
+  EXPECT_EQ(GetShortPathNameW(u"C:\\Program Files\\long name.txt", buf, MAX_PATH), 30u);
+  EXPECT_EQ(std::u16string(buf), u"C:\\Program Files\\long name.txt");
+  EXPECT_EQ(GetShortPathNameW(u"C:\\missing.txt", buf, MAX_PATH), 0u);
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
