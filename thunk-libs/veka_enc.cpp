@@ -363,6 +363,26 @@ INT finishLine(VekaEncoder& e, BYTE* out, UINT capacity) {
   return static_cast<INT>(w.pos);
 }
 
+// 24 bpp: each pixel widened to 4 bytes with 0xFF as the fourth. All but the
+// last pixel load 4 bytes at once (the extra byte is the next pixel's first).
+void widen3to4(BYTE* __restrict dst, const BYTE* __restrict src, UINT width) {
+  UINT x = 0;
+  for (; x + 1 < width; ++x) {
+    std::uint32_t v;
+    std::memcpy(&v, src + 3 * static_cast<std::size_t>(x), 4);
+    v |= 0xFF000000u;
+    std::memcpy(dst + 4 * static_cast<std::size_t>(x), &v, 4);
+  }
+  if (x < width) {
+    BYTE* d = dst + 4 * static_cast<std::size_t>(x);
+    const BYTE* p = src + 3 * static_cast<std::size_t>(x);
+    d[0] = p[0];
+    d[1] = p[1];
+    d[2] = p[2];
+    d[3] = 0xFF;
+  }
+}
+
 // Status and line-limit gate of every line call.
 bool acceptLine(VekaEncoder& e) {
   if (e.status <= 0) return false;
@@ -413,17 +433,7 @@ INT vekaEncLine(VekaEncoder* enc, const BYTE* line, BYTE* out, UINT capacity) {
   switch (e.sourceBytes) {
     case 1: std::memcpy(e.cur, line, e.width); break;
     case 4: std::memcpy(e.cur, line, 4 * static_cast<std::size_t>(e.width)); break;
-    default:
-      // 24 bpp: each pixel widened to 4 bytes with 0xFF as the fourth.
-      for (UINT x = 0; x < e.width; ++x) {
-        BYTE* d = e.cur + 4 * static_cast<std::size_t>(x);
-        const BYTE* s = line + 3 * static_cast<std::size_t>(x);
-        d[0] = s[0];
-        d[1] = s[1];
-        d[2] = s[2];
-        d[3] = 0xFF;
-      }
-      break;
+    default: widen3to4(e.cur, line, e.width); break;
   }
   return finishLine(e, out, capacity);
 }
