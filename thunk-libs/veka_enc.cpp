@@ -161,7 +161,6 @@ struct BitWriter {
 constexpr int kLineBorderBefore = 8;
 constexpr int kLineBorderAfter = 12;
 constexpr UINT kMaxLineBuffer = 65535;
-constexpr BYTE kInitialMoveToFront[5] = {0, 2, 1, 3, 4};
 
 }  // namespace
 
@@ -179,7 +178,7 @@ struct VekaEncoder {
   std::uint64_t pendingLen = 0;              // run still open at the last line end
   UINT pendingPos = 0;                       // its move-to-front position, 1-5
   UINT afterRun = 0;
-  BYTE mtf[5] = {0, 2, 1, 3, 4};
+  BYTE mtf[5] = {0, 2, 1, 3, 4};  // reference numbers by position; position 1 first
   std::uint64_t acc = 0;  // partial byte carried between calls
   unsigned nbits = 0;
   UINT table = 0;
@@ -422,7 +421,6 @@ VekaEncoder* vekaEncInit(UINT width, UINT maxLines, UINT bitsPerPixel) {
   std::memset(base, e->fill, 2 * wordsPerLine * 4);
   e->prev = base + kLineBorderBefore;
   e->cur = base + wordsPerLine * 4 + kLineBorderBefore;
-  std::memcpy(e->mtf, kInitialMoveToFront, sizeof e->mtf);
   return e.release();
 }
 
