@@ -2,6 +2,7 @@
 
 #include "core/ddm_dmaid.h"
 #include "core/ddm_value.h"
+#include "core/qzlib_device.h"
 #include "core/qzlib_password.h"
 #include "platform/memory.h"
 #include "platform/unicode.h"
@@ -18,6 +19,8 @@ constexpr WORD kIdPasswordEncoded = 0x1427;
 constexpr WORD kIdPasswordPlain = 0x140A;
 constexpr WORD kIdUserIdKindPolicy = 0x1454;
 constexpr WORD kIdAccountingMode = 0x110F;
+constexpr WORD kIdJobType = 0x014E;
+constexpr DWORD kJobTypeFax = 5;
 
 bool local_Find(const DmaIdPair* pairs, WORD dmaId, WORD* ddmId) {
   for (const DmaIdPair* p = pairs; p->dmaId; ++p) {
@@ -140,4 +143,17 @@ BOOL qzLib_IsPopUpVRKDlg(const void* devmode, const void* printerData, BOOL stri
   if (policy == 0 && mode == 3) return FALSE;
   if (strict && (policy == 1 || mode == 3)) return FALSE;
   return TRUE;
+}
+
+BOOL qzLib_IsPCL6Driver(DddFile* device) {
+  const int type = qzLib_GetDeviceType(device);
+  return type == 3 || type == 4 ? TRUE : FALSE;
+}
+
+BOOL qzLib_IsFaxMode(DddFile* device, const void* devmode) {
+  const int type = qzLib_GetDeviceType(device);
+  if (type == 2) return TRUE;
+  if (type != 4 || !devmode) return FALSE;
+  DWORD_PTR jobType = 0;
+  return local_Read(kIdJobType, devmode, nullptr, &jobType) && jobType == kJobTypeFax ? TRUE : FALSE;
 }

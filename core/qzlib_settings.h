@@ -4,6 +4,7 @@
 // non-devmode setting is read; printer data is the 4,744-byte block.
 #pragma once
 
+#include "core/ddd_types.h"
 #include "platform/wintypes.h"
 
 // DMA ID -> DDM ID. With kind 0x5002 (the older interface layout) its own list
@@ -32,3 +33,9 @@ BOOL qzLib_SecurePrintPasswordLengthCheck(const void* devmode, const void* print
 // Whether the job-accounting dialog pops up: 0x1454 and 0x110F readable and
 // not (0x1454 = 0 and 0x110F = 3); strict also needs 0x1454 != 1 and 0x110F != 3.
 BOOL qzLib_IsPopUpVRKDlg(const void* devmode, const void* printerData, BOOL strict);
+
+// Device types 3 and 4 take the page language of the newer models.
+BOOL qzLib_IsPCL6Driver(DddFile* device);
+// A fax device (type 2), or a type-4 device whose print type (setting 0x014E,
+// "JobType") reads 5 (fax sending) in the devmode.
+BOOL qzLib_IsFaxMode(DddFile* device, const void* devmode);

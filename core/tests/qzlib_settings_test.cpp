@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/ddm_blocks.h"
+#include "core/ddd_file.h"
 #include "core/ddm_value.h"
+#include "core/tests/support/ddd_model_support.h"
+#include "platform/testing/temp_sysroot.h"
 #include "platform/unicode.h"
 
 namespace {
@@ -137,4 +141,41 @@ TEST(QzlibSettings, AccountingPopup) {
   }
   Blocks b;
   EXPECT_FALSE(qzLib_IsPopUpVRKDlg(b.dm(), nullptr, FALSE));
+}
+
+namespace {
+
+struct OpenModel {
+  DddFile main{};
+  DddFile comp{};
+  explicit OpenModel(int deviceItem) {
+    const std::u16string path = dddTestBuild(dddTestSource("item 23 " + std::to_string(deviceItem) + "\n"));
+    EXPECT_EQ(ddd_OpenFile(path.c_str(), 0, &main, &comp), 0);
+  }
+  ~OpenModel() {
+    if (main.open) ddd_CloseFile(&main, &comp);
+  }
+};
+
+}  // namespace
+
+TEST(QzlibDeviceKinds, PageLanguageAndFaxByDeviceType) {
+  TempSysroot root;
+  struct Case {
+    int item;
+    BOOL pcl6, fax, faxWhenJobTypeFax;
+  } cases[] = {
+      {0, FALSE, FALSE, FALSE}, {1, FALSE, TRUE, TRUE}, {2, TRUE, FALSE, FALSE}, {3, TRUE, FALSE, TRUE},
+      {9, FALSE, FALSE, FALSE},
+  };
+  for (const Case& c : cases) {
+    OpenModel model(c.item);
+    Blocks b;
+    EXPECT_EQ(qzLib_IsPCL6Driver(&model.main), c.pcl6) << c.item;
+    EXPECT_EQ(qzLib_IsFaxMode(&model.main, b.dm()), c.fax) << c.item;
+    b.Set16(0x014E, 3, 5);
+    EXPECT_EQ(qzLib_IsFaxMode(&model.main, b.dm()), c.faxWhenJobTypeFax) << c.item;
+  }
+  EXPECT_FALSE(qzLib_IsPCL6Driver(nullptr));
+  EXPECT_FALSE(qzLib_IsFaxMode(nullptr, nullptr));
 }
