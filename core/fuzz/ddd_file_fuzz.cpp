@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,6 +13,7 @@
 #include "core/ddd_alloc.h"
 #include "core/ddd_data.h"
 #include "core/ddd_file.h"
+#include "core/ddd_query.h"
 #include "core/ddd_sys.h"
 #include "platform/sysroot.h"
 #include "platform/unicode.h"
@@ -53,6 +55,34 @@ void exercise(WORD category, void* rec) {
     case 23: expandConditions(static_cast<DddTrayIndex*>(rec)->conditions); break;
     default: break;
   }
+}
+
+// The queries of a setting: choices, values, names, icons and defaults.
+void queries(DddFile* main, DddFile* comp, WORD ddmId) {
+  void* value = nullptr;
+  WORD type = 0, size = 0;
+  if (ddma_GetDefaultPDEV(main, comp, ddmId, &value, &type, &size) == DDD_OK) {
+    void* rec = nullptr;
+    WORD cat = 0;
+    // The value block is at least 4 bytes wide for the comparison.
+    BYTE wide[8] = {};
+    if (value != nullptr && type != DDD_VT_STRING) std::memcpy(wide, value, size < 8 ? size : 8);
+    const void* probe = type == DDD_VT_STRING ? value : wide;
+    if (value != nullptr && ddma_GetDataX(DDD_READ_BRIEF, main, comp, ddmId, probe, &cat, &rec) == DDD_OK)
+      ddd_Free(&rec, DDD_KIND_FROM_HEADER);
+    dddFreeBlock(value);
+  }
+  for (WORD pos = 0; pos <= 3; ++pos) {
+    DddGUIData* gui = nullptr;
+    if (ddma_GetGUIData(main, comp, ddmId, pos, &gui) == DDD_OK) ddd_Free(&gui, DDD_KIND_GUIDATA);
+    WCHAR* name = nullptr;
+    void* v = nullptr;
+    if (pos > 0 && ddma_GetNameAndDEVMODE(main, comp, ddmId, pos, &name, &v, &type) == DDD_OK) {
+      dddFreeBlock(name);
+      dddFreeBlock(v);
+    }
+  }
+  ddma_IsDefaultOption(main, comp, ddmId);
 }
 
 }  // namespace
@@ -109,13 +139,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           WORD id = static_cast<DddRecord*>(rec)->id;
           ddd_Free(&rec, DDD_KIND_FROM_HEADER);
           if (ddd_GetDataByIDX(mode, &main, &comp, c, id, 0, &rec) == DDD_OK) ddd_Free(&rec, DDD_KIND_FROM_HEADER);
-          if (c == 3 || c == 4)
+          if (c == 3 || c == 4) {
             for (WORD item = 1; item <= 4; ++item)
               if (ddd_GetDataByIDX(mode, &main, &comp, c, id, item, &rec) == DDD_OK) ddd_Free(&rec, DDD_KIND_FROM_HEADER);
+            if (mode == DDD_READ_ALL) queries(&main, &comp, id);
+          }
         }
       }
     }
   }
+  for (WORD kind = 0; kind <= 23; ++kind) {
+    WCHAR* name = nullptr;
+    if (ddd_GetDLLName(&main, kind, &name) == DDD_OK) dddFreeBlock(name);
+  }
+  WORD w = 0, h = 0;
+  dddFreeBlock(ddd_GetPrinterBitmap(&main, &comp, 3, &w, &h));
   ddd_CloseFile(&main, &comp);
   return 0;
 }

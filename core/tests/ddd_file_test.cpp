@@ -4,6 +4,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
 #include <string>
 
 #include "core/ddd_alloc.h"
@@ -11,6 +14,8 @@
 #include "core/ddd_file.h"
 #include "core/ddd_sys.h"
 #include "core/tests/support/ddd_model_support.h"
+#include "core/qzlib_module.h"
+#include "platform/resource.h"
 #include "platform/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
 #include "platform/unicode.h"
@@ -463,6 +468,63 @@ TEST(DddFree, KindsAndPointers) {
   void* tray = DALLOC_AllocData(nullptr, 5);
   EXPECT_EQ(DFREE_FreePaper(tray), 0);
   EXPECT_EQ(DFREE_FreeTray(tray), 1);
+}
+
+}  // namespace
+
+namespace {
+
+class DddResourceTest : public ::testing::Test {
+ protected:
+  TempSysroot root;
+  void writeLibrary(const char16_t* name, const std::map<UINT, std::u16string>& strings) {
+    std::vector<std::uint8_t> bytes = zk_res_build(strings);
+    std::string host;
+    ASSERT_TRUE(zk_path_to_host(dddTestDriverPath(name), &host));
+    std::ofstream out(host, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+};
+
+TEST_F(DddResourceTest, ReferencesReadTheLibrariesOfItem35) {
+  WCHAR dir[MAX_PATH] = {};
+  ASSERT_TRUE(qzlib_GetDriverDirectory(dir, sizeof dir));
+  writeLibrary(u"RES1.DLL", {{5, u"Resource five"}});
+  writeLibrary(u"RES3.DLL", {{7, u"Third library"}});
+  std::string body = "item 35 [\"RES1.DLL\", \"..\\\\RES1.DLL\", \"RES3.DLL\", \"SUB\\\\RES1.DLL\"]\n";
+  struct Case {
+    const char* stored;
+    const char16_t* expect;
+  } cases[] = {
+      {"res(1, 5, \"fallback\")", u"Resource five"},
+      {"res(3, 7, \"fallback\")", u"Third library"},   // module 3 is element 2
+      {"res(2, 5, \"Refused\")", u"Refused"},          // a name that leaves the driver directory
+      {"res(4, 5, \"Refused too\")", u"Refused too"},
+      {"res(5, 5, \"No element\")", u"No element"},
+      {"res(1, 99, \"fallback\")", u""},               // the library lacks the string
+  };
+  int id = 1;
+  for (const auto& c : cases) {
+    body += "record 17 " + std::to_string(id) + "\n  lower (1, 1)\n  upper (1, 1)\nend\n";
+    body += "record 10 " + std::to_string(id) + "\n  name " + c.stored + "\n  size_a " + std::to_string(id) +
+            "\n  size_b " + std::to_string(id) + "\n  size_c " + std::to_string(id) + "\nend\n";
+    ++id;
+  }
+  Pair p(dddTestBuild(dddTestSource(body)));
+  ASSERT_EQ(p.status, 0);
+  id = 1;
+  for (const auto& c : cases) {
+    DddPaper* paper = nullptr;
+    ASSERT_EQ(ddd_GetDataByIDX(DDD_READ_ALL, &p.main, &p.comp, 10, static_cast<WORD>(id), 0,
+                               reinterpret_cast<void**>(&paper)),
+              0);
+    EXPECT_EQ(text(paper->name.text), c.expect) << c.stored;
+    EXPECT_EQ(paper->name.size, 2 * std::u16string(c.expect).size() + 2);
+    ddd_Free(&paper, 10);
+    ++id;
+  }
+  EXPECT_NE(p.main.accel->firstResource, nullptr);  // kept until the pair is closed
+  EXPECT_EQ(p.main.accel->allowResource, 1);
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <vector>
 #include <string>
 
 #include "core/ddd_alloc.h"
@@ -10,7 +13,11 @@
 #include "core/ddd_sys.h"
 #include "core/qzlib_device.h"
 #include "core/tests/support/ddd_model_support.h"
+#include "core/qzlib_module.h"
 #include "platform/codepage.h"
+#include "platform/module.h"
+#include "platform/resource.h"
+#include "platform/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
 
 namespace {
@@ -537,6 +544,69 @@ TEST_F(DddQueryTest, PrinterBitmapFromAnItem) {
   EXPECT_EQ(h, 4);
   dddFreeBlock(bmp);
   EXPECT_EQ(ddd_GetPrinterBitmap(&p.main, &p.comp, 34, &w, &h), nullptr);  // no element 0
+}
+
+}  // namespace
+
+namespace {
+
+// The resource file's language decides the default of 0x070C.
+class DddLanguageDefaultTest : public ::testing::Test {
+ protected:
+  TempSysroot root;
+  HMODULE driver = nullptr;
+
+  void install(const char16_t* language) {
+    writeFile(u"ZKDRIVER.DLL", zk_res_build({{32767, u"ZKRES.QRS"}}));
+    writeFile(u"ZKRES.QRS", zk_res_build({{5146, language}}));
+    std::u16string path = dddTestDriverPath(u"ZKDRIVER.DLL");
+    driver = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(driver, nullptr);
+    driver_set_hInstance(driver);
+    resource_load();
+  }
+  void TearDown() override {
+    if (driver == nullptr) return;
+    resource_unload();
+    driver_set_hInstance(nullptr);
+    FreeLibrary(driver);
+  }
+  void writeFile(const char16_t* name, const std::vector<std::uint8_t>& bytes) {
+    std::string host;
+    ASSERT_TRUE(zk_path_to_host(dddTestDriverPath(name), &host));
+    std::ofstream out(host, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  BYTE defaultOf070C() {
+    Pair p(dddTestBuild(dddTestSource("record 4 0x070C\n  default 1\n  items [1]\nend\nrecord 14 1\n  value 8:0\nend\n")));
+    EXPECT_EQ(p.status, 0);
+    void* value = nullptr;
+    WORD type = 0;
+    EXPECT_EQ(ddma_GetDefaultPDEV(&p.main, &p.comp, 0x070C, &value, &type), 0);
+    BYTE v = value ? *static_cast<BYTE*>(value) : 0xEE;
+    dddFreeBlock(value);
+    return v;
+  }
+};
+
+TEST_F(DddLanguageDefaultTest, EnglishResourcesSetTheValue) {
+  install(u"1033");
+  LANGID lang = 0;
+  ASSERT_TRUE(qzLib_GetLANGID(&lang));
+  EXPECT_EQ(lang, 1033);
+  EXPECT_EQ(defaultOf070C(), 1);
+}
+
+TEST_F(DddLanguageDefaultTest, JapaneseResourcesKeepTheFilesValue) {
+  install(u"1041");
+  EXPECT_EQ(defaultOf070C(), 0);
+}
+
+TEST_F(DddLanguageDefaultTest, UnreadableLanguageKeepsTheFilesValue) {
+  install(u"10x1");
+  LANGID lang = 0;
+  EXPECT_FALSE(qzLib_GetLANGID(&lang));
+  EXPECT_EQ(defaultOf070C(), 0);
 }
 
 }  // namespace
