@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/fault.h"
 #include "platform/sysroot.h"
 #include "platform/timeutil.h"
 #include "platform/unicode.h"
@@ -163,6 +164,11 @@ bool wildcard_match(std::u16string_view pat, std::u16string_view name) {
 
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode, LPSECURITY_ATTRIBUTES,
                    DWORD dwCreationDisposition, DWORD dwFlagsAndAttributes, HANDLE) {
+  DWORD injected;
+  if (zk_fault_take("CreateFileW", &injected)) {
+    SetLastError(injected);
+    return INVALID_HANDLE_VALUE;
+  }
   std::string host;
   if (!map_path(lpFileName, &host)) return INVALID_HANDLE_VALUE;
   bool read = (dwDesiredAccess & (GENERIC_READ | GENERIC_ALL | FILE_READ_DATA)) != 0;
@@ -238,6 +244,11 @@ BOOL ReadFile(HANDLE hFile, LPVOID lpBuffer, DWORD n, LPDWORD lpNumberOfBytesRea
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
+  DWORD injected;
+  if (zk_fault_take("ReadFile", &injected)) {
+    SetLastError(injected);
+    return FALSE;
+  }
   DWORD done = 0;
   while (done < n) {
     ssize_t r = read(f->fd, static_cast<char*>(lpBuffer) + done, n - done);
@@ -264,6 +275,11 @@ BOOL WriteFile(HANDLE hFile, LPCVOID lpBuffer, DWORD n, LPDWORD lpNumberOfBytesW
   }
   if (!f->can_write) {
     SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  DWORD injected;
+  if (zk_fault_take("WriteFile", &injected)) {
+    SetLastError(injected);
     return FALSE;
   }
   DWORD done = 0;

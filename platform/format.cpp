@@ -50,11 +50,12 @@ int format(LPWSTR buffer, std::size_t cap, LPCWSTR fmt, va_list ap) {
     if (*p != u'%') { out.put(*p); continue; }
     const char16_t* start = p++;
     if (*p == u'%') { out.put(u'%'); continue; }
-    bool left = false;
+    bool left = false, alt = false;
     char16_t pad = u' ';
     for (; *p == u'-' || *p == u'0' || *p == u'#'; ++p) {
       if (*p == u'-') left = true;
       if (*p == u'0') pad = u'0';
+      if (*p == u'#') alt = true;
     }
     int width = 0;
     while (*p >= u'0' && *p <= u'9') width = width * 10 + (*p++ - u'0');
@@ -84,7 +85,9 @@ int format(LPWSTR buffer, std::size_t cap, LPCWSTR fmt, va_list ap) {
       case u'X': {
         std::uint64_t v = i64 ? va_arg(ap, std::uint64_t) : static_cast<std::uint32_t>(va_arg(ap, unsigned));
         unsigned base = *p == u'u' ? 10 : 16;
-        put_padded(out, number(v, base, *p == u'X', precision), left, precision >= 0 ? u' ' : pad, width);
+        std::u16string body = number(v, base, *p == u'X', precision);
+        if (alt && base == 16 && v) body.insert(0, *p == u'X' ? u"0X" : u"0x");
+        put_padded(out, body, left, precision >= 0 ? u' ' : pad, width);
         break;
       }
       case u'c': {
@@ -93,9 +96,10 @@ int format(LPWSTR buffer, std::size_t cap, LPCWSTR fmt, va_list ap) {
         put_padded(out, body, left, u' ', width);
         break;
       }
+      case u'S':
       case u's': {
         std::u16string body;
-        if (narrow) {
+        if (narrow || (*p == u'S' && !wide)) {
           const char* s = va_arg(ap, const char*);
           if (!s) s = "(null)";
           for (; *s && (precision < 0 || static_cast<int>(body.size()) < precision); ++s)

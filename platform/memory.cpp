@@ -1,5 +1,6 @@
 #include "platform/memory.h"
 
+#include "platform/fault.h"
 #include "platform/handle.h"
 #include "platform/winerror.h"
 
@@ -42,6 +43,11 @@ void* raw_alloc(SIZE_T bytes, bool zero) {
 }  // namespace
 
 HGLOBAL GlobalAlloc(UINT uFlags, SIZE_T dwBytes) {
+  DWORD injected;
+  if (zk_fault_take("GlobalAlloc", &injected)) {
+    SetLastError(injected);
+    return nullptr;
+  }
   void* data = raw_alloc(dwBytes, (uFlags & GMEM_ZEROINIT) != 0);
   if (!data) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);

@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include "platform/db.h"
+#include "platform/fault.h"
 #include "platform/handle.h"
 #include "platform/unicode.h"
 
@@ -158,6 +159,8 @@ DWORD zk_reg_store_delete_tree(sqlite3* db, std::int64_t key) {
 
 LSTATUS RegCreateKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, LPWSTR, DWORD, REGSAM samDesired,
                         const SECURITY_ATTRIBUTES*, PHKEY phkResult, LPDWORD lpdwDisposition) {
+  DWORD injected;
+  if (zk_fault_take("RegCreateKeyExW", &injected)) return static_cast<LSTATUS>(injected);
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   Resolved parent;
@@ -187,6 +190,8 @@ LSTATUS RegCreateKeyW(HKEY hKey, LPCWSTR lpSubKey, PHKEY phkResult) {
 }
 
 LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHKEY phkResult) {
+  DWORD injected;
+  if (zk_fault_take("RegOpenKeyExW", &injected)) return static_cast<LSTATUS>(injected);
   if (!phkResult) return ERROR_INVALID_PARAMETER;
   *phkResult = nullptr;
   Resolved parent;
@@ -204,6 +209,8 @@ LSTATUS RegOpenKeyExW(HKEY hKey, LPCWSTR lpSubKey, DWORD, REGSAM samDesired, PHK
 }
 
 LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType, LPBYTE lpData, LPDWORD lpcbData) {
+  DWORD injected;
+  if (zk_fault_take("RegQueryValueExW", &injected)) return static_cast<LSTATUS>(injected);
   if (lpData && !lpcbData) return ERROR_INVALID_PARAMETER;
   Resolved key;
   DWORD r = resolve(hKey, &key);
@@ -230,6 +237,8 @@ LSTATUS RegQueryValueExW(HKEY hKey, LPCWSTR lpValueName, LPDWORD, LPDWORD lpType
 }
 
 LSTATUS RegSetValueExW(HKEY hKey, LPCWSTR lpValueName, DWORD, DWORD dwType, const BYTE* lpData, DWORD cbData) {
+  DWORD injected;
+  if (zk_fault_take("RegSetValueExW", &injected)) return static_cast<LSTATUS>(injected);
   if (!lpData && cbData) return ERROR_NOACCESS;
   if (u16_len(lpValueName) > ZK_REG_MAX_VALUE_NAME) return ERROR_INVALID_PARAMETER;
   Resolved key;

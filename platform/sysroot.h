@@ -33,7 +33,7 @@ std::u16string zk_path_full(std::u16string_view windows_path);
 // Well-known directories, as Windows paths without a trailing backslash.
 std::u16string zk_windows_directory();         // C:\Windows
 std::u16string zk_system_directory();          // C:\Windows\System32
-std::u16string zk_driver_directory();          // C:\Windows\System32\spool\drivers\x64\3
+std::u16string zk_driver_directory();          // C:\Windows\System32\spool\drivers\x64\3 (GetPrinterDriverDirectoryW in spooler.h)
 std::u16string zk_spool_directory();           // C:\Windows\System32\spool\PRINTERS
 std::u16string zk_temp_directory();            // C:\Windows\Temp
 

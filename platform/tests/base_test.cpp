@@ -124,3 +124,9 @@ TEST(Heap, BlocksBelongToTheirHeap) {
   EXPECT_TRUE(HeapDestroy(heap));
   EXPECT_FALSE(HeapDestroy(heap));
 }
+
+TEST(Format, NarrowStringsAndAlternateHex) {
+  WCHAR buf[64];
+  wsprintfW(buf, u"%S|%#x|%#X|%#x", "abc", 255u, 255u, 0u);
+  EXPECT_EQ(std::u16string(buf), u"abc|0xff|0XFF|0");
+}

@@ -1,3 +1,5 @@
+#include "platform/fault.h"
+#include "platform/memory.h"
 #include "platform/registry.h"
 #include "platform/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
@@ -147,5 +149,23 @@ TEST(Registry, SubKeysEnumerateInNameOrderAndDeleteLeavesFirst) {
                              nullptr, nullptr),
             ERROR_SUCCESS);
   EXPECT_EQ(subkeys, 2u);
+  RegCloseKey(key);
+}
+
+TEST(Registry, InjectedFailuresReachTheCaller) {
+  TempSysroot root;
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, u"K", &key), ERROR_SUCCESS);
+  zk_fault_set("RegQueryValueExW", ERROR_NOT_ENOUGH_MEMORY, 1, 1);  // the second call fails
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, nullptr, nullptr, &size), ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(RegQueryValueExW(key, u"v", nullptr, nullptr, nullptr, &size), ERROR_FILE_NOT_FOUND);
+  zk_fault_set("GlobalAlloc", ERROR_NOT_ENOUGH_MEMORY);
+  EXPECT_EQ(GlobalAlloc(GPTR, 8), nullptr);
+  EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+  HGLOBAL h = GlobalAlloc(GPTR, 8);
+  EXPECT_NE(h, nullptr);
+  GlobalFree(h);
   RegCloseKey(key);
 }
