@@ -101,3 +101,14 @@ TEST(LogoutDdm, PrivateItemLines) {
             "\n<PrivateDevmode>\nFunctionID:436(0x1B4)       = ********\n"
             "<One>\nFunctionID:7(0x7)       = 2\n");
 }
+
+TEST(LogoutDdm, PrivateRangeMasksTheMailboxPassword) {
+  DumpFixture t("[LOG]\r\nLog=0x21\r\n");
+  Logout_OutputDDM(LOGOUT_CATEGORY_INPUT, nullptr, t.devmode.data(), t.printerData.data());
+  const std::string log = t.Log();
+  EXPECT_NE(log.find("\n[0x0101] = ["), std::string::npos);
+  EXPECT_NE(log.find("\n[0x01b4] = [********]\n"), std::string::npos);
+  EXPECT_NE(log.find("\n[0x01d3] = ["), std::string::npos);
+  EXPECT_EQ(log.find("9876"), std::string::npos);
+  EXPECT_EQ(log.find("[0x0007]"), std::string::npos);  // public settings need bit 4
+}
