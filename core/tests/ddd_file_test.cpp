@@ -15,6 +15,7 @@
 #include "core/ddd_sys.h"
 #include "core/tests/support/ddd_model_support.h"
 #include "core/qzlib_module.h"
+#include "platform/codepage.h"
 #include "platform/resource.h"
 #include "platform/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
@@ -525,6 +526,27 @@ TEST_F(DddResourceTest, ReferencesReadTheLibrariesOfItem35) {
   }
   EXPECT_NE(p.main.accel->firstResource, nullptr);  // kept until the pair is closed
   EXPECT_EQ(p.main.accel->allowResource, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DddFileTest, DoubleByteCharactersStayWhole) {
+  ASSERT_TRUE(zk_codepage_set_acp(932));
+  struct Case {
+    const char* stored;
+    const char16_t* expect;
+    WORD size;
+  } cases[] = {
+      {"rawstr(x:9E7D5FFF)", u"a\u3042", 6},  // "a", a double-byte character, the terminator
+      {"rawstr(x:9E7D5F7D)", u"a\u3042", 6},  // a lead byte cut off by the stored length is dropped
+  };
+  for (const auto& c : cases) {
+    WORD size = 0;
+    EXPECT_EQ(paperName(c.stored, &size), c.expect) << c.stored;
+    EXPECT_EQ(size, c.size) << c.stored;
+  }
 }
 
 }  // namespace
