@@ -290,18 +290,19 @@ int cdmHeaderFaceName(Finfo*, WORD mode, WORD, CdmHandlerParam* p) {
   return local_SetString(p->out, f.lfFaceName, 64);
 }
 
-// User-defined paper slot i has the paper code 262 + i (i < 5) or 282 + i.
-DWORD local_UserPaperCode(int slot) { return slot < 5 ? 262u + slot : 282u + slot; }
+// The device description describes user-defined sizes as one paper, the
+// custom size 256 of the paper-size setting; every slot starts from its size.
+constexpr DWORD kUserDefinedPaper = 256;
 
-int cdmDefineWidth(Finfo* finfo, WORD mode, WORD id, CdmHandlerParam* p) {
+int cdmDefineWidth(Finfo* finfo, WORD mode, WORD, CdmHandlerParam* p) {
   WORD w = 0, h = 0;
-  if (mode != CDM_MODE_DEFAULT || cdm_DddPaperSize(finfo, local_UserPaperCode(id - 0x1701), &w, &h) != 1) return 0;
+  if (mode != CDM_MODE_DEFAULT || cdm_DddPaperSize(finfo, kUserDefinedPaper, &w, &h) != 1) return 0;
   return local_SetNumber(p->out, CDM_TYPE_WORD, w);
 }
 
-int cdmDefineLength(Finfo* finfo, WORD mode, WORD id, CdmHandlerParam* p) {
+int cdmDefineLength(Finfo* finfo, WORD mode, WORD, CdmHandlerParam* p) {
   WORD w = 0, h = 0;
-  if (mode != CDM_MODE_DEFAULT || cdm_DddPaperSize(finfo, local_UserPaperCode(id - 0x1715), &w, &h) != 1) return 0;
+  if (mode != CDM_MODE_DEFAULT || cdm_DddPaperSize(finfo, kUserDefinedPaper, &w, &h) != 1) return 0;
   return local_SetNumber(p->out, CDM_TYPE_WORD, h);
 }
 

@@ -3,19 +3,33 @@
 // the driver's own settings readers.
 //
 //   devmode-dump [--nonzero] FILE
+//   devmode-dump --make-default MODEL.DDD OUT [--cfg FILE.cfg] [--newer]
+//
+// The second form opens a device description (and its companion beside it) in
+// a temporary system root, fills a full-form devmode with the model's defaults
+// (and the pre-configuration file's, when given), checks it and writes it.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "core/cddd.h"
+#include "core/cdm_devmode.h"
 #include "core/cdm_handler.h"
+#include "core/ddd_file.h"
+#include "core/dme_table.h"
+#include "core/preconfig_file.h"
 #include "core/cdm_value.h"
 #include "core/ddm_value.h"
 #include "core/dm_devmode.h"
 #include "core/kvtdevmode.h"
 #include "core/wntc_devmode.h"
+#include "platform/memory.h"
+#include "platform/sysroot.h"
 #include "platform/unicode.h"
 
 namespace {
@@ -75,9 +89,83 @@ bool local_PrintSetting(WORD id, const BYTE* dm, std::size_t size, bool nonzeroO
   return true;
 }
 
+// Copies a host file into the driver directory of the current system root.
+bool local_Install(const std::filesystem::path& source, const std::u16string& driverDir, std::u16string* path) {
+  namespace fs = std::filesystem;
+  std::string hostDir;
+  std::error_code ec;
+  if (!zk_path_to_host(driverDir, &hostDir) || (fs::create_directories(hostDir, ec), ec)) return false;
+  fs::copy_file(source, fs::path(hostDir) / source.filename(), fs::copy_options::overwrite_existing, ec);
+  if (ec) return false;
+  *path = driverDir + u"\\" + u16(source.filename().string());
+  return true;
+}
+
+int local_MakeDefault(const char* dddPath, const char* outPath, const char* cfgPath, DmBuild build) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path source = fs::absolute(dddPath, ec);
+  if (ec || !fs::is_regular_file(source, ec)) {
+    std::fprintf(stderr, "devmode-dump: no file %s\n", dddPath);
+    return 1;
+  }
+  std::string root = (fs::temp_directory_path(ec) / "devmode-dump-XXXXXX").string();
+  if (mkdtemp(root.data()) == nullptr) {
+    std::fprintf(stderr, "devmode-dump: cannot make a temporary system root\n");
+    return 1;
+  }
+  setenv("ZEKOR_SYSROOT", root.c_str(), 1);
+  zk_platform_reset();
+  int rc = 1;
+  const std::u16string driverDir = zk_driver_directory();
+  std::u16string path;
+  bool installed = local_Install(source, driverDir, &path);
+  for (const auto& entry : fs::directory_iterator(source.parent_path(), ec)) {
+    std::u16string ignored;
+    if (entry.is_regular_file() && entry.path() != source) installed = installed && local_Install(entry.path(), driverDir, &ignored);
+  }
+  Finfo* finfo = installed ? cdddAllocFinfo() : nullptr;
+  if (finfo != nullptr && ddd_OpenFile(path.c_str(), 0, finfo->main, finfo->companion) == DDD_OK) {
+    WORD error = 0;
+    WCHAR* model = cdddGetModelName(finfo, &error);
+    std::u16string cfg;
+    if (cfgPath != nullptr && model != nullptr && local_Install(fs::absolute(cfgPath, ec), driverDir, &cfg)) {
+      finfo->preConfig = PreConfig_OpenFileEx(model, cfg.c_str());
+      finfo->dme = DMETbl_CreateDmeHandle(cfg.c_str(), 1);
+      if (finfo->preConfig == nullptr) std::fprintf(stderr, "devmode-dump: the pre-configuration file gives nothing\n");
+    }
+    GlobalFree(model);
+    std::vector<BYTE> dm(KVTDM_FULL_SIZE, 0);
+    const int filled = cdm_SetDefaultDevmode(finfo, dm.data(), dm.size(), nullptr, u"DummyName", build);
+    const int ours = cdm_IsDevmode(finfo, dm.data(), dm.size(), nullptr, build);
+    std::printf("default devmode of %s: filled %s, driver's own %s\n", dddPath, filled ? "completely" : "with failures",
+                ours ? "yes" : "no");
+    std::ofstream out(outPath, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(dm.data()), static_cast<std::streamsize>(dm.size()));
+    rc = out && filled == 1 && ours == 1 ? 0 : 1;
+    if (!out) std::fprintf(stderr, "devmode-dump: cannot write %s\n", outPath);
+    cddd_Close(finfo);
+  } else {
+    std::fprintf(stderr, "devmode-dump: cannot open %s\n", dddPath);
+    if (finfo != nullptr) cddd_HandleFree(finfo);
+  }
+  zk_platform_reset();
+  fs::remove_all(root, ec);
+  return rc;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc >= 4 && std::strcmp(argv[1], "--make-default") == 0) {
+    const char* cfg = nullptr;
+    DmBuild build = DmBuild::Older;
+    for (int i = 4; i < argc; ++i) {
+      if (std::strcmp(argv[i], "--cfg") == 0 && i + 1 < argc) cfg = argv[++i];
+      else if (std::strcmp(argv[i], "--newer") == 0) build = DmBuild::Newer;
+    }
+    return local_MakeDefault(argv[2], argv[3], cfg, build);
+  }
   bool nonzeroOnly = false;
   const char* path = nullptr;
   for (int i = 1; i < argc; ++i) {
@@ -85,7 +173,9 @@ int main(int argc, char** argv) {
     else path = argv[i];
   }
   if (path == nullptr) {
-    std::fprintf(stderr, "usage: devmode-dump [--nonzero] FILE\n");
+    std::fprintf(stderr,
+                 "usage: devmode-dump [--nonzero] FILE\n"
+                 "       devmode-dump --make-default MODEL.DDD OUT [--cfg FILE.cfg] [--newer]\n");
     return 2;
   }
   std::ifstream in(path, std::ios::binary);
