@@ -10,6 +10,7 @@
 #include "core/ddd_sys.h"
 #include "core/ddm_value.h"
 #include "core/qjcl_header.h"
+#include "core/qzlib_device.h"
 #include "core/qzlib_module.h"
 #include "core/qzlib_system.h"
 #include "core/qzlib_util.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr WORD kCategoryQJCL = 15;
 constexpr LONG kFormatWithFlags = 0x500;
-constexpr LONG kFormatWithHighCapabilities = 0x1600;
 
 int getCommand(const QjclDevice& device, WORD index, QjclCommand& out) {
   if (device.main == nullptr) return 1;
@@ -127,23 +127,12 @@ bool libraryName(const QjclDevice& device, WORD kind, std::u16string& name) {
   return ok && !name.empty();
 }
 
-// Printer-information item 23: 0 -> 1, 1 -> 2 (fax), 2 -> 3, 3 -> 4, other -> 0.
-int deviceType(const QjclDevice& device) {
-  bool ok = false;
-  DWORD v = printerInfo(device, 23, 1, &ok);
-  return ok && v <= 3 ? static_cast<int>(v) + 1 : 0;
-}
+int deviceType(const QjclDevice& device) { return device.main != nullptr ? qzLib_GetDeviceType(device.main) : 0; }
 
 ULONGLONG capabilities(const QjclDevice& device) {
-  bool ok = false;
-  ULONGLONG low = printerInfo(device, QJCL_PI_MODEL_FLAGS, 4, &ok);
-  ULONGLONG high = 0;
-  if (device.main != nullptr && device.main->formatVersion >= kFormatWithHighCapabilities) {
-    bool okHigh = false;
-    high = printerInfo(device, 39, 4, &okHigh);
-    if (!okHigh) high = 0;
-  }
-  return (high << 32) | (ok ? low : 0);
+  ULONGLONG caps = 0;
+  if (device.main == nullptr || !qzLib_GetDDDCapabilities(device.main, &caps)) return 0;
+  return caps;
 }
 
 void localTime(SYSTEMTIME* time) { GetLocalTime(time); }

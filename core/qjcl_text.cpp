@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <new>
 
+#include "core/cpconv_codepage.h"
 #include "platform/codepage.h"
+#include "platform/memory.h"
 
 std::size_t qjclText_WideLength(const WCHAR* text, std::size_t maxChars) {
   if (text == nullptr) return 0;
@@ -16,22 +18,17 @@ bool qjclText_WideToAnsi(const WCHAR* text, std::size_t maxChars, std::string& o
   out.clear();
   std::size_t n = qjclText_WideLength(text, maxChars);
   if (n == 0) return true;
-  if (n > 0x7FFFFFF) return false;
-  // A character without an ANSI form becomes the code page's default
-  // character, as the system's conversion does.
-  int need = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(n), nullptr, 0, nullptr, nullptr);
-  if (need <= 0) return false;
   try {
-    out.resize(static_cast<std::size_t>(need));
+    // A field may fill its capacity without a terminator: convert a terminated copy.
+    std::u16string bounded(text, n);
+    char* ansi = allocAndCopyWC2MB(0, bounded.c_str());
+    if (ansi == nullptr) return false;
+    out.assign(ansi);
+    GlobalFree(ansi);
   } catch (const std::bad_alloc&) {
-    return false;
-  }
-  int got = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(n), out.data(), need, nullptr, nullptr);
-  if (got <= 0) {
     out.clear();
     return false;
   }
-  out.resize(static_cast<std::size_t>(got));
   return true;
 }
 

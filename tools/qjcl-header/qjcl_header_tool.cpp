@@ -16,7 +16,8 @@
 //
 // The device description is opened as the driver does, from the driver
 // directory of a fresh temporary system root, with the command library
-// linked in beside it. The devmode starts zero-filled.
+// linked in beside it. The devmode and printer data start with the model's
+// defaults; the settings given are written over them.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,8 @@
 
 #include <unistd.h>
 
+#include "core/cddd.h"
+#include "core/cdm_devmode.h"
 #include "core/ddd_file.h"
 #include "core/ddm_value.h"
 #include "core/fax_address.h"
@@ -224,18 +227,21 @@ int main(int argc, char** argv) {
   if (fixClock) zk_clock_fix(clock);
   if (haveUser) zk_identity_set_user(user);
 
-  DddFile mainFile{};
-  DddFile companion{};
+  Finfo* finfo = cdddAllocFinfo();
+  if (finfo == nullptr) return 1;
   std::u16string path = driverDir + u"\\" + utf8_to_u16(model.filename().string());
-  WORD st = ddd_OpenFile(reinterpret_cast<LPCWSTR>(path.c_str()), 0, &mainFile, &companion);
+  WORD st = ddd_OpenFile(reinterpret_cast<LPCWSTR>(path.c_str()), 0, finfo->main, finfo->companion);
   if (st != DDD_OK) {
     std::fprintf(stderr, "qjcl-header: cannot open %s (status %u)\n", argv[1], st);
+    cddd_HandleFree(finfo);
     return 1;
   }
 
   std::vector<BYTE> devmode(KVTDM_FULL_SIZE, 0);
   std::vector<BYTE> printerData(KVTDM_PRINTERDATA_SIZE, 0);
   int rc = 0;
+  if (!cdm_SetDefaultDevmode(finfo, devmode.data(), devmode.size(), printerData.data(), u"qjcl-header"))
+    std::fprintf(stderr, "qjcl-header: some defaults could not be filled in\n");
   for (const std::string& s : settings)
     if (!applySetting(s, devmode.data(), printerData.data())) rc = 1;
 
@@ -254,7 +260,7 @@ int main(int argc, char** argv) {
   }
 
   if (rc == 0) {
-    QjclDevice device{&mainFile, &companion, nullptr};
+    QjclDevice device{finfo->main, finfo->companion, nullptr};
     QjclJobContext ctx;
     ctx.devmode = devmode.data();
     ctx.printerData = printerData.data();
@@ -287,7 +293,7 @@ int main(int argc, char** argv) {
     }
   }
   DeleteFaxAddressInfo(fax);
-  ddd_CloseFile(&mainFile, &companion);
+  cddd_Close(finfo);
   if (fixClock) zk_clock_release();
   return rc;
 }
