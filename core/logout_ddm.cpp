@@ -1,6 +1,7 @@
 // The trace log's settings dumps: one private setting, and the public,
 // private and extra settings between dashed lines. Secrets are masked.
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -40,9 +41,17 @@ bool local_ReadDdm(WORD id, const void* devmode, const void* printerData, DdmTex
   DWORD size = 0;
   if (ddm_GetValue(id, devmode, printerData, &out->type, &size, &out->value) != DDM_OK) return false;
   if (out->type == 6) {
-    const WCHAR* s = reinterpret_cast<const WCHAR*>(out->value);
-    const size_t n = s ? u16_nlen(s, size / sizeof(WCHAR)) : 0;
-    out->text = Logout_IsSecretDdmId(id) && n > 0 ? std::u16string(kMask) : std::u16string(s ? s : u"", n);
+    // Some string fields of the devmode lie at odd offsets: copy the units out
+    // byte-wise instead of reading them in place.
+    const BYTE* p = reinterpret_cast<const BYTE*>(out->value);
+    std::u16string text;
+    for (DWORD i = 0; p && i + 1 < size; i += 2) {
+      WCHAR c;
+      std::memcpy(&c, p + i, sizeof c);
+      if (c == 0) break;
+      text.push_back(c);
+    }
+    out->text = Logout_IsSecretDdmId(id) && !text.empty() ? std::u16string(kMask) : text;
   }
   return true;
 }

@@ -1,5 +1,8 @@
 #include "core/qzlib_settings.h"
 
+#include <cstring>
+#include <string>
+
 #include "core/ddm_dmaid.h"
 #include "core/ddm_value.h"
 #include "core/qzlib_device.h"
@@ -117,16 +120,28 @@ BOOL qzLib_SecurePrintPasswordLengthCheck(const void* devmode, const void* print
   if (minimum) *minimum = minLength;
   if (!haveMinimum) return FALSE;
 
-  DWORD_PTR text = 0;
   const WORD id = storedEncoded ? kIdPasswordEncoded : kIdPasswordPlain;
-  if (!local_Read(id, devmode, printerData, &text) || !text) return FALSE;
-  const WCHAR* stored = reinterpret_cast<const WCHAR*>(text);
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR text = 0;
+  if (ddm_GetValue(id, devmode, printerData, &type, &size, &text) != DDM_OK || !text) return FALSE;
+  // Copied out unit by unit: a string field need not be aligned in its block.
+  std::u16string stored;
+  const BYTE* p = reinterpret_cast<const BYTE*>(text);
+  for (DWORD i = 0; i + 1 < size; i += 2) {
+    WCHAR c;
+    std::memcpy(&c, p + i, sizeof c);
+    if (c == 0) break;
+    stored.push_back(c);
+  }
   size_t length = 0;
-  if (!storedEncoded || !stored[0]) {
-    length = u16_len(stored);
+  if (!storedEncoded || stored.empty()) {
+    length = stored.size();
   } else {
     WCHAR* plain = nullptr;
-    if (!qzlib_EncodeOrDecodeData(QZLIB_DECODE, stored, &plain)) return FALSE;
+    const bool decoded = qzlib_EncodeOrDecodeData(QZLIB_DECODE, stored.c_str(), &plain);
+    for (WCHAR& c : stored) c = 0;
+    if (!decoded) return FALSE;
     length = u16_len(plain);
     for (WCHAR* p = plain; *p; ++p) *p = 0;  // no plain copy left behind
     GlobalFree(plain);

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ddm_blocks.h"
 #include "core/ddd_file.h"
 #include "core/ddm_value.h"
+#include "core/qzlib_password.h"
+#include "platform/memory.h"
 #include "core/tests/support/ddd_model_support.h"
 #include "platform/testing/temp_sysroot.h"
 #include "platform/unicode.h"
@@ -178,4 +181,21 @@ TEST(QzlibDeviceKinds, PageLanguageAndFaxByDeviceType) {
   }
   EXPECT_FALSE(qzLib_IsPCL6Driver(nullptr));
   EXPECT_FALSE(qzLib_IsFaxMode(nullptr, nullptr));
+}
+
+TEST(QzlibSettings, EncodedPasswordIsMeasuredAfterDecoding) {
+  TempSysroot root;
+  Blocks b;
+  b.Set16(0x110E, 3, 6);
+  for (const auto& [plain, ok] : {std::pair{u"abcde", FALSE}, std::pair{u"abcdef", TRUE},
+                                  std::pair{u"abcdefghijkl", TRUE}, std::pair{u"abcdefghijklm", FALSE}}) {
+    WCHAR* encoded = nullptr;
+    ASSERT_TRUE(qzlib_EncodeOrDecodeData(QZLIB_ENCODE, plain, &encoded));
+    if (u16_len(encoded) < 17) {  // the field holds 16 characters and the terminator
+      b.SetText(0x1427, encoded);
+      EXPECT_EQ(qzLib_SecurePrintPasswordLengthCheck(b.dm(), b.pd(), TRUE, nullptr, nullptr), ok)
+          << u16_to_utf8(plain);
+    }
+    GlobalFree(encoded);
+  }
 }
