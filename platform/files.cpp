@@ -1,5 +1,6 @@
 #include "platform/files.h"
 
+#include "platform/codepage.h"
 #include "platform/fault.h"
 #include "platform/sysroot.h"
 #include "platform/timeutil.h"
@@ -727,4 +728,29 @@ DWORD GetShortPathNameW(LPCWSTR lpszLongPath, LPWSTR lpszShortPath, DWORD cchBuf
   if (!lpszShortPath || cchBuffer <= path.size()) return static_cast<DWORD>(path.size() + 1);
   u16_copy(lpszShortPath, cchBuffer, path);
   return static_cast<DWORD>(path.size());
+}
+
+FILE* _wfopen(LPCWSTR filename, LPCWSTR mode) {
+  std::string host;
+  DWORD error = 0;
+  if (!filename || !mode || !zk_path_to_host(u16_view(filename), &host, &error)) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  return std::fopen(host.c_str(), u16_to_utf8(mode).c_str());
+}
+
+FILE* zk_fopen_ansi(LPCSTR filename, const char* mode) {
+  if (!filename || !mode) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  int n = MultiByteToWideChar(CP_ACP, 0, filename, -1, nullptr, 0);
+  if (n <= 0) {
+    errno = ENOENT;
+    return nullptr;
+  }
+  std::u16string wide(static_cast<std::size_t>(n), u'\0');
+  MultiByteToWideChar(CP_ACP, 0, filename, -1, wide.data(), n);
+  return _wfopen(wide.c_str(), utf8_to_u16(mode).c_str());
 }

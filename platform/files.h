@@ -6,6 +6,8 @@
 #include "platform/wintypes.h"
 #include "platform/handle.h"
 
+#include <cstdio>
+
 inline constexpr DWORD GENERIC_READ = 0x80000000;
 inline constexpr DWORD GENERIC_WRITE = 0x40000000;
 inline constexpr DWORD GENERIC_EXECUTE = 0x20000000;
@@ -111,3 +113,9 @@ DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 // <path>\<first 3 of prefix><hex>.TMP. uUnique 0: a new unique name whose file
 // is created empty; otherwise the name only. lpTempFileName holds MAX_PATH.
 UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName);
+
+// C runtime files on Windows paths: _wfopen with a wide path, zk_fopen_ansi
+// with an 8-bit path in the ANSI code page (what fopen takes on Windows).
+// Null with errno set when the path does not map or the file cannot be opened.
+FILE* _wfopen(LPCWSTR filename, LPCWSTR mode);
+FILE* zk_fopen_ansi(LPCSTR filename, const char* mode);

@@ -379,3 +379,18 @@ bool zk_identity_is_admin() {
   std::lock_guard lock(state().mutex);
   return state().admin;
 }
+
+std::int64_t _time64(std::int64_t* t) {
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  std::uint64_t ticks = (static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+  auto seconds = static_cast<std::int64_t>(ticks / kTicksPerSecond) - kDaysFrom1601To1970 * 86400;
+  if (t) *t = seconds;
+  return seconds;
+}
+
+std::int32_t _time32(std::int32_t* t) {
+  auto seconds = static_cast<std::int32_t>(_time64(nullptr));
+  if (t) *t = seconds;
+  return seconds;
+}

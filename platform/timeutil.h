@@ -5,6 +5,7 @@
 
 #include "platform/wintypes.h"
 
+#include <cstdint>
 #include <string_view>
 
 // OSVERSIONINFOEXW, accepted by GetVersionExW when dwOSVersionInfoSize says so.
@@ -39,6 +40,10 @@ BOOL FileTimeToSystemTime(const FILETIME* lpFileTime, SYSTEMTIME* lpSystemTime);
 DWORD GetTickCount();
 ULONGLONG GetTickCount64();
 void Sleep(DWORD dwMilliseconds);
+// Seconds since 1970 (UTC) from the same clock as GetSystemTime, so a fixed
+// clock fixes them too; *t receives the value when t is not null.
+std::int32_t _time32(std::int32_t* t);
+std::int64_t _time64(std::int64_t* t);
 
 // dwOSVersionInfoSize must be 276 or 284 (ERROR_INSUFFICIENT_BUFFER otherwise).
 BOOL GetVersionExW(LPOSVERSIONINFOW lpVersionInformation);

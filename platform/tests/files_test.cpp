@@ -1,3 +1,4 @@
+#include "platform/codepage.h"
 #include "platform/files.h"
 #include "platform/testing/temp_sysroot.h"
 #include "platform/timeutil.h"
@@ -197,4 +198,16 @@ TEST(Files, ShortPathsAreTheLongOnes) {
   EXPECT_EQ(std::u16string(buf), u"C:\\Program Files\\long name.txt");
   EXPECT_EQ(GetShortPathNameW(u"C:\\missing.txt", buf, MAX_PATH), 0u);
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(Files, CRuntimeFilesOnWindowsPaths) {
+  TempSysroot root;
+  ASSERT_TRUE(zk_codepage_set_acp(932));
+  root.write_file(u"C:\\icc\\\u30E6.icm", "acsp");
+  FILE* f = zk_fopen_ansi("C:\\ICC\\\x83\x86.icm", "rb");
+  ASSERT_NE(f, nullptr);
+  char buf[4];
+  EXPECT_EQ(std::fread(buf, 1, 4, f), 4u);
+  EXPECT_EQ(std::fclose(f), 0);
+  EXPECT_EQ(_wfopen(u"C:\\icc\\none.icm", u"rb"), nullptr);
 }

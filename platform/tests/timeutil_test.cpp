@@ -94,3 +94,12 @@ TEST(MessageBox, RecordsAndAnswersFromTheScript) {
   OutputDebugStringW(u"line\n");
   EXPECT_EQ(zk_debug_output().at(0), u"line\n");
 }
+
+TEST(Clock, SecondsSince1970FollowTheFixedClock) {
+  TempSysroot root;
+  zk_clock_fix(SYSTEMTIME{2012, 1, 0, 1, 9, 0, 0, 0}, -540);  // 09:00 in UTC+9 is midnight UTC
+  std::int32_t t = 0;
+  EXPECT_EQ(_time32(&t), 1325376000);
+  EXPECT_EQ(t, 1325376000);
+  EXPECT_EQ(_time64(nullptr), 1325376000);
+}
