@@ -15,13 +15,18 @@ DWORD dmGetSizeKVTDEVMODE(WORD form) {
   return form == KVTDM_FORM_APP ? static_cast<DWORD>(KVTDM_APP_SIZE) : static_cast<DWORD>(KVTDM_FULL_SIZE);
 }
 
-void dmCopyKVTDEVMODE(BYTE* destination, const BYTE* source, WORD form) {
-  if (destination == nullptr || source == nullptr) return;
-  std::memmove(destination, source, dmGetSizeKVTDEVMODE(form));
+int dmCopyKVTDEVMODE(BYTE* destination, std::size_t destinationBytes, const BYTE* source, std::size_t sourceBytes,
+                     WORD form) {
+  const DWORD size = dmGetSizeKVTDEVMODE(form);
+  if (destination == nullptr || source == nullptr || destinationBytes < size || sourceBytes < size) return 0;
+  std::memmove(destination, source, size);
+  return 1;
 }
 
-int dmZeroClearKVTDEVMODE(BYTE* devmode, WORD form) {
-  if (devmode != nullptr) std::memset(devmode, 0, dmGetSizeKVTDEVMODE(form));
+int dmZeroClearKVTDEVMODE(BYTE* devmode, std::size_t devmodeBytes, WORD form) {
+  const DWORD size = dmGetSizeKVTDEVMODE(form);
+  if (devmode == nullptr || devmodeBytes < size) return -1;
+  std::memset(devmode, 0, size);
   return 0;
 }
 

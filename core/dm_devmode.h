@@ -14,11 +14,14 @@ void dmFreeKVTDEVMODE(BYTE* devmode);
 // 1,556 for form 1, else 5,380.
 DWORD dmGetSizeKVTDEVMODE(WORD form);
 
-// Copies the form's size from source to destination (both must hold it).
-void dmCopyKVTDEVMODE(BYTE* destination, const BYTE* source, WORD form);
+// Copies the form's size from source to destination. Each buffer comes with the
+// bytes it really holds; 1, or 0 (nothing copied) when either is too small.
+int dmCopyKVTDEVMODE(BYTE* destination, std::size_t destinationBytes, const BYTE* source, std::size_t sourceBytes,
+                     WORD form);
 
-// Zero-fills the form's size; returns 0.
-int dmZeroClearKVTDEVMODE(BYTE* devmode, WORD form);
+// Zero-fills the form's size; returns 0, or -1 (nothing written) when the
+// buffer of devmodeBytes bytes is too small.
+int dmZeroClearKVTDEVMODE(BYTE* devmode, std::size_t devmodeBytes, WORD form);
 
 // Rows of the devmode module's range table, in their fixed order.
 inline constexpr int DM_TABLE_ROWS = 12;

@@ -278,6 +278,27 @@ int dme_ConvertToInternalValue(const DmeHandle* handle, int feature, DWORD value
   return DME_OK;
 }
 
+int dme_ConvertToExternalValue(const DmeHandle* handle, int feature, DWORD value, DWORD* out) {
+  if (handle == nullptr || out == nullptr) return DME_ERR_NULL;
+  if (feature != DME_FEATURE_COLLATE && feature != DME_FEATURE_BIN && feature != DME_FEATURE_MEDIA)
+    return DME_ERR_NULL;
+  const DmeFeature& f = handle->features[feature];
+  for (const DmeConvEntry& e : f.entries) {
+    if (e.internalValue == value && e.externalValue == value) {
+      *out = value;
+      return DME_OK;
+    }
+  }
+  for (const DmeConvEntry& e : f.entries) {
+    if (e.internalValue == value) {
+      *out = e.externalValue;
+      return DME_OK;
+    }
+  }
+  *out = value;
+  return DME_OK;
+}
+
 int dme_ConvertDevmode(const DmeHandle* handle, BYTE* devmode, std::size_t devmodeBytes) {
   if (handle == nullptr || devmode == nullptr) return DME_ERR_NULL;
   if (devmodeBytes < sizeof(DEVMODEW)) return DME_ERR_FIELD;

@@ -73,6 +73,11 @@ int dme_GetModeFlag(const DmeHandle* handle, int feature, WORD* out);
 // One application value of collate, bin or media to the driver's value.
 int dme_ConvertToInternalValue(const DmeHandle* handle, int feature, DWORD value, DWORD* out);
 
+// The way back, for values the driver hands to an application: the entry that
+// maps the value to itself, else the first entry with that internal value, else
+// the value unchanged. Collate, bin and media only (-1 otherwise).
+int dme_ConvertToExternalValue(const DmeHandle* handle, int feature, DWORD value, DWORD* out);
+
 // Converts dmCollate, dmDefaultSource and dmMediaType in place; the devmode holds
 // devmodeBytes bytes (at least the public part).
 int dme_ConvertDevmode(const DmeHandle* handle, BYTE* devmode, std::size_t devmodeBytes);

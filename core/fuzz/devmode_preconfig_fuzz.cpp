@@ -1,5 +1,5 @@
-// Arbitrary text as a pre-configuration section (lines split at 0 and newline
-// characters): the entry, macro and extension-table readers must take what is
+// Arbitrary text as a pre-configuration section (lines split at 0, carriage
+// return and newline characters): the entry, macro and extension-table readers must take what is
 // sound and skip the rest without overrunning a buffer.
 #include <cstddef>
 #include <cstdint>
@@ -10,12 +10,16 @@
 #include "core/preconfig_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // Bytes are characters (so that .cfg files serve as seeds); after a leading
+  // 0xFF byte, pairs of bytes are UTF-16 code units.
   std::u16string lines;
-  for (std::size_t i = 0; i + 1 < size; i += 2) {
-    char16_t c = static_cast<char16_t>(data[i] | (data[i + 1] << 8));
-    if (c == u'\n') c = 0;
-    lines.push_back(c);
+  if (size > 0 && data[0] == 0xFF) {
+    for (std::size_t i = 1; i + 1 < size; i += 2) lines.push_back(static_cast<char16_t>(data[i] | (data[i + 1] << 8)));
+  } else {
+    for (std::size_t i = 0; i < size; ++i) lines.push_back(data[i]);
   }
+  for (char16_t& c : lines)
+    if (c == u'\n' || c == u'\r') c = 0;
   WCHAR* section = CFG_MakeSectionData(lines);
   if (section == nullptr) return 0;
   PreConfigHandle* h =

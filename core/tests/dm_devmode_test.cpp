@@ -19,9 +19,14 @@ TEST(DmDevmode, FormsAndSizes) {
     for (DWORD i = 0; i < n; ++i) ASSERT_EQ(dm[i], 0) << i;
     std::memset(dm, 0x5A, n);
     BYTE* copy = dmCreateKVTDEVMODE(form);
-    dmCopyKVTDEVMODE(copy, dm, form);
+    // A buffer shorter than the form is neither read nor written.
+    EXPECT_EQ(dmCopyKVTDEVMODE(copy, n, dm, n - 1, form), 0);
+    EXPECT_EQ(copy[0], 0);
+    EXPECT_EQ(dmCopyKVTDEVMODE(copy, n, dm, n, form), 1);
     EXPECT_EQ(std::memcmp(copy, dm, n), 0);
-    EXPECT_EQ(dmZeroClearKVTDEVMODE(dm, form), 0);
+    EXPECT_EQ(dmZeroClearKVTDEVMODE(dm, n - 1, form), -1);
+    EXPECT_EQ(dm[0], 0x5A);
+    EXPECT_EQ(dmZeroClearKVTDEVMODE(dm, n, form), 0);
     for (DWORD i = 0; i < n; ++i) ASSERT_EQ(dm[i], 0) << i;
     dmFreeKVTDEVMODE(dm);
     dmFreeKVTDEVMODE(copy);

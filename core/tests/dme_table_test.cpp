@@ -130,3 +130,30 @@ TEST(Dme, ConvertDevmodeInPlaceAndRefusesShortBuffers) {
   EXPECT_EQ(dme_ConvertDevmode(d.h, nullptr, 220), DME_ERR_NULL);
   EXPECT_EQ(dme_ConvertDevmode(nullptr, bytes, 220), DME_ERR_NULL);
 }
+
+TEST(Dme, PublicValuesMapBothWays) {
+  Dme d(u"bin.WindowsValue=1\0media.WindowsValue=1\0collate.COLLATE_TRUE=7\0bin.TRAY3=40\0"sv);
+  struct Case {
+    int feature;
+    DWORD app, internal, back;
+  } cases[] = {
+      {DME_FEATURE_BIN, 11, 4, 4},      // the manual tray keeps its own number on the way back
+      {DME_FEATURE_BIN, 14, 1, 14},     // tray 1 goes back as the first application number that means it
+      {DME_FEATURE_BIN, 40, 2, 2},      // an added number maps one way; tray 3 still has {2, 2}
+      {DME_FEATURE_BIN, 999, 999, 999}, // unknown numbers pass both ways
+      {DME_FEATURE_MEDIA, 1, 0, 1},
+      {DME_FEATURE_MEDIA, 2, 3, 2},
+      {DME_FEATURE_MEDIA, 13, 13, 13},
+      {DME_FEATURE_COLLATE, 7, 1, 7},
+      {DME_FEATURE_COLLATE, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Convert(d, c.feature, c.app), c.internal) << c.app;
+    DWORD back = 0;
+    ASSERT_EQ(dme_ConvertToExternalValue(d.h, c.feature, c.internal, &back), DME_OK);
+    EXPECT_EQ(back, c.back) << c.app;
+  }
+  DWORD out = 0;
+  EXPECT_EQ(dme_ConvertToExternalValue(d.h, DME_FEATURE_RESOLUTION, 1, &out), DME_ERR_NULL);
+  EXPECT_EQ(dme_ConvertToExternalValue(nullptr, DME_FEATURE_BIN, 1, &out), DME_ERR_NULL);
+}
