@@ -23,7 +23,7 @@ struct LeadRange {
 
 // The code pages the stand-in knows. iconv supplies each one's mapping once;
 // the lead-byte ranges are the code pages' own.
-struct CodePageSpec {
+struct CodePageEntry {
   UINT cp;
   const char* iconv_name;  // null: built without iconv
   LeadRange lead[2];
@@ -31,7 +31,7 @@ struct CodePageSpec {
   bool holes_map_to_c1;      // undefined single bytes decode to U+0080..U+009F
 };
 
-constexpr CodePageSpec kCodePages[] = {
+constexpr CodePageEntry kCodePages[] = {
     {437, "CP437", {}, u'?', false},
     {850, "CP850", {}, u'?', false},
     {932, "CP932", {{0x81, 0x9F}, {0xE0, 0xFC}}, u'\x30FB', false},
@@ -49,7 +49,7 @@ constexpr CodePageSpec kCodePages[] = {
 constexpr std::uint32_t kUnmapped = 0xFFFFFFFF;
 
 struct Table {
-  const CodePageSpec* spec;
+  const CodePageEntry* entry;
   bool is_lead[256] = {};
   std::array<std::uint32_t, 256> single;                                  // byte -> UTF-16 or kUnmapped
   std::unordered_map<BYTE, std::array<std::uint32_t, 256>> pairs;        // lead -> trail -> UTF-16
@@ -80,9 +80,9 @@ void reset() {
 
 const bool registered = (zk_platform_register_reset(reset), true);
 
-const CodePageSpec* find_spec(UINT cp) {
-  for (const auto& spec : kCodePages)
-    if (spec.cp == cp) return &spec;
+const CodePageEntry* find_entry(UINT cp) {
+  for (const auto& entry : kCodePages)
+    if (entry.cp == cp) return &entry;
   return nullptr;
 }
 
@@ -99,18 +99,18 @@ std::uint32_t convert_one(iconv_t cd, const BYTE* bytes, std::size_t n) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
 }
 
-std::unique_ptr<Table> build_table(const CodePageSpec& spec) {
+std::unique_ptr<Table> build_table(const CodePageEntry& entry) {
   auto t = std::make_unique<Table>();
-  t->spec = &spec;
-  for (const auto& r : spec.lead)
+  t->entry = &entry;
+  for (const auto& r : entry.lead)
     if (r.first)
       for (int b = r.first; b <= r.last; ++b) t->is_lead[b] = true;
   t->single.fill(kUnmapped);
-  if (!spec.iconv_name) {
+  if (!entry.iconv_name) {
     // The symbol page: control bytes stay, the rest lands in the private-use row F0xx.
     for (int b = 0; b < 256; ++b) t->single[b] = b < 0x20 ? static_cast<std::uint32_t>(b) : 0xF000u + b;
   } else {
-    iconv_t cd = iconv_open("UTF-16LE", spec.iconv_name);
+    iconv_t cd = iconv_open("UTF-16LE", entry.iconv_name);
     if (cd == reinterpret_cast<iconv_t>(-1)) return nullptr;
     for (int b = 0; b < 256; ++b) {
       BYTE in[2] = {static_cast<BYTE>(b), 0};
@@ -123,7 +123,7 @@ std::unique_ptr<Table> build_table(const CodePageSpec& spec) {
         }
       } else {
         t->single[b] = convert_one(cd, in, 1);
-        if (t->single[b] == kUnmapped && spec.holes_map_to_c1 && b >= 0x80 && b <= 0x9F)
+        if (t->single[b] == kUnmapped && entry.holes_map_to_c1 && b >= 0x80 && b <= 0x9F)
           t->single[b] = static_cast<std::uint32_t>(b);
       }
     }
@@ -151,14 +151,14 @@ UINT resolve(UINT cp) {
 // The table of an installed single- or double-byte code page, else null.
 const Table* table_for(UINT cp) {
   (void)registered;
-  const CodePageSpec* spec = find_spec(cp);
-  if (!spec) return nullptr;
+  const CodePageEntry* entry = find_entry(cp);
+  if (!entry) return nullptr;
   State& s = state();
   std::lock_guard lock(s.mutex);
   auto it = s.tables.find(cp);
   if (it != s.tables.end()) return it->second.get();
   if (s.failed[cp]) return nullptr;
-  auto t = build_table(*spec);
+  auto t = build_table(*entry);
   if (!t) {
     s.failed[cp] = true;
     return nullptr;
@@ -230,10 +230,10 @@ BOOL GetCPInfo(UINT CodePage, LPCPINFO info) {
     info->MaxCharSize = 4;
     return TRUE;
   }
-  const CodePageSpec* spec = find_spec(cp);
-  info->MaxCharSize = spec->lead[0].first ? 2 : 1;
+  const CodePageEntry* entry = find_entry(cp);
+  info->MaxCharSize = entry->lead[0].first ? 2 : 1;
   int k = 0;
-  for (const auto& r : spec->lead)
+  for (const auto& r : entry->lead)
     if (r.first) {
       info->LeadByte[k++] = r.first;
       info->LeadByte[k++] = r.last;
@@ -305,7 +305,7 @@ int MultiByteToWideChar(UINT CodePage, DWORD dwFlags, LPCSTR src, int cbMultiByt
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
       }
-      u = t->spec->unicode_default;
+      u = t->entry->unicode_default;
     }
     out += static_cast<char16_t>(u);
   }

@@ -2,6 +2,7 @@
 
 #include "platform/db.h"
 #include "platform/fault.h"
+#include "platform/registry.h"
 #include "platform/sysroot.h"
 #include "platform/timeutil.h"
 #include "platform/unicode.h"
@@ -228,6 +229,8 @@ std::size_t printer_fixed_size(DWORD level) {
     case 2: return sizeof(PRINTER_INFO_2W);
     case 4: return sizeof(PRINTER_INFO_4W);
     case 5: return sizeof(PRINTER_INFO_5W);
+    case 8: return sizeof(PRINTER_INFO_8W);
+    case 9: return sizeof(PRINTER_INFO_9W);
     default: return 0;
   }
 }
@@ -289,6 +292,13 @@ void pack_printer(const PrinterRow& r, DWORD jobs, DWORD level, BYTE* dst, Packe
       if (dst) std::memcpy(dst, &info, sizeof info);
       break;
     }
+    case 8:
+    case 9: {
+      // Level 9 rows carry the user's devmode in place of the printer's.
+      PRINTER_INFO_8W info{r.has_devmode ? reinterpret_cast<LPDEVMODEW>(pk.bytes(r.devmode)) : nullptr};
+      if (dst) std::memcpy(dst, &info, sizeof info);
+      break;
+    }
     default: break;
   }
 }
@@ -321,6 +331,22 @@ DWORD printer_key(sqlite3* db, std::u16string_view printer_name, std::u16string_
 }
 
 bool admin_access(const Printer& p) { return (p.access & PRINTER_ACCESS_ADMINISTER) != 0; }
+
+constexpr const char16_t* kPerUserKey = u"Printers\\DevModePerUser";
+
+DWORD user_devmode(sqlite3* db, std::u16string_view printer, bool* found, std::vector<BYTE>* devmode) {
+  std::int64_t key = 0;
+  DWORD e = zk_reg_store_walk(db, ZK_REG_ROOT_HKCU, kPerUserKey, false, &key, nullptr);
+  *found = false;
+  if (e == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  if (e != ERROR_SUCCESS) return e;
+  DWORD type = 0;
+  e = zk_reg_store_get(db, key, printer, &type, devmode);
+  if (e == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
+  // A stored value too short to be a devmode is not one.
+  *found = e == ERROR_SUCCESS && devmode->size() >= offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
+  return e;
+}
 
 }  // namespace
 
@@ -393,12 +419,13 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
   if (zk_fault_take("GetPrinterW", &injected)) return fail(injected);
   PrinterRow row;
   DWORD jobs = 0;
+  if (!printer_fixed_size(Level)) return fail(ERROR_INVALID_LEVEL);
   DWORD r = zk_db_run(false, [&](sqlite3* db) {
     DWORD e = load_printer(db, p->id, &row);
+    if (e == ERROR_SUCCESS && Level == 9) e = user_devmode(db, row.name, &row.has_devmode, &row.devmode);
     return e == ERROR_SUCCESS ? count_jobs(db, p->id, &jobs) : e;
   });
   if (r != ERROR_SUCCESS) return fail(r);
-  if (!printer_fixed_size(Level)) return fail(ERROR_INVALID_LEVEL);
   std::vector<PrinterRow> rows{row};
   std::vector<DWORD> counts{jobs};
   std::size_t size = pack_printers(rows, counts, Level, nullptr);
@@ -411,22 +438,41 @@ BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPD
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command) {
   auto p = printer_of(hPrinter);
   if (!p || p->server) return fail(ERROR_INVALID_HANDLE);
-  if (Level != 2) return fail(ERROR_INVALID_LEVEL);
+  if (Level != 2 && Level != 8 && Level != 9) return fail(ERROR_INVALID_LEVEL);
   if (!pPrinter || Command != 0) return fail(ERROR_INVALID_PARAMETER);
-  if (!admin_access(*p)) return fail(ERROR_ACCESS_DENIED);
-  const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter);
+  if (Level != 9 && !admin_access(*p)) return fail(ERROR_ACCESS_DENIED);
+  const LPDEVMODEW dm = Level == 2 ? reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter)->pDevMode
+                                   : reinterpret_cast<const PRINTER_INFO_8W*>(pPrinter)->pDevMode;
   std::vector<BYTE> devmode;
-  if (!devmode_bytes(info->pDevMode, &devmode)) return fail(ERROR_INVALID_PARAMETER);
+  if (!devmode_bytes(dm, &devmode)) return fail(ERROR_INVALID_PARAMETER);
   DWORD r = zk_db_run(true, [&](sqlite3* db) -> DWORD {
     PrinterRow row;
     DWORD e = load_printer(db, p->id, &row);
     if (e != ERROR_SUCCESS) return e;
+    if (Level == 9) {
+      std::int64_t key = 0;
+      e = zk_reg_store_walk(db, ZK_REG_ROOT_HKCU, kPerUserKey, true, &key, nullptr);
+      if (e != ERROR_SUCCESS) return e;
+      if (!dm) {
+        e = zk_reg_store_delete_value(db, key, row.name);
+        return e == ERROR_FILE_NOT_FOUND ? ERROR_SUCCESS : e;
+      }
+      return zk_reg_store_set(db, key, row.name, REG_BINARY, devmode);
+    }
+    if (Level == 8) {
+      ZkStmt s(db, "UPDATE spl_printer SET devmode = ? WHERE id = ?");
+      if (dm) s.bind_blob(1, devmode);
+      else s.bind_null(1);
+      s.bind(2, p->id);
+      return s.step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CAN_NOT_COMPLETE;
+    }
+    const auto* info = reinterpret_cast<const PRINTER_INFO_2W*>(pPrinter);
     ZkStmt s(db, "UPDATE spl_printer SET port = ?, comment = ?, location = ?, attributes = ?, devmode = ? WHERE id = ?");
     s.bind(1, info->pPortName ? u16_view(info->pPortName) : std::u16string_view(row.port))
         .bind(2, u16_view(info->pComment))
         .bind(3, u16_view(info->pLocation))
         .bind(4, static_cast<std::int64_t>(info->Attributes));
-    if (info->pDevMode) s.bind_blob(5, devmode);
+    if (dm) s.bind_blob(5, devmode);
     else s.bind_null(5);
     s.bind(6, p->id);
     return s.step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CAN_NOT_COMPLETE;

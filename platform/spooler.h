@@ -70,6 +70,14 @@ struct PRINTER_INFO_4W {
   DWORD Attributes;
 };
 
+// Levels 8 and 9: the printer's devmode for everyone, and the calling user's own.
+struct PRINTER_INFO_8W {
+  LPDEVMODEW pDevMode;
+};
+struct PRINTER_INFO_9W {
+  LPDEVMODEW pDevMode;
+};
+
 struct DRIVER_INFO_1W {
   LPWSTR pName;
 };
@@ -101,11 +109,15 @@ inline constexpr DWORD ZK_SPL_DRIVER_VERSION = 3;
 // (access PRINTER_ACCESS_USE).
 BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW pDefault);
 BOOL ClosePrinter(HANDLE hPrinter);
-// Levels 1, 2, 4 and 5. The structure comes first in pPrinter, its strings and
-// the devmode (level 2; null when the printer has none) packed behind it.
+// Levels 1, 2, 4, 5, 8 and 9. The structure comes first in pPrinter, its
+// strings and the devmode (null when there is none) packed behind it. Level 8
+// is the devmode of level 2; level 9 the user's own, kept under
+// HKCU\Printers\DevModePerUser.
 // A too-small buffer: FALSE, ERROR_INSUFFICIENT_BUFFER, the size in *pcbNeeded.
 BOOL GetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
-// Level 2: port, comment, location, devmode (null removes it), attributes.
+// Level 2: port, comment, location, devmode (null removes it), attributes
+// (an administering handle). Level 8: the printer's devmode (administering
+// handle); level 9: the user's own devmode (any handle). Null removes it.
 // Other levels fail with ERROR_INVALID_LEVEL.
 BOOL SetPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
 BOOL EnumPrintersW(DWORD Flags, LPWSTR Name, DWORD Level, LPBYTE pPrinterEnum, DWORD cbBuf,

@@ -412,3 +412,35 @@ TEST(Spooler, AdministrationAndEnumeration) {
   ClosePrinter(other);
   ClosePrinter(user);
 }
+
+TEST(Spooler, PrinterAndUserDevmodesAtLevels8And9) {
+  TempSysroot root;
+  install(root);
+  HANDLE user = open(PRINTER_ACCESS_USE);
+  DWORD needed = 0;
+  std::vector<BYTE> buf(4096);
+  ASSERT_TRUE(GetPrinterW(user, 9, buf.data(), static_cast<DWORD>(buf.size()), &needed));
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode, nullptr);
+  DEVMODEW dm{};
+  dm.dmSize = sizeof dm;
+  dm.dmCopies = 3;
+  PRINTER_INFO_9W mine{&dm};
+  EXPECT_FALSE(SetPrinterW(user, 8, reinterpret_cast<BYTE*>(&mine), 0));  // the printer's needs administration
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  ASSERT_TRUE(SetPrinterW(user, 9, reinterpret_cast<BYTE*>(&mine), 0));
+  ASSERT_TRUE(GetPrinterW(user, 9, buf.data(), static_cast<DWORD>(buf.size()), &needed));
+  ASSERT_NE(reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode, nullptr);
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode->dmCopies, 3);
+  ASSERT_TRUE(GetPrinterW(user, 8, buf.data(), static_cast<DWORD>(buf.size()), &needed));
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_8W*>(buf.data())->pDevMode, nullptr);  // the printer still has none
+  HANDLE admin = open();
+  dm.dmCopies = 5;
+  ASSERT_TRUE(SetPrinterW(admin, 8, reinterpret_cast<BYTE*>(&mine), 0));
+  ASSERT_TRUE(GetPrinterW(user, 2, buf.data(), static_cast<DWORD>(buf.size()), &needed));
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode->dmCopies, 5);
+  dm.dmSize = 12;  // not a devmode
+  EXPECT_FALSE(SetPrinterW(user, 9, reinterpret_cast<BYTE*>(&mine), 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  ClosePrinter(admin);
+  ClosePrinter(user);
+}
