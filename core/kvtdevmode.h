@@ -108,11 +108,14 @@ static_assert(offsetof(KVTDEVMODE_EXT, tail) + offsetof(KVTDEVMODE_TAIL, dwColor
 
 // Which of the two builds' differences apply: the newer build writes and checks
 // driver version 0x100A and tests the structure version 0x0101 in place of 0x0102.
+// Functions that differ take the build as their last argument; its default is
+// the build of the calling source file (ZK_NEWER_BUILD defined for the newer
+// build). kDmBuild has internal linkage, so both builds may meet in one program.
 enum class DmBuild : int { Older = 0, Newer = 1 };
 #if defined(ZK_NEWER_BUILD)
-inline constexpr DmBuild kDmBuild = DmBuild::Newer;
+constexpr DmBuild kDmBuild = DmBuild::Newer;
 #else
-inline constexpr DmBuild kDmBuild = DmBuild::Older;
+constexpr DmBuild kDmBuild = DmBuild::Older;
 #endif
 
 inline constexpr WORD kvtdm_DriverVersion(DmBuild build) {

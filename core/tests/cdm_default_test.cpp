@@ -24,7 +24,9 @@
 #include "core/wntc_devmode.h"
 #include "platform/memory.h"
 #include "platform/profile.h"
+#include "platform/spooler.h"
 #include "platform/sysroot.h"
+#include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
 #include "platform/unicode.h"
 #include "platform/winerror.h"
@@ -309,4 +311,36 @@ TEST_F(SampleModel, ChecksAskTheDeviceDescription) {
   DWORD fields = 0;
   ASSERT_EQ(cdmGetFields(finfo_, &fields, 1), 1);
   EXPECT_EQ(fields, 0x0781FF13u);
+}
+
+// The whole road: an installed printer whose driver directory holds the
+// pre-configuration file; opening the device description opens it too.
+TEST(InstalledPrinter, OpeningTheDeviceDescriptionReadsThePreConfigurationFile) {
+  TempSysroot root;
+  const std::string dir = Env("ZK_BUILD_DIR") + "/testdata/models/sample/";
+  ZkTestPrinter p;
+  p.data_file = dir + "QRVTWJ00.DDD";
+  p.extra_files = {dir + "QRVTWJ00.DDC"};
+  std::string error;
+  ASSERT_TRUE(zk_test_install_printer(p, &error)) << error;
+  ASSERT_TRUE(root.write_file(zk_driver_directory() + u"\\QRVTWJ00.cfg",
+                              ReadHost(Env("ZK_SOURCE_DIR") + "/testdata/preconfig/sample.cfg")));
+  std::u16string name = p.name;
+  HANDLE printer = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+  Finfo* finfo = cddd_Open(printer);
+  ASSERT_NE(finfo, nullptr);
+  WCHAR* cfg = PreConfig_GetPreConfigFileName(finfo);
+  ASSERT_NE(cfg, nullptr);
+  EXPECT_EQ(std::u16string(cfg), zk_driver_directory() + u"\\QRVTWJ00.cfg");
+  std::free(cfg);
+  ASSERT_NE(finfo->preConfig, nullptr);
+  ASSERT_NE(finfo->dme, nullptr);
+  std::vector<BYTE> dm(KVTDM_FULL_SIZE, 0), pd(KVTDM_PRINTERDATA_SIZE, 0);
+  EXPECT_EQ(cdm_SetDefaultDevmode(finfo, dm.data(), dm.size(), pd.data(), name.c_str()), 1);
+  EXPECT_EQ(dm[94], 3);   // duplex enforced to the short edge
+  EXPECT_EQ(dm[316], 1);  // greyscale by default
+  EXPECT_EQ(cdm_IsDevmode(finfo, dm.data(), dm.size(), pd.data()), 1);
+  EXPECT_TRUE(cddd_Close(finfo));
+  ClosePrinter(printer);
 }
