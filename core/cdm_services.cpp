@@ -5,15 +5,16 @@
 
 #include "core/cddd.h"
 #include "core/cdm_value.h"
-#include "core/ddd_file.h"
 #include "core/ddd_alloc.h"
+#include "core/ddd_file.h"
 #include "core/ddd_sys.h"
-
 #include "core/logout_trace.h"
 #include "core/qzlib_module.h"
 #include "core/qzlib_system.h"
 #include "platform/resource.h"
 
+// The device-description handle layer, the common library and the resource
+// file answer the devmode code's questions here.
 
 namespace {
 

@@ -1,7 +1,7 @@
 // What the devmode code asks of the device description, the operating system
 // and the resource file, gathered in one place so that each question has one
 // answer path. Every function fails (as documented) when its service cannot
-// answer; none invents a value.
+// answer, a null Finfo included; none invents a value.
 #pragma once
 
 #include "platform/wintypes.h"
