@@ -167,10 +167,12 @@ inline constexpr DWORD DM_COLLATE = 0x00008000;
 inline constexpr DWORD DM_FORMNAME = 0x00010000;
 inline constexpr DWORD DM_LOGPIXELS = 0x00020000;
 inline constexpr DWORD DM_NUP = 0x00000040;
-inline constexpr DWORD DM_ICMMETHOD = 0x00800000;
-inline constexpr DWORD DM_ICMINTENT = 0x01000000;
-inline constexpr DWORD DM_MEDIATYPE = 0x02000000;
-inline constexpr DWORD DM_DITHERTYPE = 0x04000000;
+// The driver family announces its colour-matching and media fields with these bits;
+// stored devmodes and every module of the family agree on them.
+inline constexpr DWORD DM_ICMMETHOD = 0x02000000;
+inline constexpr DWORD DM_ICMINTENT = 0x04000000;
+inline constexpr DWORD DM_MEDIATYPE = 0x08000000;
+inline constexpr DWORD DM_DITHERTYPE = 0x10000000;
 
 inline constexpr int LF_FACESIZE = 32;
 

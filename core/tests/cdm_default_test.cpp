@@ -180,7 +180,7 @@ TEST_F(SampleModel, HandlerDefaultsAndIdentity) {
   EXPECT_EQ(Value(0x0003), 0x5120u);
   EXPECT_EQ(Value(0x0004), 220u);
   EXPECT_EQ(Value(0x0005), 1336u);
-  EXPECT_EQ(Value(0x0006), 0x0781FF13u);  // ICM version 2 on a current system
+  EXPECT_EQ(Value(0x0006), 0x1E01FF13u);  // ICM version 2 on a current system
   EXPECT_EQ(Value(0x000C), 1u);
   EXPECT_EQ(Value(0x000F), 2u);           // colour by default
   EXPECT_EQ(Value(0x0016), 1u);
@@ -310,7 +310,7 @@ TEST_F(SampleModel, ChecksAskTheDeviceDescription) {
   EXPECT_EQ(cdmCheckData(finfo_, 0x000E, dm_.data(), dm_.size(), pd_.data(), CDM_MODE_CHECK), 1);
   DWORD fields = 0;
   ASSERT_EQ(cdmGetFields(finfo_, &fields, 1), 1);
-  EXPECT_EQ(fields, 0x0781FF13u);
+  EXPECT_EQ(fields, 0x1E01FF13u);
 }
 
 // The whole road: an installed printer whose driver directory holds the
