@@ -10,6 +10,13 @@
 #include <string>
 
 namespace {
+// A returned list ends in two terminators: either the whole list fitted, or it
+// was cut and the count is the buffer size less two.
+bool list_ok(const WCHAR* b, DWORD n, DWORD cap) {
+  if (n > cap - 1 || b[n] != 0) return false;
+  return n == 0 || b[n - 1] == 0 || (n == cap - 2 && b[n + 1] == 0);
+}
+
 std::string setup() {
   std::string root = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/zk-profile-fuzz-XXXXXX";
   if (!mkdtemp(root.data())) std::abort();
@@ -29,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   WCHAR names[64], section[64], value[16];
   DWORD n = GetPrivateProfileSectionNamesW(names, 64, u"C:\\f.ini");
-  if (n > 62 || names[n] != 0 || (n && names[n - 1] != 0)) std::abort();
+  if (!list_ok(names, n, 64)) std::abort();
   const WCHAR* first = names[0] ? names : u"S";
   n = GetPrivateProfileSectionW(first, section, 64, u"C:\\f.ini");
-  if (n > 62 || section[n] != 0 || (n && section[n - 1] != 0)) std::abort();  // double-terminated
+  if (!list_ok(section, n, 64)) std::abort();
   const WCHAR* key = section[0] ? section : u"k";
   std::u16string k(u16_view(key));
   k = k.substr(0, k.find(u'='));
