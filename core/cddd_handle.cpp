@@ -150,11 +150,12 @@ BOOL cdddGetSelectItemInfo(Finfo* finfo, WORD ddmId, WORD* optionField, DWORD* i
   if (option) *option = nullptr;
   if (!local_HasFiles(finfo) || option == nullptr) return local_Fail(error, DDD_ERR_READ);
   void* rec = nullptr;
-  WORD status = ddma_GetDataX(DDD_READ_ALL, finfo->main, finfo->companion, ddmId, nullptr, nullptr, &rec);
+  WORD category = 0;
+  WORD status = ddma_GetDataX(DDD_READ_ALL, finfo->main, finfo->companion, ddmId, nullptr, &category, &rec);
   if (status != DDD_OK) return local_Fail(error, status);
-  WORD kind = static_cast<DddRecord*>(rec)->kind;
-  if (kind != 3 && kind != 4) {
-    ddd_Free(&rec, kind == 0 ? DDD_KIND_PLAIN : DDD_KIND_FROM_HEADER);
+  // The model name (no category) is a plain string without a record header.
+  if (category != 3 && category != 4) {
+    ddd_Free(&rec, category == 0 ? DDD_KIND_PLAIN : DDD_KIND_FROM_HEADER);
     return local_Fail(error, DDD_ERR_READ);
   }
   auto* opt = static_cast<DddOption*>(rec);
@@ -200,9 +201,9 @@ BOOL cdddSearchItemData(Finfo* finfo, WORD ddmId, const void* value) {
   WORD category = 0;
   if (ddma_GetDataX(DDD_READ_BRIEF, finfo->main, finfo->companion, ddmId, value, &category, &rec) != DDD_OK)
     return FALSE;
-  WORD kind = static_cast<DddRecord*>(rec)->kind;
-  ddd_Free(&rec, DDD_KIND_FROM_HEADER);
-  return kind == 13 || kind == 14;
+  // The model name (no category) is a plain string without a record header.
+  ddd_Free(&rec, category == 0 ? DDD_KIND_PLAIN : DDD_KIND_FROM_HEADER);
+  return category == 13 || category == 14;
 }
 
 WORD cdddGetMaxCopies(Finfo* finfo) {
@@ -218,9 +219,16 @@ DddPaper* cdddGetPaperSizeInfo(Finfo* finfo, WORD ddmId, const void* value, WORD
     return nullptr;
   }
   void* item = nullptr;
-  WORD status = ddma_GetDataX(DDD_READ_BRIEF, finfo->main, finfo->companion, ddmId, value, nullptr, &item);
+  WORD itemCategory = 0;
+  WORD status = ddma_GetDataX(DDD_READ_BRIEF, finfo->main, finfo->companion, ddmId, value, &itemCategory, &item);
   if (status != DDD_OK) {
     local_Fail(error, status);
+    return nullptr;
+  }
+  if (itemCategory == 0) {
+    // The model name: a plain string, no choice that refers to a paper.
+    ddd_Free(&item, DDD_KIND_PLAIN);
+    local_Fail(error, DDD_ERR_READ);
     return nullptr;
   }
   void* paper = nullptr;

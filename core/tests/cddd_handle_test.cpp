@@ -251,6 +251,33 @@ TEST_F(CdddModelTest, ColourAndWideDefaults) {
   EXPECT_TRUE(cddd_Close(f));
 }
 
+// The model-name settings answer with a plain string, not a record: the
+// handle functions must not read a record header out of it. A second
+// character of 0x03 would read as an option's kind.
+TEST_F(CdddModelTest, ModelNameSettingsAreNoRecords) {
+  for (const char* model : {"", "A\\x03", "Plain name"}) {
+    std::u16string path = dddTestBuild("file \"TEST.DDD\"\nversion \"T:1.0.0\"\nmodel \"" + std::string(model) +
+                                       "\"\nformat 0x500\ncompanion none\n");
+    Finfo* f = cdddAllocFinfo();
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(ddd_OpenFile(path.c_str(), 0, f->main, f->companion), 0) << model;
+    for (WORD id : {WORD{0x0001}, WORD{0x0103}}) {
+      DddOption* option = nullptr;
+      DWORD count = 0;
+      WORD error = 0;
+      EXPECT_FALSE(cdddGetSelectItemInfo(f, id, nullptr, &count, nullptr, &option, &error)) << model;
+      EXPECT_EQ(option, nullptr);
+      EXPECT_EQ(error, CDDD_ERR_GENERAL);
+      DWORD value = 3;
+      EXPECT_FALSE(cdddSearchItemData(f, id, &value)) << model;
+      error = 0;
+      EXPECT_EQ(cdddGetPaperSizeInfo(f, id, &value, nullptr, &error), nullptr) << model;
+      EXPECT_EQ(error, CDDD_ERR_GENERAL);
+    }
+    EXPECT_TRUE(cddd_Close(f));
+  }
+}
+
 TEST(CdddOpen, FailsQuietlyWithoutAUsablePrinter) {
   TempSysroot root;
   EXPECT_EQ(cddd_Open(nullptr), nullptr);
