@@ -10,6 +10,7 @@
 #include "core/ddd_sys.h"
 #include "core/dme_table.h"
 #include "core/preconfig_file.h"
+#include "core/qzlib_system.h"
 #include "platform/memory.h"
 #include "platform/spooler.h"
 
@@ -339,7 +340,14 @@ BOOL cdddSamePaper(Finfo* finfo, WORD ddmId, WORD mode, const CdddPaperKey* key,
       if (error) *error = err;
       return FALSE;
     }
-    DddPaper* paper = gui->value ? cdddGetPaperSizeInfo(finfo, ddmId, gui->value, nullptr, &err) : nullptr;
+    // Matching reads as many bytes as each choice's own value type needs, and
+    // the choices need not share one type: match with a zero-padded copy.
+    DddPaper* paper = nullptr;
+    if (gui->value != nullptr) {
+      std::vector<BYTE> probe(qzLib_GetGlobalSize(gui->value) + 8, 0);
+      std::memcpy(probe.data(), gui->value, probe.size() - 8);
+      paper = cdddGetPaperSizeInfo(finfo, ddmId, probe.data(), nullptr, &err);
+    }
     cdddSelectItemDataFree(&gui);
     if (paper == nullptr) {
       if (error) *error = err != 0 ? err : CDDD_ERR_GENERAL;

@@ -278,6 +278,28 @@ TEST_F(CdddModelTest, ModelNameSettingsAreNoRecords) {
   }
 }
 
+// Choices of one setting whose values have different types: matching the
+// 2-byte value of the second choice must not read 4 bytes of it for the first.
+TEST_F(CdddModelTest, SamePaperOverChoicesOfMixedValueTypes) {
+  Finfo* f = open(
+      "record 17 1\n  lower (2100, 2970)\n  upper (2100, 2970)\nend\n"
+      "record 10 1\n  name \"Wide\"\n  size_a 1\n  size_b 1\n  size_c 1\nend\n"
+      "record 10 9\n  name \"A4\"\n  size_a 1\n  size_b 1\n  size_c 1\nend\n"
+      "record 4 0x0008\n  name \"Paper\"\n  default 1\n  items [1, 2]\nend\n"
+      "record 14 1\n  name \"Wide\"\n  ref_category 10\n  ref_id 1\n  value 4:0x01010101\nend\n"
+      "record 14 2\n  name \"A4\"\n  ref_category 10\n  ref_id 9\n  value 3:9\nend\n");
+  ASSERT_NE(f, nullptr);
+  CdddPaperKey key{9, 0, 0, nullptr};
+  CdddPaperKey result{};
+  WORD error = 9;
+  EXPECT_TRUE(cdddSamePaper(f, 0x0008, CDDD_MATCH_ID, &key, &result, &error));
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(result.paperId, 9);
+  EXPECT_EQ(text(result.name), u"A4");
+  cdddSamePaperFree(&result);
+  EXPECT_TRUE(cddd_Close(f));
+}
+
 TEST(CdddOpen, FailsQuietlyWithoutAUsablePrinter) {
   TempSysroot root;
   EXPECT_EQ(cddd_Open(nullptr), nullptr);
