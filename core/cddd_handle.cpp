@@ -269,19 +269,28 @@ BOOL cdddGetPaperSize(Finfo* finfo, WORD ddmId, const void* value, WORD* lowerWi
 
 namespace {
 
+// Matching reads as many bytes as each choice's own value type needs, and the
+// choices need not share one type: match with a zero-padded copy of the value.
+DddPaper* local_PaperOfValue(Finfo* finfo, WORD ddmId, const void* value, std::size_t size, WORD* error) {
+  std::vector<BYTE> probe(size + 8, 0);
+  std::memcpy(probe.data(), value, size);
+  return cdddGetPaperSizeInfo(finfo, ddmId, probe.data(), nullptr, error);
+}
+
 DddPaper* local_DefaultPaper(Finfo* finfo, WORD ddmId, WORD* error) {
   void* value = nullptr;
   WORD type = 0;
+  WORD size = 0;
   if (!local_HasFiles(finfo)) {
     local_Fail(error, DDD_ERR_READ);
     return nullptr;
   }
-  WORD status = ddma_GetDefaultPDEV(finfo->main, finfo->companion, ddmId, &value, &type);
+  WORD status = ddma_GetDefaultPDEV(finfo->main, finfo->companion, ddmId, &value, &type, &size);
   if (status != DDD_OK || value == nullptr) {
     local_Fail(error, status != DDD_OK ? status : DDD_ERR_NOTFOUND);
     return nullptr;
   }
-  DddPaper* paper = cdddGetPaperSizeInfo(finfo, ddmId, value, nullptr, error);
+  DddPaper* paper = local_PaperOfValue(finfo, ddmId, value, size, error);
   dddFreeBlock(value);
   return paper;
 }
@@ -340,14 +349,8 @@ BOOL cdddSamePaper(Finfo* finfo, WORD ddmId, WORD mode, const CdddPaperKey* key,
       if (error) *error = err;
       return FALSE;
     }
-    // Matching reads as many bytes as each choice's own value type needs, and
-    // the choices need not share one type: match with a zero-padded copy.
-    DddPaper* paper = nullptr;
-    if (gui->value != nullptr) {
-      std::vector<BYTE> probe(qzLib_GetGlobalSize(gui->value) + 8, 0);
-      std::memcpy(probe.data(), gui->value, probe.size() - 8);
-      paper = cdddGetPaperSizeInfo(finfo, ddmId, probe.data(), nullptr, &err);
-    }
+    DddPaper* paper =
+        gui->value ? local_PaperOfValue(finfo, ddmId, gui->value, qzLib_GetGlobalSize(gui->value), &err) : nullptr;
     cdddSelectItemDataFree(&gui);
     if (paper == nullptr) {
       if (error) *error = err != 0 ? err : CDDD_ERR_GENERAL;

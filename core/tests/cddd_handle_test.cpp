@@ -279,16 +279,25 @@ TEST_F(CdddModelTest, ModelNameSettingsAreNoRecords) {
 }
 
 // Choices of one setting whose values have different types: matching the
-// 2-byte value of the second choice must not read 4 bytes of it for the first.
+// 2-byte value of the second choice (also the default) must not read 4 bytes
+// of it for the first.
 TEST_F(CdddModelTest, SamePaperOverChoicesOfMixedValueTypes) {
   Finfo* f = open(
       "record 17 1\n  lower (2100, 2970)\n  upper (2100, 2970)\nend\n"
       "record 10 1\n  name \"Wide\"\n  size_a 1\n  size_b 1\n  size_c 1\nend\n"
       "record 10 9\n  name \"A4\"\n  size_a 1\n  size_b 1\n  size_c 1\nend\n"
-      "record 4 0x0008\n  name \"Paper\"\n  default 1\n  items [1, 2]\nend\n"
+      "record 4 0x0008\n  name \"Paper\"\n  default 2\n  items [1, 2]\nend\n"
       "record 14 1\n  name \"Wide\"\n  ref_category 10\n  ref_id 1\n  value 4:0x01010101\nend\n"
       "record 14 2\n  name \"A4\"\n  ref_category 10\n  ref_id 9\n  value 3:9\nend\n");
   ASSERT_NE(f, nullptr);
+  WORD width = 0, height = 0, defaultError = 9;
+  EXPECT_TRUE(cdddGetDefaultPaperSize(f, 0x0008, &width, &height, &defaultError));
+  EXPECT_EQ(defaultError, 0);
+  EXPECT_EQ(width, 2100);
+  EXPECT_EQ(height, 2970);
+  WCHAR* defaultName = cdddGetDefaultPaperName(f, 0x0008, &defaultError);
+  EXPECT_EQ(text(defaultName), u"A4");
+  dddFreeBlock(defaultName);
   CdddPaperKey key{9, 0, 0, nullptr};
   CdddPaperKey result{};
   WORD error = 9;
