@@ -334,6 +334,16 @@ bool admin_access(const Printer& p) { return (p.access & PRINTER_ACCESS_ADMINIST
 
 constexpr const char16_t* kPerUserKey = u"Printers\\DevModePerUser";
 
+bool stored_devmode_fits(const std::vector<BYTE>& bytes) {
+  if (bytes.size() < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) return false;
+  WORD size = 0;
+  WORD extra = 0;
+  std::memcpy(&size, bytes.data() + offsetof(DEVMODEW, dmSize), sizeof size);
+  std::memcpy(&extra, bytes.data() + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
+  if (size < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) || size > sizeof(DEVMODEW)) return false;
+  return static_cast<std::size_t>(size) + extra <= bytes.size();
+}
+
 DWORD user_devmode(sqlite3* db, std::u16string_view printer, bool* found, std::vector<BYTE>* devmode) {
   std::int64_t key = 0;
   DWORD e = zk_reg_store_walk(db, ZK_REG_ROOT_HKCU, kPerUserKey, false, &key, nullptr);
@@ -343,8 +353,9 @@ DWORD user_devmode(sqlite3* db, std::u16string_view printer, bool* found, std::v
   DWORD type = 0;
   e = zk_reg_store_get(db, key, printer, &type, devmode);
   if (e == ERROR_FILE_NOT_FOUND) return ERROR_SUCCESS;
-  // A stored value too short to be a devmode is not one.
-  *found = e == ERROR_SUCCESS && devmode->size() >= offsetof(DEVMODEW, dmFields) + sizeof(DWORD);
+  // A stored value is a devmode only when the sizes it claims fit inside it:
+  // callers read dmSize + dmDriverExtra bytes from what they get back.
+  *found = e == ERROR_SUCCESS && stored_devmode_fits(*devmode);
   return e;
 }
 

@@ -444,3 +444,48 @@ TEST(Spooler, PrinterAndUserDevmodesAtLevels8And9) {
   ClosePrinter(admin);
   ClosePrinter(user);
 }
+
+// The user's devmode is a registry value anyone can write: one whose own sizes
+// run past the stored bytes is no devmode, so no caller reads beyond it.
+TEST(Spooler, UserDevmodeWhoseSizesDoNotFitIsNone) {
+  TempSysroot root;
+  install(root);
+  struct Case {
+    const char* what;
+    std::size_t stored;
+    WORD size;
+    WORD extra;
+    bool is_devmode;
+  };
+  const Case cases[] = {
+      {"whole public part", 100, 100, 0, true},
+      {"public part and private part", 120, 100, 20, true},
+      {"public part longer than the value", 100, 220, 0, false},
+      {"private part past the value", 100, 100, 1000, false},
+      {"public part shorter than a devmode", 100, 12, 0, false},
+      {"public part longer than a devmode", 300, 260, 0, false},
+  };
+  HANDLE user = open(PRINTER_ACCESS_USE);
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Printers\\DevModePerUser", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                            &key, nullptr),
+            ERROR_SUCCESS);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<BYTE> value(c.stored);
+    std::memcpy(value.data() + offsetof(DEVMODEW, dmSize), &c.size, sizeof c.size);
+    std::memcpy(value.data() + offsetof(DEVMODEW, dmDriverExtra), &c.extra, sizeof c.extra);
+    ASSERT_EQ(RegSetValueExW(key, kName.data(), 0, REG_BINARY, value.data(), static_cast<DWORD>(value.size())),
+              ERROR_SUCCESS);
+    DWORD needed = 0;
+    std::vector<BYTE> buf(4096);
+    ASSERT_TRUE(GetPrinterW(user, 9, buf.data(), static_cast<DWORD>(buf.size()), &needed));
+    const DEVMODEW* dm = reinterpret_cast<PRINTER_INFO_9W*>(buf.data())->pDevMode;
+    EXPECT_EQ(dm != nullptr, c.is_devmode);
+    if (dm) {
+      EXPECT_LE(reinterpret_cast<const BYTE*>(dm) + dm->dmSize + dm->dmDriverExtra, buf.data() + needed);
+    }
+  }
+  RegCloseKey(key);
+  ClosePrinter(user);
+}
