@@ -3,7 +3,8 @@
 // tested. Names are the Windows function names. Cleared by zk_platform_reset.
 // Calls that honour it: GlobalAlloc, OpenPrinterW, GetPrinterW,
 // GetPrinterDriverW, EnumFormsW, GetFormW, GetPrinterDataW(Ex), SetPrinterDataW(Ex),
-// StartDocPrinterW, WritePrinter, WritePrinter:short, CreateFileW, ReadFile,
+// StartDocPrinterW, WritePrinter, WritePrinter:short, EndDocPrinter (the job's
+// bytes cannot be flushed), CreateFileW, ReadFile,
 // WriteFile, RegCreateKeyExW, RegOpenKeyExW, RegQueryValueExW, RegSetValueExW,
 // LoadLibraryExW (and LoadLibraryW).
 #pragma once

@@ -861,9 +861,13 @@ namespace {
 enum JobStateCode : std::int64_t { kSpooling = 0, kPrinted = 1, kAborted = 2 };
 
 DWORD finish_job(Printer& p, JobStateCode state) {
+  // A job whose bytes cannot be flushed did not print, and its caller must hear so.
+  bool lost = false;
   if (p.job_fd >= 0) {
-    if (state == kPrinted && fsync(p.job_fd) != 0) state = kAborted;
-    close(p.job_fd);
+    DWORD injected;
+    if (state == kPrinted && (zk_fault_take("EndDocPrinter", &injected) || fsync(p.job_fd) != 0)) lost = true;
+    if (close(p.job_fd) != 0 && state == kPrinted) lost = true;
+    if (lost) state = kAborted;
     p.job_fd = -1;
   }
   if (state == kAborted) unlink(p.job_path.c_str());
@@ -872,11 +876,12 @@ DWORD finish_job(Printer& p, JobStateCode state) {
   DWORD pages = p.pages;
   p.job = 0;
   p.in_page = false;
-  return zk_db_run(true, [&](sqlite3* db) -> DWORD {
+  DWORD r = zk_db_run(true, [&](sqlite3* db) -> DWORD {
     ZkStmt s(db, "UPDATE spl_job SET state = ?, pages = ?, size = ? WHERE id = ?");
     s.bind(1, state).bind(2, pages).bind(3, static_cast<std::int64_t>(size)).bind(4, job);
     return s.step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CAN_NOT_COMPLETE;
   });
+  return r == ERROR_SUCCESS && lost ? ERROR_WRITE_FAULT : r;
 }
 
 void abandon_job(Printer& p) { finish_job(p, kAborted); }

@@ -360,6 +360,29 @@ TEST(Spooler, InjectedShortWriteIsReported) {
   ClosePrinter(h);
 }
 
+TEST(Spooler, JobWhoseBytesCannotBeFlushedFailsAtItsEnd) {
+  TempSysroot root;
+  install(root);
+  HANDLE h = open(PRINTER_ACCESS_USE);
+  std::u16string doc = u"d";
+  DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+  DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info));
+  ASSERT_NE(job, 0u);
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(h, const_cast<char*>("abcdef"), 6, &written));
+  zk_fault_set("EndDocPrinter", ERROR_WRITE_FAULT);
+  EXPECT_FALSE(EndDocPrinter(h));
+  EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+  auto jobs = zk_spl_jobs(kName);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].state, ZkJobState::aborted);
+  std::vector<BYTE> bytes;
+  EXPECT_FALSE(zk_spl_job_bytes(kName, job, &bytes));
+  EXPECT_FALSE(EndDocPrinter(h));  // the job is over either way
+  EXPECT_EQ(GetLastError(), ERROR_SPL_NO_STARTDOC);
+  ClosePrinter(h);
+}
+
 TEST(Spooler, AdministrationAndEnumeration) {
   TempSysroot root;
   install(root);
