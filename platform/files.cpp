@@ -584,6 +584,14 @@ BOOL CopyFileW(LPCWSTR lpExistingFileName, LPCWSTR lpNewFileName, BOOL bFailIfEx
     SetLastError(ERROR_ACCESS_DENIED);
     return FALSE;
   }
+  // A copy onto its own source (the same name, or another spelling of it)
+  // would truncate the only copy before reading it.
+  struct stat target;
+  if (stat(to.c_str(), &target) == 0 && target.st_dev == st.st_dev && target.st_ino == st.st_ino) {
+    close(in);
+    SetLastError(bFailIfExists ? ERROR_FILE_EXISTS : ERROR_SHARING_VIOLATION);
+    return FALSE;
+  }
   int out = open(to.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (bFailIfExists ? O_EXCL : O_TRUNC), st.st_mode & 0777);
   if (out < 0) {
     DWORD e = error_from_errno(errno, to);

@@ -158,6 +158,14 @@ TEST(Files, CopyMoveAndDirectories) {
   EXPECT_TRUE(CopyFileW(u"C:\\a.txt", u"C:\\b.txt", FALSE));
   EXPECT_FALSE(CopyFileW(u"C:\\missing.txt", u"C:\\c.txt", FALSE));
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  // Onto itself, under any spelling: refused, and the file keeps its bytes.
+  for (const char16_t* same : {u"C:\\a.txt", u"C:\\A.TXT", u"C:\\d\\..\\a.txt"}) {
+    EXPECT_FALSE(CopyFileW(u"C:\\a.txt", same, FALSE));
+    EXPECT_EQ(GetLastError(), ERROR_SHARING_VIOLATION);
+    EXPECT_FALSE(CopyFileW(u"C:\\a.txt", same, TRUE));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+  }
+  EXPECT_EQ(read_all(u"C:\\a.txt"), "abc");
   EXPECT_FALSE(MoveFileW(u"C:\\a.txt", u"C:\\b.txt"));
   EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
   EXPECT_TRUE(MoveFileW(u"C:\\a.txt", u"C:\\c.txt"));
