@@ -41,10 +41,23 @@ const char* local_FormName(std::size_t size) {
   return "unknown";
 }
 
-std::string local_Quoted(const WCHAR* text, std::size_t maxChars) {
-  const std::size_t n = u16_nlen(text, maxChars);
+// The text of a string field, at most maxChars units. Some fields lie at odd
+// offsets (0x0149 at 693), so the units are copied out, not read in place.
+std::u16string local_FieldText(const void* field, std::size_t maxChars) {
+  std::u16string text;
+  const auto* p = static_cast<const BYTE*>(field);
+  for (std::size_t i = 0; p != nullptr && i < maxChars; ++i) {
+    WCHAR c;
+    std::memcpy(&c, p + 2 * i, sizeof c);
+    if (c == 0) break;
+    text.push_back(c);
+  }
+  return text;
+}
+
+std::string local_Quoted(std::u16string_view text) {
   std::string out = "\"";
-  for (char c : u16_to_utf8(std::u16string_view(text, n))) {
+  for (char c : u16_to_utf8(text)) {
     if (c == '"' || c == '\\') out += '\\';
     out += c;
   }
@@ -65,9 +78,10 @@ bool local_PrintSetting(WORD id, const BYTE* dm, std::size_t size, bool nonzeroO
   DWORD capacity = 0;
   dma_GetInfo(id, nullptr, nullptr, nullptr, &capacity, const_cast<BYTE*>(dm), nullptr, nullptr, nullptr, nullptr);
   if (type == CDM_TYPE_STRING) {
-    const auto* text = reinterpret_cast<const WCHAR*>(value);
-    if (nonzeroOnly && (text == nullptr || text[0] == 0)) return true;
-    std::printf("0x%04X string %s\n", id, text != nullptr ? local_Quoted(text, capacity / 2).c_str() : "(none)");
+    const void* field = reinterpret_cast<const void*>(value);
+    const std::u16string text = local_FieldText(field, capacity / 2);
+    if (nonzeroOnly && text.empty()) return true;
+    std::printf("0x%04X string %s\n", id, field != nullptr ? local_Quoted(text).c_str() : "(none)");
     return true;
   }
   if (type == CDM_TYPE_LOGFONT) {
@@ -76,7 +90,7 @@ bool local_PrintSetting(WORD id, const BYTE* dm, std::size_t size, bool nonzeroO
     if (nonzeroOnly && f.lfHeight == 0 && f.lfWeight == 0 && f.lfFaceName[0] == 0) return true;
     std::printf("0x%04X logfont height=%d width=%d escapement=%d orientation=%d weight=%d italic=%u charset=%u face=%s\n",
                 id, f.lfHeight, f.lfWidth, f.lfEscapement, f.lfOrientation, f.lfWeight, f.lfItalic, f.lfCharSet,
-                local_Quoted(f.lfFaceName, LF_FACESIZE).c_str());
+                local_Quoted(local_FieldText(f.lfFaceName, LF_FACESIZE)).c_str());
     return true;
   }
   const DWORD number = static_cast<DWORD>(value & 0xFFFFFFFF);
