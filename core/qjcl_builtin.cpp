@@ -441,12 +441,14 @@ bool local_DspChCodeIsValidJobOwnerString(const std::string& name) {
   return !blank;
 }
 
-int local_WriteCommandLUNA(QjclState& state, const std::string& prefix, const std::string& suffix, QjclOut& out) {
+int local_WriteCommandLUNA(QjclState& state, const std::string& prefix, const std::string& suffix, bool quoted,
+                           QjclOut& out) {
   std::u16string wide;
   std::string name;
-  if (state.services->userName == nullptr || !state.services->userName(wide) ||
-      !qjclUtil_ToAnsi(wide, name) || !local_DspChCodeIsValidJobOwnerString(name))
-    name = "UnknownUser";
+  bool ok = state.services->userName != nullptr && state.services->userName(wide) && qjclUtil_ToAnsi(wide, name);
+  // A double quote in the name would close a quoted value early.
+  if (ok && quoted) qjclText_Sanitize(name, true);
+  if (!ok || !local_DspChCodeIsValidJobOwnerString(name)) name = "UnknownUser";
   qjclText_CutAtCharBoundary(name, 255);
   return placeLine(prefix, name, suffix, out);
 }
@@ -469,11 +471,13 @@ int local_WriteCommandPRTM(QjclState& state, const std::string& prefix, const st
 }
 
 int local_WriteCommandSecurityDocNameAuto(QjclState& state, const std::string& prefix, const std::string& suffix,
-                                          QjclOut& out) {
+                                          bool quoted, QjclOut& out) {
   const WCHAR* doc = state.context->documentName;
   if (qjclUtil_CheckNULLStr(doc)) return 0;
   std::string name;
   if (!qjclText_WideToAnsi(doc, static_cast<std::size_t>(-1), name)) return 0;
+  // A double quote in the name would close a quoted value early.
+  if (quoted) qjclText_Sanitize(name, true);
   const bool dbcs = (state.modelFlags & QJCL_MF_SECDOC_DBCS) != 0;
   if (!qjclUtil_IsStr(name, dbcs ? 0x8140 : 0, dbcs ? 0xFCFC : 0, true)) return 0;
   if (name.size() > (dbcs ? 24u : 12u)) {
@@ -595,20 +599,20 @@ bool qjcl_WriteCommandWithHint(QjclState& state, WORD valueId, const std::string
       *result = local_WriteCommandJCIDDirect(state, prefix, suffix, quoted, out);
       return true;
     case 0x2001:
-      *result = local_WriteCommandLUNA(state, prefix, suffix, out);
+      *result = local_WriteCommandLUNA(state, prefix, suffix, quoted, out);
       return true;
     case 0x8010:
       *result = local_WriteCommandPRTM(state, prefix, suffix, out);
       return true;
     case 0x9026:
-      *result = local_WriteCommandSecurityDocNameAuto(state, prefix, suffix, out);
+      *result = local_WriteCommandSecurityDocNameAuto(state, prefix, suffix, quoted, out);
       return true;
     case 0x0727: {
       long long mode = 0;
       if (!qjclUtil_GetNumber(state, 0x014F, &mode)) {
         *result = QJCL_ERR_VALUE;
       } else if (mode == 1) {
-        *result = local_WriteCommandSecurityDocNameAuto(state, prefix, suffix, out);
+        *result = local_WriteCommandSecurityDocNameAuto(state, prefix, suffix, quoted, out);
       } else if (mode == 0) {
         std::string text;
         int r = qjclUtil_FormatSetting(state, 0x0727, quoted, text, nullptr);

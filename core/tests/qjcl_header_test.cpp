@@ -551,6 +551,22 @@ TEST_F(QjclHeader, LoginUserName) {
   }
 }
 
+// A user or document name never closes the quoted JOBATTR value it sits in.
+TEST_F(QjclHeader, QuotedNamesLoseTheirDoubleQuotes) {
+  pjl();
+  world().commands = {cmd(u"@PJL SET JOBATTR=", 0x2001, u"@LUNA="), cmd(u"@PJL SET JOBATTR=", 0x9026, u"@SDNM=")};
+  world().printerInfo[QJCL_PI_MODEL_FLAGS] = QJCL_MF_PJL | QJCL_MF_SECDOC_DBCS;
+  world().user = u"al\"ice\"";
+  ctx.documentName = u"a\"b\"c";
+  std::string text = head();
+  EXPECT_NE(text.find("@PJL SET JOBATTR=\"@LUNA=alice\"\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("@PJL SET JOBATTR=\"@SDNM=abc\"\n"), std::string::npos) << text;
+  // A name of quotes alone is no name.
+  world().user = u"\"\"";
+  text = head();
+  EXPECT_NE(text.find("@PJL SET JOBATTR=\"@LUNA=UnknownUser\"\n"), std::string::npos) << text;
+}
+
 TEST_F(QjclHeader, JobIdentifiers) {
   world().setNumber(0x0529, 1, 0);
   world().setText8(0x0149, "CL1.JOB7", 52);
