@@ -24,6 +24,24 @@ std::u16string widen(const char* text) {
   return w;
 }
 
+// Braces delimit the code groups: a brace inside a value would close its
+// group early and let the rest pass for groups of its own (and would end the
+// trace log's masking of a password there). Double-byte characters stay whole.
+void removeBraces(std::string& text) {
+  std::string kept;
+  kept.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    auto c = static_cast<unsigned char>(text[i]);
+    if (qjclText_IsLeadByte(c) && i + 1 < text.size()) {
+      kept += text[i];
+      kept += text[++i];
+      continue;
+    }
+    if (c != '{' && c != '}') kept += text[i];
+  }
+  text.swap(kept);
+}
+
 // 8-bit form of a text field, cleaned so that it can stand inside a quoted
 // job-control value.
 template <std::size_t N>
@@ -161,8 +179,9 @@ int SetFANUCode(int kind, const WCHAR* text, FaxCode& code) {
   if (kind < 0 || kind > 6) return -1;
   std::string s;
   if (!qjclText_WideToAnsi(text, static_cast<std::size_t>(-1), s)) return -1;
-  qjclText_Sanitize(s, true);
   try {
+    qjclText_Sanitize(s, true);
+    removeBraces(s);
     if (kind == 0) {
       code.text = s;
       code.counted = s.size();
@@ -241,15 +260,29 @@ std::u16string formatted(const char* fmt, int a, int b = 0, int c = 0) {
 }
 
 // Password text of a group: as stored, or encoded for the FAEN form. The
-// limits count the stored length; *storedLength receives it.
+// limits count the stored length; *storedLength receives it, *placedBytes
+// the bytes the group carries.
 bool passwordText(const WCHAR* field, std::size_t chars, bool encode, std::u16string& out,
-                  std::size_t* storedLength) {
+                  std::size_t* storedLength, std::size_t* placedBytes) {
   std::string plain;
   if (!qjclText_WideToAnsi(field, chars, plain)) return false;
   qjclText_Sanitize(plain, true);
+  // A password sent as it is keeps no brace; an encoded one needs none removed.
+  if (!encode) removeBraces(plain);
   *storedLength = plain.size();
+  *placedBytes = plain.size();
   if (!encode) {
-    out = widen(plain.c_str());
+    // Back to wide text through the code page, so that the group's own
+    // conversion gives these bytes again (double-byte characters included).
+    WCHAR* wide = faxLibMultiByteToWideChar(plain.c_str());
+    if (wide == nullptr) return false;
+    try {
+      out.assign(wide);
+    } catch (const std::bad_alloc&) {
+      std::free(wide);
+      return false;
+    }
+    std::free(wide);
     return true;
   }
   if (plain.empty()) {
@@ -264,6 +297,7 @@ bool passwordText(const WCHAR* field, std::size_t chars, bool encode, std::u16st
                             encoded.data(), &length, size) != QSP_OK)
     return false;
   encoded.resize(static_cast<std::size_t>(length));
+  *placedBytes = encoded.size();
   out = widen(encoded.c_str());
   return true;
 }
@@ -292,14 +326,15 @@ namespace {
 int confidentialCode(const FaxEntry& entry, bool encode, FaxCode& code) {
   std::u16string text = formatted("%d%04d", 4, entry.mailbox);
   std::size_t stored = 0;
+  std::size_t placed = 0;
   std::u16string password;
   std::size_t chars = fieldLength(entry.mailboxPassword);
   if (chars > 0) {
-    if (!passwordText(entry.mailboxPassword, chars, encode, password, &stored)) return -1;
+    if (!passwordText(entry.mailboxPassword, chars, encode, password, &stored, &placed)) return -1;
     text += password;
   }
   int n = SetFANUCode(4, text.c_str(), code);
-  if (n >= 0) code.counted = code.counted - password.size() + stored;
+  if (n >= 0) code.counted = code.counted - placed + stored;
   return n;
 }
 
@@ -307,11 +342,12 @@ int fCodePassword(const FaxEntry& entry, bool encode, FaxCode& code) {
   std::size_t chars = fieldLength(entry.fCodePassword);
   if (chars == 0) return 0;
   std::size_t stored = 0;
+  std::size_t placed = 0;
   std::u16string password;
-  if (!passwordText(entry.fCodePassword, chars, encode, password, &stored)) return -1;
+  if (!passwordText(entry.fCodePassword, chars, encode, password, &stored, &placed)) return -1;
   std::u16string text = u"6" + password;
   int n = SetFANUCode(6, text.c_str(), code);
-  if (n >= 0) code.counted = code.counted - password.size() + stored;
+  if (n >= 0) code.counted = code.counted - placed + stored;
   return n;
 }
 

@@ -1,5 +1,8 @@
 #include "core/fax_address.h"
 #include "core/qsp_encode.h"
+#include "core/logout_trace.h"
+#include "platform/codepage.h"
+#include "platform/testing/temp_sysroot.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +180,30 @@ TEST(FaxCodes, NumberCannotBreakTheLineOrTheQuotes) {
   FaxEntry f = plainEntry(u"5");
   setField(f.fCodePassword, u"a\"b\nc");
   EXPECT_EQ(line(FAX_FORM_FANU, f, true), "@PJL SET JOBATTR=\"@FANU=95{20}{30}{6abc}\"\r\n");
+}
+
+// Braces belong to the code groups: a value cannot close its group and
+// forge another, nor leave part of a password outside the trace log's mask.
+TEST(FaxCodes, ValuesCannotForgeCodeGroups) {
+  FaxEntry e = plainEntry(u"12}{40001");
+  setField(e.fCode, u"7}{6x");
+  setField(e.fCodePassword, u"ab}cd{");
+  const std::string text = line(FAX_FORM_FANU, e, false);
+  EXPECT_EQ(text, "@FANU=91240001{20}{30}{576x}{6abcd}\r\n");
+  std::u16string wide(text.begin(), text.end());
+  Logout_MaskFaxLine(wide.data());
+  EXPECT_EQ(wide, u"@FANU=91240001{20}{30}{576x}{6****}\r\n");
+}
+
+// A double-byte character keeps its second byte even when that is a brace,
+// in the F-code and in a password sent as it is.
+TEST(FaxCodes, DoubleByteCharactersEndingInABraceStayWhole) {
+  TempSysroot root;
+  ASSERT_TRUE(zk_codepage_set_acp(932));
+  FaxEntry d = plainEntry(u"1");
+  setField(d.fCode, u"\uff0b");          // 0x81 0x7B
+  setField(d.fCodePassword, u"\u30de");  // 0x83 0x7D
+  EXPECT_EQ(line(FAX_FORM_FANU, d, false), "@FANU=91{20}{30}{5\x81{}{6\x83}}\r\n");
 }
 
 TEST(FaxCodes, EncodedFormWithStoredEncodedPasswords) {
