@@ -1111,11 +1111,17 @@ BOOL DeletePrinter(HANDLE hPrinter) {
   if (!p || p->server) return fail(ERROR_INVALID_HANDLE);
   if (!admin_access(*p)) return fail(ERROR_ACCESS_DENIED);
   std::u16string name;
+  std::vector<std::string> job_files;
   DWORD r = zk_db_run(true, [&](sqlite3* db) -> DWORD {
     PrinterRow row;
     DWORD e = load_printer(db, p->id, &row);
     if (e != ERROR_SUCCESS) return e;
     name = row.name;
+    ZkStmt files(db, "SELECT file FROM spl_job WHERE printer = ?");
+    files.bind(1, p->id);
+    int rc;
+    while ((rc = files.step()) == SQLITE_ROW) job_files.push_back(u16_to_utf8(files.text(0)));
+    if (rc != SQLITE_DONE) return ERROR_CAN_NOT_COMPLETE;
     std::int64_t key = 0;
     e = printer_key(db, row.name, u"", false, &key);
     if (e == ERROR_SUCCESS) e = zk_reg_store_delete_tree(db, key);
@@ -1128,8 +1134,11 @@ BOOL DeletePrinter(HANDLE hPrinter) {
     return jobs.step() == SQLITE_DONE && s.step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CAN_NOT_COMPLETE;
   });
   if (r != ERROR_SUCCESS) return fail(r);
-  std::error_code ec;
-  std::filesystem::remove_all(queue_dir(name), ec);
+  // Only this printer's own job files go: printers whose names differ only in
+  // characters a folder name cannot keep share one queue folder.
+  for (const auto& file : job_files)
+    if (!file.empty()) unlink(file.c_str());
+  rmdir(queue_dir(name).c_str());
   return TRUE;
 }
 

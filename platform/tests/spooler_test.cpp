@@ -383,6 +383,43 @@ TEST(Spooler, JobWhoseBytesCannotBeFlushedFailsAtItsEnd) {
   ClosePrinter(h);
 }
 
+TEST(Spooler, DeletingAPrinterKeepsTheJobsOfAPrinterSharingItsQueueFolder) {
+  TempSysroot root;
+  install(root);
+  // Both names come down to the same folder name; the printers stay apart.
+  std::u16string first = u"\u4E8B\u52D9\u6240", second = u"\u7D4C\u7406\u90E8";
+  std::u16string driver = u"ZEKOR Test Driver", port = u"LPT1:";
+  PRINTER_INFO_2W pi{};
+  pi.pDriverName = driver.data();
+  pi.pPortName = port.data();
+  pi.pPrinterName = first.data();
+  HANDLE a = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&pi));
+  ASSERT_NE(a, nullptr) << GetLastError();
+  pi.pPrinterName = second.data();
+  HANDLE b = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&pi));
+  ASSERT_NE(b, nullptr) << GetLastError();
+  std::u16string doc = u"d";
+  DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+  DWORD kept = StartDocPrinterW(b, 1, reinterpret_cast<BYTE*>(&info));
+  ASSERT_NE(kept, 0u);
+  DWORD written = 0;
+  ASSERT_TRUE(WritePrinter(b, const_cast<char*>("kept"), 4, &written));
+  ASSERT_TRUE(EndDocPrinter(b));
+  DWORD gone = StartDocPrinterW(a, 1, reinterpret_cast<BYTE*>(&info));
+  ASSERT_NE(gone, 0u);
+  ASSERT_TRUE(WritePrinter(a, const_cast<char*>("gone"), 4, &written));
+  ASSERT_TRUE(EndDocPrinter(a));
+  std::string gone_file = zk_spl_jobs(first).at(0).host_path;
+  ASSERT_EQ(zk_spl_jobs(second).at(0).host_path.substr(0, gone_file.rfind('/')), gone_file.substr(0, gone_file.rfind('/')));
+  ASSERT_TRUE(DeletePrinter(a));
+  std::vector<BYTE> bytes;
+  ASSERT_TRUE(zk_spl_job_bytes(second, kept, &bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "kept");
+  EXPECT_NE(access(gone_file.c_str(), F_OK), 0);
+  ClosePrinter(a);
+  ClosePrinter(b);
+}
+
 TEST(Spooler, AdministrationAndEnumeration) {
   TempSysroot root;
   install(root);
