@@ -10,6 +10,7 @@
 #include <fstream>
 #include <string>
 
+#include "core/cddd.h"
 #include "core/ddd_alloc.h"
 #include "core/ddd_data.h"
 #include "core/ddd_file.h"
@@ -85,6 +86,25 @@ void queries(DddFile* main, DddFile* comp, WORD ddmId) {
   ddma_IsDefaultOption(main, comp, ddmId);
 }
 
+// The handle-level paper look-ups of a setting, which match each choice's
+// value against the others (choices of few items only, to keep runs short).
+void handleQueries(Finfo* finfo, WORD ddmId) {
+  DddOption* option = nullptr;
+  DWORD count = 0;
+  WORD error = 0;
+  if (!cdddGetSelectItemInfo(finfo, ddmId, nullptr, &count, nullptr, &option, &error)) return;
+  cdddSelectItemInfoFree(option);
+  if (count > 8) return;
+  WORD w = 0, h = 0;
+  cdddGetDefaultPaperSize(finfo, ddmId, &w, &h, &error);
+  dddFreeBlock(cdddGetDefaultPaperName(finfo, ddmId, &error));
+  for (WORD mode : {CDDD_MATCH_ID, CDDD_MATCH_SIZE}) {
+    CdddPaperKey key{9, 2100, 2970, nullptr};
+    CdddPaperKey result{};
+    if (cdddSamePaper(finfo, ddmId, mode, &key, &result, &error)) cdddSamePaperFree(&result);
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -129,6 +149,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (ddd_GetPrinterInfo_allItems(&main, k, def->elementSize, &count, &all) == DDD_OK) dddFreeBlock(all);
     }
   }
+  Finfo finfo{&main, &comp, nullptr, nullptr, nullptr};
+  // The model-name settings answer with a plain string, not a record.
+  for (WORD id : {WORD{0x0001}, WORD{0x0103}}) handleQueries(&finfo, id);
   for (WORD c : kCategories) {
     WORD n = ddd_GetNumOfData(&main, c);
     for (WORD i = 1; i <= n && i <= 32; ++i) {
@@ -142,7 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           if (c == 3 || c == 4) {
             for (WORD item = 1; item <= 4; ++item)
               if (ddd_GetDataByIDX(mode, &main, &comp, c, id, item, &rec) == DDD_OK) ddd_Free(&rec, DDD_KIND_FROM_HEADER);
-            if (mode == DDD_READ_ALL) queries(&main, &comp, id);
+            if (mode == DDD_READ_ALL) {
+              queries(&main, &comp, id);
+              handleQueries(&finfo, id);
+            }
           }
         }
       }
