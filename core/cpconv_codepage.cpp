@@ -5,6 +5,7 @@
 
 #include "platform/codepage.h"
 #include "platform/memory.h"
+#include "platform/unicode.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ int local_ByteLength(UINT codePage, const WCHAR* in) {
     total += n >= 2 ? 2 : 1;
   }
   return total;
-}
-
-std::size_t local_WideLength(const WCHAR* s) {
-  std::size_t n = 0;
-  while (s[n]) ++n;
-  return n;
 }
 
 }  // namespace
@@ -72,7 +67,7 @@ int copyWideCharStr2MultiByteStr(UINT codePage, const WCHAR* in, char* out, int 
   if (capacity == 0) return length + 1;
   if (capacity < 0 || out == nullptr) return 0;
   out[0] = 0;
-  std::size_t chars = local_WideLength(in);
+  std::size_t chars = u16_len(in);
   if (chars == 0) return length;
   int needed = WideCharToMultiByte(codePage, 0, in, static_cast<int>(chars), nullptr, 0, nullptr, nullptr);
   if (needed <= 0) return length;

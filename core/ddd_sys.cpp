@@ -10,6 +10,7 @@
 #include "platform/memory.h"
 #include "platform/module.h"
 #include "platform/resource.h"
+#include "platform/unicode.h"
 
 void* dddAllocBlock(std::size_t size) { return GlobalAlloc(GPTR, size == 0 ? 1 : size); }
 
@@ -83,12 +84,7 @@ WORD dddAnsiToWide(const BYTE* text, std::size_t length, WCHAR** wide, WORD* byt
   return DDD_OK;
 }
 
-std::size_t dddWideLength(const WCHAR* text) {
-  std::size_t n = 0;
-  if (text)
-    while (text[n] != 0) ++n;
-  return n;
-}
+std::size_t dddWideLength(const WCHAR* text) { return u16_len(text); }
 
 WCHAR* dddWideDup(const WCHAR* text) {
   if (text == nullptr) return nullptr;
