@@ -61,8 +61,18 @@ void cdm_DddFreeDefault(CdmValue* value) {
   *value = CdmValue{};
 }
 
+namespace {
+// The choices of a setting may be of any value type, and text choices read the
+// probe as a terminated wide string: the number is followed by zeros.
+struct NumberProbe {
+  DWORD value;
+  DWORD zeros[2];
+};
+}  // namespace
+
 int cdm_DddSearchItem(Finfo* finfo, WORD id, DWORD value) {
-  return finfo != nullptr && cdddSearchItemData(finfo, id, &value) ? 1 : 0;
+  NumberProbe probe{value, {0, 0}};
+  return finfo != nullptr && cdddSearchItemData(finfo, id, &probe) ? 1 : 0;
 }
 
 DWORD cdm_DddMaxCopies(Finfo* finfo) { return finfo != nullptr ? cdddGetMaxCopies(finfo) : 0; }
@@ -74,7 +84,8 @@ int cdm_DddDefaultPaperSize(Finfo* finfo, WORD* width, WORD* length) {
 
 int cdm_DddPaperSize(Finfo* finfo, DWORD paperCode, WORD* width, WORD* length) {
   WORD error = 0;
-  return finfo != nullptr && cdddGetPaperSize(finfo, 0x0008, &paperCode, width, length, nullptr, nullptr, &error) ? 1 : 0;
+  NumberProbe probe{paperCode, {0, 0}};
+  return finfo != nullptr && cdddGetPaperSize(finfo, 0x0008, &probe, width, length, nullptr, nullptr, &error) ? 1 : 0;
 }
 
 WCHAR* cdm_DddDefaultPaperName(Finfo* finfo) {
