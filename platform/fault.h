@@ -4,7 +4,7 @@
 // Calls that honour it: GlobalAlloc, OpenPrinterW, GetPrinterW,
 // GetPrinterDriverW, EnumFormsW, GetFormW, GetPrinterDataW(Ex), SetPrinterDataW(Ex),
 // StartDocPrinterW, WritePrinter, WritePrinter:short, EndDocPrinter (the job's
-// bytes cannot be flushed), CreateFileW, ReadFile,
+// bytes cannot be flushed), CreateFileW, ReadFile (also the reading of profile files),
 // WriteFile, RegCreateKeyExW, RegOpenKeyExW, RegQueryValueExW, RegSetValueExW,
 // LoadLibraryExW (and LoadLibraryW).
 #pragma once

@@ -1,5 +1,7 @@
 #include "platform/profile.h"
 
+#include "platform/fault.h"
+
 #include "platform/codepage.h"
 #include "platform/sysroot.h"
 #include "platform/unicode.h"
@@ -11,6 +13,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -89,6 +92,8 @@ Line parse_line(std::u16string text) {
 
 // Reads and decodes a profile file; a file that cannot be read is empty.
 bool load(const std::string& host, Profile* p) {
+  DWORD injected = 0;
+  if (zk_fault_take("ReadFile", &injected)) return false;
   std::ifstream in(host, std::ios::binary);
   if (!in) return false;
   std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -321,7 +326,13 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
   if (!host_of(lpFileName, &host)) return FALSE;
   std::lock_guard lock(write_mutex());
   Profile p;
-  load(host, &p);
+  // A file that exists but cannot be read must not be replaced by one that
+  // holds only this value: its other lines would be lost.
+  std::error_code ec;
+  if (!load(host, &p) && std::filesystem::exists(host, ec)) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
   std::size_t header = find_section(p, app);
   if (!lpKeyName) {
     if (header != std::u16string::npos)

@@ -1,4 +1,5 @@
 #include "platform/codepage.h"
+#include "platform/fault.h"
 #include "platform/profile.h"
 #include "platform/testing/temp_sysroot.h"
 #include "platform/unicode.h"
@@ -98,6 +99,12 @@ TEST(Profile, WritesKeepTheRestOfTheFile) {
   EXPECT_FALSE(WritePrivateProfileStringW(u"LOG", u"a=b", u"1", u"qrvtwj.cfg"));
   EXPECT_EQ(get(u"Evil", u"k", u"qrvtwj.cfg"), u"-");
   EXPECT_FALSE(WritePrivateProfileStringW(u"S", u"k", u"v", u"C:\\no\\dir\\x.ini"));
+  // A file that exists but cannot be read is left alone, not replaced.
+  zk_fault_set("ReadFile", ERROR_ACCESS_DENIED);
+  EXPECT_FALSE(WritePrivateProfileStringW(u"LOG", u"Log", u"9", u"qrvtwj.cfg"));
+  EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+  EXPECT_EQ(get(u"LOG", u"Mask", u"qrvtwj.cfg"), u"7");
+  EXPECT_EQ(get(u"LOG", u"Log", u"qrvtwj.cfg"), u"3");
 }
 
 TEST(Profile, KeepsUtf16FilesInUtf16AndReadsTheAnsiPage) {
