@@ -1,5 +1,6 @@
 #include "core/logout_trace.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <mutex>
 #include <string>
@@ -365,8 +366,8 @@ void Logout_OutputdmFields(const WCHAR* title, const DEVMODEW* dm) {
 void Logout_MaskFaxLine(WCHAR* line) {
   if (!line) return;
   const std::u16string_view text(line);
-  size_t start = text.find(u"@FANU=");
-  if (start == std::u16string_view::npos) start = text.find(u"@FAEN=");
+  // Mask from whichever fax command comes first, so neither form is skipped.
+  const size_t start = std::min(text.find(u"@FANU="), text.find(u"@FAEN="));
   if (start == std::u16string_view::npos) return;
   for (size_t i = start; i + 1 < text.size(); ++i) {
     if (line[i] != u'{') continue;

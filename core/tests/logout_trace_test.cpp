@@ -176,10 +176,12 @@ TEST(LogoutMasking, FaxLinePasswordGroupsAreMasked) {
   Logout_OutputString(u"@PJL SET JOBATTR=\"@FAEN=9123456{400421Zm9vYg==}{20}{30}{5F-77}{6secret}\"");
   Logout_OutputString(u"@FANU=555{40007}{20}{30}");  // a mailbox without a password
   Logout_OutputString(u"not a fax line {6keep}");
+  Logout_OutputString(u"@FAEN=1{6first} @FANU=2{6second}");  // both forms in one text
   EXPECT_EQ(t.Log(),
             "@PJL SET JOBATTR=\"@FAEN=9123456{40042*********}{20}{30}{5F-77}{6******}\"\n"
             "@FANU=555{40007}{20}{30}\n"
-            "not a fax line {6keep}\n");
+            "not a fax line {6keep}\n"
+            "@FAEN=1{6*****} @FANU=2{6******}\n");
 }
 
 TEST(LogoutSwitch, ExtraIdsAreReadInOrderWithoutRepeats) {
