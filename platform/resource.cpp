@@ -291,6 +291,7 @@ bool zk_res_compile_text(std::string_view text, const std::string& base_dir, std
       if (!lx.number(&id) || id > 0xFFFF) return fail("expected a string id from 0 to 65535");
       if (!lx.quoted(&value, &why)) return fail(why);
       if (value.empty()) return fail("an empty string cannot be stored");
+      if (value.size() > 0xFFFF) return fail("a string holds at most 65535 characters");
       if (!strings.emplace(id, value).second) return fail("string " + std::to_string(id) + " is defined twice");
     } else if (kind == "data" || kind == "hex") {
       std::uint32_t type, id;

@@ -169,6 +169,10 @@ TEST(Resource, TextSourceCompilesAndReportsLines) {
     EXPECT_FALSE(zk_res_compile_text(c.text, ".", &out, &error)) << c.text;
     EXPECT_EQ(error, c.error);
   }
+  // The table stores 16-bit lengths: a longer string is refused, never cut.
+  EXPECT_TRUE(zk_res_compile_text("string 1 \"" + std::string(65535, 'x') + "\"\n", ".", &out, &error)) << error;
+  EXPECT_FALSE(zk_res_compile_text("string 1 \"" + std::string(65536, 'x') + "\"\n", ".", &out, &error));
+  EXPECT_EQ(error, "line 1: a string holds at most 65535 characters");
 }
 
 TEST(Module, TheProgramCountsAsLivingInTheDriverDirectory) {

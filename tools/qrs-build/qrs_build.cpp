@@ -37,7 +37,11 @@ bool write_file(const std::string& path, const std::string& bytes) {
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
+    out.close();  // a write error may only show when the file is closed
+    if (!out) {
+      std::remove(tmp.c_str());
+      return false;
+    }
   }
   return std::rename(tmp.c_str(), path.c_str()) == 0;
 }
