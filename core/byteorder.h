@@ -1,5 +1,6 @@
-// Big-endian byte helpers: every ZEKOR operand and every big-endian field of
-// the driver's own formats goes through these, never through a cast.
+// Byte-order helpers: every ZEKOR operand and every big-endian field of the
+// driver's own formats goes through these, never through a cast; the
+// little-endian readers serve the device-description files.
 #pragma once
 
 #include <bit>
@@ -46,6 +47,16 @@ inline std::uint32_t be_get32(const std::uint8_t* p)
 }
 
 inline float be_getf32(const std::uint8_t* p) { return std::bit_cast<float>(be_get32(p)); }
+
+inline std::uint16_t le_get16(const std::uint8_t* p)
+{
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+inline std::uint32_t le_get32(const std::uint8_t* p)
+{
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
 
 // Bounds-checked big-endian reader over a buffer. Every read checks the
 // remaining length first; a failed read leaves the position unchanged.

@@ -1,6 +1,7 @@
 // Opening and closing a device-description file pair, the version check, the
 // file information and the printer-information area.
 #include "core/ddd_file.h"
+#include "core/byteorder.h"
 
 #include <cstring>
 #include <iterator>
@@ -298,8 +299,7 @@ DWORD ddd_GetPrinterInfo_orderedItem_Indirect(DddFile* file, WORD item, WORD ele
   if (elementSize == 0 || elementSize > 4) return 0;
   BYTE b[4] = {0, 0, 0, 0};
   if (ddd_GetPrinterInfo_orderedItem(file, item, elementSize, element, b) != DDD_OK) return 0;
-  return static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) | (static_cast<DWORD>(b[2]) << 16) |
-         (static_cast<DWORD>(b[3]) << 24);
+  return le_get32(b);
 }
 
 WORD ddd_GetPrinterInfo_allItems(DddFile* file, WORD item, WORD elementSize, WORD* count, void** block) {

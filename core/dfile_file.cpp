@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/ddd_alloc.h"
+#include "core/byteorder.h"
 #include "core/ddd_file.h"
 #include "core/ddd_sys.h"
 
@@ -107,16 +108,14 @@ WORD DFILE_ReadU8(DddFile* file, BYTE* value) { return DFILE_ReadFile(file, valu
 WORD DFILE_ReadU16(DddFile* file, WORD* value) {
   BYTE b[2];
   WORD status = DFILE_ReadFile(file, b, 2);
-  if (status == DDD_OK) *value = static_cast<WORD>(b[0] | (b[1] << 8));
+  if (status == DDD_OK) *value = le_get16(b);
   return status;
 }
 
 WORD DFILE_ReadU32(DddFile* file, DWORD* value) {
   BYTE b[4];
   WORD status = DFILE_ReadFile(file, b, 4);
-  if (status == DDD_OK)
-    *value = static_cast<DWORD>(b[0]) | (static_cast<DWORD>(b[1]) << 8) | (static_cast<DWORD>(b[2]) << 16) |
-             (static_cast<DWORD>(b[3]) << 24);
+  if (status == DDD_OK) *value = le_get32(b);
   return status;
 }
 
