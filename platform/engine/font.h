@@ -1,0 +1,43 @@
+// The engine's own fonts: TrueType and OpenType files read through FreeType
+// (outlines and metrics from the file, bitmaps rendered by FreeType from the
+// outline as placed on the device), and a small synthetic box font whose
+// every glyph is one rectangle, for tests that compare bytes.
+//
+// A realized font (FONTOBJ) is a face at a size and angle on a device; its
+// transform maps notional units (y down, origin on the baseline) to device
+// pixels: for a size of s pixels per em at an angle a (counter-clockwise on
+// the page), m11 = m22 = k cos a, m12 = -k sin a, m21 = k sin a, k = s / em.
+// Glyph handles are the face's glyph indices.
+#pragma once
+
+#include "platform/engine/engine_internal.h"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+// A font file; null with a reason in *error.
+std::shared_ptr<ZkFontFace> zk_font_face_load(const std::string& host_path, std::string* error);
+// The box font: 1,000 units per em; every character from U+0021 to U+FFFF
+// that it maps is a box from (100, 0) to (500, 700) with an advance of 600;
+// U+0020 is blank with the same advance. Glyph index = character code.
+std::shared_ptr<ZkFontFace> zk_font_face_box();
+
+// Face properties for hosts and tests.
+std::u16string zk_font_face_family(const ZkFontFace& face);
+LONG zk_font_face_units_per_em(const ZkFontFace& face);
+// The glyph of a character, 0 when the face has none.
+HGLYPH zk_font_face_glyph(const ZkFontFace& face, char32_t c);
+
+// A face at a size in device pixels per em, turned by angle degrees.
+// sim: FO_SIM_BOLD and FO_SIM_ITALIC set in flFontType (the outlines are not changed).
+std::unique_ptr<ZkFont> zk_font_realize(std::shared_ptr<ZkFontFace> face, long double pixels_per_em,
+                                        long double angle_degrees, SIZE dpi, FLONG sim = 0);
+
+// A string of characters at an origin (device pixels), each glyph placed at
+// the sum of the advances before it. glyph_indices: the text is glyph
+// handles, not characters (SO_GLYPHINDEX_TEXTOUT). batch 0 hands the
+// positions in pgp; otherwise pgp is null and STROBJ_bEnum gives batches of
+// that many glyphs.
+std::unique_ptr<ZkString> zk_string_build(ZkFont* font, std::u16string_view text, POINTL origin,
+                                          bool glyph_indices, ULONG batch);

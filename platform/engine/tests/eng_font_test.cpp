@@ -1,0 +1,193 @@
+#include "platform/engine/engine.h"
+#include "platform/engine/font.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+
+std::string bitmap_rows(const GLYPHBITS* gb) {
+  std::string out;
+  LONG pitch = (gb->sizlBitmap.cx + 7) / 8;
+  for (LONG y = 0; y < gb->sizlBitmap.cy; ++y) {
+    for (LONG x = 0; x < gb->sizlBitmap.cx; ++x) out += (gb->aj[y * pitch + x / 8] >> (7 - x % 8)) & 1 ? '#' : '.';
+    out += '\n';
+  }
+  return out;
+}
+
+std::vector<PATHDATA> path_records(PATHOBJ* ppo, std::vector<std::vector<POINTFIX>>* points) {
+  std::vector<PATHDATA> records;
+  PATHOBJ_vEnumStart(ppo);
+  PATHDATA pd;
+  BOOL more;
+  do {
+    more = PATHOBJ_bEnum(ppo, &pd);
+    if (!pd.count) continue;
+    records.push_back(pd);
+    points->emplace_back(pd.pptfx, pd.pptfx + pd.count);
+  } while (more);
+  return records;
+}
+}  // namespace
+
+TEST(BoxFont, GlyphsAreExactBoxes) {
+  auto face = zk_font_face_box();
+  ASSERT_NE(face, nullptr);
+  // 10 pixels per em: the box runs from 1 to 5 across and 7 up.
+  auto font = zk_font_realize(face, 10, 0, {600, 600});
+  ASSERT_NE(font, nullptr);
+  IFIMETRICS* ifi = FONTOBJ_pifi(&font->fo);
+  EXPECT_EQ(ifi->fwdUnitsPerEm, 1000);
+  EXPECT_EQ(ifi->cjThis % 4, 0u);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFamilyName)),
+            u"ZK Box");
+  EXPECT_EQ(font->fo.flFontType & FO_TYPE_TRUETYPE, FO_TYPE_TRUETYPE);
+
+  HGLYPH hg = 'A';
+  PVOID pv = nullptr;
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(&font->fo, FO_GLYPHBITS, 1, &hg, &pv), 1u);
+  auto* gd = static_cast<GLYPHDATA*>(pv);
+  EXPECT_EQ(gd->hg, 'A');
+  EXPECT_EQ(gd->fxD, 6 * 16);
+  EXPECT_EQ(gd->fxA, 16);
+  EXPECT_EQ(gd->ptqD.x, 6LL << 32);
+  const GLYPHBITS* gb = gd->gdf.pgb;
+  EXPECT_EQ(gb->ptlOrigin.x, 1);
+  EXPECT_EQ(gb->ptlOrigin.y, -7);
+  EXPECT_EQ(bitmap_rows(gb), "####\n####\n####\n####\n####\n####\n####\n");
+
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(&font->fo, FO_PATHOBJ, 1, &hg, &pv), 1u);
+  std::vector<std::vector<POINTFIX>> pts;
+  auto records = path_records(static_cast<GLYPHDATA*>(pv)->gdf.ppo, &pts);
+  ASSERT_EQ(records.size(), 1u);
+  EXPECT_EQ(records[0].flags & (PD_BEGINSUBPATH | PD_CLOSEFIGURE), PD_BEGINSUBPATH | PD_CLOSEFIGURE);
+  ASSERT_EQ(pts[0].size(), 5u);  // four corners and back to the first
+  EXPECT_EQ(pts[0][0].x, 16);
+  EXPECT_EQ(pts[0][0].y, 0);
+  EXPECT_EQ(pts[0][2].x, 80);
+  EXPECT_EQ(pts[0][2].y, -112);
+
+  // Turned a quarter to the left, the same box stands on its side above the baseline's direction.
+  auto up = zk_font_realize(face, 10, 90, {600, 600});
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(&up->fo, FO_GLYPHBITS, 1, &hg, &pv), 1u);
+  gb = static_cast<GLYPHDATA*>(pv)->gdf.pgb;
+  EXPECT_EQ(gb->sizlBitmap.cx, 7);
+  EXPECT_EQ(gb->sizlBitmap.cy, 4);
+  EXPECT_EQ(gb->ptlOrigin.x, -7);
+  EXPECT_EQ(gb->ptlOrigin.y, -5);
+  HGLYPH space = ' ';
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(&font->fo, FO_GLYPHBITS, 1, &space, &pv), 1u);
+  EXPECT_EQ(bitmap_rows(static_cast<GLYPHDATA*>(pv)->gdf.pgb), ".\n");
+  HGLYPH bad = 0x10;
+  EXPECT_EQ(FONTOBJ_cGetGlyphs(&font->fo, FO_GLYPHBITS, 1, &bad, &pv), 0u);
+}
+
+TEST(BoxFont, StringsPlaceGlyphsAndEnumerateInBatches) {
+  auto font = zk_font_realize(zk_font_face_box(), 10, 0, {600, 600});
+  auto whole = zk_string_build(font.get(), u"ABC", {100, 200}, false, 0);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_EQ(whole->so.cGlyphs, 3u);
+  ASSERT_NE(whole->so.pgp, nullptr);
+  EXPECT_EQ(whole->so.pgp[2].ptl.x, 112);
+  EXPECT_EQ(whole->so.pgp[2].ptl.y, 200);
+  EXPECT_EQ(whole->so.pgp[1].hg, 'B');
+  EXPECT_EQ(whole->so.ulCharInc, 6u);
+  EXPECT_EQ(whole->so.flAccel & (SO_HORIZONTAL | SO_VERTICAL | SO_REVERSED), SO_HORIZONTAL);
+  EXPECT_EQ(whole->so.rclBkGround.left, 100);
+  EXPECT_EQ(whole->so.rclBkGround.right, 119);
+  EXPECT_EQ(whole->so.rclBkGround.top, 192);
+
+  auto batched = zk_string_build(font.get(), u"ABCDE", {0, 0}, false, 2);
+  EXPECT_EQ(batched->so.pgp, nullptr);
+  STROBJ_vEnumStart(&batched->so);
+  std::vector<ULONG> counts;
+  ULONG c;
+  GLYPHPOS* gp;
+  BOOL more;
+  do {
+    more = STROBJ_bEnum(&batched->so, &c, &gp);
+    counts.push_back(c);
+  } while (more);
+  EXPECT_EQ(counts, (std::vector<ULONG>{2, 2, 1}));
+  EXPECT_EQ(gp[0].hg, 'E');
+  EXPECT_EQ(gp[0].ptl.x, 24);
+
+  auto down = zk_string_build(zk_font_realize(zk_font_face_box(), 10, 270, {600, 600}).get(), u"AB", {0, 0}, true, 0);
+  EXPECT_EQ(down->so.flAccel & (SO_HORIZONTAL | SO_VERTICAL | SO_REVERSED | SO_GLYPHINDEX_TEXTOUT),
+            SO_VERTICAL | SO_GLYPHINDEX_TEXTOUT);
+  EXPECT_EQ(down->so.pgp[1].ptl.y, 6);
+}
+
+TEST(RealFont, DejaVuGivesMetricsOutlinesAndBitmaps) {
+  if (!std::filesystem::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed (scripts/setup)";
+  std::string error;
+  auto face = zk_font_face_load(kDejaVu, &error);
+  ASSERT_NE(face, nullptr) << error;
+  EXPECT_EQ(zk_font_face_family(*face), u"DejaVu Sans");
+  auto font = zk_font_realize(face, 100, 0, {600, 600});  // 12 points at 600 dpi
+  EXPECT_EQ(font->fo.ulStyleSize, 12u);
+  IFIMETRICS* ifi = FONTOBJ_pifi(&font->fo);
+  EXPECT_EQ(ifi->fwdUnitsPerEm, 2048);
+  EXPECT_EQ(ifi->usWinWeight, 400);
+  EXPECT_EQ(ifi->jWinPitchAndFamily & 0x0F, 2);  // variable pitch
+  EXPECT_GT(ifi->rclFontBox.top, 0);
+  EXPECT_LT(ifi->rclFontBox.bottom, 0);
+
+  HGLYPH o = zk_font_face_glyph(*face, U'o');
+  ASSERT_NE(o, 0u);
+  PVOID pv = nullptr;
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(&font->fo, FO_PATHOBJ, 1, &o, &pv), 1u);
+  std::vector<std::vector<POINTFIX>> pts;
+  auto records = path_records(static_cast<GLYPHDATA*>(pv)->gdf.ppo, &pts);
+  int beziers = 0, subpaths = 0;
+  for (const PATHDATA& r : records) {
+    if (r.flags & PD_BEZIERS) ++beziers;
+    if (r.flags & PD_BEGINSUBPATH) ++subpaths;
+  }
+  EXPECT_EQ(subpaths, 2);  // the outer and the inner ring of an "o"
+  EXPECT_GT(beziers, 0);   // quadratic curves arrive as cubic Beziers
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(&font->fo, FO_GLYPHBITS, 1, &o, &pv), 1u);
+  const GLYPHBITS* gb = static_cast<GLYPHDATA*>(pv)->gdf.pgb;
+  EXPECT_GT(gb->sizlBitmap.cx, 30);
+  EXPECT_LT(gb->sizlBitmap.cx, 70);
+  EXPECT_LT(gb->ptlOrigin.y, 0);  // above the baseline
+  std::string rows = bitmap_rows(gb);
+  EXPECT_NE(rows.find('#'), std::string::npos);
+  // The middle of the "o" is empty.
+  LONG mid = gb->sizlBitmap.cy / 2, pitch = gb->sizlBitmap.cx + 1;
+  EXPECT_EQ(rows[static_cast<std::size_t>(mid * pitch + gb->sizlBitmap.cx / 2)], '.');
+
+  FD_GLYPHSET* set = FONTOBJ_pfdg(&font->fo);
+  ASSERT_NE(set, nullptr);
+  EXPECT_GT(set->cGlyphsSupported, 1000u);
+  ULONG file_size = 0;
+  EXPECT_NE(FONTOBJ_pvTrueTypeFontFile(&font->fo, &file_size), nullptr);
+  EXPECT_GT(file_size, 100000u);
+}
+
+TEST(RealFont, JapaneseFaceIsDoubleByte) {
+  if (!std::filesystem::exists(kIpaGothic)) GTEST_SKIP() << "fonts-ipafont-gothic is not installed (scripts/setup)";
+  std::string error;
+  auto face = zk_font_face_load(kIpaGothic, &error);
+  ASSERT_NE(face, nullptr) << error;
+  auto font = zk_font_realize(face, 50, 0, {600, 600});
+  EXPECT_EQ(FONTOBJ_pifi(&font->fo)->jWinCharSet, 128);
+  EXPECT_TRUE(font->fo.flFontType & FO_DBCS_FONT);
+  HGLYPH a = zk_font_face_glyph(*face, U'\u3042');
+  ASSERT_NE(a, 0u);
+  PVOID pv = nullptr;
+  ASSERT_EQ(FONTOBJ_cGetGlyphs(&font->fo, FO_GLYPHBITS, 1, &a, &pv), 1u);
+  EXPECT_GT(static_cast<GLYPHDATA*>(pv)->gdf.pgb->sizlBitmap.cx, 20);
+}
+
+TEST(RealFont, NotAFontIsRefused) {
+  std::string error;
+  EXPECT_EQ(zk_font_face_load("/nonexistent/font.ttf", &error), nullptr);
+  EXPECT_NE(error.find("cannot read"), std::string::npos);
+  EXPECT_EQ(zk_font_face_load("/etc/hostname", &error), nullptr);
+}
