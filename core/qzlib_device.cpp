@@ -5,7 +5,7 @@
 #include "core/qzlib_module.h"
 #include "platform/codepage.h"
 #include "platform/resource.h"
-#include "platform/sysroot.h"
+#include "platform/reset.h"
 
 namespace {
 
@@ -56,8 +56,10 @@ const CountryRow* local_FindCountry(DWORD country) {
   return nullptr;
 }
 
+// Unregistered when the library holding this copy is unloaded: the platform outlives it.
 struct ResetOnNewRoot {
   ResetOnNewRoot() { zk_platform_register_reset(qzlib_ResetLocaleCaches); }
+  ~ResetOnNewRoot() { zk_platform_unregister_reset(qzlib_ResetLocaleCaches); }
 } g_resetOnNewRoot;
 
 }  // namespace

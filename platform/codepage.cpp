@@ -1,6 +1,6 @@
 #include "platform/codepage.h"
 
-#include "platform/sysroot.h"
+#include "platform/reset.h"
 #include "platform/unicode.h"
 #include "platform/winerror.h"
 

@@ -1,6 +1,6 @@
 #include "platform/com.h"
 
-#include "platform/sysroot.h"
+#include "platform/reset.h"
 
 #include <mutex>
 #include <vector>

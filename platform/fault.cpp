@@ -1,6 +1,6 @@
 #include "platform/fault.h"
 
-#include "platform/sysroot.h"
+#include "platform/reset.h"
 
 #include <atomic>
 #include <map>

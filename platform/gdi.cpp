@@ -1,7 +1,7 @@
 #include "platform/gdi.h"
 
 #include "platform/handle.h"
-#include "platform/sysroot.h"
+#include "platform/reset.h"
 #include "platform/unicode.h"
 #include "platform/winerror.h"
 

@@ -1,6 +1,6 @@
 #include "platform/msgbox.h"
 
-#include "platform/sysroot.h"
+#include "platform/reset.h"
 #include "platform/unicode.h"
 
 #include <deque>

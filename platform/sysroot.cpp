@@ -25,11 +25,6 @@ State& state() {
   return *s;
 }
 
-std::vector<void (*)()>& resets() {
-  static auto* r = new std::vector<void (*)()>;
-  return *r;
-}
-
 void make_dirs(const std::string& path) {
   std::string partial;
   std::size_t i = 0;
@@ -138,20 +133,18 @@ void prepare(const std::string& root) {
     make_dirs(root + dir);
 }
 
-}  // namespace
-
-void zk_platform_register_reset(void (*reset)()) { resets().push_back(reset); }
-
-void zk_platform_reset() {
-  {
-    std::lock_guard lock(state().mutex);
-    state().cwd = u"C:\\";
-    state().prepared_root.clear();
-  }
-  for (auto reset : resets()) reset();
+void reset() {
+  std::lock_guard lock(state().mutex);
+  state().cwd = u"C:\\";
+  state().prepared_root.clear();
 }
 
+const bool registered = (zk_platform_register_reset(reset), true);
+
+}  // namespace
+
 std::string zk_sysroot() {
+  (void)registered;
   const char* env = std::getenv("ZEKOR_SYSROOT");
   std::string root = (env && *env) ? env : default_root();
   while (root.size() > 1 && root.back() == '/') root.pop_back();

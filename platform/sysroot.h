@@ -12,6 +12,7 @@
 // Tests use platform/testing/temp_sysroot.h for a fresh root each.
 #pragma once
 
+#include "platform/reset.h"
 #include "platform/wintypes.h"
 
 #include <string>
@@ -43,10 +44,3 @@ UINT GetWindowsDirectoryW(LPWSTR lpBuffer, UINT uSize);
 UINT GetSystemDirectoryW(LPWSTR lpBuffer, UINT uSize);
 DWORD GetCurrentDirectoryW(DWORD nBufferLength, LPWSTR lpBuffer);
 BOOL SetCurrentDirectoryW(LPCWSTR lpPathName);  // fails on a directory that does not exist
-
-// Drops every cached state of the platform (open database, settable clocks,
-// code page, locale, current directory, message-box script ...) so that the
-// next call starts from the root as it is now. TempSysroot calls it.
-void zk_platform_reset();
-// Modules with cached state register their reset once (from a static object).
-void zk_platform_register_reset(void (*reset)());

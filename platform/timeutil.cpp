@@ -1,6 +1,6 @@
 #include "platform/timeutil.h"
 
-#include "platform/sysroot.h"
+#include "platform/reset.h"
 #include "platform/unicode.h"
 #include "platform/winerror.h"
 
