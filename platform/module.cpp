@@ -1,7 +1,7 @@
 #include "platform/module.h"
 
 #include "platform/fault.h"
-#include "platform/resource.h"
+#include "platform/resource_file.h"
 #include "platform/sysroot.h"
 #include "platform/unicode.h"
 #include "platform/winerror.h"

@@ -5,7 +5,7 @@
 //   qrs-build SOURCE -o FILE.qrs
 //   qrs-build SOURCE --c-source FILE.cpp
 //   qrs-build --list FILE.qrs
-#include "platform/resource.h"
+#include "platform/resource_file.h"
 #include "platform/unicode.h"
 
 #include <cstdio>
