@@ -8,11 +8,14 @@
 
 #include <mutex>
 #include <string>
-
-// Seeds the forms database once, when the schema is created (spooler.cpp).
-DWORD zk_spl_seed_forms(sqlite3* db);
+#include <vector>
 
 namespace {
+
+std::vector<DWORD (*)(sqlite3*)>& seeds() {
+  static auto* s = new std::vector<DWORD (*)(sqlite3*)>;
+  return *s;
+}
 
 constexpr int kSchemaVersion = 1;
 
@@ -131,7 +134,8 @@ DWORD init_schema(sqlite3* db) {
                        " (2, 0, 'HKEY_CURRENT_USER', 'hkey_current_user')");
       if (roots.step() != SQLITE_DONE) result = ERROR_CAN_NOT_COMPLETE;
     }
-    if (result == ERROR_SUCCESS) result = zk_spl_seed_forms(db);
+    for (auto seed : seeds())
+      if (result == ERROR_SUCCESS) result = seed(db);
     if (result == ERROR_SUCCESS &&
         !exec(db, ("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str()))
       result = ERROR_CAN_NOT_COMPLETE;
@@ -180,6 +184,8 @@ DWORD connection(sqlite3** out) {
 }
 
 }  // namespace
+
+void zk_db_register_seed(DWORD (*seed)(sqlite3*)) { seeds().push_back(seed); }
 
 DWORD zk_db_run(bool write, const std::function<DWORD(sqlite3*)>& fn) {
   Connection& c = conn();

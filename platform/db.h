@@ -22,6 +22,10 @@
 // Database failures come back as ERROR_CAN_NOT_COMPLETE (ERROR_DISK_FULL when
 // the disk is full). Calls nest: an inner call joins the outer transaction.
 DWORD zk_db_run(bool write, const std::function<DWORD(sqlite3*)>& fn);
+// Modules whose tables need rows in a new database register a seed once (from
+// a static object); seeds run in the transaction that creates the schema, and
+// one that fails refuses the database.
+void zk_db_register_seed(DWORD (*seed)(sqlite3*));
 
 // A prepared statement with bind-by-position helpers; steps report SQLITE_ROW,
 // SQLITE_DONE or an error.

@@ -1,0 +1,176 @@
+#include "platform/spooler.h"
+
+#include "platform/spooler_internal.h"
+#include "platform/fault.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <filesystem>
+
+using namespace zk_spl;
+
+namespace {
+
+constexpr DWORD ERROR_INVALID_PRINTER_STATE = 1906;
+
+constexpr const char16_t* kDatatypes[] = {u"RAW", u"RAW [FF appended]", u"RAW [FF auto]", u"NT EMF 1.003",
+                                          u"NT EMF 1.006", u"NT EMF 1.007", u"NT EMF 1.008", u"TEXT"};
+
+}  // namespace
+
+namespace {
+
+DWORD finish_job(Printer& p, JobStateCode state) {
+  // A job whose bytes cannot be flushed did not print, and its caller must hear so.
+  bool lost = false;
+  if (p.job_fd >= 0) {
+    DWORD injected;
+    if (state == kPrinted && (zk_fault_take("EndDocPrinter", &injected) || fsync(p.job_fd) != 0)) lost = true;
+    if (close(p.job_fd) != 0 && state == kPrinted) lost = true;
+    if (lost) state = kAborted;
+    p.job_fd = -1;
+  }
+  if (state == kAborted) unlink(p.job_path.c_str());
+  DWORD job = p.job;
+  std::uint64_t size = state == kAborted ? 0 : p.bytes;
+  DWORD pages = p.pages;
+  p.job = 0;
+  p.in_page = false;
+  DWORD r = zk_db_run(true, [&](sqlite3* db) -> DWORD {
+    ZkStmt s(db, "UPDATE spl_job SET state = ?, pages = ?, size = ? WHERE id = ?");
+    s.bind(1, state).bind(2, pages).bind(3, static_cast<std::int64_t>(size)).bind(4, job);
+    return s.step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CAN_NOT_COMPLETE;
+  });
+  return r == ERROR_SUCCESS && lost ? ERROR_WRITE_FAULT : r;
+}
+
+std::shared_ptr<Printer> job_printer(HANDLE h) {
+  auto p = printer_of(h);
+  if (!p || p->server) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
+  return p;
+}
+
+}  // namespace
+
+void zk_spl::abandon_job(Printer& p) { finish_job(p, kAborted); }
+
+DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
+  auto p = job_printer(hPrinter);
+  if (!p) return 0;
+  if (Level != 1) return fail(ERROR_INVALID_LEVEL), 0;
+  if (!pDocInfo) return fail(ERROR_INVALID_PARAMETER), 0;
+  if (p->job) return fail(ERROR_INVALID_PRINTER_STATE), 0;
+  DWORD injected;
+  if (zk_fault_take("StartDocPrinterW", &injected)) return fail(injected), 0;
+  const auto* doc = reinterpret_cast<const DOC_INFO_1W*>(pDocInfo);
+  std::u16string datatype = doc->pDatatype ? std::u16string(u16_view(doc->pDatatype))
+                            : !p->datatype.empty() ? p->datatype
+                                                   : std::u16string(u"RAW");
+  bool known = false;
+  for (const auto* d : kDatatypes) known = known || u16_ieq(d, datatype);
+  if (!known) return fail(ERROR_INVALID_DATATYPE), 0;
+  std::u16string document(u16_view(doc->pDocName));
+  std::u16string output(u16_view(doc->pOutputFile));
+  DWORD job = 0;
+  std::string path;
+  DWORD r = zk_db_run(true, [&](sqlite3* db) -> DWORD {
+    PrinterRow row;
+    DWORD e = load_printer(db, p->id, &row);
+    if (e != ERROR_SUCCESS) return e;
+    ZkStmt s(db,
+             "INSERT INTO spl_job(printer, document, datatype, output_file, state, pages, size, file)"
+             " VALUES (?, ?, ?, ?, 0, 0, 0, '')");
+    s.bind(1, p->id).bind(2, document).bind(3, datatype).bind(4, output);
+    if (s.step() != SQLITE_DONE) return ERROR_CAN_NOT_COMPLETE;
+    job = static_cast<DWORD>(sqlite3_last_insert_rowid(db));
+    std::string dir = queue_dir(row.name);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    char name[32];
+    std::snprintf(name, sizeof name, "/%05u.spl", job);
+    path = dir + name;
+    ZkStmt f(db, "UPDATE spl_job SET file = ? WHERE id = ?");
+    f.bind(1, utf8_to_u16(path)).bind(2, job);
+    return f.step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CAN_NOT_COMPLETE;
+  });
+  if (r != ERROR_SUCCESS) return fail(r), 0;
+  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    zk_db_run(true, [&](sqlite3* db) -> DWORD {
+      ZkStmt s(db, "UPDATE spl_job SET state = 2 WHERE id = ?");
+      s.bind(1, job);
+      return s.step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CAN_NOT_COMPLETE;
+    });
+    return fail(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED), 0;
+  }
+  p->job = job;
+  p->job_fd = fd;
+  p->job_path = path;
+  p->pages = 0;
+  p->bytes = 0;
+  p->in_page = false;
+  return job;
+}
+
+BOOL StartPagePrinter(HANDLE hPrinter) {
+  auto p = job_printer(hPrinter);
+  if (!p) return FALSE;
+  if (!p->job) return fail(ERROR_SPL_NO_STARTDOC);
+  p->in_page = true;
+  return TRUE;
+}
+
+BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) {
+  if (pcWritten) *pcWritten = 0;
+  auto p = job_printer(hPrinter);
+  if (!p) return FALSE;
+  if (!pcWritten || (!pBuf && cbBuf)) return fail(ERROR_INVALID_PARAMETER);
+  if (!p->job) return fail(ERROR_SPL_NO_STARTDOC);
+  DWORD injected;
+  if (zk_fault_take("WritePrinter", &injected)) return fail(injected);
+  DWORD want = cbBuf;
+  if (zk_fault_take("WritePrinter:short", &injected)) want = cbBuf / 2;
+  DWORD done = 0;
+  while (done < want) {
+    ssize_t w = write(p->job_fd, static_cast<const char*>(pBuf) + done, want - done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      *pcWritten = done;
+      p->bytes += done;
+      return fail(w < 0 && errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
+    }
+    done += static_cast<DWORD>(w);
+  }
+  *pcWritten = done;
+  p->bytes += done;
+  return TRUE;
+}
+
+BOOL EndPagePrinter(HANDLE hPrinter) {
+  auto p = job_printer(hPrinter);
+  if (!p) return FALSE;
+  if (!p->job) return fail(ERROR_SPL_NO_STARTDOC);
+  ++p->pages;
+  p->in_page = false;
+  return TRUE;
+}
+
+BOOL EndDocPrinter(HANDLE hPrinter) {
+  auto p = job_printer(hPrinter);
+  if (!p) return FALSE;
+  if (!p->job) return fail(ERROR_SPL_NO_STARTDOC);
+  DWORD r = finish_job(*p, kPrinted);
+  return r == ERROR_SUCCESS ? TRUE : fail(r);
+}
+
+BOOL AbortPrinter(HANDLE hPrinter) {
+  auto p = job_printer(hPrinter);
+  if (!p) return FALSE;
+  if (!p->job) return fail(ERROR_SPL_NO_STARTDOC);
+  DWORD r = finish_job(*p, kAborted);
+  return r == ERROR_SUCCESS ? TRUE : fail(r);
+}
