@@ -1,5 +1,5 @@
 // The file side of the pre-configuration and extension-table readers: the
-// private-profile calls, the file test and the path of the file.
+// model's section of the file, the file test and the path of the file.
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -16,28 +16,6 @@
 #include "platform/winerror.h"
 
 namespace {
-
-// The largest section or name list read, in characters.
-constexpr DWORD kMaxListChars = 1u << 22;
-
-// Calls a profile list reader with a growing buffer until the list is not cut.
-template <typename Reader>
-bool local_ReadList(Reader reader, std::vector<WCHAR>* out) {
-  for (DWORD size = 4096; size <= kMaxListChars; size *= 2) {
-    out->assign(size, 0);
-    SetLastError(ERROR_SUCCESS);
-    const DWORD n = reader(out->data(), size);
-    // An empty answer with an error set is a file that could not be read.
-    if (n == 0 && GetLastError() != ERROR_SUCCESS) return false;
-    if (n + 2 < size) {
-      out->resize(n + 2);
-      (*out)[n] = 0;
-      (*out)[n + 1] = 0;
-      return true;
-    }
-  }
-  return false;
-}
 
 bool local_FileExists(LPCWSTR path) {
   const DWORD attributes = GetFileAttributesW(path);
@@ -60,32 +38,6 @@ std::u16string local_SectionFor(LPCWSTR modelName, LPCWSTR path) {
 }
 
 }  // namespace
-
-WCHAR* CFG_GetSectionData(LPCWSTR path, LPCWSTR section) {
-  if (path == nullptr || section == nullptr) return nullptr;
-  std::vector<WCHAR> list;
-  if (!local_ReadList([&](WCHAR* buf, DWORD size) { return GetPrivateProfileSectionW(section, buf, size, path); },
-                      &list))
-    return nullptr;
-  auto* out = static_cast<WCHAR*>(std::calloc(list.size(), sizeof(WCHAR)));
-  if (out != nullptr) std::memcpy(out, list.data(), list.size() * sizeof(WCHAR));
-  return out;
-}
-
-BOOL CFG_IsExistTargetSection(LPCWSTR path, LPCWSTR section) {
-  if (path == nullptr || section == nullptr) return FALSE;
-  std::vector<WCHAR> names;
-  if (!local_ReadList([&](WCHAR* buf, DWORD size) { return GetPrivateProfileSectionNamesW(buf, size, path); },
-                      &names))
-    return FALSE;
-  const std::u16string_view wanted(section);
-  for (const WCHAR* p = names.data(); *p != 0;) {
-    const std::u16string_view name(p);
-    if (u16_ieq(name, wanted)) return TRUE;
-    p += name.size() + 1;
-  }
-  return FALSE;
-}
 
 PreConfigHandle* PreConfig_OpenFile(LPCWSTR modelName, LPCWSTR path, std::span<const PreConfigNameRow> names,
                                     std::span<const PreConfigValueRow> values,
