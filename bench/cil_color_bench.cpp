@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "core/cil_color.h"
+#include "core/common/cil_color.h"
 
 static void BM_LccConvert(benchmark::State& state) {
   const DWORD pixels = static_cast<DWORD>(state.range(0));

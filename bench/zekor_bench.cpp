@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 #include "render-user/zekor_cmd.h"
 
 namespace {

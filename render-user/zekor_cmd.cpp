@@ -6,7 +6,7 @@
 #include <new>
 #include <string>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "render-user/gscache.h"
 #include "render-user/zekor_enc.h"
 #include "spool-gen/jobdata.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "platform/testing/temp_sysroot.h"
-#include "render-user/tests/support/capture.h"
+#include "render-user/testing/capture.h"
 #include "tools/zekor-dump/zekor_decode.h"
 
 namespace {

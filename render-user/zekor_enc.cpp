@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "core/byteorder.h"
+#include "platform/base/byteorder.h"
 
 namespace {
 

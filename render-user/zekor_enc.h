@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 #include "spool-gen/jobdata.h"
 
 // Colour value types of the colour operands.

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "render-user/tests/support/capture.h"
+#include "render-user/testing/capture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
 #include "render-user/zekor_cmd.h"

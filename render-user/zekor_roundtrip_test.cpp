@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "render-user/tests/support/capture.h"
+#include "render-user/testing/capture.h"
 #include "render-user/zekor_enc.h"
 #include "tools/zekor-dump/zekor_decode.h"
 

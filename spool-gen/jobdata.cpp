@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 inline constexpr std::uint32_t JOBDATA_BUFFER_SIZE = 2048;
 // WritePrinter never gets more than this in one call.

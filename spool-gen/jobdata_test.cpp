@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/fault.h"
-#include "platform/spooler.h"
+#include "platform/base/fault.h"
+#include "platform/base/winerror.h"
+#include "platform/spooler/spooler.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/winerror.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // (0 is success) and 1 for a null handle.
 #pragma once
 
-#include "platform/module.h"
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
+#include "platform/system/module.h"
 
 struct CompressHandle;
 

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/module.h"
-#include "platform/sysroot.h"
+#include "platform/base/codepage.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/module.h"
+#include "platform/system/sysroot.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
 #include "thunk-libs/qzcmp.h"
 
 namespace {

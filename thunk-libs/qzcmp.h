@@ -3,7 +3,7 @@
 // are 0 for success.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 using QzcmpContext = void*;
 

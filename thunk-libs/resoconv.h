@@ -9,7 +9,7 @@
 // unless stated otherwise.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 struct ResoConvState;
 

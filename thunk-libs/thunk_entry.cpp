@@ -1,7 +1,7 @@
 #include "thunk-libs/thunk_entry.h"
 
-#include "platform/module.h"
-#include "platform/msgbox.h"
+#include "platform/system/module.h"
+#include "platform/system/msgbox.h"
 
 BOOL thunk_DllEntry(const ZkThunkData32* thunkData, LPCSTR partner16, LPCSTR self32, HINSTANCE instance,
                     DWORD reason, LPCWSTR failureTrace) {

@@ -2,8 +2,8 @@
 // thunk with the 16-bit partner on attach and refuse to load when that fails.
 #pragma once
 
-#include "platform/thunk.h"
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
+#include "platform/system/thunk.h"
 
 // TRUE when the library may stay loaded. On a failed attach, failureTrace
 // (when not null) goes to the debugger.

@@ -12,15 +12,15 @@
 
 #include <filesystem>
 
-#include "platform/module.h"
-#include "platform/msgbox.h"
-#include "platform/sysroot.h"
+#include "platform/base/winerror.h"
+#include "platform/system/module.h"
+#include "platform/system/msgbox.h"
+#include "platform/system/sysroot.h"
+#include "platform/system/thunk.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/thunk.h"
-#include "platform/winerror.h"
 #include "thunk-libs/dll/thunk_exports.h"
-#include "thunk-libs/tests/support/veka_decode.h"
+#include "thunk-libs/testing/veka_decode.h"
 #include "thunk-libs/thunk_entry.h"
 
 namespace {

@@ -7,7 +7,7 @@
 // to the next call, so the stream is the concatenation of all calls' bytes.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 struct VekaEncoder;
 

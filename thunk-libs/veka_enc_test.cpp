@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "thunk-libs/tests/support/veka_decode.h"
+#include "thunk-libs/testing/veka_decode.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "thunk-libs/tests/support/veka_decode.h"
+#include "thunk-libs/testing/veka_decode.h"
 #include "thunk-libs/veka_enc.h"
 
 namespace {

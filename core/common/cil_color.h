@@ -3,7 +3,7 @@
 // reduction of BGR pixels to grey. Pixels are 3 bytes: blue, green, red.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Results of cil_Check_ICC_Prof.
 inline constexpr int CIL_ICC_OK = 0;

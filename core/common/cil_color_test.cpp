@@ -1,4 +1,4 @@
-#include "core/cil_color.h"
+#include "core/common/cil_color.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "core/cpconv_codepage.h"
+#include "core/common/cpconv_codepage.h"
 
 #include <cstring>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/memory.h"
-#include "platform/unicode.h"
+#include "platform/base/codepage.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
 
 namespace {
 

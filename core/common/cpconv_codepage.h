@@ -2,7 +2,7 @@
 // page. A double-byte character counts as one character and as two bytes.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // The code page itself when the system knows it, else the ANSI code page.
 UINT GetValidCodePage(UINT codePage);

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <string>
 
-#include "core/cpconv_codepage.h"
-#include "platform/codepage.h"
-#include "platform/memory.h"
+#include "core/common/cpconv_codepage.h"
+#include "platform/base/codepage.h"
+#include "platform/base/memory.h"
 #include "platform/testing/temp_sysroot.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include <cstdarg>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 inline constexpr int ORDERED_MAX_TOKENS = 20;
 inline constexpr int ORDERED_MAX_PLACEHOLDERS = 10;

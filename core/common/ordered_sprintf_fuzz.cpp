@@ -1,6 +1,6 @@
 // Formats come from resource strings: any wide text must format within the
 // stated size, with any argument values.
-#include "core/ordered_sprintf.h"
+#include "core/common/ordered_sprintf.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "core/ordered_sprintf.h"
+#include "core/common/ordered_sprintf.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "core/preconfig_cfg.h"
+#include "core/common/preconfig_cfg.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "platform/profile.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/profile.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // A section's lines as a double-terminated list (each line ends with a 0, the
 // list with one more), in a newly allocated block released with

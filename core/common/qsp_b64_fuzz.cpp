@@ -1,6 +1,6 @@
 // Base64 text reaches the decoder from devmodes, printer data and fax lines:
 // any bytes must decode within the buffer the size function gives.
-#include "core/qsp_encode.h"
+#include "core/common/qsp_encode.h"
 
 #include <cstdint>
 #include <cstring>

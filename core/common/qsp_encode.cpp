@@ -1,9 +1,9 @@
-#include "core/qsp_encode.h"
+#include "core/common/qsp_encode.h"
 
 #include <memory>
 #include <new>
 
-#include "core/qsp_key.h"
+#include "core/common/qsp_key.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 // QSP_ERR_SMALL when the output does not fit.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 inline constexpr int QSP_OK = 0;
 inline constexpr int QSP_ERR_NULL = -1;

@@ -1,4 +1,4 @@
-#include "core/qsp_encode.h"
+#include "core/common/qsp_encode.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/qsp_key.h"
+#include "core/common/qsp_key.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "core/qsp_key.h"
+#include "core/common/qsp_key.h"
 
 #include <atomic>
 
-#include "core/qzlib_module.h"
-#include "core/qzlib_util.h"
-#include "platform/profile.h"
-#include "platform/unicode.h"
+#include "core/common/qzlib_module.h"
+#include "core/common/qzlib_util.h"
+#include "platform/base/unicode.h"
+#include "platform/system/profile.h"
 
 namespace {
 

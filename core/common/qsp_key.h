@@ -5,7 +5,7 @@
 // Every module of one installation reads the same file, so they agree.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 inline constexpr DWORD QSP_DEFAULT_SCRAMBLE_VALUE = 0x5A3C96E1u;
 

@@ -1,11 +1,11 @@
-#include "core/qsp_key.h"
+#include "core/common/qsp_key.h"
 
 #include <gtest/gtest.h>
 
-#include "core/qsp_encode.h"
-#include "platform/sysroot.h"
+#include "core/common/qsp_encode.h"
+#include "platform/base/unicode.h"
+#include "platform/system/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
 
 namespace {
 

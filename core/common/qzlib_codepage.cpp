@@ -1,8 +1,8 @@
-#include "core/qzlib_codepage.h"
+#include "core/common/qzlib_codepage.h"
 
 #include <cstring>
 
-#include "core/cpconv_codepage.h"
+#include "core/common/cpconv_codepage.h"
 
 BOOL qzlib_WideCharToMultiByte(const WCHAR* text, char** out, int* length, UINT codePage) {
   if (!text || !out || !length) return FALSE;

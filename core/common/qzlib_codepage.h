@@ -3,7 +3,7 @@
 // (the ANSI code page stands in for one the system does not know).
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // *out: a new zero-filled global block (GlobalFree) with the 8-bit text;
 // *length: its byte length without the terminator. 0 on a null argument or

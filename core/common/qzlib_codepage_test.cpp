@@ -1,12 +1,12 @@
-#include "core/qzlib_codepage.h"
+#include "core/common/qzlib_codepage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/codepage.h"
-#include "platform/memory.h"
+#include "platform/base/codepage.h"
+#include "platform/base/memory.h"
 #include "platform/testing/temp_sysroot.h"
 
 TEST(QzlibCodePage, LengthsExcludeTheTerminatorFor8BitAndIncludeItForWide) {

@@ -1,4 +1,4 @@
-#include "core/qzlib_lock.h"
+#include "core/common/qzlib_lock.h"
 
 #include <atomic>
 #include <mutex>

@@ -8,7 +8,7 @@
 // writes QZLIB_USE_CRITICAL_SECTIONS(count, spin) once in one of its sources.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Lock numbers in use by the core.
 inline constexpr int QZLIB_LOCK_DDD = 0;        // device-description access

@@ -1,5 +1,5 @@
 // The newer plug-in's scheme: one critical section for each number 0-6.
-#include "core/qzlib_lock.h"
+#include "core/common/qzlib_lock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The default (older-build) scheme: every lock operation is empty.
-#include "core/qzlib_lock.h"
+#include "core/common/qzlib_lock.h"
 
 #include <gtest/gtest.h>
 

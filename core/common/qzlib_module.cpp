@@ -1,11 +1,11 @@
-#include "core/qzlib_module.h"
+#include "core/common/qzlib_module.h"
 
-#include "core/qzlib_lock.h"
-#include "core/qzlib_util.h"
-#include "platform/format.h"
-#include "platform/module.h"
-#include "platform/resource.h"
-#include "platform/unicode.h"
+#include "core/common/qzlib_lock.h"
+#include "core/common/qzlib_util.h"
+#include "platform/base/format.h"
+#include "platform/base/unicode.h"
+#include "platform/system/module.h"
+#include "platform/system/resource.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // handle).
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // String of the driver module's own table that names the resource file.
 inline constexpr UINT QZLIB_IDS_RESOURCE_FILE = 32767;

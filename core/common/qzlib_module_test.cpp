@@ -1,15 +1,15 @@
-#include "core/qzlib_module.h"
+#include "core/common/qzlib_module.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "platform/module.h"
-#include "platform/resource.h"
-#include "platform/sysroot.h"
+#include "platform/base/unicode.h"
+#include "platform/system/module.h"
+#include "platform/system/resource.h"
+#include "platform/system/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
 
 namespace {
 

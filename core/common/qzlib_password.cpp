@@ -1,12 +1,12 @@
-#include "core/qzlib_password.h"
+#include "core/common/qzlib_password.h"
 
 #include <cstring>
 #include <vector>
 
-#include "core/qsp_encode.h"
-#include "platform/codepage.h"
-#include "platform/memory.h"
-#include "platform/unicode.h"
+#include "core/common/qsp_encode.h"
+#include "platform/base/codepage.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
 
 namespace {
 

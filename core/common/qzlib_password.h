@@ -2,7 +2,7 @@
 // encoder followed by Base64, in wide text) and the password length check.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 inline constexpr int QZLIB_ENCODE = 1;
 inline constexpr int QZLIB_DECODE = 2;

@@ -1,12 +1,12 @@
-#include "core/qzlib_password.h"
+#include "core/common/qzlib_password.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/qsp_key.h"
-#include "platform/codepage.h"
-#include "platform/memory.h"
+#include "core/common/qsp_key.h"
+#include "platform/base/codepage.h"
+#include "platform/base/memory.h"
 #include "platform/testing/temp_sysroot.h"
 
 namespace {

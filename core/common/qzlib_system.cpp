@@ -1,13 +1,13 @@
-#include "core/qzlib_system.h"
+#include "core/common/qzlib_system.h"
 
-#include "platform/files.h"
-#include "platform/memory.h"
-#include "platform/module.h"
-#include "platform/registry.h"
-#include "platform/sysroot.h"
-#include "platform/timeutil.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/files.h"
+#include "platform/system/module.h"
+#include "platform/system/registry.h"
+#include "platform/system/sysroot.h"
+#include "platform/system/timeutil.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the log directory and small file and memory helpers.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // The logged-on user; "System" or a failure falls back to the machine's
 // Winlogon "DefaultUserName"; no name, or one of spaces and ideographic

@@ -1,15 +1,15 @@
-#include "core/qzlib_system.h"
+#include "core/common/qzlib_system.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "platform/memory.h"
-#include "platform/registry.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/system/registry.h"
+#include "platform/system/timeutil.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/timeutil.h"
-#include "platform/unicode.h"
 
 namespace {
 

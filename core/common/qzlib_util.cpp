@@ -1,4 +1,4 @@
-#include "core/qzlib_util.h"
+#include "core/common/qzlib_util.h"
 
 namespace {
 

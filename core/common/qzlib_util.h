@@ -2,7 +2,7 @@
 // numbering and the resolution cap. No state; safe from any thread.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Tenths of a millimetre -> hundredths of an inch, rounded, sign kept.
 LONG qzlib_MMToInch(LONG tenthsMM);

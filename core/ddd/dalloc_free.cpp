@@ -1,8 +1,8 @@
 // Allocation and release of device-description records: each release
 // function frees exactly what its kind owns, then the record.
-#include "core/ddd_alloc.h"
-#include "core/ddd_file.h"
-#include "core/ddd_sys.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/ddd_sys.h"
 
 namespace {
 

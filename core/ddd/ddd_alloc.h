@@ -1,7 +1,7 @@
 // Allocation and release of the records the device-description reader hands out.
 #pragma once
 
-#include "core/ddd_records.h"
+#include "core/ddd/ddd_records.h"
 
 // Zero-filled record of `kind` with its kind and file set; null for a kind
 // the reader does not know or when memory is short.

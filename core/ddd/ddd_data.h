@@ -2,7 +2,7 @@
 // functions that locate and read a record of a file pair.
 #pragma once
 
-#include "core/ddd_records.h"
+#include "core/ddd/ddd_records.h"
 
 // Read modes: 1 reads everything; 0 skips bitmap data, font metrics and the
 // bulky parts of option items.

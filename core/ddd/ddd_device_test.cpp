@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "core/ddd_file.h"
-#include "core/qzlib_device.h"
-#include "core/tests/support/ddd_model_support.h"
-#include "platform/codepage.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/qzlib_device.h"
+#include "core/testing/ddd_model_support.h"
+#include "platform/base/codepage.h"
 #include "platform/testing/temp_sysroot.h"
 
 namespace {

@@ -1,14 +1,14 @@
 // Opening and closing a device-description file pair, the version check, the
 // file information and the printer-information area.
-#include "core/ddd_file.h"
-#include "core/byteorder.h"
+#include "core/ddd/ddd_file.h"
+#include "platform/base/byteorder.h"
 
 #include <cstring>
 #include <iterator>
 
-#include "core/ddd_alloc.h"
-#include "core/ddd_sys.h"
-#include "core/qzlib_lock.h"
+#include "core/common/qzlib_lock.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_sys.h"
 
 namespace {
 

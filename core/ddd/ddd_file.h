@@ -6,7 +6,7 @@
 // before it is used.
 #pragma once
 
-#include "core/ddd_records.h"
+#include "core/ddd/ddd_records.h"
 
 // ---- File pair -------------------------------------------------------------
 

@@ -10,14 +10,14 @@
 #include <fstream>
 #include <string>
 
-#include "core/cddd.h"
-#include "core/ddd_alloc.h"
-#include "core/ddd_data.h"
-#include "core/ddd_file.h"
-#include "core/ddd_query.h"
-#include "core/ddd_sys.h"
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_data.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/ddd_query.h"
+#include "core/ddd/ddd_sys.h"
+#include "core/devmode/cddd.h"
+#include "platform/base/unicode.h"
+#include "platform/system/sysroot.h"
 
 namespace {
 

@@ -9,17 +9,17 @@
 #include <vector>
 #include <string>
 
-#include "core/ddd_alloc.h"
-#include "core/ddd_data.h"
-#include "core/ddd_file.h"
-#include "core/ddd_sys.h"
-#include "core/tests/support/ddd_model_support.h"
-#include "core/qzlib_module.h"
-#include "platform/codepage.h"
-#include "platform/resource.h"
-#include "platform/sysroot.h"
+#include "core/common/qzlib_module.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_data.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/ddd_sys.h"
+#include "core/testing/ddd_model_support.h"
+#include "platform/base/codepage.h"
+#include "platform/base/unicode.h"
+#include "platform/system/resource.h"
+#include "platform/system/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Queries of the device description on one file pair: library names,
 // registry paths, pictures and the parts of records.
-#include "core/ddd_query.h"
+#include "core/ddd/ddd_query.h"
 
 #include <cstring>
 
-#include "core/ddd_alloc.h"
-#include "core/ddd_sys.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_sys.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // ddd_Free and plain blocks with dddFreeBlock (the system's global free).
 #pragma once
 
-#include "core/ddd_data.h"
-#include "core/ddd_file.h"
+#include "core/ddd/ddd_data.h"
+#include "core/ddd/ddd_file.h"
 
 // ---- Printer information ---------------------------------------------------
 

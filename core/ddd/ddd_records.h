@@ -2,7 +2,7 @@
 // each starting with the common record header.
 #pragma once
 
-#include "core/ddd_types.h"
+#include "core/ddd/ddd_types.h"
 
 // Small parts of records (list elements).
 struct DddIdElem {            // kind 515

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
-#include "core/ddd_alloc.h"
-#include "core/ddd_data.h"
-#include "core/ddd_file.h"
-#include "core/ddd_query.h"
-#include "core/ddd_sys.h"
-#include "core/tests/support/ddd_model_support.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_data.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/ddd_query.h"
+#include "core/ddd/ddd_sys.h"
+#include "core/testing/ddd_model_support.h"
 #include "platform/testing/temp_sysroot.h"
 
 namespace {

@@ -1,16 +1,16 @@
-#include "core/ddd_sys.h"
+#include "core/ddd/ddd_sys.h"
 
 #include <cstring>
 #include <string>
 
-#include "core/qzlib_module.h"
-#include "platform/codepage.h"
-#include "platform/files.h"
-#include "platform/handle.h"
-#include "platform/memory.h"
-#include "platform/module.h"
-#include "platform/resource.h"
-#include "platform/unicode.h"
+#include "core/common/qzlib_module.h"
+#include "platform/base/codepage.h"
+#include "platform/base/handle.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/system/files.h"
+#include "platform/system/module.h"
+#include "platform/system/resource.h"
 
 void* dddAllocBlock(std::size_t size) { return GlobalAlloc(GPTR, size == 0 ? 1 : size); }
 

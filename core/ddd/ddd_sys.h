@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "core/ddd_types.h"
+#include "core/ddd/ddd_types.h"
 
 // Zero-filled block; callers release it with dddFreeBlock (the system's global free).
 void* dddAllocBlock(std::size_t size);

@@ -2,7 +2,7 @@
 // header every record starts with, and the status codes of every ddd_ function.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Status of every device-description function (16-bit).
 inline constexpr WORD DDD_OK = 0;

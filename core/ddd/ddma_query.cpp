@@ -2,10 +2,10 @@
 // values and icons, its default with the locale rules, and its default bit.
 #include <cstring>
 
-#include "core/ddd_alloc.h"
-#include "core/ddd_query.h"
-#include "core/ddd_sys.h"
-#include "core/qzlib_device.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_query.h"
+#include "core/ddd/ddd_sys.h"
+#include "core/ddd/qzlib_device.h"
 
 namespace {
 

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <iterator>
 
-#include "core/ddd_alloc.h"
-#include "core/byteorder.h"
-#include "core/ddd_file.h"
-#include "core/ddd_sys.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/ddd_sys.h"
+#include "platform/base/byteorder.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/ddd_alloc.h"
-#include "core/ddd_data.h"
-#include "core/ddd_file.h"
-#include "core/ddd_sys.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_data.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/ddd_sys.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // reference to a string resource of a library named in item 35.
 #include <cstring>
 
-#include "core/ddd_file.h"
-#include "core/ddd_sys.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/ddd_sys.h"
 
 namespace {
 

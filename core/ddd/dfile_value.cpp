@@ -1,10 +1,10 @@
 // Typed values, list framing and the small parts records are made of.
 #include <cstring>
 
-#include "core/ddd_alloc.h"
-#include "core/ddd_data.h"
-#include "core/ddd_file.h"
-#include "core/ddd_sys.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_data.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/ddd_sys.h"
 
 namespace {
 

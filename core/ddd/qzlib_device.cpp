@@ -1,11 +1,11 @@
-#include "core/qzlib_device.h"
+#include "core/ddd/qzlib_device.h"
 
-#include "core/ddd_file.h"
-#include "core/qzlib_lock.h"
-#include "core/qzlib_module.h"
-#include "platform/codepage.h"
-#include "platform/resource.h"
-#include "platform/reset.h"
+#include "core/common/qzlib_lock.h"
+#include "core/common/qzlib_module.h"
+#include "core/ddd/ddd_file.h"
+#include "platform/base/codepage.h"
+#include "platform/base/reset.h"
+#include "platform/system/resource.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // an opened device-description pair.
 #pragma once
 
-#include "core/ddd_types.h"
+#include "core/ddd/ddd_types.h"
 
 // Printer-information item 23 mapped 0-3 to 1-4 (2 fax); 0 for any other value.
 int qzLib_GetDeviceType(DddFile* device);

@@ -1,7 +1,7 @@
-#include "core/qzlib_jobowner.h"
+#include "core/ddd/qzlib_jobowner.h"
 
-#include "core/qzlib_device.h"
-#include "platform/com.h"
+#include "core/ddd/qzlib_device.h"
+#include "platform/system/com.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "core/qzlib_jobowner.h"
+#include "core/ddd/qzlib_jobowner.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/ddd_file.h"
-#include "core/tests/support/ddd_model_support.h"
-#include "platform/com.h"
+#include "core/ddd/ddd_file.h"
+#include "core/testing/ddd_model_support.h"
+#include "platform/system/com.h"
 #include "platform/testing/temp_sysroot.h"
 
 namespace {

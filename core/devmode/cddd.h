@@ -4,7 +4,7 @@
 // mapped code (cdddErrSet) on failure.
 #pragma once
 
-#include "core/ddd_records.h"
+#include "core/ddd/ddd_records.h"
 
 struct PreConfigHandle;
 struct DmeHandle;

@@ -4,15 +4,15 @@
 #include <cstring>
 #include <vector>
 
-#include "core/cddd.h"
-#include "core/ddd_alloc.h"
-#include "core/ddd_query.h"
-#include "core/ddd_sys.h"
-#include "core/dme_table.h"
-#include "core/preconfig_file.h"
-#include "core/qzlib_system.h"
-#include "platform/memory.h"
-#include "platform/spooler.h"
+#include "core/common/qzlib_system.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_query.h"
+#include "core/ddd/ddd_sys.h"
+#include "core/devmode/cddd.h"
+#include "core/devmode/dme_table.h"
+#include "core/devmode/preconfig_file.h"
+#include "platform/base/memory.h"
+#include "platform/spooler/spooler.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "core/cddd.h"
-#include "core/ddd_alloc.h"
-#include "core/ddd_file.h"
-#include "core/ddd_sys.h"
-#include "core/qzlib_device.h"
-#include "platform/codepage.h"
-#include "core/tests/support/ddd_model_support.h"
-#include "platform/spooler.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/ddd_sys.h"
+#include "core/ddd/qzlib_device.h"
+#include "core/devmode/cddd.h"
+#include "core/testing/ddd_model_support.h"
+#include "platform/base/codepage.h"
+#include "platform/spooler/spooler.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
 

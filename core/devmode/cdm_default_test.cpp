@@ -13,23 +13,23 @@
 #include <string>
 #include <vector>
 
-#include "core/cddd.h"
-#include "core/cdm_devmode.h"
-#include "core/cdm_handler.h"
-#include "core/cdm_value.h"
-#include "core/ddd_file.h"
-#include "core/ddm_value.h"
-#include "core/dme_table.h"
-#include "core/preconfig_file.h"
-#include "core/wntc_devmode.h"
-#include "platform/memory.h"
-#include "platform/profile.h"
-#include "platform/spooler.h"
-#include "platform/sysroot.h"
+#include "core/ddd/ddd_file.h"
+#include "core/devmode/cddd.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/cdm_handler.h"
+#include "core/devmode/dme_table.h"
+#include "core/devmode/preconfig_file.h"
+#include "core/devmode/wntc_devmode.h"
+#include "core/settings/cdm_value.h"
+#include "core/settings/ddm_value.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/profile.h"
+#include "platform/system/sysroot.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "core/cdm_devmode.h"
+#include "core/devmode/cdm_devmode.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "core/cdm_handler.h"
-#include "core/cdm_value.h"
-#include "core/ddm_value.h"
-#include "core/preconfig_file.h"
+#include "core/devmode/cdm_handler.h"
+#include "core/devmode/preconfig_file.h"
+#include "core/settings/cdm_value.h"
+#include "core/settings/ddm_value.h"
 
 BYTE* cdm_GetPrivateDataAddr(BYTE* devmode) { return devmode != nullptr ? devmode + KVTDM_PUBLIC_SIZE : nullptr; }
 

@@ -6,8 +6,8 @@
 
 #include <cstddef>
 
-#include "core/cdm_services.h"
-#include "core/kvtdevmode.h"
+#include "core/devmode/cdm_services.h"
+#include "core/devmode/kvtdevmode.h"
 
 // The private part (devmode + 220), or null for a null devmode.
 BYTE* cdm_GetPrivateDataAddr(BYTE* devmode);

@@ -1,16 +1,16 @@
-#include "core/cdm_handler.h"
+#include "core/devmode/cdm_handler.h"
 
 #include <array>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "core/cdm_devmode.h"
-#include "core/cdm_value.h"
-#include "core/ddm_value.h"
-#include "core/dm_devmode.h"
-#include "core/qzlib_module.h"
-#include "core/dm_tables.h"
+#include "core/common/qzlib_module.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/dm_devmode.h"
+#include "core/devmode/dm_tables.h"
+#include "core/settings/cdm_value.h"
+#include "core/settings/ddm_value.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <span>
 
-#include "core/cdm_services.h"
-#include "core/kvtdevmode.h"
+#include "core/devmode/cdm_services.h"
+#include "core/devmode/kvtdevmode.h"
 
 // Handler modes; a record's mode mask has one bit per mode.
 inline constexpr WORD CDM_MODE_DEFAULT = 1;

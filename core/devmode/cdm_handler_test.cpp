@@ -5,14 +5,14 @@
 #include <cstring>
 #include <vector>
 
-#include "core/cdm_devmode.h"
-#include "core/cdm_handler.h"
-#include "core/cdm_value.h"
-#include "core/ddm_value.h"
-#include "core/dm_tables.h"
-#include "core/wntc_devmode.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/cdm_handler.h"
+#include "core/devmode/dm_tables.h"
+#include "core/devmode/wntc_devmode.h"
+#include "core/settings/cdm_value.h"
+#include "core/settings/ddm_value.h"
+#include "platform/system/timeutil.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/timeutil.h"
 
 namespace {
 

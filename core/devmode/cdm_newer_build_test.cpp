@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "core/cddd.h"
-#include "core/cdm_devmode.h"
-#include "core/ddd_file.h"
-#include "core/wntc_devmode.h"
-#include "platform/sysroot.h"
+#include "core/ddd/ddd_file.h"
+#include "core/devmode/cddd.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/wntc_devmode.h"
+#include "platform/base/unicode.h"
+#include "platform/system/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
 
 static_assert(kDmBuild == DmBuild::Newer);
 

@@ -3,10 +3,10 @@
 // reads as a terminated wide string. The number must never be read past.
 #include <gtest/gtest.h>
 
-#include "core/cddd.h"
-#include "core/cdm_services.h"
-#include "core/ddd_file.h"
-#include "core/tests/support/ddd_model_support.h"
+#include "core/ddd/ddd_file.h"
+#include "core/devmode/cddd.h"
+#include "core/devmode/cdm_services.h"
+#include "core/testing/ddd_model_support.h"
 #include "platform/testing/temp_sysroot.h"
 
 namespace {

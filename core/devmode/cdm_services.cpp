@@ -1,17 +1,17 @@
-#include "core/cdm_services.h"
+#include "core/devmode/cdm_services.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "core/cddd.h"
-#include "core/cdm_value.h"
-#include "core/ddd_alloc.h"
-#include "core/ddd_file.h"
-#include "core/ddd_sys.h"
-#include "core/logout_trace.h"
-#include "core/qzlib_module.h"
-#include "core/qzlib_system.h"
-#include "platform/resource.h"
+#include "core/common/qzlib_module.h"
+#include "core/common/qzlib_system.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/ddd_sys.h"
+#include "core/devmode/cddd.h"
+#include "core/settings/cdm_value.h"
+#include "core/trace/logout_trace.h"
+#include "platform/system/resource.h"
 
 // The device-description handle layer, the common library and the resource
 // file answer the devmode code's questions here.

@@ -4,7 +4,7 @@
 // answer, a null Finfo included; none invents a value.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 struct Finfo;
 struct PreConfigHandle;

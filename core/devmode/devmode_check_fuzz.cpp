@@ -8,11 +8,11 @@
 #include <cstring>
 #include <vector>
 
-#include "core/cdm_devmode.h"
-#include "core/cdm_handler.h"
-#include "core/dm_devmode.h"
-#include "core/dme_table.h"
-#include "core/wntc_devmode.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/cdm_handler.h"
+#include "core/devmode/dm_devmode.h"
+#include "core/devmode/dme_table.h"
+#include "core/devmode/wntc_devmode.h"
 
 namespace {
 

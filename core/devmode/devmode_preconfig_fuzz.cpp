@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "core/dme_table.h"
-#include "core/preconfig_cfg.h"
-#include "core/preconfig_file.h"
+#include "core/common/preconfig_cfg.h"
+#include "core/devmode/dme_table.h"
+#include "core/devmode/preconfig_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   // Bytes are characters (so that .cfg files serve as seeds); after a leading

@@ -1,9 +1,9 @@
-#include "core/dm_devmode.h"
+#include "core/devmode/dm_devmode.h"
 
 #include <cstdlib>
 #include <cstring>
 
-#include "core/dm_tables.h"
+#include "core/devmode/dm_tables.h"
 
 BYTE* dmCreateKVTDEVMODE(WORD form) {
   return static_cast<BYTE*>(std::calloc(1, dmGetSizeKVTDEVMODE(form)));

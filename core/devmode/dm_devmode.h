@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "core/kvtdevmode.h"
+#include "core/devmode/kvtdevmode.h"
 
 // A zero-filled block of 1,556 bytes (form 1) or 5,380 bytes (any other form), or
 // null when memory is short. Release with dmFreeKVTDEVMODE.

@@ -5,8 +5,8 @@
 #include <set>
 #include <vector>
 
-#include "core/dm_devmode.h"
-#include "core/dm_tables.h"
+#include "core/devmode/dm_devmode.h"
+#include "core/devmode/dm_tables.h"
 
 TEST(DmDevmode, FormsAndSizes) {
   EXPECT_EQ(dmGetSizeKVTDEVMODE(KVTDM_FORM_APP), 1556u);

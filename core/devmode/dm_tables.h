@@ -6,7 +6,7 @@
 
 #include <span>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 struct DmIdRun {
   WORD first;

@@ -1,4 +1,4 @@
-#include "core/dme_table.h"
+#include "core/devmode/dme_table.h"
 
 #include <cstring>
 #include <new>
@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/kvtdevmode.h"
-#include "core/preconfig_cfg.h"
-#include "core/qzlib_util.h"
+#include "core/common/preconfig_cfg.h"
+#include "core/common/qzlib_util.h"
+#include "core/devmode/kvtdevmode.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Features, in their fixed order.
 inline constexpr int DME_FEATURE_FIELDS = 0;

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string_view>
 
-#include "core/dme_table.h"
-#include "core/kvtdevmode.h"
-#include "core/preconfig_cfg.h"
+#include "core/common/preconfig_cfg.h"
+#include "core/devmode/dme_table.h"
+#include "core/devmode/kvtdevmode.h"
 
 using namespace std::string_view_literals;
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Sizes of the three forms and their parts.
 inline constexpr std::size_t KVTDM_PUBLIC_SIZE = 220;

@@ -2,7 +2,7 @@
 // helpers that read an outside devmode's fields.
 #include <gtest/gtest.h>
 
-#include "core/kvtdevmode.h"
+#include "core/devmode/kvtdevmode.h"
 
 TEST(KvtDevmode, FieldReadersAreLittleEndianAndUnaligned) {
   BYTE buf[80] = {};

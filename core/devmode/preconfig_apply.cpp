@@ -1,8 +1,8 @@
 // Applying the pre-configuration file's entries to the settings blocks.
-#include "core/cdm_handler.h"
-#include "core/cdm_value.h"
-#include "core/ddm_value.h"
-#include "core/preconfig_file.h"
+#include "core/devmode/cdm_handler.h"
+#include "core/devmode/preconfig_file.h"
+#include "core/settings/cdm_value.h"
+#include "core/settings/ddm_value.h"
 
 namespace {
 

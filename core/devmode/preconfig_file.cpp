@@ -1,12 +1,12 @@
-#include "core/preconfig_file.h"
+#include "core/devmode/preconfig_file.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/cdm_value.h"
-#include "core/preconfig_cfg.h"
+#include "core/common/preconfig_cfg.h"
+#include "core/settings/cdm_value.h"
 
 namespace {
 

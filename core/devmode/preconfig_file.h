@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 struct Finfo;
 

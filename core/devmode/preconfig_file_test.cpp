@@ -7,13 +7,13 @@
 #include <sstream>
 #include <string>
 
-#include "core/cdm_value.h"
-#include "core/dme_table.h"
-#include "core/preconfig_cfg.h"
-#include "core/preconfig_file.h"
-#include "platform/profile.h"
+#include "core/common/preconfig_cfg.h"
+#include "core/devmode/dme_table.h"
+#include "core/devmode/preconfig_file.h"
+#include "core/settings/cdm_value.h"
+#include "platform/base/winerror.h"
+#include "platform/system/profile.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/winerror.h"
 
 namespace {
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "core/cdm_services.h"
-#include "core/dme_table.h"
-#include "core/preconfig_cfg.h"
-#include "core/preconfig_file.h"
-#include "platform/files.h"
-#include "platform/format.h"
-#include "platform/profile.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "core/common/preconfig_cfg.h"
+#include "core/devmode/cdm_services.h"
+#include "core/devmode/dme_table.h"
+#include "core/devmode/preconfig_file.h"
+#include "platform/base/format.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/files.h"
+#include "platform/system/profile.h"
 
 namespace {
 

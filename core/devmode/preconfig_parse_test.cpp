@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/cdm_value.h"
-#include "core/preconfig_cfg.h"
-#include "core/preconfig_file.h"
+#include "core/common/preconfig_cfg.h"
+#include "core/devmode/preconfig_file.h"
+#include "core/settings/cdm_value.h"
 
 using namespace std::string_view_literals;
 using namespace std::string_literals;

@@ -1,6 +1,6 @@
-#include "core/wntc_devmode.h"
+#include "core/devmode/wntc_devmode.h"
 
-#include "core/cdm_handler.h"
+#include "core/devmode/cdm_handler.h"
 
 int wNTc_IsDevmodeOurs(const BYTE* devmode, std::size_t devmodeBytes, DmBuild build) {
   if (devmode == nullptr || devmodeBytes < KVTDM_APP_SIZE) return 0;

@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "core/kvtdevmode.h"
+#include "core/devmode/kvtdevmode.h"
 
 // 1 when dmSpecVersion, dmSize, dmDriverExtra and the private driver version
 // are the driver's and the devmode claims no more than devmodeBytes; else 0.

@@ -1,13 +1,13 @@
-#include "core/fax_address.h"
+#include "core/jobheader/fax_address.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "core/qjcl_text.h"
-#include "core/qsp_encode.h"
-#include "platform/codepage.h"
+#include "core/common/qsp_encode.h"
+#include "core/jobheader/qjcl_text.h"
+#include "platform/base/codepage.h"
 
 namespace {
 

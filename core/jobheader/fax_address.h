@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // ---- On-file layout (little-endian, UTF-16 text zero-terminated in its field) ----
 

@@ -1,7 +1,7 @@
-#include "core/fax_address.h"
-#include "core/qsp_encode.h"
-#include "core/logout_trace.h"
-#include "platform/codepage.h"
+#include "core/common/qsp_encode.h"
+#include "core/jobheader/fax_address.h"
+#include "core/trace/logout_trace.h"
+#include "platform/base/codepage.h"
 #include "platform/testing/temp_sysroot.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "core/fax_address.h"
+#include "core/jobheader/fax_address.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/ij_comment.h"
+#include "core/jobheader/ij_comment.h"
 
 #include <gtest/gtest.h>
 

@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "core/fax_address.h"
-#include "core/qjcl_header.h"
-#include "core/qjcl_library.h"
-#include "core/qjcl_text.h"
-#include "core/qjcl_util.h"
-#include "core/qzlib_lock.h"
-#include "core/qzlib_util.h"
+#include "core/common/qzlib_lock.h"
+#include "core/common/qzlib_util.h"
+#include "core/jobheader/fax_address.h"
+#include "core/jobheader/qjcl_header.h"
+#include "core/jobheader/qjcl_library.h"
+#include "core/jobheader/qjcl_text.h"
+#include "core/jobheader/qjcl_util.h"
 
 namespace {
 

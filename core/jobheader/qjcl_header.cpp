@@ -1,10 +1,10 @@
-#include "core/qjcl_header.h"
+#include "core/jobheader/qjcl_header.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "core/qjcl_text.h"
-#include "core/qjcl_util.h"
+#include "core/jobheader/qjcl_text.h"
+#include "core/jobheader/qjcl_util.h"
 
 // ---- shared routines ----
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 struct DddFile;
 struct FaxAddressInfo;

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "core/qjcl_header.h"
-#include "core/tests/qjcl_fake.h"
+#include "core/jobheader/qjcl_header.h"
+#include "core/testing/qjcl_fake.h"
 
 namespace {
 

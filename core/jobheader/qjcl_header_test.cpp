@@ -1,4 +1,4 @@
-#include "core/qjcl_header.h"
+#include "core/jobheader/qjcl_header.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/fax_address.h"
-#include "core/tests/qjcl_fake.h"
-#include "platform/codepage.h"
+#include "core/jobheader/fax_address.h"
+#include "core/testing/qjcl_fake.h"
+#include "platform/base/codepage.h"
 #include "platform/testing/temp_sysroot.h"
 
 namespace {

@@ -4,7 +4,7 @@
 // nonzero on success; the status word is not read.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 extern "C" {
 using MWGetQJCLStringOfNup_t = BOOL (*)(WORD nupCode, char* buffer, DWORD* size, WORD* status);

@@ -12,17 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "core/ddd_file.h"
-#include "core/ddm_value.h"
-#include "core/fax_address.h"
-#include "core/kvtdevmode.h"
-#include "core/qjcl_header.h"
-#include "core/qzlib_module.h"
-#include "core/qzlib_util.h"
-#include "platform/spooler.h"
-#include "core/tests/support/ddd_model_support.h"
+#include "core/common/qzlib_module.h"
+#include "core/common/qzlib_util.h"
+#include "core/ddd/ddd_file.h"
+#include "core/devmode/kvtdevmode.h"
+#include "core/jobheader/fax_address.h"
+#include "core/jobheader/qjcl_header.h"
+#include "core/settings/ddm_value.h"
+#include "core/testing/ddd_model_support.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/timeutil.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/timeutil.h"
 
 namespace {
 
@@ -86,7 +86,7 @@ std::string modelSource(const std::vector<std::pair<int, std::string>>& items, c
   // The source root: ZK_SOURCE_DIR, or the root this file was compiled from.
   const char* env = std::getenv("ZK_SOURCE_DIR");
   std::string root = env != nullptr ? env : __FILE__;
-  if (env == nullptr) root = root.substr(0, root.rfind("/core/tests/"));
+  if (env == nullptr) root = root.substr(0, root.rfind("/core/jobheader/"));
   std::ifstream in(root + "/testdata/models/sample.txt");
   std::stringstream ss;
   ss << in.rdbuf();

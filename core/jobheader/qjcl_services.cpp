@@ -4,19 +4,19 @@
 #include <cstring>
 #include <new>
 
-#include "core/ddd_alloc.h"
-#include "core/ddd_data.h"
-#include "core/ddd_file.h"
-#include "core/ddd_sys.h"
-#include "core/ddm_value.h"
-#include "core/qjcl_header.h"
-#include "core/qzlib_device.h"
-#include "core/qzlib_module.h"
-#include "core/qzlib_system.h"
-#include "core/qzlib_util.h"
-#include "platform/module.h"
-#include "platform/spooler.h"
-#include "platform/timeutil.h"
+#include "core/common/qzlib_module.h"
+#include "core/common/qzlib_system.h"
+#include "core/common/qzlib_util.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_data.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/ddd_sys.h"
+#include "core/ddd/qzlib_device.h"
+#include "core/jobheader/qjcl_header.h"
+#include "core/settings/ddm_value.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/module.h"
+#include "platform/system/timeutil.h"
 
 namespace {
 

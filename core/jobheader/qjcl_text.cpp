@@ -1,11 +1,11 @@
-#include "core/qjcl_text.h"
+#include "core/jobheader/qjcl_text.h"
 
 #include <algorithm>
 #include <new>
 
-#include "core/cpconv_codepage.h"
-#include "platform/codepage.h"
-#include "platform/memory.h"
+#include "core/common/cpconv_codepage.h"
+#include "platform/base/codepage.h"
+#include "platform/base/memory.h"
 
 std::size_t qjclText_WideLength(const WCHAR* text, std::size_t maxChars) {
   if (text == nullptr) return 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Length of a wide text of at most maxChars characters (a field without
 // terminator stops at its capacity).

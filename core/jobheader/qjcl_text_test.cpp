@@ -1,8 +1,8 @@
-#include "core/qjcl_text.h"
+#include "core/jobheader/qjcl_text.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "platform/testing/temp_sysroot.h"
 
 namespace {

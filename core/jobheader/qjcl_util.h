@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "core/qjcl_header.h"
+#include "core/jobheader/qjcl_header.h"
 
 // The caller's buffer and what has been written into it. Every write keeps
 // room for the terminating zero.

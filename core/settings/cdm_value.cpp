@@ -1,4 +1,4 @@
-#include "core/cdm_value.h"
+#include "core/settings/cdm_value.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Value helpers over the settings value types: compare, widen and copy one value.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Settings value types.
 inline constexpr WORD CDM_TYPE_FLAG = 1;

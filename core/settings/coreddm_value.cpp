@@ -1,7 +1,7 @@
 // Availability of settings under the colour and print modes.
-#include "core/coreddm_value.h"
+#include "core/settings/coreddm_value.h"
 
-#include "core/ddm_value.h"
+#include "core/settings/ddm_value.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // current colour and print modes reads as its "unavailable" value.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 inline constexpr WORD COREDDM_OK = 0;
 inline constexpr WORD COREDDM_FAILED = 3;

@@ -2,7 +2,7 @@
 // a setting as a number (a pointer for strings), written from a number.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // The value as a number, zero-extended from its size; for strings the pointer
 // into the caller's block. 0 when the devmode is null, the read fails, the

@@ -3,7 +3,7 @@
 // follows it in the full form, and the printer-data block.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Devmode as applications see it: public DEVMODEW and the private part.
 inline constexpr DWORD DDM_DEVMODE_PUBLIC_SIZE = 220;

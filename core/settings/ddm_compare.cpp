@@ -1,7 +1,7 @@
 // Whether two full devmodes hold the same favourite settings.
 #include <cstring>
 
-#include "core/ddm_value.h"
+#include "core/settings/ddm_value.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/coreddm_value.h"
-#include "core/ddm_tables.h"
-#include "core/ddm_value.h"
+#include "core/settings/coreddm_value.h"
+#include "core/settings/ddm_tables.h"
+#include "core/settings/ddm_value.h"
 
 namespace {
 

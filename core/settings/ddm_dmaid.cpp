@@ -1,5 +1,5 @@
 // The public DMA ID map, pair by pair.
-#include "core/ddm_dmaid.h"
+#include "core/settings/ddm_dmaid.h"
 
 #include <cstddef>
 #include <iterator>

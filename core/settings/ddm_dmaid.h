@@ -4,7 +4,7 @@
 // known to belong to one space or the other.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // One pair; a zero DMA ID ends a table.
 struct DmaIdPair {

@@ -1,7 +1,7 @@
 // Tray configuration IDs.
 #include <gtest/gtest.h>
 
-#include "core/iobinlib_config.h"
+#include "core/settings/iobinlib_config.h"
 
 namespace {
 

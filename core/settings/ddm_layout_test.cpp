@@ -8,10 +8,10 @@
 #include <utility>
 #include <vector>
 
-#include "core/ddm_dmaid.h"
-#include "core/ddm_tables.h"
-#include "core/ddm_value.h"
-#include "core/iobinlib_config.h"
+#include "core/settings/ddm_dmaid.h"
+#include "core/settings/ddm_tables.h"
+#include "core/settings/ddm_value.h"
+#include "core/settings/iobinlib_config.h"
 
 namespace {
 

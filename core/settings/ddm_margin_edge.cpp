@@ -1,5 +1,5 @@
 // Fixed tables for the position, edge and margin translations.
-#include "core/ddm_margin_edge.h"
+#include "core/settings/ddm_margin_edge.h"
 
 #include <cstddef>
 #include <iterator>

@@ -4,7 +4,7 @@
 // The result depends on the orientation and on whether N-up turns the pages.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Finishing position record: four 16-bit fields in this order.
 struct TransEdgeRecord {

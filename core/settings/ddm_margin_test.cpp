@@ -1,7 +1,7 @@
 // Position, edge and margin translation.
 #include <gtest/gtest.h>
 
-#include "core/ddm_margin_edge.h"
+#include "core/settings/ddm_margin_edge.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/ddm_value.h"
+#include "core/settings/ddm_value.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The item tables of every DDM ID, the range table over them, the masks of
 // the bit-flag IDs and the rows with their own reading or writing rule.
-#include "core/ddm_tables.h"
+#include "core/settings/ddm_tables.h"
 
 // Every item table ends with a zero entry; a range row with a null item
 // table ends the range table.

@@ -10,8 +10,8 @@
 #include <iterator>
 #include <span>
 
-#include "core/ddm_blocks.h"
-#include "platform/wintypes.h"
+#include "core/settings/ddm_blocks.h"
+#include "platform/base/wintypes.h"
 
 // Value types of an item.
 inline constexpr WORD DDM_TYPE_NONE = 0;     // no exposed type

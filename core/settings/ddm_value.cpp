@@ -1,9 +1,9 @@
 // Table-driven access to one setting by DDM ID.
-#include "core/ddm_value.h"
+#include "core/settings/ddm_value.h"
 
 #include <cstring>
 
-#include "core/ddm_margin_edge.h"
+#include "core/settings/ddm_margin_edge.h"
 
 namespace {
 

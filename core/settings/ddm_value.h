@@ -6,8 +6,8 @@
 // block that an ID does not need may be null.
 #pragma once
 
-#include "core/ddm_tables.h"
-#include "platform/wintypes.h"
+#include "core/settings/ddm_tables.h"
+#include "platform/base/wintypes.h"
 
 // Status of the dma_ and ddm_ functions.
 inline constexpr WORD DDM_OK = 0;

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "core/coreddm_value.h"
-#include "core/ctl_ddm.h"
-#include "core/ddm_value.h"
+#include "core/settings/coreddm_value.h"
+#include "core/settings/ctl_ddm.h"
+#include "core/settings/ddm_value.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 8) return 0;

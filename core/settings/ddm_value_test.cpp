@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/ctl_ddm.h"
-#include "core/ddm_value.h"
+#include "core/settings/ctl_ddm.h"
+#include "core/settings/ddm_value.h"
 
 namespace {
 

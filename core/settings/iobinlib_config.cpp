@@ -1,4 +1,4 @@
-#include "core/iobinlib_config.h"
+#include "core/settings/iobinlib_config.h"
 
 #include <iterator>
 

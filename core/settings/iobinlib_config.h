@@ -2,7 +2,7 @@
 // members of the configuration records in the printer data.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 inline constexpr int IOBIN_CONFIG_MEMBERS = 5;
 

@@ -1,14 +1,14 @@
-#include "core/qzlib_settings.h"
+#include "core/settings/qzlib_settings.h"
 
 #include <cstring>
 #include <string>
 
-#include "core/ddm_dmaid.h"
-#include "core/ddm_value.h"
-#include "core/qzlib_device.h"
-#include "core/qzlib_password.h"
-#include "platform/memory.h"
-#include "platform/unicode.h"
+#include "core/common/qzlib_password.h"
+#include "core/ddd/qzlib_device.h"
+#include "core/settings/ddm_dmaid.h"
+#include "core/settings/ddm_value.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 // non-devmode setting is read; printer data is the 4,744-byte block.
 #pragma once
 
-#include "core/ddd_types.h"
-#include "platform/wintypes.h"
+#include "core/ddd/ddd_types.h"
+#include "platform/base/wintypes.h"
 
 // DMA ID -> DDM ID. With kind 0x5002 (the older interface layout) its own list
 // is searched first, then the ranged lists as for any other kind. 1, or 0 when

@@ -1,4 +1,4 @@
-#include "core/qzlib_settings.h"
+#include "core/settings/qzlib_settings.h"
 
 #include <gtest/gtest.h>
 
@@ -6,14 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/ddm_blocks.h"
-#include "core/ddd_file.h"
-#include "core/ddm_value.h"
-#include "core/qzlib_password.h"
-#include "platform/memory.h"
-#include "core/tests/support/ddd_model_support.h"
+#include "core/common/qzlib_password.h"
+#include "core/ddd/ddd_file.h"
+#include "core/settings/ddm_blocks.h"
+#include "core/settings/ddm_value.h"
+#include "core/testing/ddd_model_support.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
 
 namespace {
 

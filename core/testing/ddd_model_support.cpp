@@ -1,4 +1,4 @@
-#include "core/tests/support/ddd_model_support.h"
+#include "core/testing/ddd_model_support.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
+#include "platform/base/unicode.h"
+#include "platform/system/sysroot.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/ddd_types.h"
+#include "core/ddd/ddd_types.h"
 
 // Host path of $ZK_BUILD_DIR (fails the test when unset).
 std::string dddTestBuildDir();

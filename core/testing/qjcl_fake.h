@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/qjcl_header.h"
+#include "core/jobheader/qjcl_header.h"
 
 namespace qjcl_fake {
 

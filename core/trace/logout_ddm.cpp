@@ -5,10 +5,10 @@
 #include <iterator>
 #include <string>
 
-#include "core/ddm_value.h"
-#include "core/logout_internal.h"
-#include "core/logout_trace.h"
-#include "platform/unicode.h"
+#include "core/settings/ddm_value.h"
+#include "core/trace/logout_internal.h"
+#include "core/trace/logout_trace.h"
+#include "platform/base/unicode.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/logout_trace.h"
+#include "core/trace/logout_trace.h"
 
 #include <gtest/gtest.h>
 
@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/ddm_blocks.h"
-#include "core/ddm_value.h"
-#include "platform/sysroot.h"
+#include "core/settings/ddm_blocks.h"
+#include "core/settings/ddm_value.h"
+#include "platform/base/unicode.h"
+#include "platform/system/sysroot.h"
+#include "platform/system/timeutil.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/timeutil.h"
-#include "platform/unicode.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <cstdarg>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Tracing is on and, when bits is not 0, one of the mask bits is set.
 bool logout_Enabled(DWORD bits);

@@ -1,4 +1,4 @@
-#include "core/logout_trace.h"
+#include "core/trace/logout_trace.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -6,18 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "core/logout_internal.h"
-#include "core/preconfig_cfg.h"
-#include "core/qzlib_module.h"
-#include "core/qzlib_system.h"
-#include "core/qzlib_util.h"
-#include "platform/codepage.h"
-#include "platform/files.h"
-#include "platform/format.h"
-#include "platform/msgbox.h"
-#include "platform/profile.h"
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
+#include "core/common/preconfig_cfg.h"
+#include "core/common/qzlib_module.h"
+#include "core/common/qzlib_system.h"
+#include "core/common/qzlib_util.h"
+#include "core/trace/logout_internal.h"
+#include "platform/base/codepage.h"
+#include "platform/base/format.h"
+#include "platform/base/unicode.h"
+#include "platform/system/files.h"
+#include "platform/system/msgbox.h"
+#include "platform/system/profile.h"
+#include "platform/system/sysroot.h"
 
 __attribute__((weak)) const WCHAR* Logout_GetLogFileName() { return u"DDI_PRNUI_TRACE_LOG.txt"; }
 

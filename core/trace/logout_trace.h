@@ -10,7 +10,7 @@
 // lines ("@FANU=", "@FAEN=") are masked in every line.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Mask bits.
 inline constexpr DWORD LOGOUT_ON = 0x1;

@@ -1,4 +1,4 @@
-#include "core/logout_trace.h"
+#include "core/trace/logout_trace.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 #include <sstream>
 #include <string>
 
-#include "platform/msgbox.h"
-#include "platform/sysroot.h"
+#include "platform/base/unicode.h"
+#include "platform/system/msgbox.h"
+#include "platform/system/sysroot.h"
+#include "platform/system/timeutil.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/timeutil.h"
-#include "platform/unicode.h"
 
 namespace {
 

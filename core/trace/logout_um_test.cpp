@@ -1,11 +1,11 @@
 // The spooler side and the user-mode renderer write their own log file.
-#include "core/logout_trace.h"
+#include "core/trace/logout_trace.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
-#include "platform/sysroot.h"
+#include "platform/system/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
 
 LOGOUT_USE_UM_TRACE_LOG()

@@ -1,8 +1,8 @@
 // Last error, UTF-16 helpers, formatting and global memory.
-#include "platform/format.h"
-#include "platform/memory.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/format.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
 
 #include <gtest/gtest.h>
 

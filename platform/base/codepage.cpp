@@ -1,8 +1,8 @@
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 
-#include "platform/reset.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/reset.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
 
 #include <iconv.h>
 

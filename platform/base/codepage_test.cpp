@@ -1,6 +1,6 @@
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
+#include "platform/base/winerror.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/winerror.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/fault.h"
+#include "platform/base/fault.h"
 
-#include "platform/reset.h"
+#include "platform/base/reset.h"
 
 #include <atomic>
 #include <map>

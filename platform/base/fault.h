@@ -9,7 +9,7 @@
 // LoadLibraryExW (and LoadLibraryW).
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // The next `times` calls (after `skip` calls pass) fail with `error`; times -1: every call.
 void zk_fault_set(const char* function, DWORD error, int times = 1, int skip = 0);

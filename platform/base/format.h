@@ -7,7 +7,7 @@
 // copied as they stand.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdarg>
 

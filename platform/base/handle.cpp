@@ -1,6 +1,6 @@
-#include "platform/handle.h"
+#include "platform/base/handle.h"
 
-#include "platform/winerror.h"
+#include "platform/base/winerror.h"
 
 #include <mutex>
 #include <unordered_map>

@@ -3,7 +3,7 @@
 // handle is refused with ERROR_INVALID_HANDLE instead of being dereferenced.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "platform/memory.h"
+#include "platform/base/memory.h"
 
-#include "platform/fault.h"
-#include "platform/handle.h"
-#include "platform/winerror.h"
+#include "platform/base/fault.h"
+#include "platform/base/handle.h"
+#include "platform/base/winerror.h"
 
 #include <sys/sysinfo.h>
 

@@ -4,7 +4,7 @@
 // into the address. Unknown handles fail with ERROR_INVALID_HANDLE.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 inline constexpr UINT GMEM_FIXED = 0x0000;
 inline constexpr UINT GMEM_MOVEABLE = 0x0002;

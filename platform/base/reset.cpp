@@ -1,4 +1,4 @@
-#include "platform/reset.h"
+#include "platform/base/reset.h"
 
 #include <algorithm>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "platform/unicode.h"
+#include "platform/base/unicode.h"
 
 #include <cstdint>
 

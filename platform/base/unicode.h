@@ -4,8 +4,8 @@
 // (char16_t) and zero-terminated unless a length is given.
 #pragma once
 
-#include "platform/wintypes.h"
-#include "platform/format.h"
+#include "platform/base/format.h"
+#include "platform/base/wintypes.h"
 
 #include <cstddef>
 #include <string>

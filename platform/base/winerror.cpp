@@ -1,4 +1,4 @@
-#include "platform/winerror.h"
+#include "platform/base/winerror.h"
 
 namespace {
 thread_local DWORD t_last_error = ERROR_SUCCESS;

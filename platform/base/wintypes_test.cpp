@@ -1,4 +1,4 @@
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <gtest/gtest.h>
 

@@ -9,14 +9,14 @@
 // listed with its document name and data type (zk_spl_jobs, zk_spl_job_bytes).
 // A printer that does not exist fails with ERROR_INVALID_PRINTER_NAME.
 // Access: a handle opened with PRINTER_ACCESS_ADMINISTER (or PRINTER_ALL_ACCESS)
-// needs an administrator (zk_identity_set_admin in platform/timeutil.h);
+// needs an administrator (zk_identity_set_admin in platform/system/timeutil.h);
 // SetPrinterDataW, AddFormW, DeleteFormW and DeletePrinter need such a handle
 // and fail with ERROR_ACCESS_DENIED otherwise.
 #pragma once
 
-#include "platform/wintypes.h"
-#include "platform/handle.h"
-#include "platform/winerror.h"
+#include "platform/base/handle.h"
+#include "platform/base/winerror.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <string>

@@ -1,9 +1,9 @@
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 
-#include "platform/spooler_internal.h"
-#include "platform/registry.h"
-#include "platform/sysroot.h"
-#include "platform/timeutil.h"
+#include "platform/spooler/spooler_internal.h"
+#include "platform/system/registry.h"
+#include "platform/system/sysroot.h"
+#include "platform/system/timeutil.h"
 
 #include <sys/stat.h>
 

@@ -1,8 +1,8 @@
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 
-#include "platform/spooler_internal.h"
-#include "platform/fault.h"
-#include "platform/timeutil.h"
+#include "platform/base/fault.h"
+#include "platform/spooler/spooler_internal.h"
+#include "platform/system/timeutil.h"
 
 using namespace zk_spl;
 

@@ -1,7 +1,7 @@
-#include "platform/spooler_internal.h"
+#include "platform/spooler/spooler_internal.h"
 
-#include "platform/registry.h"
-#include "platform/sysroot.h"
+#include "platform/system/registry.h"
+#include "platform/system/sysroot.h"
 
 #include <string>
 

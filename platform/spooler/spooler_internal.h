@@ -2,11 +2,11 @@
 // of the spooler shares, and the packing of structures into a caller's buffer.
 #pragma once
 
-#include "platform/db.h"
-#include "platform/handle.h"
-#include "platform/spooler.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/handle.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/db_internal.h"
 
 #include <unistd.h>
 

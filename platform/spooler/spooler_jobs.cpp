@@ -1,7 +1,7 @@
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 
-#include "platform/spooler_internal.h"
-#include "platform/fault.h"
+#include "platform/base/fault.h"
+#include "platform/spooler/spooler_internal.h"
 
 #include <fcntl.h>
 

@@ -1,10 +1,10 @@
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 
-#include "platform/spooler_internal.h"
-#include "platform/fault.h"
-#include "platform/registry.h"
-#include "platform/sysroot.h"
-#include "platform/timeutil.h"
+#include "platform/base/fault.h"
+#include "platform/spooler/spooler_internal.h"
+#include "platform/system/registry.h"
+#include "platform/system/sysroot.h"
+#include "platform/system/timeutil.h"
 
 using namespace zk_spl;
 

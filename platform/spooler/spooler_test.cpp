@@ -1,12 +1,12 @@
-#include "platform/fault.h"
-#include "platform/files.h"
-#include "platform/registry.h"
-#include "platform/spooler.h"
-#include "platform/sysroot.h"
+#include "platform/base/fault.h"
+#include "platform/base/unicode.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/files.h"
+#include "platform/system/registry.h"
+#include "platform/system/sysroot.h"
+#include "platform/system/timeutil.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/timeutil.h"
-#include "platform/unicode.h"
 
 #include <gtest/gtest.h>
 

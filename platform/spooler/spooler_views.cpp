@@ -1,6 +1,6 @@
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 
-#include "platform/spooler_internal.h"
+#include "platform/spooler/spooler_internal.h"
 
 #include <fstream>
 

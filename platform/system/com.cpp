@@ -1,6 +1,6 @@
-#include "platform/com.h"
+#include "platform/system/com.h"
 
-#include "platform/reset.h"
+#include "platform/base/reset.h"
 
 #include <mutex>
 #include <vector>

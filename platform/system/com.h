@@ -6,7 +6,7 @@
 // caller may call method n through the object's first pointer.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <functional>
 

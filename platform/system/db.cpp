@@ -1,8 +1,8 @@
-#include "platform/db.h"
+#include "platform/system/db_internal.h"
 
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/sysroot.h"
 
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 // For the platform's own modules only.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <sqlite3.h>
 

@@ -1,11 +1,11 @@
-#include "platform/files.h"
+#include "platform/system/files.h"
 
-#include "platform/codepage.h"
-#include "platform/fault.h"
-#include "platform/sysroot.h"
-#include "platform/timeutil.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/codepage.h"
+#include "platform/base/fault.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/sysroot.h"
+#include "platform/system/timeutil.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,10 +1,10 @@
 // Files, directories, searches, temp files and read-only file mappings, on
-// Windows paths mapped into the system root (platform/sysroot.h).
+// Windows paths mapped into the system root (platform/system/sysroot.h).
 // Sharing modes are enforced between the handles of this process.
 #pragma once
 
-#include "platform/wintypes.h"
-#include "platform/handle.h"
+#include "platform/base/handle.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdio>
 

@@ -1,9 +1,9 @@
-#include "platform/gdi.h"
+#include "platform/system/gdi.h"
 
-#include "platform/handle.h"
-#include "platform/reset.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/handle.h"
+#include "platform/base/reset.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
 
 #include <mutex>
 

@@ -6,7 +6,7 @@
 // engine build on these handles later.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <string>
 #include <vector>

@@ -1,10 +1,10 @@
-#include "platform/module.h"
+#include "platform/system/module.h"
 
-#include "platform/fault.h"
-#include "platform/resource_file.h"
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/fault.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/resource_file.h"
+#include "platform/system/sysroot.h"
 
 #include <dlfcn.h>
 #include <link.h>

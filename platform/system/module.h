@@ -3,14 +3,14 @@
 // directory and the current directory; a path is mapped through the system
 // root. In the directory, "name.dll" is found as "libname.so" (the built
 // shared library, names compared case-insensitively) or as the file itself
-// when it is a resource file (platform/resource.h) or a shared library.
+// when it is a resource file (platform/system/resource_file.h) or a shared library.
 // A library that exports DllMain gets DLL_PROCESS_ATTACH after loading and
 // DLL_PROCESS_DETACH before its last FreeLibrary, unless it was loaded with
 // DONT_RESOLVE_DLL_REFERENCES or as a data file.
 // Missing library: ERROR_MOD_NOT_FOUND; missing export: ERROR_PROC_NOT_FOUND.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
-#include "platform/files.h"
-#include "platform/module.h"
-#include "platform/resource.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/files.h"
+#include "platform/system/module.h"
+#include "platform/system/resource.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/msgbox.h"
+#include "platform/system/msgbox.h"
 
-#include "platform/reset.h"
-#include "platform/unicode.h"
+#include "platform/base/reset.h"
+#include "platform/base/unicode.h"
 
 #include <deque>
 #include <mutex>

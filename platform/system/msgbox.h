@@ -5,7 +5,7 @@
 // recorded the same way.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <functional>
 #include <string>

@@ -1,11 +1,11 @@
-#include "platform/profile.h"
+#include "platform/system/profile.h"
 
-#include "platform/fault.h"
+#include "platform/base/fault.h"
 
-#include "platform/codepage.h"
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/codepage.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/sysroot.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

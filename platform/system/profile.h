@@ -14,7 +14,7 @@
 //   (ANSI for a new file) and replaces the file in one step.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Copies at most nSize-1 characters and a terminator; returns the count
 // copied. lpAppName null lists the section names, lpKeyName null the keys of

@@ -1,8 +1,8 @@
 // Profile files are outside bytes: every read of a file of any content must
 // stay inside its buffers and keep the double-terminated list form.
-#include "platform/profile.h"
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
+#include "platform/base/unicode.h"
+#include "platform/system/profile.h"
+#include "platform/system/sysroot.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,9 +1,9 @@
-#include "platform/codepage.h"
-#include "platform/fault.h"
-#include "platform/profile.h"
+#include "platform/base/codepage.h"
+#include "platform/base/fault.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/profile.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
 
 #include <gtest/gtest.h>
 

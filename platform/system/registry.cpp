@@ -1,9 +1,9 @@
-#include "platform/registry.h"
+#include "platform/system/registry.h"
 
-#include "platform/db.h"
-#include "platform/fault.h"
-#include "platform/handle.h"
-#include "platform/unicode.h"
+#include "platform/base/fault.h"
+#include "platform/base/handle.h"
+#include "platform/base/unicode.h"
+#include "platform/system/db_internal.h"
 
 #include <algorithm>
 #include <cstring>

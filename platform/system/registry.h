@@ -1,5 +1,5 @@
 // The registry: HKEY_LOCAL_MACHINE and HKEY_CURRENT_USER trees kept in the
-// system root's database (see platform/sysroot.h), so values last across
+// system root's database (see platform/system/sysroot.h), so values last across
 // handles and processes and every call is one transaction.
 // Like Windows, these calls return the error code and leave the last error
 // alone. Key and value names compare case-insensitively and keep the case they
@@ -10,8 +10,8 @@
 // ERROR_KEY_DELETED.
 #pragma once
 
-#include "platform/wintypes.h"
-#include "platform/winerror.h"
+#include "platform/base/winerror.h"
+#include "platform/base/wintypes.h"
 
 using LSTATUS = LONG;
 using REGSAM = DWORD;

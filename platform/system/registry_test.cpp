@@ -1,9 +1,9 @@
-#include "platform/fault.h"
-#include "platform/memory.h"
-#include "platform/registry.h"
-#include "platform/sysroot.h"
+#include "platform/base/fault.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/system/registry.h"
+#include "platform/system/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/resource.h"
+#include "platform/system/resource.h"
 
-#include "platform/module.h"
-#include "platform/resource_file.h"
-#include "platform/winerror.h"
+#include "platform/base/winerror.h"
+#include "platform/system/module.h"
+#include "platform/system/resource_file.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // The file format is in resource_file.h.
 #pragma once
 
-#include "platform/resource_file.h"
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
+#include "platform/system/resource_file.h"
 
 using HRSRC = struct zk_hrsrc_*;
 

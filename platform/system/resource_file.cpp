@@ -1,6 +1,6 @@
-#include "platform/resource_file.h"
+#include "platform/system/resource_file.h"
 
-#include "platform/unicode.h"
+#include "platform/base/unicode.h"
 
 #include <algorithm>
 #include <cstring>

@@ -29,7 +29,7 @@
 //   hex <type> <id> <hex bytes>    bytes written in hexadecimal
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <map>

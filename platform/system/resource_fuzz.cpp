@@ -1,7 +1,7 @@
 // Resource files come from the driver directory: the reader must refuse any
 // damaged one without reading outside it, and a file it accepts must answer
 // every lookup safely.
-#include "platform/resource_file.h"
+#include "platform/system/resource_file.h"
 
 #include <cstddef>
 #include <cstdint>

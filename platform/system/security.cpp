@@ -1,7 +1,7 @@
-#include "platform/security.h"
+#include "platform/system/security.h"
 
-#include "platform/timeutil.h"
-#include "platform/winerror.h"
+#include "platform/base/winerror.h"
+#include "platform/system/timeutil.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,12 +1,12 @@
 // The process token and security identifiers, as far as callers ask whether
 // the user belongs to the Administrators group. The token's groups follow the
-// stand-in's administrator switch (zk_identity_set_admin in platform/timeutil.h):
+// stand-in's administrator switch (zk_identity_set_admin in platform/system/timeutil.h):
 // Everyone, Users and Authenticated Users always, and Administrators
 // (S-1-5-32-544) for an administrator.
 #pragma once
 
-#include "platform/handle.h"
-#include "platform/wintypes.h"
+#include "platform/base/handle.h"
+#include "platform/base/wintypes.h"
 
 using PSID = void*;
 

@@ -1,6 +1,6 @@
-#include "platform/sync.h"
+#include "platform/system/sync.h"
 
-#include "platform/winerror.h"
+#include "platform/base/winerror.h"
 
 #include <unistd.h>
 

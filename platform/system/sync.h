@@ -4,8 +4,8 @@
 // (ERROR_CALL_NOT_IMPLEMENTED), since nothing here shares them across processes.
 #pragma once
 
-#include "platform/wintypes.h"
-#include "platform/handle.h"
+#include "platform/base/handle.h"
+#include "platform/base/wintypes.h"
 
 struct CRITICAL_SECTION {
   void* impl;        // owned by Initialize*/DeleteCriticalSection

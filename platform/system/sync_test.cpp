@@ -1,5 +1,5 @@
-#include "platform/sync.h"
-#include "platform/winerror.h"
+#include "platform/base/winerror.h"
+#include "platform/system/sync.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/sysroot.h"
+#include "platform/system/sysroot.h"
 
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -12,8 +12,8 @@
 // Tests use platform/testing/temp_sysroot.h for a fresh root each.
 #pragma once
 
-#include "platform/reset.h"
-#include "platform/wintypes.h"
+#include "platform/base/reset.h"
+#include "platform/base/wintypes.h"
 
 #include <string>
 #include <string_view>

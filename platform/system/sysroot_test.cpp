@@ -1,7 +1,7 @@
-#include "platform/sysroot.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
 
 #include <gtest/gtest.h>
 

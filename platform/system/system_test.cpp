@@ -1,11 +1,11 @@
 // The process token, COM classes and the installed fonts.
-#include "platform/com.h"
-#include "platform/gdi.h"
-#include "platform/security.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/com.h"
+#include "platform/system/gdi.h"
+#include "platform/system/security.h"
+#include "platform/system/timeutil.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/timeutil.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "platform/thunk.h"
+#include "platform/system/thunk.h"
 
 #include <cstring>
 
-#include "platform/winerror.h"
+#include "platform/base/winerror.h"
 
 namespace {
 

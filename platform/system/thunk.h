@@ -4,7 +4,7 @@
 // names it is called with, so a library's load and refusal paths both run.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // Thunk data of one library: a tag, and the 16-bit partner it belongs to.
 struct ZkThunkData32 {

@@ -3,7 +3,7 @@
 // Every value is settable by tests and hosts and falls back to the real one.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <cstdint>
 #include <string_view>

@@ -1,9 +1,9 @@
 #include "platform/testing/printer_fixture.h"
 
-#include "platform/module.h"
-#include "platform/spooler.h"
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
+#include "platform/base/unicode.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/module.h"
+#include "platform/system/sysroot.h"
 
 #include <cstdlib>
 #include <filesystem>

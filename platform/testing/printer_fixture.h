@@ -4,7 +4,7 @@
 // $ZK_BUILD_DIR/lib into the driver directory) and, optionally, a stored devmode.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <string>
 #include <vector>

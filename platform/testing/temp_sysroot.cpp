@@ -1,6 +1,6 @@
 #include "platform/testing/temp_sysroot.h"
 
-#include "platform/sysroot.h"
+#include "platform/system/sysroot.h"
 
 #include <cstdlib>
 #include <filesystem>

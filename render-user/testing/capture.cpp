@@ -1,4 +1,4 @@
-#include "render-user/tests/support/capture.h"
+#include "render-user/testing/capture.h"
 
 #include <cstdio>
 #include <stdexcept>

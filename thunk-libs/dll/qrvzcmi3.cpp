@@ -2,7 +2,7 @@
 // QRVZCMIF. The 16-bit side names the library in the ANSI code page.
 #include <vector>
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "thunk-libs/compress_loader.h"
 #include "thunk-libs/dll/thunk_exports.h"
 #include "thunk-libs/thunk_entry.h"

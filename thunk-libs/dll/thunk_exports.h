@@ -2,7 +2,7 @@
 // through the flat thunks (standard calling convention on the 32-bit build).
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #define ZK_THUNK_EXPORT extern "C" __attribute__((visibility("default")))
 

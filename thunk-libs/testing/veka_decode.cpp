@@ -1,4 +1,4 @@
-#include "thunk-libs/tests/support/veka_decode.h"
+#include "thunk-libs/testing/veka_decode.h"
 
 #include <array>
 #include <utility>

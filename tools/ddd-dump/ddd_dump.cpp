@@ -13,13 +13,13 @@
 #include <string>
 #include <system_error>
 
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
+#include "platform/base/unicode.h"
+#include "platform/system/sysroot.h"
 
-#include "core/ddd_alloc.h"
-#include "core/ddd_data.h"
-#include "core/ddd_file.h"
-#include "core/ddd_sys.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_data.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/ddd_sys.h"
 
 namespace {
 

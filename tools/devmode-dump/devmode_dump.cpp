@@ -17,20 +17,20 @@
 #include <string>
 #include <vector>
 
-#include "core/cddd.h"
-#include "core/cdm_devmode.h"
-#include "core/cdm_handler.h"
-#include "core/ddd_file.h"
-#include "core/dme_table.h"
-#include "core/preconfig_file.h"
-#include "core/cdm_value.h"
-#include "core/ddm_value.h"
-#include "core/dm_devmode.h"
-#include "core/kvtdevmode.h"
-#include "core/wntc_devmode.h"
-#include "platform/memory.h"
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
+#include "core/ddd/ddd_file.h"
+#include "core/devmode/cddd.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/cdm_handler.h"
+#include "core/devmode/dm_devmode.h"
+#include "core/devmode/dme_table.h"
+#include "core/devmode/kvtdevmode.h"
+#include "core/devmode/preconfig_file.h"
+#include "core/devmode/wntc_devmode.h"
+#include "core/settings/cdm_value.h"
+#include "core/settings/ddm_value.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/system/sysroot.h"
 
 namespace {
 

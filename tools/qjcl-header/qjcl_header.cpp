@@ -30,16 +30,16 @@
 
 #include <unistd.h>
 
-#include "core/cddd.h"
-#include "core/cdm_devmode.h"
-#include "core/ddd_file.h"
-#include "core/ddm_value.h"
-#include "core/fax_address.h"
-#include "core/kvtdevmode.h"
-#include "core/qjcl_header.h"
-#include "platform/sysroot.h"
-#include "platform/timeutil.h"
-#include "platform/unicode.h"
+#include "core/ddd/ddd_file.h"
+#include "core/devmode/cddd.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/kvtdevmode.h"
+#include "core/jobheader/fax_address.h"
+#include "core/jobheader/qjcl_header.h"
+#include "core/settings/ddm_value.h"
+#include "platform/base/unicode.h"
+#include "platform/system/sysroot.h"
+#include "platform/system/timeutil.h"
 
 namespace fs = std::filesystem;
 

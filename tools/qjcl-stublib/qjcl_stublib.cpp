@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/qjcl_library.h"
+#include "core/jobheader/qjcl_library.h"
 
 #define ZK_EXPORT extern "C" __attribute__((visibility("default")))
 

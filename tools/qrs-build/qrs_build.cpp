@@ -1,12 +1,12 @@
 // qrs-build: compiles a resource text source into the resource-file format
-// (platform/resource.h), or into a C++ source that embeds the compiled bytes
+// (platform/system/resource_file.h), or into a C++ source that embeds the compiled bytes
 // in a shared library, and lists a compiled file.
 //
 //   qrs-build SOURCE -o FILE.qrs
 //   qrs-build SOURCE --c-source FILE.cpp
 //   qrs-build --list FILE.qrs
-#include "platform/resource_file.h"
-#include "platform/unicode.h"
+#include "platform/base/unicode.h"
+#include "platform/system/resource_file.h"
 
 #include <cstdio>
 #include <fstream>

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "core/byteorder.h"
+#include "platform/base/byteorder.h"
 
 namespace {
 

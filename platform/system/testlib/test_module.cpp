@@ -1,6 +1,6 @@
 // A shared library for the module loader's tests: an export, a DllMain that
 // counts its calls, and an embedded string table.
-#include "platform/module.h"
+#include "platform/system/module.h"
 
 extern "C" {
 __attribute__((visibility("default"))) int zk_test_attached = 0;

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/kvtdevmode.h"
+#include "core/devmode/kvtdevmode.h"
 
 namespace {
 
