@@ -146,7 +146,7 @@ TEST_F(CompressLoader, ThunkLibraryTakesTheNameInTheAnsiCodePage) {
   WCHAR probe[4];
   if (MultiByteToWideChar(CP_ACP, 0, "x", -1, probe, 4) == 0 && GetLastError() == ERROR_CALL_NOT_IMPLEMENTED)
     GTEST_SKIP() << "code-page conversion not in the platform yet";
-  void* lib = dlopen((zk_test_build_lib_dir() + "/libQRVZCMI3.so").c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  void* lib = dlopen((zk_test_build_lib_dir() + "/libQRVZCMI3.so").c_str(), RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(lib, nullptr) << dlerror();
   auto load = reinterpret_cast<LoadFn>(dlsym(lib, "Compress_LoadCompress32"));
   auto init = reinterpret_cast<InitFn>(dlsym(lib, "Compress_InitBitmap32"));

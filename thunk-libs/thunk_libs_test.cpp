@@ -32,9 +32,7 @@ class Library {
   explicit Library(const char* name) {
     const char* build = std::getenv("ZK_BUILD_DIR");
     const std::string path = std::string(build ? build : ".") + "/lib/lib" + name + ".so";
-    // Kept mapped after dlclose: the platform code inside registers static
-    // state at load, which the leak checker must still see.
-    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     EXPECT_NE(handle_, nullptr) << dlerror();
   }
   ~Library() {
