@@ -1,6 +1,6 @@
 // Byte-order helpers: every ZEKOR operand and every big-endian field of the
 // driver's own formats goes through these, never through a cast; the
-// little-endian readers serve the device-description files.
+// little-endian ones serve the device-description and resource files.
 #pragma once
 
 #include <bit>
@@ -47,6 +47,14 @@ inline std::uint32_t be_get32(const std::uint8_t* p)
 }
 
 inline float be_getf32(const std::uint8_t* p) { return std::bit_cast<float>(be_get32(p)); }
+
+inline void le_put32(std::uint8_t* p, std::uint32_t v)
+{
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+}
 
 inline std::uint16_t le_get16(const std::uint8_t* p)
 {

@@ -1,5 +1,6 @@
 #include "platform/system/resource_file.h"
 
+#include "platform/base/byteorder.h"
 #include "platform/base/unicode.h"
 
 #include <algorithm>
@@ -10,18 +11,12 @@
 
 namespace {
 
-std::uint32_t rd32(std::span<const std::uint8_t> b, std::size_t off) {
-  return static_cast<std::uint32_t>(b[off]) | static_cast<std::uint32_t>(b[off + 1]) << 8 |
-         static_cast<std::uint32_t>(b[off + 2]) << 16 | static_cast<std::uint32_t>(b[off + 3]) << 24;
-}
+// Little-endian fields at an offset the caller has checked.
+std::uint32_t rd32(std::span<const std::uint8_t> b, std::size_t off) { return le_get32(b.data() + off); }
 
-std::uint16_t rd16(std::span<const std::uint8_t> b, std::size_t off) {
-  return static_cast<std::uint16_t>(b[off] | b[off + 1] << 8);
-}
+std::uint16_t rd16(std::span<const std::uint8_t> b, std::size_t off) { return le_get16(b.data() + off); }
 
-void wr32(std::vector<std::uint8_t>& b, std::size_t off, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[off + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+void wr32(std::vector<std::uint8_t>& b, std::size_t off, std::uint32_t v) { le_put32(b.data() + off, v); }
 
 constexpr std::uint8_t kMagic[4] = {'Z', 'K', 'R', 'S'};
 
