@@ -75,6 +75,7 @@ DWORD seed_forms(sqlite3* db) {
   return ERROR_SUCCESS;
 }
 
+// Every new database starts with the built-in forms.
 const bool registered = (zk_db_register_seed(seed_forms), true);
 
 }  // namespace
