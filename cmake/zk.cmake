@@ -124,19 +124,26 @@ function(zk_embed_strings target source)
   target_sources(${target} PRIVATE ${out})
 endfunction()
 
-# zk_shared_from_areas(<target> OUTPUT_NAME <name> LIBS <outside libraries>...):
-# the shared library made of every area declared PART_OF <target>, whole.
-# Called once all those areas exist.
+# zk_shared_from_areas(<target> OUTPUT_NAME <name> [LIBS <outside libraries>...]):
+# the shared library made of every area declared PART_OF <target>, whole, and
+# linked with the outside libraries those areas name. Called once all those
+# areas exist.
 function(zk_shared_from_areas target)
   cmake_parse_arguments(ARG "" "OUTPUT_NAME" "LIBS" ${ARGN})
   get_property(parts GLOBAL PROPERTY ZK_PARTS_OF_${target})
   set(archives)
+  set(libs ${ARG_LIBS})
   foreach(part ${parts})
     get_target_property(type ${part} TYPE)
     if(type STREQUAL "STATIC_LIBRARY")
       list(APPEND archives ${part})
+      get_target_property(part_libs ${part} ZK_LIBS)
+      if(part_libs)
+        list(APPEND libs ${part_libs})
+      endif()
     endif()
   endforeach()
+  list(REMOVE_DUPLICATES libs)
   zk_empty_source(empty)
   add_library(${target} SHARED ${empty})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${ARG_OUTPUT_NAME} LINKER_LANGUAGE CXX)
@@ -147,7 +154,7 @@ function(zk_shared_from_areas target)
   foreach(a ${archives})
     list(APPEND whole $<TARGET_FILE:${a}>)
   endforeach()
-  target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${whole} -Wl,--no-whole-archive ${ARG_LIBS})
+  target_link_libraries(${target} PRIVATE -Wl,--whole-archive ${whole} -Wl,--no-whole-archive ${libs})
   # Under clang's sanitizers the runtime lives in the executable only.
   if(NOT ZK_FUZZ)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)

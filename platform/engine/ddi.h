@@ -13,8 +13,8 @@
 // number. Structures that hold pointers keep native width.
 #pragma once
 
+#include "platform/base/wintypes.h"
 #include "platform/engine/floatobj.h"
-#include "platform/wintypes.h"
 
 #include <cstddef>
 #include <cstdint>

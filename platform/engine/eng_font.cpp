@@ -2,7 +2,7 @@
 // font, glyph outlines and bitmaps placed on the device, glyph sets.
 #include "platform/engine/font.h"
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_internal.h"
 

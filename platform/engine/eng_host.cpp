@@ -2,11 +2,11 @@
 // and the drawing calls with the engine's objects.
 #include "platform/engine/host.h"
 
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
 #include "platform/engine/engine.h"
-#include "platform/module.h"
-#include "platform/spooler.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/module.h"
 
 #include <algorithm>
 #include <atomic>

@@ -3,16 +3,16 @@
 // debugger, EngMulDiv.
 #include "platform/engine/engine.h"
 
-#include "platform/codepage.h"
+#include "platform/base/codepage.h"
+#include "platform/base/fault.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
 #include "platform/engine/host.h"
-#include "platform/fault.h"
-#include "platform/files.h"
-#include "platform/module.h"
-#include "platform/msgbox.h"
-#include "platform/resource.h"
-#include "platform/spooler.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/files.h"
+#include "platform/system/module.h"
+#include "platform/system/msgbox.h"
+#include "platform/system/resource.h"
 
 #include <cstdio>
 #include <cstdlib>

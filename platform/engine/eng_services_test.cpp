@@ -1,11 +1,11 @@
 #include "platform/engine/engine.h"
 
-#include "platform/codepage.h"
-#include "platform/fault.h"
-#include "platform/msgbox.h"
-#include "platform/resource.h"
+#include "platform/base/codepage.h"
+#include "platform/base/fault.h"
+#include "platform/base/winerror.h"
+#include "platform/system/msgbox.h"
+#include "platform/system/resource.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/winerror.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "platform/engine/engine_internal.h"
 #include "platform/engine/host.h"
 
-#include "platform/winerror.h"
+#include "platform/base/winerror.h"
 
 #include <algorithm>
 #include <atomic>

@@ -8,9 +8,9 @@
 // public members and calls these services on them, and never makes one.
 #pragma once
 
+#include "platform/base/wintypes.h"
 #include "platform/engine/ddi.h"
 #include "platform/engine/floatobj.h"
-#include "platform/wintypes.h"
 
 #include <cstdarg>
 
@@ -58,7 +58,7 @@ void EngFreeModule(HANDLE h);
 // The module's bytes and their size; null for an unknown module.
 PVOID EngMapModule(HANDLE h, PULONG pSize);
 // A resource of a module loaded with EngLoadModule: the module is a resource
-// file (platform/resource.h) or a shared library with its own resources. The
+// file (platform/system/resource_file.h) or a shared library with its own resources. The
 // bytes stay valid while the module is loaded; null when missing.
 PVOID EngFindResource(HANDLE h, int iName, int iType, PULONG pulSize);
 
@@ -83,7 +83,7 @@ INT EngWideCharToMultiByte(UINT CodePage, LPWSTR WideCharString, INT BytesInWide
 FD_GLYPHSET* EngComputeGlyphSet(INT nCodePage, INT nFirstChar, INT cChars);
 
 // --- other --------------------------------------------------------------------------------------
-// Writes the formatted line to the debugger output (platform/msgbox.h, zk_debug_output).
+// Writes the formatted line to the debugger output (platform/system/msgbox.h, zk_debug_output).
 void EngDebugPrint(PCHAR StandardPrefix, PCHAR DebugMessage, va_list ap);
 // a x b / c in 64 bits, rounded to the nearest integer, halves away from
 // zero; -1 when c is 0 or the result does not fit an INT.

@@ -18,7 +18,7 @@
 //   undefined behaviour.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <cmath>
 #include <cstdint>

@@ -19,9 +19,9 @@
 // What the driver writes with EngWritePrinter lands in the document's spooler job.
 #pragma once
 
+#include "platform/base/wintypes.h"
 #include "platform/engine/ddi.h"
 #include "platform/engine/engine_internal.h"
-#include "platform/wintypes.h"
 
 #include <memory>
 #include <span>

@@ -1,9 +1,9 @@
 // The spooler host's loading, chunking and job runs.
 #include "platform/spoolhost/spoolhost.h"
 
-#include "platform/module.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/module.h"
 
 #include <algorithm>
 #include <set>

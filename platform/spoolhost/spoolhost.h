@@ -12,8 +12,8 @@
 // the generator opened itself (second fax destinations, marked outputs).
 #pragma once
 
-#include "platform/spooler.h"
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
+#include "platform/spooler/spooler.h"
 
 #include <span>
 #include <string>
