@@ -1,0 +1,189 @@
+// The print pipeline of print-host, its devmodes and printer installation.
+#include "tools/print-host/print_job.h"
+
+#include "core/cddd.h"
+#include "core/cdm_devmode.h"
+#include "core/kvtdevmode.h"
+#include "platform/engine/host.h"
+#include "platform/registry.h"
+#include "platform/sysroot.h"
+#include "platform/unicode.h"
+#include "platform/winerror.h"
+#include "tools/print-host/docplay.h"
+
+#include <cstring>
+#include <filesystem>
+
+namespace fs = std::filesystem;
+
+namespace {
+struct PrinterHandle {
+  HANDLE h = nullptr;
+  explicit PrinterHandle(std::u16string_view name) {
+    std::u16string n(name);
+    if (!OpenPrinterW(n.data(), &h, nullptr)) h = nullptr;
+  }
+  ~PrinterHandle() {
+    if (h) ClosePrinter(h);
+  }
+};
+
+// The DMPAPER number of a form: its place in the forms database (built-in forms first).
+SHORT paper_number(HANDLE printer, const std::u16string& form) {
+  DWORD need = 0, count = 0;
+  EnumFormsW(printer, 1, nullptr, 0, &need, &count);
+  std::vector<BYTE> buf(need);
+  if (!need || !EnumFormsW(printer, 1, buf.data(), need, &need, &count)) return 0;
+  const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(buf.data());
+  for (DWORD i = 0; i < count; ++i) {
+    if (forms[i].pName && u16_view(forms[i].pName) == form) return forms[i].Flags == FORM_BUILTIN ? SHORT(i + 1) : 256;
+  }
+  return 0;
+}
+
+std::u16string printer_generator(HANDLE printer) {
+  DWORD type = 0, need = 0;
+  WCHAR name[MAX_PATH] = {};
+  std::u16string value = u"SPLUserModePrinterDriver";
+  if (GetPrinterDataW(printer, value.data(), &type, reinterpret_cast<LPBYTE>(name), sizeof name - 2, &need) ==
+          ERROR_SUCCESS &&
+      name[0]) {
+    return name;
+  }
+  return u"qrvtwjhm.dll";
+}
+}  // namespace
+
+std::vector<BYTE> zk_print_devmode(std::u16string_view printer, const std::string& paper, bool landscape, int dpi,
+                                   bool newer) {
+  std::vector<BYTE> dm(KVTDM_EXT_SIZE, 0);
+  PrinterHandle p(printer);
+  std::u16string name(printer);
+  if (p.h) {
+    if (Finfo* finfo = cddd_Open(p.h)) {
+      cdm_SetDefaultDevmode(finfo, dm.data(), KVTDM_FULL_SIZE, nullptr, name.c_str(),
+                            newer ? DmBuild::Newer : DmBuild::Older);
+      cddd_Close(finfo);
+    }
+  }
+  auto* d = reinterpret_cast<DEVMODEW*>(dm.data());
+  std::size_t n = std::min<std::size_t>(name.size(), CCHDEVICENAME - 1);
+  std::memset(d->dmDeviceName, 0, sizeof d->dmDeviceName);
+  std::memcpy(d->dmDeviceName, name.data(), n * 2);
+  d->dmSpecVersion = KVTDM_SPEC_VERSION;
+  if (!d->dmDriverVersion) d->dmDriverVersion = KVTDM_DM_DRIVER_VERSION;
+  d->dmSize = KVTDM_DM_SIZE;
+  d->dmDriverExtra = KVTDM_DRIVER_EXTRA_EXT;
+  std::u16string form = utf8_to_u16(paper);
+  std::memset(d->dmFormName, 0, sizeof d->dmFormName);
+  std::memcpy(d->dmFormName, form.data(), std::min<std::size_t>(form.size(), CCHFORMNAME - 1) * 2);
+  if (p.h) d->dmPaperSize = paper_number(p.h, form);
+  d->dmOrientation = landscape ? 2 : 1;
+  d->dmPrintQuality = static_cast<SHORT>(dpi);
+  d->dmYResolution = static_cast<SHORT>(dpi);
+  if (!d->dmScale) d->dmScale = 100;
+  if (!d->dmCopies) d->dmCopies = 1;
+  d->dmFields |= DM_ORIENTATION | DM_PAPERSIZE | DM_FORMNAME | DM_PRINTQUALITY | DM_YRESOLUTION | DM_SCALE | DM_COPIES;
+  WORD tail = KVTDM_TAIL_SIZE_WORD;
+  std::memcpy(dm.data() + KVTDM_TAIL_OFFSET, &tail, 2);
+  return dm;
+}
+
+bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPrintReport* report, std::string* error) {
+  *report = {};
+  std::u16string renderer = options.renderer;
+  if (renderer.empty()) renderer = options.newer ? u"qrvtwjim.dll" : u"qrvtwjhk.dll";
+  ZkEngDriver driver;
+  if (!zk_eng_load_driver(renderer, ZK_ENGINE_VERSION, &driver, error)) return false;
+  ZkDevmodeMaker maker = [&](const std::string& paper, bool landscape, int dpi) {
+    return zk_print_devmode(options.printer, paper, landscape, dpi, options.newer);
+  };
+  ZkPlayResult played;
+  bool ok = zk_doc_play(&driver, options.printer, doc, maker, options.text_batch, &played, error);
+  zk_eng_unload_driver(&driver);
+  report->errors = played.errors;
+  for (const ZkSplJob& job : zk_spl_jobs(options.printer)) {
+    if (job.id == played.job_id) report->jobs.push_back(job);
+  }
+  if (!ok || options.newer) return ok;
+
+  // The spooler's side: the renderer's record stream goes to the generator.
+  std::vector<BYTE> stream;
+  if (!zk_spl_job_bytes(options.printer, played.job_id, &stream)) {
+    if (error) *error = "the renderer's job has no bytes";
+    return false;
+  }
+  std::u16string generator = options.generator;
+  if (generator.empty()) {
+    PrinterHandle p(options.printer);
+    generator = p.h ? printer_generator(p.h) : u"qrvtwjhm.dll";
+  }
+  ZkSplGenerator gen;
+  if (!zk_splhost_load(generator, &gen, error)) return false;
+  ZkSplRun run;
+  run.printer = options.printer;
+  run.document = utf8_to_u16(doc.name);
+  run.bytes = stream;
+  run.chunking = options.chunking;
+  ZkSplResult result;
+  ok = zk_splhost_run(gen, run, &result, error);
+  zk_splhost_unload(&gen);
+  if (!result.started) report->errors.push_back("DrvSplStartDoc refused the job");
+  for (std::size_t i = 0; i < result.writes.size(); ++i) {
+    if (!result.writes[i]) report->errors.push_back("DrvSplWritePrinter refused piece " + std::to_string(i + 1));
+  }
+  report->jobs.insert(report->jobs.end(), result.jobs.begin(), result.jobs.end());
+  return ok && result.started;
+}
+
+bool zk_print_install(std::u16string_view printer, const std::string& model_dir, const std::string& lib_dir,
+                      std::u16string_view renderer, std::u16string_view generator, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  std::string driver_dir;
+  if (!zk_path_to_host(zk_driver_directory(), &driver_dir)) return fail("the driver directory does not map");
+  std::error_code ec;
+  fs::create_directories(driver_dir, ec);
+  std::u16string data_file;
+  for (const auto& entry : fs::directory_iterator(model_dir, ec)) {
+    if (!entry.is_regular_file()) continue;
+    fs::copy_file(entry.path(), fs::path(driver_dir) / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
+    if (ec) return fail("cannot copy " + entry.path().string());
+    std::string ext = entry.path().extension().string();
+    if (ext == ".DDD" || ext == ".ddd") data_file = utf8_to_u16(entry.path().filename().string());
+  }
+  if (data_file.empty()) return fail("no .DDD file in " + model_dir);
+  for (const auto& entry : fs::directory_iterator(lib_dir, ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("lib", 0) != 0 || entry.path().extension() != ".so") continue;
+    fs::path link = fs::path(driver_dir) / name;
+    fs::remove(link, ec);
+    fs::create_symlink(fs::absolute(entry.path()), link, ec);
+    if (ec) return fail("cannot link " + link.string());
+  }
+  std::u16string driver_name = u"ZEKOR print-host driver";
+  std::u16string env = ZK_SPL_ENVIRONMENT;
+  std::u16string drv(renderer), config = u"qrvtwjhu.dll";
+  DRIVER_INFO_2W di{ZK_SPL_DRIVER_VERSION, driver_name.data(), env.data(), drv.data(), data_file.data(), config.data()};
+  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di))) return fail("AddPrinterDriverW failed");
+  std::u16string name(printer), port = u"FILE:";
+  PRINTER_INFO_2W pi{};
+  pi.pPrinterName = name.data();
+  pi.pDriverName = driver_name.data();
+  pi.pPortName = port.data();
+  pi.Attributes = PRINTER_ATTRIBUTE_LOCAL;
+  HANDLE h = AddPrinterW(nullptr, 2, reinterpret_cast<LPBYTE>(&pi));
+  if (!h && GetLastError() != ERROR_PRINTER_ALREADY_EXISTS) return fail("AddPrinterW failed");
+  if (!h) {
+    PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(name.data(), &h, &admin)) return fail("cannot open the printer");
+  }
+  std::u16string value = u"SPLUserModePrinterDriver";
+  std::u16string gen(generator);
+  SetPrinterDataW(h, value.data(), REG_SZ, reinterpret_cast<LPBYTE>(gen.data()),
+                  static_cast<DWORD>((gen.size() + 1) * 2));
+  ClosePrinter(h);
+  return true;
+}

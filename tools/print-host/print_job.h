@@ -1,0 +1,40 @@
+// Printing a document as the system would: the older build through the
+// kernel-mode renderer (its record stream lands in a spooler job) and then the
+// spooler host, which feeds that stream to the spooler-side generator; the
+// newer build through the user-mode renderer alone.
+#pragma once
+
+#include "platform/spooler.h"
+#include "platform/spoolhost/spoolhost.h"
+#include "tools/print-host/printdoc.h"
+
+#include <string>
+#include <vector>
+
+struct ZkPrintOptions {
+  std::u16string printer;
+  bool newer = false;
+  std::u16string renderer;   // empty: qrvtwjhk.dll (older), qrvtwjim.dll (newer)
+  std::u16string generator;  // empty: the printer data value SPLUserModePrinterDriver, else qrvtwjhm.dll
+  ZkSplChunking chunking;    // how the record stream reaches the generator
+  ULONG text_batch = 0;      // glyphs per STROBJ_bEnum batch, 0 for whole positions
+};
+
+struct ZkPrintReport {
+  std::vector<ZkSplJob> jobs;        // every job of the run, in the order started
+  std::vector<std::string> errors;   // drawing calls that failed, generator writes refused
+};
+
+bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPrintReport* report, std::string* error);
+
+// The extended devmode (5,404 bytes) for a printer: the model's defaults when
+// its device description opens, else zeros behind the public part; then the
+// paper, orientation and resolution.
+std::vector<BYTE> zk_print_devmode(std::u16string_view printer, const std::string& paper, bool landscape, int dpi,
+                                   bool newer);
+
+// Installs a printer on a model folder written by ddd-build (its .DDD file and
+// the files beside it) with the built libraries of lib_dir linked into the
+// driver directory. The driver names the renderer and generator given.
+bool zk_print_install(std::u16string_view printer, const std::string& model_dir, const std::string& lib_dir,
+                      std::u16string_view renderer, std::u16string_view generator, std::string* error);
