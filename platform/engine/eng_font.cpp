@@ -5,6 +5,7 @@
 #include "platform/base/codepage.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_internal.h"
+#include "platform/engine/host.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -22,6 +23,8 @@
 
 struct ZkFontFace {
   bool box = false;
+  bool device = false;                     // a printer font, described by the driver
+  std::map<WCHAR, HGLYPH> device_glyphs;   // its glyph set
   FT_Library library = nullptr;
   FT_Face ft = nullptr;
   std::vector<BYTE> file;
@@ -168,6 +171,7 @@ void build_ifimetrics(ZkFontFace* face) {
 
 // The notional outline of a glyph (y up), loaded once.
 const ZkGlyphOutline* glyph_outline(ZkFontFace* face, HGLYPH hg) {
+  if (face->device) return nullptr;  // the printer draws its own glyphs
   auto it = face->outlines.find(hg);
   if (it != face->outlines.end()) return &it->second;
   ZkGlyphOutline out;
@@ -413,6 +417,10 @@ std::u16string zk_font_face_family(const ZkFontFace& face) { return face.family;
 LONG zk_font_face_units_per_em(const ZkFontFace& face) { return face.units_per_em; }
 
 HGLYPH zk_font_face_glyph(const ZkFontFace& face, char32_t c) {
+  if (face.device) {
+    auto it = c <= 0xFFFF ? face.device_glyphs.find(static_cast<WCHAR>(c)) : face.device_glyphs.end();
+    return it == face.device_glyphs.end() ? 0 : it->second;
+  }
   if (face.box) return c >= 0x20 && c <= 0xFFFD && (c < 0xD800 || c > 0xDFFF) ? static_cast<HGLYPH>(c) : 0;
   return FT_Get_Char_Index(face.ft, c);
 }
@@ -618,3 +626,84 @@ BOOL STROBJ_bEnum(STROBJ* pstro, ULONG* pc, GLYPHPOS** ppgpos) {
 }
 
 DWORD STROBJ_dwGetCodePage(STROBJ* pstro) { return pstro ? zk_string(pstro)->code_page : 0; }
+
+// --- device fonts -----------------------------------------------------------------------------------------
+std::unique_ptr<ZkFont> zk_font_device(ZkEngDevice* dev, ULONG face_index, long double pixels_per_em,
+                                       long double angle_degrees) {
+  if (!dev || !dev->pdev || !dev->driver->table.QueryFont) return nullptr;
+  ULONG_PTR id = 0;
+  IFIMETRICS* ifi = dev->driver->table.QueryFont(dev->pdev, 0, face_index, &id);
+  if (!ifi || ifi->cjThis < sizeof(IFIMETRICS) || ifi->cjThis > (1u << 20) || ifi->fwdUnitsPerEm <= 0) return nullptr;
+  auto face = std::make_shared<ZkFontFace>();
+  face->device = true;
+  face->ifi.assign(reinterpret_cast<const BYTE*>(ifi), reinterpret_cast<const BYTE*>(ifi) + ifi->cjThis);
+  face->units_per_em = ifi->fwdUnitsPerEm;
+  face->id = g_next_id++;
+  auto name_at = [&](PTRDIFF off) {
+    std::u16string n;
+    for (std::size_t i = static_cast<std::size_t>(off); off > 0 && i + 1 < face->ifi.size(); i += 2) {
+      WCHAR c = static_cast<WCHAR>(face->ifi[i] | face->ifi[i + 1] << 8);
+      if (!c) break;
+      n.push_back(c);
+    }
+    return n;
+  };
+  face->family = name_at(ifi->dpwszFamilyName);
+  face->style = name_at(ifi->dpwszStyleName);
+  if (dev->driver->table.QueryFontTree) {
+    auto* set = static_cast<const FD_GLYPHSET*>(dev->driver->table.QueryFontTree(dev->pdev, 0, face_index,
+                                                                                QFT_GLYPHSET, &id));
+    for (ULONG r = 0; set && r < set->cRuns; ++r) {
+      const WCRUN& run = set->awcrun[r];
+      for (USHORT i = 0; i < run.cGlyphs; ++i) {
+        face->device_glyphs[static_cast<WCHAR>(run.wcLow + i)] = run.phg ? run.phg[i] : run.wcLow + i;
+      }
+    }
+  }
+  SIZE dpi{static_cast<LONG>(dev->gdi.ulLogPixelsX), static_cast<LONG>(dev->gdi.ulLogPixelsY)};
+  auto font = zk_font_realize(face, pixels_per_em, angle_degrees, dpi);
+  if (!font) return nullptr;
+  font->fo.iFace = face_index;
+  font->fo.flFontType = FO_TYPE_DEVICE;
+  return font;
+}
+
+std::unique_ptr<ZkString> zk_string_build_device(ZkEngDevice* dev, ZkFont* font, std::u16string_view text,
+                                                 POINTL origin, ULONG batch) {
+  if (!dev || !font || !font->face->device) return nullptr;
+  auto str = std::make_unique<ZkString>();
+  str->chars.assign(text);
+  str->batch = batch;
+  str->code_page = GetACP();
+  std::vector<HGLYPH> glyphs;
+  for (char16_t c : str->chars) glyphs.push_back(zk_font_face_glyph(*font->face, c));
+  // Advances from the driver, 28.4 along the baseline.
+  std::vector<USHORT> widths(glyphs.size(), 0);
+  if (dev->driver->table.QueryAdvanceWidths && !glyphs.empty() &&
+      !dev->driver->table.QueryAdvanceWidths(dev->pdev, &font->fo, QAW_GETWIDTHS, glyphs.data(), widths.data(),
+                                             static_cast<ULONG>(glyphs.size()))) {
+    return nullptr;
+  }
+  const ZkXform& x = font->xform;
+  long double k = std::hypot(x.m11, x.m12);
+  long double ux = k > 0 ? x.m11 / k : 1, uy = k > 0 ? x.m12 / k : 0;
+  long double px = origin.x, py = origin.y;
+  for (std::size_t i = 0; i < glyphs.size(); ++i) {
+    GLYPHPOS gp{};
+    gp.hg = glyphs[i];
+    gp.ptl = {static_cast<LONG>(std::lround(px)), static_cast<LONG>(std::lround(py))};
+    str->positions.push_back(gp);
+    long double adv = widths[i] / 16.0L;
+    px += adv * ux;
+    py += adv * uy;
+  }
+  STROBJ& so = str->so;
+  so.cGlyphs = static_cast<ULONG>(glyphs.size());
+  so.flAccel = SO_FLAG_DEFAULT_PLACEMENT;
+  if (x.m12 == 0 && x.m21 == 0) so.flAccel |= SO_HORIZONTAL | (x.m11 < 0 ? SO_REVERSED : 0);
+  if (x.m11 == 0 && x.m22 == 0) so.flAccel |= SO_VERTICAL | (x.m12 < 0 ? SO_REVERSED : 0);
+  so.rclBkGround = {origin.x, origin.y, static_cast<LONG>(std::lround(px)) + 1, origin.y + 1};
+  so.pgp = batch ? nullptr : str->positions.data();
+  so.pwszOrg = str->chars.data();
+  return str;
+}

@@ -314,3 +314,32 @@ TEST_F(EngineHost, AbortEraseAndThePuntedBlit) {
   EXPECT_EQ(jobs[0].state, ZkJobState::aborted);
   zk_eng_delete_dc(std::move(dev));
 }
+
+TEST_F(EngineHost, DeviceFontsAreDescribedByTheDriver) {
+  std::string error;
+  auto dev = zk_eng_create_dc(&driver_, kPrinter, extended_devmode(u"A4"), &error);
+  ASSERT_NE(dev, nullptr) << error;
+  ASSERT_EQ(dev->devinfo.cFonts, 1u);
+  EXPECT_EQ(zk_font_device(dev.get(), 2, 100, 0), nullptr);
+  auto font = zk_font_device(dev.get(), 1, 100, 0);
+  ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->fo.iFace, 1u);
+  EXPECT_EQ(font->fo.flFontType, FO_TYPE_DEVICE);
+  EXPECT_EQ(FONTOBJ_pifi(&font->fo)->fwdUnitsPerEm, 1000);
+  HGLYPH hg = 'A';
+  PVOID pv = nullptr;
+  EXPECT_EQ(FONTOBJ_cGetGlyphs(&font->fo, FO_GLYPHBITS, 1, &hg, &pv), 0u);  // the printer has the glyphs
+  auto str = zk_string_build_device(dev.get(), font.get(), u"AB", {100, 100}, 0);
+  ASSERT_NE(str, nullptr);
+  EXPECT_EQ(str->so.pgp[0].hg, static_cast<HGLYPH>('A'));
+  EXPECT_EQ(str->so.pgp[1].ptl.x, 160);  // 600 units of a 100-pixel em
+  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Device font", nullptr, &error));
+  ASSERT_TRUE(zk_eng_start_page(dev.get()));
+  auto black = zk_eng_solid_brush(dev.get(), 0);
+  EXPECT_TRUE(zk_eng_text_out(dev.get(), str.get(), font.get(), nullptr, nullptr, nullptr, black.get(), nullptr,
+                              nullptr, 0x0D0D));
+  EXPECT_NE(log().find("font='Test Device Mono' em=1000 type=0x2"), std::string::npos);
+  EXPECT_NE(log().find("  glyph 65 refused"), std::string::npos);
+  ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
+  zk_eng_delete_dc(std::move(dev));
+}

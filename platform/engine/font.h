@@ -34,6 +34,16 @@ HGLYPH zk_font_face_glyph(const ZkFontFace& face, char32_t c);
 std::unique_ptr<ZkFont> zk_font_realize(std::shared_ptr<ZkFontFace> face, long double pixels_per_em,
                                         long double angle_degrees, SIZE dpi, FLONG sim = 0);
 
+// A printer font (face 1..cFonts of DEVINFO) as the driver describes it:
+// DrvQueryFont gives its IFIMETRICS, DrvQueryFontTree its glyph set; the
+// engine has no glyphs of it (FONTOBJ_cGetGlyphs answers 0). Null when the
+// driver has no such face.
+std::unique_ptr<ZkFont> zk_font_device(ZkEngDevice* dev, ULONG face, long double pixels_per_em,
+                                       long double angle_degrees);
+// A string in a printer font, placed by the driver's DrvQueryAdvanceWidths.
+std::unique_ptr<ZkString> zk_string_build_device(ZkEngDevice* dev, ZkFont* font, std::u16string_view text,
+                                                 POINTL origin, ULONG batch);
+
 // A string of characters at an origin (device pixels), each glyph placed at
 // the sum of the advances before it. glyph_indices: the text is glyph
 // handles, not characters (SO_GLYPHINDEX_TEXTOUT). batch 0 hands the

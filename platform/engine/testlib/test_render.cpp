@@ -13,6 +13,7 @@
 #include "platform/base/unicode.h"
 #include "platform/base/winerror.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -324,6 +325,7 @@ DHPDEV TestEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, 
   di.flGraphicsCaps = GCAPS_BEZIERS | GCAPS_GEOMETRICWIDE | GCAPS_ALTERNATEFILL | GCAPS_WINDINGFILL |
                       GCAPS_HALFTONE | GCAPS_OPAQUERECT;
   di.iDitherFormat = BMF_24BPP;
+  di.cFonts = 1;
   p->palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
   di.hpalDefault = p->palette;
   std::memcpy(pdi, &di, std::min<std::size_t>(cjDevInfo, sizeof di));
@@ -581,21 +583,62 @@ BOOL TestStretchBlt(SURFOBJ* dest, SURFOBJ* src, SURFOBJ*, CLIPOBJ* pco, XLATEOB
 
 ULONG TestGetGlyphMode(DHPDEV dhpdev, FONTOBJ*) { return valid(dhpdev) ? FO_GLYPHMODE_HANDLES : 0; }
 
-IFIMETRICS* TestQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG_PTR* pid) {
+// One device font, face 1: "Test Device Mono", 1,000 units per em, every
+// character of code page 1252 from 0x20 to 0x7E 600 units wide.
+struct DeviceFont {
+  IFIMETRICS ifi;
+  WCHAR names[2][20];
+};
+DeviceFont g_device_font;
+FD_GLYPHSET* g_device_glyphs = nullptr;
+
+IFIMETRICS* TestQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG_PTR* pid) {
   if (pid) *pid = 0;
-  if (valid(dhpdev)) EngSetLastError(ERROR_INVALID_PARAMETER);  // no device fonts
-  return nullptr;
+  if (!valid(dhpdev)) return nullptr;
+  if (iFace != 1) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  IFIMETRICS& ifi = g_device_font.ifi;
+  if (!ifi.cjThis) {
+    ifi.cjThis = sizeof g_device_font;
+    ifi.dpwszFamilyName = ifi.dpwszFaceName = offsetof(DeviceFont, names);
+    ifi.dpwszStyleName = ifi.dpwszUniqueName = offsetof(DeviceFont, names) + sizeof g_device_font.names[0];
+    std::u16string family = u"Test Device Mono";
+    std::memcpy(g_device_font.names[0], family.c_str(), (family.size() + 1) * 2);
+    ifi.fwdUnitsPerEm = 1000;
+    ifi.fwdAveCharWidth = ifi.fwdMaxCharInc = 600;
+    ifi.fwdWinAscender = 800;
+    ifi.fwdWinDescender = 200;
+    ifi.jWinPitchAndFamily = 0x31;
+    ifi.usWinWeight = 400;
+    ifi.flInfo = FM_INFO_CONSTANT_WIDTH;
+    ifi.rclFontBox = {0, 800, 600, -200};
+  }
+  return &ifi;
 }
-PVOID TestQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG, ULONG, ULONG_PTR* pid) {
-  return TestQueryFont(dhpdev, 0, 0, pid);
+PVOID TestQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG iMode, ULONG_PTR* pid) {
+  if (pid) *pid = 0;
+  if (!valid(dhpdev) || iFace != 1 || iMode != QFT_GLYPHSET) {
+    EngSetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (!g_device_glyphs) g_device_glyphs = EngComputeGlyphSet(1252, 0x20, 0x5F);
+  return g_device_glyphs;
 }
 LONG TestQueryFontData(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG) {
   valid(dhpdev);
   return -1;
 }
-BOOL TestQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) {
-  valid(dhpdev);
-  return FALSE;
+BOOL TestQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG, HGLYPH*, PVOID pvWidths, ULONG cGlyphs) {
+  if (!valid(dhpdev) || !pfo || !pvWidths) return FALSE;
+  POINTL v{1000, 0};
+  POINTL out{0, 0};
+  if (!XFORMOBJ_bApplyXform(FONTOBJ_pxoGetXform(pfo), XF_LTOL, 1, &v, &out)) return FALSE;
+  double s = std::sqrt(static_cast<double>(out.x) * out.x + static_cast<double>(out.y) * out.y);
+  auto* widths = static_cast<USHORT*>(pvWidths);
+  for (ULONG i = 0; i < cGlyphs; ++i) widths[i] = static_cast<USHORT>(std::lround(s * 600 / 1000 * 16));
+  return TRUE;
 }
 
 template <typename F>
@@ -647,6 +690,8 @@ BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
 
 void DrvDisableDriver() {
   emit(nullptr, "DrvDisableDriver");
+  EngFreeMem(g_device_glyphs);
+  g_device_glyphs = nullptr;
   EngDeleteSemaphore(g_semaphore);
   g_semaphore = nullptr;
 }
