@@ -254,11 +254,13 @@ INT EngWideCharToMultiByte(UINT CodePage, LPWSTR WideCharString, INT BytesInWide
 FD_GLYPHSET* EngComputeGlyphSet(INT nCodePage, INT nFirstChar, INT cChars) {
   if (cChars <= 0 || nFirstChar < 0 || nFirstChar + cChars > 256) return nullptr;
   UINT cp = nCodePage == 0 ? GetACP() : static_cast<UINT>(nCodePage);
+  if (!IsValidCodePage(cp)) return nullptr;
   std::map<WCHAR, HGLYPH> chars;  // sorted by character
   for (INT code = nFirstChar; code < nFirstChar + cChars; ++code) {
     char byte = static_cast<char>(code);
     WCHAR wc = 0;
-    if (MultiByteToWideChar(cp, 0, &byte, 1, &wc, 1) != 1) return nullptr;
+    // A lead byte of a double-byte code page is no character on its own: it is left out.
+    if (MultiByteToWideChar(cp, MB_ERR_INVALID_CHARS, &byte, 1, &wc, 1) != 1) continue;
     chars.emplace(wc, static_cast<HGLYPH>(code));  // the first code of a character keeps it
   }
   std::vector<std::pair<WCHAR, std::vector<HGLYPH>>> runs;

@@ -115,6 +115,13 @@ TEST(EngCodePages, ConversionsAndGlyphSets) {
   EXPECT_LE(offsetof(FD_GLYPHSET, awcrun) + set->cRuns * sizeof(WCRUN) + total * sizeof(HGLYPH), set->cjThis);
   EngFreeMem(set);
   EXPECT_EQ(EngComputeGlyphSet(0, 200, 100), nullptr);
+  EXPECT_EQ(EngComputeGlyphSet(4711, 0, 256), nullptr);
+  // In the Japanese code page the lead bytes are left out; half-width katakana stay.
+  FD_GLYPHSET* set932 = EngComputeGlyphSet(932, 0, 256);
+  ASSERT_NE(set932, nullptr);
+  EXPECT_LT(set932->cGlyphsSupported, 256u);
+  EXPECT_GT(set932->cGlyphsSupported, 128u + 60u);
+  EngFreeMem(set932);
 }
 
 TEST(EngModules, FilesMapAndResourcesAreFound) {

@@ -78,8 +78,10 @@ INT EngWideCharToMultiByte(UINT CodePage, LPWSTR WideCharString, INT BytesInWide
                            INT BytesInMultiByteString);
 // The glyph set of cChars single-byte codes from nFirstChar in a code page
 // (0: the ANSI one): each code's character, as runs of consecutive
-// characters, with the code as its glyph handle. One allocation, freed with
-// EngFreeMem; null when a code cannot be converted or memory fails.
+// characters, with the code as its glyph handle; codes that are no character
+// on their own (lead bytes of a double-byte code page) are left out. One
+// allocation, freed with EngFreeMem; null for an unknown code page, a range
+// beyond 255 or when memory fails.
 FD_GLYPHSET* EngComputeGlyphSet(INT nCodePage, INT nFirstChar, INT cChars);
 
 // --- other --------------------------------------------------------------------------------------
