@@ -45,13 +45,39 @@ using HPALETTE = ULONG;  // 0: none
 
 inline constexpr HGLYPH HGLYPH_INVALID = 0xFFFFFFFF;
 
-struct POINTFIX { FIX x; FIX y; };
-struct RECTFX { FIX xLeft; FIX yTop; FIX xRight; FIX yBottom; };
-struct POINTE { FLOATL x; FLOATL y; };
-struct POINTQF { LONGLONG x; LONGLONG y; };
-struct FD_XFORM { FLOATL eXX; FLOATL eXY; FLOATL eYX; FLOATL eYY; };
+struct POINTFIX {
+  FIX x;
+  FIX y;
+};
+struct RECTFX {
+  FIX xLeft;
+  FIX yTop;
+  FIX xRight;
+  FIX yBottom;
+};
+struct POINTE {
+  FLOATL x;
+  FLOATL y;
+};
+struct POINTQF {
+  LONGLONG x;
+  LONGLONG y;
+};
+struct FD_XFORM {
+  FLOATL eXX;
+  FLOATL eXY;
+  FLOATL eYX;
+  FLOATL eYY;
+};
 // A point maps to (x eM11 + y eM21 + eDx, x eM12 + y eM22 + eDy).
-struct XFORML { FLOATL eM11; FLOATL eM12; FLOATL eM21; FLOATL eM22; FLOATL eDx; FLOATL eDy; };
+struct XFORML {
+  FLOATL eM11;
+  FLOATL eM12;
+  FLOATL eM21;
+  FLOATL eM22;
+  FLOATL eDx;
+  FLOATL eDy;
+};
 union FLOAT_LONG {
   FLOATL e;
   LONG l;
@@ -195,7 +221,7 @@ struct XLATEOBJ {
   FLONG flXlate;
   USHORT iSrcType;
   USHORT iDstType;
-  ULONG cEntries;    // with XO_TABLE: entries of pulXlate, one per source index
+  ULONG cEntries;  // with XO_TABLE: entries of pulXlate, one per source index
   ULONG* pulXlate;
 };
 
@@ -227,10 +253,10 @@ struct LINEATTRS {
   FLONG fl;
   ULONG iJoin;
   ULONG iEndCap;
-  FLOAT_LONG elWidth;       // e for geometric lines (world units), l for cosmetic ones
+  FLOAT_LONG elWidth;  // e for geometric lines (world units), l for cosmetic ones
   FLOATL eMiterLimit;
   ULONG cstyle;
-  FLOAT_LONG* pstyle;       // dash and gap lengths, alternating, first a dash
+  FLOAT_LONG* pstyle;  // dash and gap lengths, alternating, first a dash
   FLOAT_LONG elStyleState;
 };
 
@@ -278,28 +304,28 @@ struct GLYPHPOS {
 struct GLYPHDATA {
   GLYPHDEF gdf;
   HGLYPH hg;
-  FIX fxD;         // advance width
-  FIX fxA;         // left side bearing
-  FIX fxAB;        // advance less the right side bearing
+  FIX fxD;   // advance width
+  FIX fxA;   // left side bearing
+  FIX fxAB;  // advance less the right side bearing
   FIX fxInkTop;
   FIX fxInkBottom;
   RECTL rclInk;
-  POINTQF ptqD;    // the advance vector, 32.32 fixed point
+  POINTQF ptqD;  // the advance vector, 32.32 fixed point
 };
 
 struct STROBJ {
   ULONG cGlyphs;
   FLONG flAccel;
-  ULONG ulCharInc;   // fixed advance, 0 when the glyphs have their own positions
+  ULONG ulCharInc;  // fixed advance, 0 when the glyphs have their own positions
   RECTL rclBkGround;
-  GLYPHPOS* pgp;     // null: enumerate the glyphs with STROBJ_bEnum
-  LPWSTR pwszOrg;    // the characters (or glyph indices with SO_GLYPHINDEX_TEXTOUT)
+  GLYPHPOS* pgp;   // null: enumerate the glyphs with STROBJ_bEnum
+  LPWSTR pwszOrg;  // the characters (or glyph indices with SO_GLYPHINDEX_TEXTOUT)
 };
 
 struct FONTOBJ {
   ULONG iUniq;
-  ULONG iFace;      // a device font's face number (1..cFonts), 0 for an engine font
-  ULONG cxMax;      // widest glyph in device units
+  ULONG iFace;  // a device font's face number (1..cFonts), 0 for an engine font
+  ULONG cxMax;  // widest glyph in device units
   FLONG flFontType;
   ULONG_PTR iTTUniq;
   ULONG_PTR iFile;
@@ -420,7 +446,7 @@ static_assert(offsetof(IFIMETRICS, achVendId) == 160);
 static_assert(offsetof(IFIMETRICS, panose) == 172);
 
 struct FONTSIM {
-  PTRDIFF dpBold;        // FONTDIFF offsets from the FONTSIM's start, 0 when none
+  PTRDIFF dpBold;  // FONTDIFF offsets from the FONTSIM's start, 0 when none
   PTRDIFF dpItalic;
   PTRDIFF dpBoldItalic;
 };
@@ -501,7 +527,11 @@ inline constexpr ULONG FO_HGLYPHS = 0;
 inline constexpr ULONG FO_GLYPHHANDLES = 1;
 
 // --- device capabilities ----------------------------------------------------------------------
-struct CIECHROMA { LDECI4 x; LDECI4 y; LDECI4 Y; };
+struct CIECHROMA {
+  LDECI4 x;
+  LDECI4 y;
+  LDECI4 Y;
+};
 struct COLORINFO {
   CIECHROMA Red, Green, Blue, Cyan, Magenta, Yellow, AlignmentWhite;
   LDECI4 RedGamma, GreenGamma, BlueGamma;
@@ -643,9 +673,9 @@ inline constexpr ULONG INDEX_LAST = 89;
 
 // Results of the path calls besides TRUE and FALSE.
 inline constexpr BOOL DDI_ERROR = -1;
-inline constexpr ULONG ED_ABORTDOC = 1;       // DrvEndDoc flag
+inline constexpr ULONG ED_ABORTDOC = 1;  // DrvEndDoc flag
 inline constexpr ULONG FO_GLYPHMODE_HANDLES = 1;
-inline constexpr DWORD DRVQUERY_USERMODE = 1; // DrvQueryDriverInfo
+inline constexpr DWORD DRVQUERY_USERMODE = 1;  // DrvQueryDriverInfo
 
 using PFN_DrvEnableDriver = BOOL (*)(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded);
 using PFN_DrvDisableDriver = void (*)();
@@ -661,12 +691,12 @@ using PFN_DrvDisableSurface = void (*)(DHPDEV dhpdev);
 using PFN_DrvBitBlt = BOOL (*)(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
                                RECTL* prclTrg, POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush,
                                ROP4 rop4);
-using PFN_DrvStretchBlt = BOOL (*)(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
-                                   XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
-                                   RECTL* prclSrc, POINTL* pptlMask, ULONG iMode);
-using PFN_DrvStretchBltROP = BOOL (*)(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco,
-                                      XLATEOBJ* pxlo, COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest,
-                                      RECTL* prclSrc, POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
+using PFN_DrvStretchBlt = BOOL (*)(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                   COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                                   POINTL* pptlMask, ULONG iMode);
+using PFN_DrvStretchBltROP = BOOL (*)(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                                      COLORADJUSTMENT* pca, POINTL* pptlHTOrg, RECTL* prclDest, RECTL* prclSrc,
+                                      POINTL* pptlMask, ULONG iMode, BRUSHOBJ* pbo, DWORD rop4);
 using PFN_DrvCopyBits = BOOL (*)(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
                                  POINTL* pptlSrc);
 using PFN_DrvTextOut = BOOL (*)(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra,
@@ -680,11 +710,11 @@ using PFN_DrvQueryAdvanceWidths = BOOL (*)(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iM
 using PFN_DrvSendPage = BOOL (*)(SURFOBJ* pso);
 using PFN_DrvStrokePath = BOOL (*)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo,
                                    POINTL* pptlBrushOrg, LINEATTRS* plineattrs, MIX mix);
-using PFN_DrvFillPath = BOOL (*)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
-                                 MIX mix, FLONG flOptions);
-using PFN_DrvStrokeAndFillPath = BOOL (*)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo,
-                                          BRUSHOBJ* pboStroke, LINEATTRS* plineattrs, BRUSHOBJ* pboFill,
-                                          POINTL* pptlBrushOrg, MIX mixFill, FLONG flOptions);
+using PFN_DrvFillPath = BOOL (*)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL* pptlBrushOrg, MIX mix,
+                                 FLONG flOptions);
+using PFN_DrvStrokeAndFillPath = BOOL (*)(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pboStroke,
+                                          LINEATTRS* plineattrs, BRUSHOBJ* pboFill, POINTL* pptlBrushOrg, MIX mixFill,
+                                          FLONG flOptions);
 using PFN_DrvRealizeBrush = BOOL (*)(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ* psoMask,
                                      XLATEOBJ* pxlo, ULONG iHatch);
 using PFN_DrvStartPage = BOOL (*)(SURFOBJ* pso);

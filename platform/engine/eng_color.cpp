@@ -45,10 +45,8 @@ HPALETTE EngCreatePalette(ULONG iMode, ULONG cColors, ULONG* pulColors, FLONG fl
       pal.masks[2] = flBlue;
       break;
     case PAL_RGB:
-    case PAL_BGR:
-      break;
-    default:
-      return 0;
+    case PAL_BGR: break;
+    default: return 0;
   }
   std::lock_guard lock(g_palettes_mutex);
   HPALETTE h = g_next_palette++;
@@ -69,15 +67,12 @@ const ZkPalette* zk_palette_get(HPALETTE hpal) {
 
 ULONG zk_palette_to_rgb(const ZkPalette& pal, ULONG c) {
   switch (pal.mode) {
-    case PAL_INDEXED:
-      return c < pal.colors.size() ? pal.colors[c] & 0xFFFFFF : 0;
-    case PAL_RGB:
-      return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
+    case PAL_INDEXED: return c < pal.colors.size() ? pal.colors[c] & 0xFFFFFF : 0;
+    case PAL_RGB: return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF);
     case PAL_BITFIELDS:
       return (channel_to_8(c, pal.masks[0]) << 16) | (channel_to_8(c, pal.masks[1]) << 8) |
              channel_to_8(c, pal.masks[2]);
-    default:
-      return c & 0xFFFFFF;
+    default: return c & 0xFFFFFF;
   }
 }
 
@@ -100,12 +95,10 @@ ULONG zk_palette_from_rgb(const ZkPalette& pal, ULONG rgb) {
       }
       return best;
     }
-    case PAL_RGB:
-      return (b << 16) | (g << 8) | r;
+    case PAL_RGB: return (b << 16) | (g << 8) | r;
     case PAL_BITFIELDS:
       return channel_from_8(r, pal.masks[0]) | channel_from_8(g, pal.masks[1]) | channel_from_8(b, pal.masks[2]);
-    default:
-      return rgb & 0xFFFFFF;
+    default: return rgb & 0xFFFFFF;
   }
 }
 

@@ -23,18 +23,18 @@
 
 struct ZkFontFace {
   bool box = false;
-  bool device = false;                     // a printer font, described by the driver
-  std::map<WCHAR, HGLYPH> device_glyphs;   // its glyph set
+  bool device = false;                    // a printer font, described by the driver
+  std::map<WCHAR, HGLYPH> device_glyphs;  // its glyph set
   FT_Library library = nullptr;
   FT_Face ft = nullptr;
   std::vector<BYTE> file;
   std::u16string family;
   std::u16string style;
   LONG units_per_em = 1000;
-  std::vector<BYTE> ifi;             // IFIMETRICS and its names
-  FD_GLYPHSET* glyphset = nullptr;   // built on first use
+  std::vector<BYTE> ifi;            // IFIMETRICS and its names
+  FD_GLYPHSET* glyphset = nullptr;  // built on first use
   std::map<HGLYPH, ZkGlyphOutline> outlines;
-  std::mutex mutex;                  // a FreeType face serves one thread at a time
+  std::mutex mutex;  // a FreeType face serves one thread at a time
   ULONG id = 0;
 
   ~ZkFontFace() {
@@ -651,8 +651,8 @@ std::unique_ptr<ZkFont> zk_font_device(ZkEngDevice* dev, ULONG face_index, long 
   face->family = name_at(ifi->dpwszFamilyName);
   face->style = name_at(ifi->dpwszStyleName);
   if (dev->driver->table.QueryFontTree) {
-    auto* set = static_cast<const FD_GLYPHSET*>(dev->driver->table.QueryFontTree(dev->pdev, 0, face_index,
-                                                                                QFT_GLYPHSET, &id));
+    auto* set =
+        static_cast<const FD_GLYPHSET*>(dev->driver->table.QueryFontTree(dev->pdev, 0, face_index, QFT_GLYPHSET, &id));
     for (ULONG r = 0; set && r < set->cRuns; ++r) {
       const WCRUN& run = set->awcrun[r];
       for (USHORT i = 0; i < run.cGlyphs; ++i) {

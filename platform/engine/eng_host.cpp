@@ -34,9 +34,7 @@ bool zk_drv_resolve_table(const DRVFN* entries, ULONG count, ZkDrvTable* table) 
       case INDEX_DrvRealizeBrush: table->RealizeBrush = reinterpret_cast<PFN_DrvRealizeBrush>(f); break;
       case INDEX_DrvStrokePath: table->StrokePath = reinterpret_cast<PFN_DrvStrokePath>(f); break;
       case INDEX_DrvFillPath: table->FillPath = reinterpret_cast<PFN_DrvFillPath>(f); break;
-      case INDEX_DrvStrokeAndFillPath:
-        table->StrokeAndFillPath = reinterpret_cast<PFN_DrvStrokeAndFillPath>(f);
-        break;
+      case INDEX_DrvStrokeAndFillPath: table->StrokeAndFillPath = reinterpret_cast<PFN_DrvStrokeAndFillPath>(f); break;
       case INDEX_DrvBitBlt: table->BitBlt = reinterpret_cast<PFN_DrvBitBlt>(f); break;
       case INDEX_DrvCopyBits: table->CopyBits = reinterpret_cast<PFN_DrvCopyBits>(f); break;
       case INDEX_DrvStretchBlt: table->StretchBlt = reinterpret_cast<PFN_DrvStretchBlt>(f); break;
@@ -100,7 +98,8 @@ bool zk_eng_load_driver(std::u16string_view windows_name, ULONG engine_version, 
   if (data.iDriverVersion < DDI_DRIVER_VERSION_NT5 || data.iDriverVersion > engine_version) {
     return fail("driver version " + std::to_string(data.iDriverVersion) + " does not match the engine");
   }
-  if (data.c == 0 || data.c > INDEX_LAST + 1 || !data.pdrvfn || !zk_drv_resolve_table(data.pdrvfn, data.c, &driver->table)) {
+  if (data.c == 0 || data.c > INDEX_LAST + 1 || !data.pdrvfn ||
+      !zk_drv_resolve_table(data.pdrvfn, data.c, &driver->table)) {
     return fail("DrvEnableDriver gave a bad table of entry points");
   }
   const ZkDrvTable& t = driver->table;
@@ -472,8 +471,8 @@ CLIPOBJ* co(ZkClip* clip) { return clip ? &clip->co : nullptr; }
 BRUSHOBJ* bo(ZkBrush* brush) { return brush ? &brush->bo : nullptr; }
 }  // namespace
 
-BOOL zk_eng_fill_path(ZkEngDevice* dev, ZkPath* path, ZkClip* clip, ZkBrush* brush, const POINTL* brush_org,
-                      MIX mix, FLONG options) {
+BOOL zk_eng_fill_path(ZkEngDevice* dev, ZkPath* path, ZkClip* clip, ZkBrush* brush, const POINTL* brush_org, MIX mix,
+                      FLONG options) {
   if (!hooked(dev, HOOK_FILLPATH) || !dev->driver->table.FillPath || !path) return FALSE;
   PATHOBJ_vEnumStart(&path->po);
   POINTL org = brush_org ? *brush_org : POINTL{0, 0};
@@ -503,8 +502,8 @@ BOOL zk_eng_text_out(ZkEngDevice* dev, ZkString* str, ZkFont* font, ZkClip* clip
   if (!hooked(dev, HOOK_TEXTOUT) || !dev->driver->table.TextOut || !str || !font) return FALSE;
   STROBJ_vEnumStart(&str->so);
   POINTL org = brush_org ? *brush_org : POINTL{0, 0};
-  return dev->driver->table.TextOut(dev->so, &str->so, &font->fo, co(clip), extra, opaque, bo(fore),
-                                    bo(opaque_brush), &org, mix);
+  return dev->driver->table.TextOut(dev->so, &str->so, &font->fo, co(clip), extra, opaque, bo(fore), bo(opaque_brush),
+                                    &org, mix);
 }
 
 BOOL zk_eng_bitblt(ZkEngDevice* dev, SURFOBJ* src, SURFOBJ* mask, ZkClip* clip, ZkXlate* xlate, const RECTL& dest,
@@ -526,12 +525,12 @@ BOOL zk_eng_copy_bits(ZkEngDevice* dev, SURFOBJ* src, ZkClip* clip, ZkXlate* xla
   return dev->driver->table.CopyBits(dev->so, src, co(clip), xlate ? &xlate->xo : nullptr, &d, &s);
 }
 
-BOOL zk_eng_stretch_blt(ZkEngDevice* dev, SURFOBJ* src, SURFOBJ* mask, ZkClip* clip, ZkXlate* xlate,
-                        const RECTL& dest, const RECTL& src_rect, const POINTL* mask_pt, ULONG mode) {
+BOOL zk_eng_stretch_blt(ZkEngDevice* dev, SURFOBJ* src, SURFOBJ* mask, ZkClip* clip, ZkXlate* xlate, const RECTL& dest,
+                        const RECTL& src_rect, const POINTL* mask_pt, ULONG mode) {
   if (!hooked(dev, HOOK_STRETCHBLT) || !dev->driver->table.StretchBlt) return FALSE;
   RECTL d = dest, s = src_rect;
   POINTL m = mask_pt ? *mask_pt : POINTL{0, 0};
   POINTL ht{0, 0};
-  return dev->driver->table.StretchBlt(dev->so, src, mask, co(clip), xlate ? &xlate->xo : nullptr, nullptr, &ht, &d,
-                                       &s, mask_pt ? &m : nullptr, mode);
+  return dev->driver->table.StretchBlt(dev->so, src, mask, co(clip), xlate ? &xlate->xo : nullptr, nullptr, &ht, &d, &s,
+                                       mask_pt ? &m : nullptr, mode);
 }

@@ -5,11 +5,11 @@
 #include "platform/engine/host.h"
 
 #include "platform/base/fault.h"
-#include "platform/system/module.h"
+#include "platform/base/winerror.h"
 #include "platform/spooler/spooler.h"
+#include "platform/system/module.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/base/winerror.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +45,16 @@ class EngineHost : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(zk_test_install_printer(p, &error)) << error;
     ASSERT_TRUE(zk_eng_load_driver(u"zktestrender.dll", ZK_ENGINE_VERSION, &driver_, &error)) << error;
+    keep_ = LoadLibraryW(u"zktestrender.dll");  // its log outlives the host's unload
     clear_ = reinterpret_cast<void (*)()>(GetProcAddress(driver_.module, "zk_test_render_clear"));
     log_ = reinterpret_cast<const char* (*)()>(GetProcAddress(driver_.module, "zk_test_render_log"));
-    written_ = reinterpret_cast<const char* (*)()>(GetProcAddress(driver_.module, "zk_test_render_written"));
+    written_ =
+        reinterpret_cast<const char* (*)(std::size_t*)>(GetProcAddress(driver_.module, "zk_test_render_written"));
     ASSERT_TRUE(clear_ && log_ && written_);
   }
   void TearDown() override {
     if (driver_.module) zk_eng_unload_driver(&driver_);
+    if (keep_) FreeLibrary(keep_);
   }
 
   std::string log() const { return log_(); }
@@ -81,9 +84,15 @@ class EngineHost : public ::testing::Test {
 
   TempSysroot root_;
   ZkEngDriver driver_;
+  HMODULE keep_ = nullptr;
   void (*clear_)() = nullptr;
   const char* (*log_)() = nullptr;
-  const char* (*written_)() = nullptr;
+  const char* (*written_)(std::size_t*) = nullptr;
+  std::string written() const {
+    std::size_t n = 0;
+    const char* p = written_(&n);
+    return std::string(p, n);
+  }
 };
 }  // namespace
 
@@ -124,15 +133,16 @@ TEST_F(EngineHost, DocumentCallsArriveInOrderWithWhatTheObjectsHold) {
   la.iEndCap = ENDCAP_ROUND;
   la.elWidth.e = 4;
   la.eMiterLimit = 10;
-  EXPECT_EQ(zk_eng_stroke_path(dev.get(), curve.get(), complex.get(), identity.get(), hatch.get(), nullptr, &la, 0x0D0D),
-            TRUE);
+  EXPECT_EQ(
+      zk_eng_stroke_path(dev.get(), curve.get(), complex.get(), identity.get(), hatch.get(), nullptr, &la, 0x0D0D),
+      TRUE);
 
   // Text in the box font: bitmaps and outlines come from the engine.
   auto font = zk_font_realize(zk_font_face_box(), 100, 0, {600, 600});
   auto str = zk_string_build(font.get(), u"ABA", {500, 1000}, false, 0);
   auto black = zk_eng_solid_brush(dev.get(), 0);
-  EXPECT_TRUE(zk_eng_text_out(dev.get(), str.get(), font.get(), nullptr, nullptr, nullptr, black.get(), nullptr, nullptr,
-                              0x0D0D));
+  EXPECT_TRUE(zk_eng_text_out(dev.get(), str.get(), font.get(), nullptr, nullptr, nullptr, black.get(), nullptr,
+                              nullptr, 0x0D0D));
 
   // A blit of a 4 x 4 palette bitmap through its colour table, and a copy of a 24-bit one.
   HBITMAP bits = EngCreateBitmap({4, 4}, 0, BMF_8BPP, 0, nullptr);
@@ -159,10 +169,10 @@ TEST_F(EngineHost, DocumentCallsArriveInOrderWithWhatTheObjectsHold) {
   zk_eng_unload_driver(&driver_);
 
   EXPECT_EQ(calls(), (std::vector<std::string>{"DrvEnableDriver", "DrvEnablePDEV", "DrvEnablePDEV", "DrvCompletePDEV",
-                                                "DrvEnableSurface", "DrvStartDoc", "DrvStartPage", "DrvFillPath",
-                                                "DrvRealizeBrush", "DrvStrokePath", "DrvTextOut", "DrvBitBlt",
-                                                "DrvCopyBits", "DrvSendPage", "DrvEndDoc", "DrvDisableSurface",
-                                                "DrvDisablePDEV", "DrvDisableDriver"}));
+                                               "DrvEnableSurface", "DrvStartDoc", "DrvStartPage", "DrvFillPath",
+                                               "DrvRealizeBrush", "DrvStrokePath", "DrvTextOut", "DrvBitBlt",
+                                               "DrvCopyBits", "DrvSendPage", "DrvEndDoc", "DrvDisableSurface",
+                                               "DrvDisablePDEV", "DrvDisableDriver"}));
   EXPECT_NE(line_of("DrvEnablePDEV").find("devmode=5404 tail=24 device=Engine Test Printer driver=C:\\Windows"),
             std::string::npos);
   EXPECT_EQ(line_of("DrvFillPath"),
@@ -191,7 +201,7 @@ TEST_F(EngineHost, DocumentCallsArriveInOrderWithWhatTheObjectsHold) {
 
   // What the library gave EngWritePrinter is the job, whole.
   std::vector<BYTE> bytes = job_bytes(job);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(written_()));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), written());
   EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("DrvStartDoc doc=Engine document job="), std::string::npos);
 }
 
@@ -229,7 +239,7 @@ TEST_F(EngineHost, ResetDcEnablesTheNewPdevBeforeDisablingTheOld) {
   clear_();
   ASSERT_TRUE(zk_eng_reset_dc(dev.get(), extended_devmode(u"Letter"), &error)) << error;
   EXPECT_EQ(calls(), (std::vector<std::string>{"DrvEnablePDEV", "DrvEnablePDEV", "DrvCompletePDEV", "DrvResetPDEV",
-                                                "DrvDisableSurface", "DrvDisablePDEV", "DrvEnableSurface"}));
+                                               "DrvDisableSurface", "DrvDisablePDEV", "DrvEnableSurface"}));
   EXPECT_EQ(line_of("DrvResetPDEV"), "DrvResetPDEV page=5100x6600");
   EXPECT_EQ(dev->so->sizlBitmap.cx, 5100);
   EXPECT_EQ(dev->so->dhpdev, dev->pdev);
@@ -243,7 +253,8 @@ TEST_F(EngineHost, ResetDcEnablesTheNewPdevBeforeDisablingTheOld) {
   std::string text(bytes.begin(), bytes.end());
   EXPECT_NE(text.find("DrvEnableSurface 5100x6600"), std::string::npos);
   int pages = 0;
-  for (std::size_t at = text.find("DrvSendPage"); at != std::string::npos; at = text.find("DrvSendPage", at + 1)) ++pages;
+  for (std::size_t at = text.find("DrvSendPage"); at != std::string::npos; at = text.find("DrvSendPage", at + 1))
+    ++pages;
   EXPECT_EQ(pages, 2);
 }
 
@@ -251,14 +262,14 @@ TEST_F(EngineHost, ShortWritesLandWholeAndAFailedWriteFailsTheCall) {
   std::string error;
   auto dev = zk_eng_create_dc(&driver_, kPrinter, extended_devmode(u"A4"), &error);
   ASSERT_NE(dev, nullptr) << error;
-  zk_fault_set("WritePrinter:short", 0, -1);
+  zk_fault_set("WritePrinter:short", 0, 6);  // the first six writes take half
   ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Halves", nullptr, &error));
   ASSERT_TRUE(zk_eng_start_page(dev.get()));
   ASSERT_TRUE(zk_eng_send_page(dev.get()));
   ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
   zk_fault_clear();
   std::vector<BYTE> bytes = job_bytes(dev->job_id);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(written_()));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), written());
   EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("DrvEndDoc\n"), std::string::npos);
 
   // The next document: its fourth write fails; the drawing call that made it fails, and so does every later one.
@@ -296,8 +307,8 @@ TEST_F(EngineHost, AbortEraseAndThePuntedBlit) {
   auto red = zk_eng_solid_brush(dev.get(), 0xFF0000);
   POINTL m{0, 0};
   RECTL d{30, 30, 32, 32};
-  EXPECT_TRUE(EngBitBlt(dev->so, nullptr, EngLockSurface(mask), nullptr, nullptr, &d, nullptr, &m, &red->bo, nullptr,
-                        0xAAF0));
+  EXPECT_TRUE(
+      EngBitBlt(dev->so, nullptr, EngLockSurface(mask), nullptr, nullptr, &d, nullptr, &m, &red->bo, nullptr, 0xAAF0));
   EXPECT_NE(line_of("DrvCopyBits").find("dest=(30,30,32,32) clip=none src=bmf5 2x2 top-down"), std::string::npos);
   EngDeleteSurface(mask);
 

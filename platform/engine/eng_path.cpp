@@ -253,8 +253,7 @@ ZkRegion zk_region_from_path(const ZkPath& path, bool winding, const RECTL& limi
 ZkRegion zk_region_intersect(const ZkRegion& region, const RECTL& c) {
   ZkRegion out;
   for (const RECTL& r : region) {
-    RECTL i{std::max(r.left, c.left), std::max(r.top, c.top), std::min(r.right, c.right),
-            std::min(r.bottom, c.bottom)};
+    RECTL i{std::max(r.left, c.left), std::max(r.top, c.top), std::min(r.right, c.right), std::min(r.bottom, c.bottom)};
     if (i.left < i.right && i.top < i.bottom) out.push_back(i);
   }
   return out;

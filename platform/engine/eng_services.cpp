@@ -130,7 +130,10 @@ HANDLE EngLoadModule(LPWSTR pwsz) {
   // A shared library is mapped as the file it is; its embedded resources come
   // through the module loader, which knows where the library keeps them.
   if (!zk_res_is_resource_file(module->bytes) && module->bytes.size() >= 4 &&
-      std::memcmp(module->bytes.data(), "\x7f" "ELF", 4) == 0) {
+      std::memcmp(module->bytes.data(),
+                  "\x7f"
+                  "ELF",
+                  4) == 0) {
     module->library = LoadLibraryExW(pwsz, nullptr, LOAD_LIBRARY_AS_DATAFILE);
   }
   std::lock_guard lock(g_modules_mutex);

@@ -45,8 +45,8 @@ TEST(EngServices, LastErrorMulDivSemaphoreAndDebugOutput) {
   EXPECT_EQ(EngGetLastError(), 119u);
   struct {
     INT a, b, c, want;
-  } cases[] = {{10, 72, 600, 1}, {5, 1, 2, 3}, {-5, 1, 2, -3}, {7, 1, -2, -4}, {1, 1, 0, -1},
-               {2147483647, 2, 1, -1}, {120, 72, 600, 14}};
+  } cases[] = {{10, 72, 600, 1}, {5, 1, 2, 3},           {-5, 1, 2, -3},    {7, 1, -2, -4},
+               {1, 1, 0, -1},    {2147483647, 2, 1, -1}, {120, 72, 600, 14}};
   for (const auto& c : cases) EXPECT_EQ(EngMulDiv(c.a, c.b, c.c), c.want) << c.a << " " << c.b << " " << c.c;
 
   HSEMAPHORE sem = EngCreateSemaphore();
@@ -68,7 +68,9 @@ TEST(EngCodePages, ConversionsAndGlyphSets) {
   USHORT oem = 0, ansi = 0;
   EngGetCurrentCodePage(&oem, &ansi);
   EXPECT_EQ(ansi, 1252);
-  char euro[] = "\x80" "A";
+  char euro[] =
+      "\x80"
+      "A";
   WCHAR wide[4] = {};
   ULONG got = 0;
   EngMultiByteToUnicodeN(wide, sizeof wide, &got, euro, 2);

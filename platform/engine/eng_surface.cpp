@@ -145,7 +145,8 @@ void zk_surface_put_pixel(SURFOBJ* pso, LONG x, LONG y, ULONG v) {
       break;
     }
     case BMF_4BPP:
-      row[x / 2] = static_cast<BYTE>(x % 2 ? (row[x / 2] & 0xF0) | (v & 0x0F) : (row[x / 2] & 0x0F) | ((v & 0x0F) << 4));
+      row[x / 2] =
+          static_cast<BYTE>(x % 2 ? (row[x / 2] & 0xF0) | (v & 0x0F) : (row[x / 2] & 0x0F) | ((v & 0x0F) << 4));
       break;
     case BMF_8BPP: row[x] = static_cast<BYTE>(v); break;
     case BMF_16BPP:
@@ -183,8 +184,8 @@ BOOL EngEraseSurface(SURFOBJ* pso, RECTL* prcl, ULONG iColor) {
   brush.device = dev;
   POINTL origin{0, 0};
   RECTL rect = *prcl;
-  return dev->driver->table.BitBlt(pso, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, &brush.bo,
-                                   &origin, 0xF0F0);
+  return dev->driver->table.BitBlt(pso, nullptr, nullptr, nullptr, nullptr, &rect, nullptr, nullptr, &brush.bo, &origin,
+                                   0xF0F0);
 }
 
 namespace {

@@ -25,7 +25,7 @@ TEST(Surface, BitmapLayoutsTopDownAndBottomUp) {
   zk_surface_put_pixel(b, 1, 2, 1);
   EXPECT_EQ(static_cast<const BYTE*>(b->pvBits)[8], 0x40);
   EXPECT_EQ(zk_surface_get_pixel(b, 1, 2), 1u);
-  EXPECT_EQ(zk_surface_get_pixel(b, 9, 2), 0u);  // outside reads as 0
+  EXPECT_EQ(zk_surface_get_pixel(b, 9, 2), 0u);                           // outside reads as 0
   EXPECT_EQ(EngCreateBitmap({5, 3}, 2, BMF_24BPP, 0, nullptr), nullptr);  // row too small
   EXPECT_EQ(EngCreateBitmap({5, 3}, 0, 7, 0, nullptr), nullptr);
   EXPECT_TRUE(EngDeleteSurface(up));

@@ -58,7 +58,7 @@ inline ZkClip* zk_clip(CLIPOBJ* pco) { return reinterpret_cast<ZkClip*>(pco); }
 // --- palettes and colour translation -------------------------------------------------------
 struct ZkPalette {
   ULONG mode = PAL_BGR;
-  std::vector<ULONG> colors;  // PAL_INDEXED: 0x00RRGGBB, blue in the low byte
+  std::vector<ULONG> colors;   // PAL_INDEXED: 0x00RRGGBB, blue in the low byte
   ULONG masks[3] = {0, 0, 0};  // PAL_BITFIELDS: red, green, blue
 };
 // A palette by handle; null when there is none.
@@ -86,7 +86,7 @@ inline ZkXform* zk_xform(XFORMOBJ* pxo) { return reinterpret_cast<ZkXform*>(pxo)
 
 // --- surfaces ------------------------------------------------------------------------------------
 struct ZkSurface {
-  SURFOBJ so{};  // first member
+  SURFOBJ so{};            // first member
   std::vector<BYTE> bits;  // engine-owned bits (empty for device surfaces and caller bits)
   FLONG hooks = 0;
   ZkEngDevice* device = nullptr;
@@ -101,11 +101,11 @@ void zk_surface_put_pixel(SURFOBJ* pso, LONG x, LONG y, ULONG value);
 
 // --- brushes -----------------------------------------------------------------------------------------
 struct ZkBrush {
-  BRUSHOBJ bo{};  // first member
+  BRUSHOBJ bo{};             // first member
   ULONG hatch = HS_DDI_MAX;  // below HS_DDI_MAX: a hatch brush
   ULONG fore_rgb = 0;        // hatch colour and background, 0x00RRGGBB
   ULONG back_rgb = 0xFFFFFF;
-  HSURF pattern = nullptr;   // pattern surface handed to DrvRealizeBrush (owned)
+  HSURF pattern = nullptr;  // pattern surface handed to DrvRealizeBrush (owned)
   std::unique_ptr<ZkXlate> pattern_xlate;
   ZkEngDevice* device = nullptr;
   std::vector<std::unique_ptr<BYTE[]>> allocations;
@@ -119,8 +119,8 @@ inline ZkBrush* zk_brush(BRUSHOBJ* pbo) { return reinterpret_cast<ZkBrush*>(pbo)
 
 // --- fonts and strings ----------------------------------------------------------------------------------
 struct ZkGlyphPoint {
-  long double x, y;   // notional units, y up
-  int kind;           // 0 on the curve, 1 quadratic control, 2 cubic control
+  long double x, y;  // notional units, y up
+  int kind;          // 0 on the curve, 1 quadratic control, 2 cubic control
 };
 struct ZkGlyphOutline {
   std::vector<std::vector<ZkGlyphPoint>> contours;

@@ -21,10 +21,10 @@ TEST(Floatobj, IntegerConversionsAreExactAndTruncate) {
   struct Case {
     LONG v, a, b, want;
   } cases[] = {
-      {215900, 18432, 25400, 156672},     // Letter width, micrometres to PSReal
-      {210000, 18432, 25400, 152390},     // A4 width: 152,390.55 truncates
-      {152390, 25400, 18432, 209999},     // and back: truncation loses the micrometre
-      {-210000, 18432, 25400, -152390},   // toward zero, not down
+      {215900, 18432, 25400, 156672},                    // Letter width, micrometres to PSReal
+      {210000, 18432, 25400, 152390},                    // A4 width: 152,390.55 truncates
+      {152390, 25400, 18432, 209999},                    // and back: truncation loses the micrometre
+      {-210000, 18432, 25400, -152390},                  // toward zero, not down
       {2147483647, 2147483647, 2147483646, 2147483647},  // a 62-bit product stays exact
       {1073741823, 1073741825, 1073741824, 1073741823},  // 1073741823.999... truncates to ...823
       {7, 1, 3, 2},

@@ -49,5 +49,5 @@ std::unique_ptr<ZkString> zk_string_build_device(ZkEngDevice* dev, ZkFont* font,
 // handles, not characters (SO_GLYPHINDEX_TEXTOUT). batch 0 hands the
 // positions in pgp; otherwise pgp is null and STROBJ_bEnum gives batches of
 // that many glyphs.
-std::unique_ptr<ZkString> zk_string_build(ZkFont* font, std::u16string_view text, POINTL origin,
-                                          bool glyph_indices, ULONG batch);
+std::unique_ptr<ZkString> zk_string_build(ZkFont* font, std::u16string_view text, POINTL origin, bool glyph_indices,
+                                          ULONG batch);

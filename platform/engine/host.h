@@ -105,8 +105,8 @@ std::unique_ptr<ZkXform> zk_eng_xform(long double m11, long double m12, long dou
 // Drawing calls: each calls the driver's entry point when the surface hooks
 // it, and answers what the driver answered; FALSE without calling it when it
 // is not hooked. Null clip: none.
-BOOL zk_eng_fill_path(ZkEngDevice* dev, ZkPath* path, ZkClip* clip, ZkBrush* brush, const POINTL* brush_org,
-                      MIX mix, FLONG options);
+BOOL zk_eng_fill_path(ZkEngDevice* dev, ZkPath* path, ZkClip* clip, ZkBrush* brush, const POINTL* brush_org, MIX mix,
+                      FLONG options);
 BOOL zk_eng_stroke_path(ZkEngDevice* dev, ZkPath* path, ZkClip* clip, ZkXform* xform, ZkBrush* brush,
                         const POINTL* brush_org, LINEATTRS* line, MIX mix);
 BOOL zk_eng_stroke_fill_path(ZkEngDevice* dev, ZkPath* path, ZkClip* clip, ZkXform* xform, ZkBrush* stroke,
@@ -117,5 +117,5 @@ BOOL zk_eng_bitblt(ZkEngDevice* dev, SURFOBJ* src, SURFOBJ* mask, ZkClip* clip, 
                    const POINTL* src_pt, const POINTL* mask_pt, ZkBrush* brush, const POINTL* brush_org, ROP4 rop4);
 BOOL zk_eng_copy_bits(ZkEngDevice* dev, SURFOBJ* src, ZkClip* clip, ZkXlate* xlate, const RECTL& dest,
                       const POINTL& src_pt);
-BOOL zk_eng_stretch_blt(ZkEngDevice* dev, SURFOBJ* src, SURFOBJ* mask, ZkClip* clip, ZkXlate* xlate,
-                        const RECTL& dest, const RECTL& src_rect, const POINTL* mask_pt, ULONG mode);
+BOOL zk_eng_stretch_blt(ZkEngDevice* dev, SURFOBJ* src, SURFOBJ* mask, ZkClip* clip, ZkXlate* xlate, const RECTL& dest,
+                        const RECTL& src_rect, const POINTL* mask_pt, ULONG mode);

@@ -19,8 +19,8 @@ bool zk_splhost_load(std::u16string_view windows_name, ZkSplGenerator* gen, std:
     return false;
   };
   gen->module = LoadLibraryW(gen->name.c_str());
-  if (!gen->module) return fail("cannot load " + u16_to_utf8(windows_name) + " (last error " +
-                                std::to_string(GetLastError()) + ")");
+  if (!gen->module)
+    return fail("cannot load " + u16_to_utf8(windows_name) + " (last error " + std::to_string(GetLastError()) + ")");
   auto bind = [&](const char* name) { return GetProcAddress(gen->module, name); };
   gen->StartDoc = reinterpret_cast<PFN_DrvSplStartDoc>(bind("DrvSplStartDoc"));
   gen->WritePrinter = reinterpret_cast<PFN_DrvSplWritePrinter>(bind("DrvSplWritePrinter"));
@@ -98,8 +98,8 @@ bool zk_splhost_run(const ZkSplGenerator& gen, const ZkSplRun& run, ZkSplResult*
     fed_all = true;
     for (const auto& [offset, length] : zk_splhost_chunks(run.chunking, run.bytes.size())) {
       DWORD written = 0;
-      BOOL ok = gen.WritePrinter(ctx, const_cast<BYTE*>(run.bytes.data() + offset), static_cast<DWORD>(length),
-                                 &written);
+      BOOL ok =
+          gen.WritePrinter(ctx, const_cast<BYTE*>(run.bytes.data() + offset), static_cast<DWORD>(length), &written);
       result->writes.push_back(ok);
       result->written += written;
       if (!ok) {

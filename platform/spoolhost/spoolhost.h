@@ -65,11 +65,11 @@ struct ZkSplRun {
 };
 
 struct ZkSplResult {
-  bool started = false;             // DrvSplStartDoc gave a job context
-  std::vector<BOOL> writes;         // each DrvSplWritePrinter answer, until the first failure
-  std::uint64_t written = 0;        // bytes the generator reported taken
-  DWORD job_id = 0;                 // the output job
-  std::vector<ZkSplJob> jobs;       // every job started on the printer during the run
+  bool started = false;        // DrvSplStartDoc gave a job context
+  std::vector<BOOL> writes;    // each DrvSplWritePrinter answer, until the first failure
+  std::uint64_t written = 0;   // bytes the generator reported taken
+  DWORD job_id = 0;            // the output job
+  std::vector<ZkSplJob> jobs;  // every job started on the printer during the run
 };
 
 // Runs one job; false with a reason in *error when the printer or the

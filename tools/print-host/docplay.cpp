@@ -1,9 +1,9 @@
 // Playing a document through the engine host.
 #include "tools/print-host/docplay.h"
 
+#include "platform/base/unicode.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/font.h"
-#include "platform/unicode.h"
 #include "tools/print-host/png_image.h"
 
 #include <cmath>
@@ -20,7 +20,8 @@ std::string zk_doc_find_font(const std::string& name, const std::string& doc_dir
   if (fs::exists(beside, ec)) return beside.string();
   for (const char* root : {"/usr/share/fonts", "/usr/local/share/fonts"}) {
     if (!fs::is_directory(root, ec)) continue;
-    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
       if (ec) break;
       if (it->path().filename() == name) return it->path().string();
     }
@@ -150,7 +151,8 @@ struct Player {
     // The text colour is the current fill colour, as a solid brush.
     auto fore = zk_eng_solid_brush(dev, fill && fill->bo.iSolidColor != 0xFFFFFFFF ? fill->fore_rgb : 0);
     POINTL org{0, 0};
-    if (!zk_eng_text_out(dev, str.get(), font.get(), clip.get(), nullptr, nullptr, fore.get(), nullptr, &org, kCopyPen)) {
+    if (!zk_eng_text_out(dev, str.get(), font.get(), clip.get(), nullptr, nullptr, fore.get(), nullptr, &org,
+                         kCopyPen)) {
       note(op, "DrvTextOut failed");
     }
   }
@@ -170,8 +172,8 @@ struct Player {
     if (dest.right - dest.left == img.width && dest.bottom - dest.top == img.height) {
       ok = zk_eng_copy_bits(dev, src, clip.get(), xlate.get(), dest, {0, 0});
     } else {
-      ok = zk_eng_stretch_blt(dev, src, nullptr, clip.get(), xlate.get(), dest, {0, 0, img.width, img.height},
-                              nullptr, 3 /* COLORONCOLOR */);
+      ok = zk_eng_stretch_blt(dev, src, nullptr, clip.get(), xlate.get(), dest, {0, 0, img.width, img.height}, nullptr,
+                              3 /* COLORONCOLOR */);
     }
     if (!ok) note(op, "the image call failed");
     EngDeleteSurface(img.surface);
@@ -180,9 +182,7 @@ struct Player {
   void run(const DocOp& op) {
     switch (op.kind) {
       case DocOp::colour: fill = zk_eng_solid_brush(dev, op.rgb); break;
-      case DocOp::hatch:
-        fill = zk_eng_hatch_brush(dev, static_cast<ULONG>(op.nums[0]), op.rgb, op.rgb2);
-        break;
+      case DocOp::hatch: fill = zk_eng_hatch_brush(dev, static_cast<ULONG>(op.nums[0]), op.rgb, op.rgb2); break;
       case DocOp::pen:
         pen_width = op.width;
         pen_rgb = op.rgb;

@@ -9,7 +9,7 @@
 // host with the spooler-side generator; the newer through the user-mode
 // renderer. --install first installs the printer on a model folder written
 // by ddd-build, with the built libraries (default: ../lib beside this program).
-#include "platform/unicode.h"
+#include "platform/base/unicode.h"
 #include "tools/print-host/print_job.h"
 #include "tools/print-host/printdoc.h"
 
@@ -75,8 +75,8 @@ int main(int argc, char** argv) {
       std::error_code ec;
       lib_dir = (std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().parent_path() / "lib").string();
     }
-    std::u16string renderer = options.renderer.empty() ? (options.newer ? u"qrvtwjim.dll" : u"qrvtwjhk.dll")
-                                                       : options.renderer;
+    std::u16string renderer =
+        options.renderer.empty() ? (options.newer ? u"qrvtwjim.dll" : u"qrvtwjhk.dll") : options.renderer;
     std::u16string generator = options.generator.empty() ? u"qrvtwjhm.dll" : options.generator;
     if (!zk_print_install(options.printer, install, lib_dir, renderer, generator, &error)) {
       std::fprintf(stderr, "print-host: %s\n", error.c_str());

@@ -1,14 +1,14 @@
 // The print pipeline of print-host, its devmodes and printer installation.
 #include "tools/print-host/print_job.h"
 
-#include "core/cddd.h"
-#include "core/cdm_devmode.h"
-#include "core/kvtdevmode.h"
+#include "core/devmode/cddd.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/kvtdevmode.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
 #include "platform/engine/host.h"
-#include "platform/registry.h"
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/system/registry.h"
+#include "platform/system/sysroot.h"
 #include "tools/print-host/docplay.h"
 
 #include <cstring>
@@ -149,7 +149,8 @@ bool zk_print_install(std::u16string_view printer, const std::string& model_dir,
   std::u16string data_file;
   for (const auto& entry : fs::directory_iterator(model_dir, ec)) {
     if (!entry.is_regular_file()) continue;
-    fs::copy_file(entry.path(), fs::path(driver_dir) / entry.path().filename(), fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(entry.path(), fs::path(driver_dir) / entry.path().filename(), fs::copy_options::overwrite_existing,
+                  ec);
     if (ec) return fail("cannot copy " + entry.path().string());
     std::string ext = entry.path().extension().string();
     if (ext == ".DDD" || ext == ".ddd") data_file = utf8_to_u16(entry.path().filename().string());

@@ -4,7 +4,7 @@
 // newer build through the user-mode renderer alone.
 #pragma once
 
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 #include "platform/spoolhost/spoolhost.h"
 #include "tools/print-host/printdoc.h"
 
@@ -21,8 +21,8 @@ struct ZkPrintOptions {
 };
 
 struct ZkPrintReport {
-  std::vector<ZkSplJob> jobs;        // every job of the run, in the order started
-  std::vector<std::string> errors;   // drawing calls that failed, generator writes refused
+  std::vector<ZkSplJob> jobs;       // every job of the run, in the order started
+  std::vector<std::string> errors;  // drawing calls that failed, generator writes refused
 };
 
 bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPrintReport* report, std::string* error);

@@ -114,10 +114,14 @@ struct Parser {
   bool mode(DocFill* m) {
     std::string w;
     if (!word(&w)) return false;
-    if (w == "fill") *m = DocFill::fill;
-    else if (w == "stroke") *m = DocFill::stroke;
-    else if (w == "both") *m = DocFill::both;
-    else return fail("'" + w + "' is not fill, stroke or both");
+    if (w == "fill")
+      *m = DocFill::fill;
+    else if (w == "stroke")
+      *m = DocFill::stroke;
+    else if (w == "both")
+      *m = DocFill::both;
+    else
+      return fail("'" + w + "' is not fill, stroke or both");
     return true;
   }
   bool segments(std::vector<DocSegment>* out) {
@@ -168,11 +172,16 @@ struct Parser {
       if (units == "px") unit = 72.0 / doc->dpi;
     } else if (cmd == "units") {
       if (!word(&units)) return false;
-      if (units == "pt") unit = 1;
-      else if (units == "mm") unit = 72 / 25.4;
-      else if (units == "in") unit = 72;
-      else if (units == "px") unit = 72.0 / doc->dpi;
-      else return fail("units are pt, mm, in or px");
+      if (units == "pt")
+        unit = 1;
+      else if (units == "mm")
+        unit = 72 / 25.4;
+      else if (units == "in")
+        unit = 72;
+      else if (units == "px")
+        unit = 72.0 / doc->dpi;
+      else
+        return fail("units are pt, mm, in or px");
     } else if (cmd == "page") {
       DocPage page{doc->paper, {}};
       if (more() && !word(&page.paper)) return false;
@@ -212,7 +221,8 @@ struct Parser {
           if (!number(&op.miter)) return false;
         } else if (key == "dash") {
           double v;
-          while (more() && !is_string(t[at]) && (std::isdigit(static_cast<unsigned char>(t[at][0])) || t[at][0] == '.')) {
+          while (more() && !is_string(t[at]) &&
+                 (std::isdigit(static_cast<unsigned char>(t[at][0])) || t[at][0] == '.')) {
             if (!length(&v)) return false;
             op.dashes.push_back(v);
           }
@@ -258,9 +268,12 @@ struct Parser {
       while (more()) {
         std::string w;
         if (!word(&w)) return false;
-        if (w == "bold") op.bold = true;
-        else if (w == "italic") op.italic = true;
-        else return fail("'" + w + "' is not bold or italic");
+        if (w == "bold")
+          op.bold = true;
+        else if (w == "italic")
+          op.italic = true;
+        else
+          return fail("'" + w + "' is not bold or italic");
       }
     } else if (cmd == "text") {
       op.kind = DocOp::text;
@@ -293,8 +306,8 @@ struct Parser {
       return fail("unknown command '" + cmd + "'");
     }
     if (more()) return fail("'" + t[at] + "' is left over");
-    bool is_op = cmd != "document" && cmd != "paper" && cmd != "orientation" && cmd != "resolution" &&
-                 cmd != "units" && cmd != "page";
+    bool is_op = cmd != "document" && cmd != "paper" && cmd != "orientation" && cmd != "resolution" && cmd != "units" &&
+                 cmd != "page";
     if (is_op) need_page()->ops.push_back(std::move(op));
     return true;
   }

@@ -30,16 +30,16 @@
 enum class DocFill { fill, stroke, both };
 
 struct DocSegment {
-  char op;                   // 'M', 'L', 'C', 'Z'
-  std::vector<double> pts;   // in points: M and L one pair, C three pairs
+  char op;                  // 'M', 'L', 'C', 'Z'
+  std::vector<double> pts;  // in points: M and L one pair, C three pairs
 };
 
 struct DocOp {
   enum Kind { colour, hatch, pen, fillrule, rect, ellipse, path, clip, font, text, image, escape };
   Kind kind;
-  std::vector<double> nums;       // coordinates in points, sizes, codes
-  std::vector<DocSegment> segs;   // path and clip path
-  std::string str;                // text, file, style, clip kind
+  std::vector<double> nums;      // coordinates in points, sizes, codes
+  std::vector<DocSegment> segs;  // path and clip path
+  std::string str;               // text, file, style, clip kind
   unsigned rgb = 0, rgb2 = 0xFFFFFF;
   DocFill mode = DocFill::fill;
   // pen

@@ -8,10 +8,10 @@
 // length, the line and its line feed, little-endian. Lines before a document
 // starts are written at DrvStartDoc. Every line is also kept in
 // zk_test_render_log, and the bytes the engine took in zk_test_render_written.
-#include "platform/engine/engine.h"
-#include "platform/spooler/spooler.h"
 #include "platform/base/unicode.h"
 #include "platform/base/winerror.h"
+#include "platform/engine/engine.h"
+#include "platform/spooler/spooler.h"
 
 #include <cmath>
 #include <cstdint>
@@ -249,7 +249,8 @@ std::string glyph_text(FONTOBJ* pfo, HGLYPH hg) {
   if (FONTOBJ_cGetGlyphs(pfo, FO_GLYPHBITS, 1, &hg, &pv) != 1) return out + " refused";
   auto* gd = static_cast<GLYPHDATA*>(pv);
   const GLYPHBITS* gb = gd->gdf.pgb;
-  std::size_t size = static_cast<std::size_t>((gb->sizlBitmap.cx + 7) / 8) * static_cast<std::size_t>(gb->sizlBitmap.cy);
+  std::size_t size =
+      static_cast<std::size_t>((gb->sizlBitmap.cx + 7) / 8) * static_cast<std::size_t>(gb->sizlBitmap.cy);
   out += " advance=" + fx(gd->fxD) + " bits=" + std::to_string(gb->sizlBitmap.cx) + "x" +
          std::to_string(gb->sizlBitmap.cy) + "@(" + std::to_string(gb->ptlOrigin.x) + "," +
          std::to_string(gb->ptlOrigin.y) + ") " + hex(fnv(gb->aj, size));
@@ -277,9 +278,9 @@ DHPDEV TestEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, 
   std::size_t size = static_cast<std::size_t>(pdm->dmSize) + pdm->dmDriverExtra;
   WORD tail = 0;
   if (size == kExtendedDevmode) std::memcpy(&tail, reinterpret_cast<const BYTE*>(pdm) + 5380, 2);
-  emit(nullptr, "DrvEnablePDEV devmode=" + std::to_string(size) + " tail=" + std::to_string(tail) + " device=" +
-                    u16_to_utf8(pwszDeviceName ? pwszDeviceName : u"") + " driver=" +
-                    u16_to_utf8(EngGetDriverName(hdev) ? EngGetDriverName(hdev) : u"?"));
+  emit(nullptr, "DrvEnablePDEV devmode=" + std::to_string(size) + " tail=" + std::to_string(tail) +
+                    " device=" + u16_to_utf8(pwszDeviceName ? pwszDeviceName : u"") +
+                    " driver=" + u16_to_utf8(EngGetDriverName(hdev) ? EngGetDriverName(hdev) : u"?"));
   if (size != kExtendedDevmode || tail != 24) {
     EngSetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
@@ -322,16 +323,16 @@ DHPDEV TestEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPatterns, 
   gi.ulHTOutputFormat = 2;
   std::memcpy(pGdiInfo, &gi, std::min<std::size_t>(cjCaps, sizeof gi));
   DEVINFO di{};
-  di.flGraphicsCaps = GCAPS_BEZIERS | GCAPS_GEOMETRICWIDE | GCAPS_ALTERNATEFILL | GCAPS_WINDINGFILL |
-                      GCAPS_HALFTONE | GCAPS_OPAQUERECT;
+  di.flGraphicsCaps =
+      GCAPS_BEZIERS | GCAPS_GEOMETRICWIDE | GCAPS_ALTERNATEFILL | GCAPS_WINDINGFILL | GCAPS_HALFTONE | GCAPS_OPAQUERECT;
   di.iDitherFormat = BMF_24BPP;
   di.cFonts = 1;
   p->palette = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
   di.hpalDefault = p->palette;
   std::memcpy(pdi, &di, std::min<std::size_t>(cjDevInfo, sizeof di));
   for (ULONG i = 0; phsurfPatterns && i < cPat; ++i) phsurfPatterns[i] = nullptr;
-  emit(p, "DrvEnablePDEV page=" + std::to_string(p->page.cx) + "x" + std::to_string(p->page.cy) + " dpi=" +
-              std::to_string(p->dpi));
+  emit(p, "DrvEnablePDEV page=" + std::to_string(p->page.cx) + "x" + std::to_string(p->page.cy) +
+              " dpi=" + std::to_string(p->dpi));
   return reinterpret_cast<DHPDEV>(p);
 }
 
@@ -430,8 +431,7 @@ ULONG TestEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID, ULONG cjOut, PVOID
   return 0;
 }
 
-BOOL TestRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ*, XLATEOBJ* pxlo,
-                      ULONG iHatch) {
+BOOL TestRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ*, XLATEOBJ* pxlo, ULONG iHatch) {
   Pdev* p = of(psoTarget);
   if (!p || !pbo || !psoPattern) return FALSE;  // a realization always needs its pattern
   auto* r = static_cast<Realized*>(BRUSHOBJ_pvAllocRbrush(pbo, sizeof(Realized)));
@@ -443,7 +443,8 @@ BOOL TestRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SU
   for (ULONG i = 0; i < r->colors && i < 2; ++i) r->color[i] = pxlo->pulXlate[i];
   ULONG h = 2166136261u;
   for (LONG y = 0; y < psoPattern->sizlBitmap.cy; ++y) {
-    const BYTE* row = static_cast<const BYTE*>(psoPattern->pvScan0) + static_cast<std::ptrdiff_t>(y) * psoPattern->lDelta;
+    const BYTE* row =
+        static_cast<const BYTE*>(psoPattern->pvScan0) + static_cast<std::ptrdiff_t>(y) * psoPattern->lDelta;
     h = fnv(row, static_cast<std::size_t>(psoPattern->lDelta < 0 ? -psoPattern->lDelta : psoPattern->lDelta), h);
   }
   r->bits_hash = h;
@@ -452,22 +453,23 @@ BOOL TestRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SU
                      std::to_string(r->size.cy) + " xlate=" + xlate_text(pxlo));
 }
 
-BOOL TestStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* org,
-                    LINEATTRS* la, MIX mix) {
+BOOL TestStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* org, LINEATTRS* la,
+                    MIX mix) {
   Pdev* p = of(pso);
   if (!p) return DDI_ERROR;
   if (!ppo || !la) return FALSE;
   std::string line = "DrvStrokePath path=" + path_text(ppo) + " clip=" + clip_text(pco) + " brush=" + brush_text(pbo);
   char attrs[160];
   std::snprintf(attrs, sizeof attrs, " line=(fl=0x%X join=%u cap=%u width=%g miter=%g styles=%u)", la->fl, la->iJoin,
-                la->iEndCap, la->fl & LA_GEOMETRIC ? la->elWidth.e : static_cast<float>(la->elWidth.l),
-                la->eMiterLimit, la->cstyle);
+                la->iEndCap, la->fl & LA_GEOMETRIC ? la->elWidth.e : static_cast<float>(la->elWidth.l), la->eMiterLimit,
+                la->cstyle);
   line += attrs;
   for (ULONG i = 0; i < la->cstyle && la->pstyle; ++i) {
     line += " " + (la->fl & LA_GEOMETRIC ? std::to_string(la->pstyle[i].e) : std::to_string(la->pstyle[i].l));
   }
   if (pxo) line += " xform=" + std::to_string(XFORMOBJ_iGetXform(pxo, nullptr));
-  line += " org=(" + std::to_string(org ? org->x : 0) + "," + std::to_string(org ? org->y : 0) + ") mix=" + mix_text(mix);
+  line +=
+      " org=(" + std::to_string(org ? org->x : 0) + "," + std::to_string(org ? org->y : 0) + ") mix=" + mix_text(mix);
   return emit(p, line) ? TRUE : DDI_ERROR;
 }
 
@@ -486,15 +488,15 @@ BOOL TestStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ*, 
   Pdev* p = of(pso);
   if (!p) return DDI_ERROR;
   if (!ppo || !la) return FALSE;
-  return emit(p, "DrvStrokeAndFillPath path=" + path_text(ppo) + " clip=" + clip_text(pco) + " stroke=" +
-                     brush_text(stroke) + " fill=" + brush_text(fill) + " mix=" + mix_text(mix) + " mode=" +
-                     std::to_string(fl))
+  return emit(p, "DrvStrokeAndFillPath path=" + path_text(ppo) + " clip=" + clip_text(pco) +
+                     " stroke=" + brush_text(stroke) + " fill=" + brush_text(fill) + " mix=" + mix_text(mix) +
+                     " mode=" + std::to_string(fl))
              ? TRUE
              : DDI_ERROR;
 }
 
-BOOL TestTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* extra, RECTL* opaque,
-                 BRUSHOBJ* fore, BRUSHOBJ* opaque_brush, POINTL*, MIX mix) {
+BOOL TestTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* extra, RECTL* opaque, BRUSHOBJ* fore,
+                 BRUSHOBJ* opaque_brush, POINTL*, MIX mix) {
   Pdev* p = of(pso);
   if (!p) return FALSE;
   if (!pstro || !pfo || !fore) {
@@ -502,10 +504,10 @@ BOOL TestTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*
     return FALSE;
   }
   std::string text = pstro->pwszOrg ? u16_to_utf8(std::u16string_view(pstro->pwszOrg, pstro->cGlyphs)) : "";
-  std::string line = "DrvTextOut \"" + text + "\" glyphs=" + std::to_string(pstro->cGlyphs) + " accel=" +
-                     hex(pstro->flAccel) + " inc=" + std::to_string(pstro->ulCharInc) + " " + font_text(pfo) +
-                     " clip=" + clip_text(pco) + " fore=" + brush_text(fore) + " mix=" + mix_text(mix) +
-                     " background=" + rect(pstro->rclBkGround);
+  std::string line = "DrvTextOut \"" + text + "\" glyphs=" + std::to_string(pstro->cGlyphs) +
+                     " accel=" + hex(pstro->flAccel) + " inc=" + std::to_string(pstro->ulCharInc) + " " +
+                     font_text(pfo) + " clip=" + clip_text(pco) + " fore=" + brush_text(fore) +
+                     " mix=" + mix_text(mix) + " background=" + rect(pstro->rclBkGround);
   if (opaque) line += " opaque=" + rect(*opaque) + " " + brush_text(opaque_brush);
   if (extra) line += " extra=" + rect(*extra);
   bool ok = emit(p, line);
@@ -528,8 +530,8 @@ BOOL TestTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*
     }
     ++batches;
     for (ULONG i = 0; i < c; ++i) {
-      positions += " " + std::to_string(gp[i].hg) + "@(" + std::to_string(gp[i].ptl.x) + "," +
-                   std::to_string(gp[i].ptl.y) + ")";
+      positions +=
+          " " + std::to_string(gp[i].hg) + "@(" + std::to_string(gp[i].ptl.x) + "," + std::to_string(gp[i].ptl.y) + ")";
       std::string key = "," + std::to_string(gp[i].hg) + ",";
       if (seen.find(key) == std::string::npos) {
         seen += std::to_string(gp[i].hg) + ",";
@@ -553,8 +555,8 @@ BOOL TestBitBlt(SURFOBJ* trg, SURFOBJ* src, SURFOBJ* mask, CLIPOBJ* pco, XLATEOB
   std::string line = "DrvBitBlt rop=" + hex(rop4) + " dest=" + rect(*dst) + " clip=" + clip_text(pco);
   if (src) {
     line += " src=" + source_text(src, pxlo, src_pt ? src_pt->x : 0, src_pt ? src_pt->y : 0, w, h) + " at(" +
-            std::to_string(src_pt ? src_pt->x : 0) + "," + std::to_string(src_pt ? src_pt->y : 0) + ") xlate=" +
-            xlate_text(pxlo);
+            std::to_string(src_pt ? src_pt->x : 0) + "," + std::to_string(src_pt ? src_pt->y : 0) +
+            ") xlate=" + xlate_text(pxlo);
   }
   if (mask) line += " mask=" + source_text(mask, nullptr, mask_pt ? mask_pt->x : 0, mask_pt ? mask_pt->y : 0, w, h);
   if (pbo) line += " brush=" + brush_text(pbo);
@@ -565,17 +567,16 @@ BOOL TestCopyBits(SURFOBJ* dest, SURFOBJ* src, CLIPOBJ* pco, XLATEOBJ* pxlo, REC
   Pdev* p = of(dest);
   if (!p || !dst || !src) return FALSE;
   LONG w = dst->right - dst->left, h = dst->bottom - dst->top;
-  return emit(p, "DrvCopyBits dest=" + rect(*dst) + " clip=" + clip_text(pco) + " src=" +
-                     source_text(src, pxlo, src_pt ? src_pt->x : 0, src_pt ? src_pt->y : 0, w, h) + " xlate=" +
-                     xlate_text(pxlo));
+  return emit(p, "DrvCopyBits dest=" + rect(*dst) + " clip=" + clip_text(pco) +
+                     " src=" + source_text(src, pxlo, src_pt ? src_pt->x : 0, src_pt ? src_pt->y : 0, w, h) +
+                     " xlate=" + xlate_text(pxlo));
 }
 
 BOOL TestStretchBlt(SURFOBJ* dest, SURFOBJ* src, SURFOBJ*, CLIPOBJ* pco, XLATEOBJ* pxlo, COLORADJUSTMENT*, POINTL*,
                     RECTL* dst, RECTL* src_rect, POINTL*, ULONG mode) {
   Pdev* p = of(dest);
   if (!p || !dst || !src || !src_rect) return FALSE;
-  return emit(p, "DrvStretchBlt dest=" + rect(*dst) + " from=" + rect(*src_rect) + " clip=" + clip_text(pco) +
-                     " src=" +
+  return emit(p, "DrvStretchBlt dest=" + rect(*dst) + " from=" + rect(*src_rect) + " clip=" + clip_text(pco) + " src=" +
                      source_text(src, pxlo, src_rect->left, src_rect->top, src_rect->right - src_rect->left,
                                  src_rect->bottom - src_rect->top) +
                      " xlate=" + xlate_text(pxlo) + " mode=" + std::to_string(mode));
@@ -698,7 +699,10 @@ void DrvDisableDriver() {
 
 // For tests: every line so far, and the bytes EngWritePrinter took; both cleared by zk_test_render_clear.
 const char* zk_test_render_log() { return g_log.c_str(); }
-const char* zk_test_render_written() { return g_written.c_str(); }
+const char* zk_test_render_written(std::size_t* size) {
+  *size = g_written.size();  // records hold zero bytes
+  return g_written.data();
+}
 void zk_test_render_clear() {
   std::lock_guard lock(g_mutex);
   g_log.clear();

@@ -7,9 +7,9 @@
 //                  payload, and writes the payload into it
 // Any other code, or a payload above 1 MB, stops the parser and fails the job:
 // that DrvSplWritePrinter call and every later one answer FALSE.
+#include "platform/base/unicode.h"
 #include "platform/spooler/spooler.h"
 #include "platform/system/sync.h"
-#include "platform/base/unicode.h"
 
 #include <atomic>
 #include <cstdint>
@@ -27,7 +27,7 @@ struct Job {
   HANDLE ready = nullptr;     // a buffer (or the end of input) is published
   HANDLE consumed = nullptr;  // the parser used it up, or stopped
   const BYTE* buffer = nullptr;
-  LONG remaining = 0;         // -1: end of input
+  LONG remaining = 0;  // -1: end of input
   bool taken = false;
   std::atomic<LONG> health{1};
   HANDLE thread = nullptr;
@@ -62,9 +62,9 @@ std::size_t get_data(Job* job, BYTE* out, std::size_t n) {
 
 bool write_out(HANDLE printer, const std::vector<BYTE>& bytes) {
   DWORD written = 0;
-  return bytes.empty() || (WritePrinter(printer, const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()),
-                                        &written) &&
-                           written == bytes.size());
+  return bytes.empty() ||
+         (WritePrinter(printer, const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), &written) &&
+          written == bytes.size());
 }
 
 bool second_job(Job* job, const std::vector<BYTE>& payload) {

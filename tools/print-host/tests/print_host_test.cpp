@@ -1,6 +1,6 @@
 // print-host printing the sample documents through the test rendering library
 // and the test generator, both builds.
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
 

@@ -1,8 +1,8 @@
 #include "tools/print-host/print_job.h"
 
-#include "core/dm_devmode.h"
-#include "core/kvtdevmode.h"
-#include "platform/spooler.h"
+#include "core/devmode/dm_devmode.h"
+#include "core/devmode/kvtdevmode.h"
+#include "platform/spooler/spooler.h"
 #include "platform/testing/temp_sysroot.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
+#include "tools/print-host/printdoc.h"
 #include "tools/print-host/docplay.h"
 #include "tools/print-host/png_image.h"
-#include "tools/print-host/printdoc.h"
 
 #include "platform/engine/engine.h"
 
@@ -112,7 +112,7 @@ TEST(PngImage, PaletteAndColourPicturesBecomeBitmaps) {
   ASSERT_TRUE(zk_png_load(dir + "alpha.png", &img, &error)) << error;
   so = EngLockSurface(img.surface);
   EXPECT_EQ(so->iBitmapFormat, BMF_24BPP);
-  EXPECT_EQ(zk_surface_get_pixel(so, 0, 0), 0xFFFFFFu);   // transparent over white
+  EXPECT_EQ(zk_surface_get_pixel(so, 0, 0), 0xFFFFFFu);    // transparent over white
   EXPECT_EQ(zk_surface_get_pixel(so, 12, 12), 0xDC1E1Eu);  // the disc
   EngDeleteSurface(img.surface);
 
