@@ -440,10 +440,11 @@ std::unique_ptr<ZkFont> zk_font_realize(std::shared_ptr<ZkFontFace> face, long d
     c = kCos[q];
     s = kSin[q];
   }
-  font->xform.m11 = k * c;
-  font->xform.m12 = -k * s;
-  font->xform.m21 = k * s;
-  font->xform.m22 = k * c;
+  // Adding zero turns a negative zero into zero: a renderer writes these values as bytes.
+  font->xform.m11 = k * c + 0.0L;
+  font->xform.m12 = -k * s + 0.0L;
+  font->xform.m21 = k * s + 0.0L;
+  font->xform.m22 = k * c + 0.0L;
   const auto* ifi = reinterpret_cast<const IFIMETRICS*>(face->ifi.data());
   FONTOBJ& fo = font->fo;
   fo.iUniq = next_uniq++;

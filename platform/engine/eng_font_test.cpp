@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -47,6 +48,10 @@ TEST(BoxFont, GlyphsAreExactBoxes) {
   EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(reinterpret_cast<BYTE*>(ifi) + ifi->dpwszFamilyName)),
             u"ZK Box");
   EXPECT_EQ(font->fo.flFontType & FO_TYPE_TRUETYPE, FO_TYPE_TRUETYPE);
+  XFORML x;
+  EXPECT_EQ(XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(&font->fo), &x), GX_SCALE);
+  EXPECT_FALSE(std::signbit(x.eM12));  // no negative zero for a renderer to write
+  EXPECT_EQ(x.eM22, 0.01f);
 
   HGLYPH hg = 'A';
   PVOID pv = nullptr;
