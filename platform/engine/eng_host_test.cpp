@@ -326,6 +326,30 @@ TEST_F(EngineHost, AbortEraseAndThePuntedBlit) {
   zk_eng_delete_dc(std::move(dev));
 }
 
+TEST_F(EngineHost, TheDriverNameLoadsAsAModule) {
+  std::string error;
+  auto dev = zk_eng_create_dc(&driver_, kPrinter, extended_devmode(u"A4"), &error);
+  ASSERT_NE(dev, nullptr) << error;
+  LPWSTR name = EngGetDriverName(reinterpret_cast<HDEV>(dev.get()));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(std::u16string(name), u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\zktestrender.dll");
+  HANDLE module = EngLoadModule(name);
+  ASSERT_NE(module, nullptr);
+  ULONG size = 0;
+  EXPECT_EQ(EngMapModule(module, &size), nullptr);  // a library is not mapped as data
+  EngFreeModule(module);
+  LPWSTR data = EngGetPrinterDataFileName(reinterpret_cast<HDEV>(dev.get()));
+  ASSERT_NE(data, nullptr);
+  HANDLE ddd = EngLoadModule(data);
+  ASSERT_NE(ddd, nullptr);
+  auto* bytes = static_cast<const char*>(EngMapModule(ddd, &size));
+  ASSERT_NE(bytes, nullptr);
+  EXPECT_EQ(std::string(bytes, size), "not read by the test library");
+  EngFreeModule(ddd);
+  EXPECT_EQ(EngGetDriverName(nullptr), nullptr);
+  zk_eng_delete_dc(std::move(dev));
+}
+
 TEST_F(EngineHost, DeviceFontsAreDescribedByTheDriver) {
   std::string error;
   auto dev = zk_eng_create_dc(&driver_, kPrinter, extended_devmode(u"A4"), &error);

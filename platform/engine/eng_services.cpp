@@ -114,27 +114,28 @@ EngModule* find_module(HANDLE h) {
 
 HANDLE EngLoadModule(LPWSTR pwsz) {
   if (!pwsz) return nullptr;
-  HANDLE file = CreateFileW(pwsz, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return nullptr;
   auto module = std::make_unique<EngModule>();
-  DWORD high = 0;
-  DWORD size = GetFileSize(file, &high);
-  bool ok = size != INVALID_FILE_SIZE && high == 0;
-  if (ok) {
-    module->bytes.resize(size);
-    DWORD got = 0;
-    ok = size == 0 || (ReadFile(file, module->bytes.data(), size, &got, nullptr) && got == size);
+  HANDLE file = CreateFileW(pwsz, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    DWORD high = 0;
+    DWORD size = GetFileSize(file, &high);
+    bool ok = size != INVALID_FILE_SIZE && high == 0;
+    if (ok) {
+      module->bytes.resize(size);
+      DWORD got = 0;
+      ok = size == 0 || (ReadFile(file, module->bytes.data(), size, &got, nullptr) && got == size);
+    }
+    CloseHandle(file);
+    if (!ok) return nullptr;
   }
-  CloseHandle(file);
-  if (!ok) return nullptr;
-  // A shared library is mapped as the file it is; its embedded resources come
-  // through the module loader, which knows where the library keeps them.
-  if (!zk_res_is_resource_file(module->bytes) && module->bytes.size() >= 4 &&
-      std::memcmp(module->bytes.data(),
-                  "\x7f"
-                  "ELF",
-                  4) == 0) {
+  // A library ("qrvtwjhk.dll" is the built libqrvtwjhk.so) is found by the
+  // module loader, which also knows where it keeps its resources.
+  static constexpr BYTE kElf[4] = {0x7F, 'E', 'L', 'F'};
+  bool elf = module->bytes.size() >= 4 && std::memcmp(module->bytes.data(), kElf, 4) == 0;
+  if (file == INVALID_HANDLE_VALUE || elf) {
     module->library = LoadLibraryExW(pwsz, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module->library) return nullptr;
+    module->bytes.clear();
   }
   std::lock_guard lock(g_modules_mutex);
   HANDLE h = reinterpret_cast<HANDLE>(g_next_module++);
@@ -157,7 +158,7 @@ void EngFreeModule(HANDLE h) {
 PVOID EngMapModule(HANDLE h, PULONG pSize) {
   std::lock_guard lock(g_modules_mutex);
   EngModule* module = find_module(h);
-  if (!module) return nullptr;
+  if (!module || module->library) return nullptr;
   if (pSize) *pSize = static_cast<ULONG>(module->bytes.size());
   return module->bytes.data();
 }

@@ -52,10 +52,11 @@ LPWSTR EngGetDriverName(HDEV hdev);
 LPWSTR EngGetPrinterDataFileName(HDEV hdev);
 
 // --- modules and resources ----------------------------------------------------------------------
-// Any file as a read-only module (its bytes mapped); null when it cannot be read.
+// Any file as a read-only module (its bytes mapped), or a library the module
+// loader finds by its Windows name; null when neither can be had.
 HANDLE EngLoadModule(LPWSTR pwsz);
 void EngFreeModule(HANDLE h);
-// The module's bytes and their size; null for an unknown module.
+// The module's bytes and their size; null for an unknown module or a library.
 PVOID EngMapModule(HANDLE h, PULONG pSize);
 // A resource of a module loaded with EngLoadModule: the module is a resource
 // file (platform/system/resource_file.h) or a shared library with its own resources. The
