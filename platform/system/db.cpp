@@ -151,7 +151,9 @@ DWORD init_schema(sqlite3* db) {
 DWORD connection(sqlite3** out) {
   (void)registered;
   Connection& c = conn();
-  std::string path = zk_sysroot() + "/zekor-platform.db";
+  std::string root = zk_sysroot();
+  if (root.empty()) return ERROR_ACCESS_DENIED;
+  std::string path = root + "/zekor-platform.db";
   if (c.db && (c.pid != getpid() || c.path != path)) {
     if (c.pid == getpid()) sqlite3_close_v2(c.db);
     c.db = nullptr;

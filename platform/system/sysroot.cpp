@@ -4,6 +4,7 @@
 #include "platform/base/winerror.h"
 
 #include <dirent.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,23 +26,59 @@ State& state() {
   return *s;
 }
 
+// Creates the missing directories of path, private to the user.
 void make_dirs(const std::string& path) {
-  std::string partial;
   std::size_t i = 0;
   while (i <= path.size()) {
     std::size_t slash = path.find('/', i);
     if (slash == std::string::npos) slash = path.size();
-    partial = path.substr(0, slash);
-    if (!partial.empty()) mkdir(partial.c_str(), 0777);
+    std::string partial = path.substr(0, slash);
+    if (!partial.empty()) mkdir(partial.c_str(), 0700);
     i = slash + 1;
   }
 }
 
-std::string default_root() {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string base = (tmp && *tmp) ? tmp : "/tmp";
-  return base + "/zekor-sysroot-" + std::to_string(getuid());
+// The user's own data directory: $XDG_DATA_HOME, else ~/.local/share. Empty
+// when neither can be found.
+std::string user_data_dir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return xdg;
+  const char* home = std::getenv("HOME");
+  std::string base = home && home[0] == '/' ? home : "";
+  if (base.empty()) {
+    std::vector<char> buf(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &pw, buf.data(), buf.size(), &found) == 0 && found && found->pw_dir &&
+        found->pw_dir[0] == '/')
+      base = found->pw_dir;
+  }
+  return base.empty() ? std::string() : base + "/.local/share";
 }
+
+std::string default_root() {
+  std::string data = user_data_dir();
+  return data.empty() ? std::string() : data + "/zekor/sysroot";
+}
+
+// The machine's state and the libraries the driver loads live under the
+// root: another user who could write to any of its directories could plant
+// a library or a database there.
+bool private_dir(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == geteuid() &&
+         !(st.st_mode & (S_IWGRP | S_IWOTH));
+}
+
+constexpr const char* kStandardDirs[] = {"/c",
+                                         "/c/Windows",
+                                         "/c/Windows/System32",
+                                         "/c/Windows/System32/spool",
+                                         "/c/Windows/System32/spool/drivers",
+                                         "/c/Windows/System32/spool/drivers/x64",
+                                         "/c/Windows/System32/spool/drivers/x64/3",
+                                         "/c/Windows/System32/spool/PRINTERS",
+                                         "/c/Windows/Temp"};
 
 bool bad_char(char16_t c, bool wildcard_ok) {
   if (c < 0x20) return true;
@@ -58,8 +95,12 @@ bool split_full(std::u16string_view in, char16_t* drive, std::vector<std::u16str
   std::u16string p(in);
   for (auto& c : p)
     if (c == u'/') c = u'\\';
-  if (p.rfind(u"\\\\?\\", 0) == 0 || p.rfind(u"\\\\.\\", 0) == 0) p.erase(0, 4);
-  if (p.rfind(u"\\\\", 0) == 0) {
+  bool prefixed = p.rfind(u"\\\\?\\", 0) == 0 || p.rfind(u"\\\\.\\", 0) == 0;
+  if (prefixed) p.erase(0, 4);
+  // "\\?\UNC\server\share" is the long form of "\\server\share".
+  bool unc = prefixed && p.size() >= 3 && u16_ieq(std::u16string_view(p).substr(0, 3), u"UNC") &&
+             (p.size() == 3 || p[3] == u'\\');
+  if (unc || p.rfind(u"\\\\", 0) == 0) {
     if (error) *error = ERROR_BAD_PATHNAME;  // network paths lead nowhere here
     return false;
   }
@@ -127,10 +168,16 @@ bool find_entry(const std::string& dir, const std::u16string& name, std::string*
   return ok;
 }
 
-void prepare(const std::string& root) {
-  for (const char* dir : {"/c/Windows/System32/spool/drivers/x64/3", "/c/Windows/System32/spool/PRINTERS",
-                          "/c/Windows/Temp"})
-    make_dirs(root + dir);
+// Creates the standard directories and checks that the root and all of
+// them belong to the user alone.
+bool prepare(const std::string& root) {
+  make_dirs(root);
+  if (!private_dir(root)) return false;
+  for (const char* dir : kStandardDirs) {
+    mkdir((root + dir).c_str(), 0700);
+    if (!private_dir(root + dir)) return false;
+  }
+  return true;
 }
 
 void reset() {
@@ -148,10 +195,10 @@ std::string zk_sysroot() {
   const char* env = std::getenv("ZEKOR_SYSROOT");
   std::string root = (env && *env) ? env : default_root();
   while (root.size() > 1 && root.back() == '/') root.pop_back();
+  if (root.empty()) return root;
   std::lock_guard lock(state().mutex);
   if (state().prepared_root != root) {
-    make_dirs(root);
-    prepare(root);
+    if (!prepare(root)) return std::string();
     state().prepared_root = root;
   }
   return root;
@@ -185,7 +232,12 @@ bool zk_path_to_host(std::u16string_view windows_path, std::string* host, DWORD*
         *error = ERROR_INVALID_NAME;
         return false;
       }
-  std::string out = zk_sysroot() + "/" + static_cast<char>(u16_fold(drive));
+  std::string root = zk_sysroot();
+  if (root.empty()) {
+    *error = ERROR_ACCESS_DENIED;
+    return false;
+  }
+  std::string out = root + "/" + static_cast<char>(u16_fold(drive));
   bool present = exists(out);
   for (const auto& part : parts) {
     std::string name = u16_to_utf8(part);
@@ -208,7 +260,9 @@ bool zk_path_to_host(std::u16string_view windows_path, std::string* host, DWORD*
 }
 
 bool zk_path_from_host(std::string_view host_path, std::u16string* windows_path) {
-  std::string root = zk_sysroot() + "/";
+  std::string root = zk_sysroot();
+  if (root.empty()) return false;
+  root += "/";
   if (host_path.substr(0, root.size()) != root) return false;
   std::string_view rest = host_path.substr(root.size());
   if (rest.empty() || !((rest[0] >= 'a' && rest[0] <= 'z')) || (rest.size() > 1 && rest[1] != '/')) return false;

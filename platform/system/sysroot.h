@@ -8,7 +8,11 @@
 // matches an existing file or directory case-insensitively, otherwise it is
 // used as written. Components may not contain  : * ? " < > |  (wildcards are
 // allowed in the last one only where a call searches).
-// The root is $ZEKOR_SYSROOT, or <temp>/zekor-sysroot-<uid> when it is unset.
+// The root is $ZEKOR_SYSROOT, or <data>/zekor/sysroot when it is unset, where
+// <data> is the user's own data directory ($XDG_DATA_HOME, else
+// ~/.local/share). Missing directories are created private to the user (0700);
+// a root whose own directory or standard directories belong to another user
+// or can be written by others is refused.
 // Tests use platform/testing/temp_sysroot.h for a fresh root each.
 #pragma once
 
@@ -19,9 +23,12 @@
 #include <string_view>
 
 // Host path of the system root (no trailing slash). Creates it when missing.
+// Empty when the root is refused (see above): callers then fail with
+// ERROR_ACCESS_DENIED, and nothing is read from or written under it.
 std::string zk_sysroot();
 // Maps a Windows path to its host path. Returns false with the Windows error
-// (ERROR_INVALID_NAME, ERROR_PATH_NOT_FOUND, ERROR_FILENAME_EXCED_RANGE) in
+// (ERROR_INVALID_NAME, ERROR_PATH_NOT_FOUND, ERROR_FILENAME_EXCED_RANGE,
+// ERROR_BAD_PATHNAME for a network path, ERROR_ACCESS_DENIED for a refused root) in
 // *error when the path cannot name a file here.
 bool zk_path_to_host(std::u16string_view windows_path, std::string* host, DWORD* error = nullptr,
                      bool allow_wildcards = false);
