@@ -326,6 +326,39 @@ TEST_F(EngineHost, AbortEraseAndThePuntedBlit) {
   zk_eng_delete_dc(std::move(dev));
 }
 
+TEST_F(EngineHost, RealFontGlyphsReachTheDriverAsBitmapsAndOutlines) {
+  const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::string error;
+  auto face = zk_font_face_load(kDejaVu, &error);
+  if (!face) GTEST_SKIP() << error << " (scripts/setup installs fonts-dejavu-core)";
+  auto dev = zk_eng_create_dc(&driver_, kPrinter, extended_devmode(u"A4"), &error);
+  ASSERT_NE(dev, nullptr) << error;
+  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Real font", nullptr, &error));
+  ASSERT_TRUE(zk_eng_start_page(dev.get()));
+  auto font = zk_font_realize(face, 100, 0, {600, 600});
+  auto str = zk_string_build(font.get(), u"oH", {300, 300}, false, 0);
+  auto black = zk_eng_solid_brush(dev.get(), 0);
+  ASSERT_TRUE(zk_eng_text_out(dev.get(), str.get(), font.get(), nullptr, nullptr, nullptr, black.get(), nullptr,
+                              nullptr, 0x0D0D));
+  ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
+  zk_eng_delete_dc(std::move(dev));
+  std::string all = log();
+  EXPECT_NE(all.find("font='DejaVu Sans' em=2048 type=0x4 size=12pt"), std::string::npos) << all;
+  // "o": two closed rings of curves; "H": one outline of straight lines only.
+  std::string o = "  glyph " + std::to_string(zk_font_face_glyph(*face, U'o')) + " ";
+  std::size_t at = all.find(o);
+  ASSERT_NE(at, std::string::npos) << all;
+  std::string line = all.substr(at, all.find('\n', at) - at);
+  EXPECT_NE(line.find(" outline=2/"), std::string::npos) << line;
+  EXPECT_EQ(line.find(" outline=2/0/"), std::string::npos) << line;
+  std::string h = "  glyph " + std::to_string(zk_font_face_glyph(*face, U'H')) + " ";
+  at = all.find(h);
+  ASSERT_NE(at, std::string::npos);
+  line = all.substr(at, all.find('\n', at) - at);
+  EXPECT_NE(line.find(" outline=1/0/"), std::string::npos) << line;
+  EXPECT_NE(line.find(" bits="), std::string::npos);
+}
+
 TEST_F(EngineHost, TheDriverNameLoadsAsAModule) {
   std::string error;
   auto dev = zk_eng_create_dc(&driver_, kPrinter, extended_devmode(u"A4"), &error);
