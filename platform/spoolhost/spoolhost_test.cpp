@@ -1,6 +1,7 @@
 // The spooler host feeding the test generator (platform/spoolhost/testlib).
 #include "platform/spoolhost/spoolhost.h"
 
+#include "platform/base/byteorder.h"
 #include "platform/system/module.h"
 #include "platform/system/sync.h"
 #include "platform/testing/printer_fixture.h"
@@ -17,8 +18,9 @@ const std::u16string kPrinter = u"Spooler Test Printer";
 void add_record(std::vector<BYTE>* out, const char code[2], const std::string& payload) {
   out->push_back(static_cast<BYTE>(code[0]));
   out->push_back(static_cast<BYTE>(code[1]));
-  auto n = static_cast<std::uint32_t>(payload.size());
-  for (int i = 0; i < 4; ++i) out->push_back(static_cast<BYTE>(n >> (8 * i)));
+  std::uint8_t length[4];
+  le_put32(length, static_cast<std::uint32_t>(payload.size()));
+  out->insert(out->end(), length, length + 4);
   out->insert(out->end(), payload.begin(), payload.end());
 }
 

@@ -1,6 +1,8 @@
 // Reading the print-host document format.
 #include "tools/print-host/printdoc.h"
 
+#include "platform/base/unicode.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -35,19 +37,9 @@ bool tokenize(const std::string& line, std::vector<std::string>* out, std::strin
         if (i >= line.size()) break;
         char e = line[i++];
         if (e == 'u' && i + 4 <= line.size()) {
-          unsigned cp = static_cast<unsigned>(std::strtoul(line.substr(i, 4).c_str(), nullptr, 16));
+          auto unit = static_cast<char16_t>(std::strtoul(line.substr(i, 4).c_str(), nullptr, 16));
           i += 4;
-          // UTF-8 of a BMP character.
-          if (cp < 0x80) {
-            s += static_cast<char>(cp);
-          } else if (cp < 0x800) {
-            s += static_cast<char>(0xC0 | (cp >> 6));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-          } else {
-            s += static_cast<char>(0xE0 | (cp >> 12));
-            s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            s += static_cast<char>(0x80 | (cp & 0x3F));
-          }
+          s += u16_to_utf8(std::u16string_view(&unit, 1));
         } else if (e == 'n') {
           s += '\n';
         } else {

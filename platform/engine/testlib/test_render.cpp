@@ -10,6 +10,7 @@
 // zk_test_render_log, and the bytes the engine took in zk_test_render_written.
 #include "platform/base/unicode.h"
 #include "platform/base/winerror.h"
+#include "platform/base/byteorder.h"
 #include "platform/engine/engine.h"
 #include "platform/spooler/spooler.h"
 
@@ -70,10 +71,9 @@ bool write_all(Pdev* p, const std::string& bytes) {
 }
 
 std::string record(const std::string& text) {
-  std::string r = "TT";
-  std::uint32_t n = static_cast<std::uint32_t>(text.size());
-  for (int i = 0; i < 4; ++i) r += static_cast<char>((n >> (8 * i)) & 0xFF);
-  return r + text;
+  std::uint8_t length[4];
+  le_put32(length, static_cast<std::uint32_t>(text.size()));
+  return "TT" + std::string(reinterpret_cast<const char*>(length), 4) + text;
 }
 
 bool emit(Pdev* p, const std::string& line) {

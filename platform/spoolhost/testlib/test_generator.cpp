@@ -8,6 +8,7 @@
 // Any other code, or a payload above 1 MB, stops the parser and fails the job:
 // that DrvSplWritePrinter call and every later one answer FALSE.
 #include "platform/base/unicode.h"
+#include "platform/base/byteorder.h"
 #include "platform/spooler/spooler.h"
 #include "platform/system/sync.h"
 
@@ -89,8 +90,8 @@ DWORD parser(LPVOID arg) {
   BYTE head[6];
   bool failed = false;
   while (get_data(job, head, 6) == 6) {
-    std::uint16_t code = static_cast<std::uint16_t>(head[0] | head[1] << 8);
-    std::uint32_t length = static_cast<std::uint32_t>(head[2] | head[3] << 8 | head[4] << 16 | head[5] << 24);
+    std::uint16_t code = le_get16(head);
+    std::uint32_t length = le_get32(head + 2);
     if ((code != 0x5454 && code != 0x324A) || length > (1u << 20)) {
       failed = true;
       break;
