@@ -531,6 +531,8 @@ BOOL zk_eng_stretch_blt(ZkEngDevice* dev, SURFOBJ* src, SURFOBJ* mask, ZkClip* c
   RECTL d = dest, s = src_rect;
   POINTL m = mask_pt ? *mask_pt : POINTL{0, 0};
   POINTL ht{0, 0};
-  return dev->driver->table.StretchBlt(dev->so, src, mask, co(clip), xlate ? &xlate->xo : nullptr, nullptr, &ht, &d, &s,
+  // The application's colour adjustment is the default one: no gamma, full range, no tint.
+  COLORADJUSTMENT ca{sizeof(COLORADJUSTMENT), 0, 0, 10000, 10000, 10000, 0, 10000, 0, 0, 0, 0};
+  return dev->driver->table.StretchBlt(dev->so, src, mask, co(clip), xlate ? &xlate->xo : nullptr, &ca, &ht, &d, &s,
                                        mask_pt ? &m : nullptr, mode);
 }
