@@ -193,9 +193,16 @@ DWORD zk_db_run(bool write, const std::function<DWORD(sqlite3*)>& fn) {
   Connection& c = conn();
   std::lock_guard lock(c.mutex);
   if (c.depth > 0 && c.db && c.pid == getpid()) {
+    // A nested call runs in a savepoint of the outer transaction: when it
+    // fails it takes back its own writes, whatever the outer call then does.
+    int rc = sqlite3_exec(c.db, "SAVEPOINT zk_nested", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return error_of(rc);
     ++c.depth;
     DWORD r = fn(c.db);
     --c.depth;
+    if (r != ERROR_SUCCESS) sqlite3_exec(c.db, "ROLLBACK TO zk_nested", nullptr, nullptr, nullptr);
+    rc = sqlite3_exec(c.db, "RELEASE zk_nested", nullptr, nullptr, nullptr);
+    if (r == ERROR_SUCCESS && rc != SQLITE_OK) r = error_of(rc);
     return r;
   }
   sqlite3* db = nullptr;

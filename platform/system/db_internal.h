@@ -20,7 +20,8 @@
 // Runs fn in one transaction (BEGIN IMMEDIATE when it writes). fn returns a
 // Windows error code; anything but ERROR_SUCCESS rolls the transaction back.
 // Database failures come back as ERROR_CAN_NOT_COMPLETE (ERROR_DISK_FULL when
-// the disk is full). Calls nest: an inner call joins the outer transaction.
+// the disk is full). Calls nest: an inner call joins the outer transaction in
+// a savepoint of its own, so an inner call that fails keeps none of its writes.
 DWORD zk_db_run(bool write, const std::function<DWORD(sqlite3*)>& fn);
 // Modules whose tables need rows in a new database register a seed once (from
 // a static object); seeds run in the transaction that creates the schema, and
