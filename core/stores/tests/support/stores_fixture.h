@@ -1,0 +1,19 @@
+// Printers of the built sample model for the stores' tests, in the current
+// system root (a TempSysroot).
+#pragma once
+
+#include <string>
+
+#include "platform/registry.h"
+#include "platform/spooler.h"
+
+// Host path of a file of the built sample model.
+std::string storesSampleFile(const char* name);
+// Installs a printer whose driver's data file is the sample model; fails the
+// test when it cannot.
+void storesInstallSample(const std::u16string& name = u"ZEKOR Test Printer", DWORD attributes = 0x40);
+// Opens a printer by name; null (and a test failure when expected) when it cannot.
+HANDLE storesOpen(const std::u16string& name = u"ZEKOR Test Printer", ACCESS_MASK access = PRINTER_ALL_ACCESS,
+                  bool expectSuccess = true);
+// Writes one printer-data value through an all-access handle.
+DWORD storesSetData(HANDLE printer, const std::u16string& name, DWORD type, const void* data, DWORD size);
