@@ -543,7 +543,10 @@ DWORD GetFileAttributesW(LPCWSTR lpFileName) {
     SetLastError(error_from_errno(errno, host));
     return INVALID_FILE_ATTRIBUTES;
   }
-  return attributes_of(st);
+  // A symbolic link is a reparse point, as Windows reports its links.
+  struct stat link;
+  DWORD reparse = lstat(host.c_str(), &link) == 0 && S_ISLNK(link.st_mode) ? FILE_ATTRIBUTE_REPARSE_POINT : 0;
+  return attributes_of(st) | reparse;
 }
 
 BOOL DeleteFileW(LPCWSTR lpFileName) {

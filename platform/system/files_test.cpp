@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -147,6 +149,10 @@ TEST(Files, SearchMatchesWildcardsCaseInsensitively) {
   EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
   EXPECT_EQ(GetFileAttributesW(u"C:\\d\\sub"), FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_TRUE(GetFileAttributesW(u"C:\\d\\other.txt") & FILE_ATTRIBUTE_ARCHIVE);
+  EXPECT_FALSE(GetFileAttributesW(u"C:\\d\\other.txt") & FILE_ATTRIBUTE_REPARSE_POINT);
+  // A symbolic link shows as a reparse point with the attributes of its target.
+  ASSERT_EQ(symlink(root.host(u"C:\\d\\other.txt").c_str(), root.host(u"C:\\d\\link.txt").c_str()), 0);
+  EXPECT_EQ(GetFileAttributesW(u"C:\\d\\link.txt"), FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 TEST(Files, CopyMoveAndDirectories) {
