@@ -117,3 +117,34 @@ struct BeReader {
     return true;
   }
 };
+
+// The same over the little-endian values and files of the driver's own stores.
+struct LeReader {
+  std::span<const std::uint8_t> data;
+  std::size_t pos = 0;
+
+  std::size_t remaining() const { return data.size() - pos; }
+  bool has(std::size_t n) const { return n <= remaining(); }
+
+  bool u16(std::uint16_t& v)
+  {
+    if (!has(2)) return false;
+    v = le_get16(data.data() + pos);
+    pos += 2;
+    return true;
+  }
+  bool u32(std::uint32_t& v)
+  {
+    if (!has(4)) return false;
+    v = le_get32(data.data() + pos);
+    pos += 4;
+    return true;
+  }
+  bool bytes(std::size_t n, std::span<const std::uint8_t>& out)
+  {
+    if (!has(n)) return false;
+    out = data.subspan(pos, n);
+    pos += n;
+    return true;
+  }
+};
