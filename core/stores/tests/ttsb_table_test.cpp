@@ -1,0 +1,162 @@
+#include "core/stores/ttsb_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/stores/pd_registry.h"
+#include "core/stores/tests/support/stores_fixture.h"
+#include "platform/testing/temp_sysroot.h"
+#include "platform/unicode.h"
+
+namespace {
+
+// A table from its pairs, written as "face=device" strings.
+std::u16string table(std::initializer_list<std::pair<std::u16string, std::u16string>> pairs) {
+  std::u16string t;
+  for (const auto& [face, device] : pairs) {
+    t += face;
+    t.push_back(0);
+    t += device;
+    t.push_back(0);
+  }
+  t.push_back(0);
+  return t;
+}
+
+std::u16string bytesOf(const WCHAR* t) { return std::u16string(t, ttsb_TableBytes(t) / 2); }
+
+struct Table {
+  WCHAR* p;
+  explicit Table(WCHAR* t) : p(t) {}
+  ~Table() { ttsb_FreeTrueTypeSubstTable(p); }
+};
+
+class SubstTable : public ::testing::Test {
+ protected:
+  TempSysroot root;
+  HANDLE printer = nullptr;
+  Finfo* finfo = nullptr;
+  void SetUp() override {
+    storesInstallSample();
+    printer = storesOpen();
+    finfo = cddd_Open(printer);
+    ASSERT_NE(finfo, nullptr);
+  }
+  void TearDown() override {
+    cddd_Close(finfo);
+    ClosePrinter(printer);
+  }
+};
+
+}  // namespace
+
+TEST(SubstTableText, FindComparesWholeFacesExactly) {
+  std::u16string t = table({{u"Arial", u"Swiss"}, {u"Arial Bold", u"Swiss Bold"}, {u"Empty", u""}});
+  EXPECT_EQ(u16_view(ttsb_FindTrueTypeSubstTable(t.c_str(), u"Arial")), u"Swiss");
+  EXPECT_EQ(u16_view(ttsb_FindTrueTypeSubstTable(t.c_str(), u"Arial Bold")), u"Swiss Bold");
+  EXPECT_EQ(u16_view(ttsb_FindTrueTypeSubstTable(t.c_str(), u"Empty")), u"");
+  EXPECT_EQ(ttsb_FindTrueTypeSubstTable(t.c_str(), u"arial"), nullptr);
+  EXPECT_EQ(ttsb_FindTrueTypeSubstTable(t.c_str(), u"Arial B"), nullptr);
+  EXPECT_EQ(ttsb_FindTrueTypeSubstTable(t.c_str(), u"Swiss"), nullptr);  // device names are not faces
+  EXPECT_EQ(ttsb_FindTrueTypeSubstTable(u"", u"Arial"), nullptr);
+}
+
+TEST(SubstTableText, ModifyReplacesAppendsAndRemoves) {
+  std::u16string t = table({{u"A", u"x"}, {u"B", u"y"}});
+  struct Case {
+    const char16_t* face;
+    const char16_t* device;
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {u"A", u"z", table({{u"A", u"z"}, {u"B", u"y"}})},
+      {u"B", nullptr, table({{u"A", u"x"}})},
+      {u"C", u"w", table({{u"A", u"x"}, {u"B", u"y"}, {u"C", u"w"}})},
+      {u"C", nullptr, t},
+      {u"a", nullptr, t},
+  };
+  for (const Case& c : cases) {
+    Table out(ttsb_ModifyTrueTypeSubstTable(t.c_str(), c.face, c.device));
+    ASSERT_NE(out.p, nullptr);
+    EXPECT_EQ(bytesOf(out.p), c.expected) << u16_to_utf8(c.face);
+  }
+  std::u16string one = table({{u"A", u"x"}});
+  Table empty(ttsb_ModifyTrueTypeSubstTable(one.c_str(), u"A", nullptr));
+  EXPECT_EQ(ttsb_TableBytes(empty.p), 2u);
+}
+
+TEST(SubstTableText, OnlyWellFormedBytesAreATable) {
+  auto bytes = [](const std::u16string& s) { return std::vector<BYTE>(reinterpret_cast<const BYTE*>(s.data()),
+                                                                     reinterpret_cast<const BYTE*>(s.data()) + s.size() * 2); };
+  std::u16string good = table({{u"A", u"x"}});
+  struct Case {
+    const char* what;
+    std::vector<BYTE> b;
+    bool ok;
+  };
+  std::vector<BYTE> odd = bytes(good);
+  odd.push_back(0);
+  const Case cases[] = {
+      {"pair", bytes(good), true},
+      {"empty table", bytes(std::u16string(1, 0)), true},
+      {"device name empty", bytes(table({{u"A", u""}})), true},
+      {"no final zero", bytes(std::u16string(u"A\0x\0", 4)), false},
+      {"face without device", bytes(std::u16string(u"A\0\0", 3)), false},
+      {"bytes after the end", bytes(good + std::u16string(1, u'Z')), false},
+      {"odd length", odd, false},
+      {"nothing", {}, false},
+      {"unterminated", bytes(u"Arial"), false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ttsb_IsTable(c.b.data(), static_cast<DWORD>(c.b.size())), c.ok) << c.what;
+}
+
+TEST_F(SubstTable, DefaultComesFromTheFontRecordsAndRoundTripsThroughPrinterData) {
+  Table def(ttsb_DefaultTrueTypeSubstTable(finfo));
+  ASSERT_NE(def.p, nullptr);
+  std::u16string expected = table({{u"Courier New", u"Courier"}, {u"Courier10", u"Courier"}});
+  EXPECT_EQ(bytesOf(def.p), expected);
+
+  Table none(ttsb_CurrentTrueTypeSubstTableNODEFAULT(printer, 0));
+  EXPECT_EQ(none.p, nullptr);
+  Table current(ttsb_CurrentTrueTypeSubstTable(printer, 0));
+  ASSERT_NE(current.p, nullptr);
+  EXPECT_EQ(bytesOf(current.p), expected);
+
+  ASSERT_TRUE(UpgradeTrueTypeSubstTable(printer, 0, finfo));
+  std::vector<BYTE> stored(200);
+  DWORD size = 200;
+  ASSERT_TRUE(qzGetPrinterDataFromRegistry(printer, PD_KIND_FONTSUBTABLE, stored.data(), &size));
+  EXPECT_EQ(size, expected.size() * 2);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(stored.data()), size / 2), expected);
+  Table back(ttsb_CurrentTrueTypeSubstTableNODEFAULT(printer, 0));
+  ASSERT_NE(back.p, nullptr);
+  EXPECT_EQ(bytesOf(back.p), expected);
+}
+
+TEST_F(SubstTable, StoredTableWinsAndAMalformedOneFallsBackToTheDefault) {
+  std::u16string mine = table({{u"Arial", u"Courier"}});
+  ASSERT_TRUE(ttsb_SetTrueTypeSubstTable(printer, 0, mine.c_str()));
+  ASSERT_TRUE(UpgradeTrueTypeSubstTable(printer, 0, finfo));  // a stored table stays
+  Table current(ttsb_CurrentTrueTypeSubstTable(printer, 0));
+  EXPECT_EQ(bytesOf(current.p), mine);
+
+  // Removing the only pair stores a table of one zero.
+  Table empty(ttsb_ModifyTrueTypeSubstTable(mine.c_str(), u"Arial", nullptr));
+  ASSERT_TRUE(ttsb_SetTrueTypeSubstTable(printer, 0, empty.p));
+  DWORD size = 0;
+  ASSERT_TRUE(qzGetPrinterDataFromRegistry(printer, PD_KIND_FONTSUBTABLE, nullptr, &size));
+  EXPECT_EQ(size, 2u);
+
+  std::u16string broken(u"Arial\0Cour", 10);
+  ASSERT_TRUE(qzSavePrinterDataToRegistry(printer, broken.data(), 20, PD_KIND_FONTSUBTABLE, 0));
+  Table none(ttsb_CurrentTrueTypeSubstTableNODEFAULT(printer, 0));
+  EXPECT_EQ(none.p, nullptr);
+  Table fallback(ttsb_CurrentTrueTypeSubstTable(printer, 0));
+  ASSERT_NE(fallback.p, nullptr);
+  EXPECT_EQ(bytesOf(fallback.p), table({{u"Courier New", u"Courier"}, {u"Courier10", u"Courier"}}));
+  EXPECT_FALSE(UpgradeTrueTypeSubstTable(nullptr, 0, finfo));
+  EXPECT_FALSE(ttsb_SetTrueTypeSubstTable(printer, 0, nullptr));
+}
