@@ -27,7 +27,8 @@
 //   integers          12, -3, 0x1A
 //   stored strings    "text" (inverted, with its inverted terminator), none (length 0),
 //                     res(module, id, "fallback"), rawstr(x:HEX)
-//   byte blocks       x:0102FF, zeros(n), bmp(width, height) (a 24-bit bitmap file)
+//   byte blocks       x:0102FF, zeros(n), bmp(width, height) (a 24-bit bitmap file),
+//                     xfm(name=value, ...) font metrics (below)
 //   lists             [a, b, ...]; len=N [..] stores N as the list's byte length
 //   conditions        (first, compare, setting, value) and (first, compare, setting, value, connector)
 //   typed values      T:data or T/S:data (S overrides the size field); T:- is an absent value.
@@ -35,6 +36,27 @@
 //                     8 one byte; 6 a stored string; 128 a 16-bit group position; any type
 //                     takes x:HEX for raw bytes.
 //   points            (x, y)
+//   A value whose ( or [ brackets are open continues on the next lines.
+//
+// Font metrics, xfm(...), at 1000 units per em (every field optional):
+//   aspect=(x, y) [600, 600]   ascender, descender (Windows descent), line_gap
+//   italic underline strikeout (0/1)   weight [400]   charset   pitch_family
+//   avg_width max_width   first [32] last [255] default_char break_char (relative to first)
+//   face="..." family="..." (8-bit)   widths=[one per code first..last]
+//   kern=[(code, code, amount), ...]   id="hex digits"
+//   lowest_size cap_height x_height strikeout_pos italic_angle sup_offset sub_offset
+//   sup_size sub_size underscore_size strikeout_size
+// Layout: bytes 10-38 the fixed fields (aspect y at 10, x at 12, ascender 14,
+// descender - 1000 + ascender at 16, that + line gap at 18, flags 20-22,
+// weight 23, charset 25, pitch and family 30, widths 31 and 33, codes 35-38),
+// 41 the metrics offset, then 32-bit offsets counted from byte 6: names 45,
+// metrics 59 (81), width table 63, kerning pairs 71, identifier 79; the
+// extension offset at 83 stays 0. The thirteen metric words follow at 6 + 81:
+// m2 lowest size, m3 cap height << 16, m4 x height | strike-out position << 16,
+// m5 italic angle << 16, m6 superscript | subscript offset << 16, m7 the sizes
+// likewise, m8 underscore size << 16, m11 strike-out size << 16. Then the face
+// and family names, the widths (u16 each), the kerning pairs (u16 count, then
+// two codes and an i16 amount each) and the identifier, in that order.
 //
 // Choices this format makes where the reader leaves the writer free:
 //   - A type-6 value is its 8-bit type, a 16-bit size that is the stored string's byte
@@ -78,7 +100,7 @@ using Bytes = std::vector<std::uint8_t>;
 // ---- Value tree -------------------------------------------------------------
 
 struct Node {
-  enum Kind { Int, Str, Res, RawStr, Hex, Zeros, Bmp, List, Tuple, Typed, NoneV, Absent } kind = Int;
+  enum Kind { Int, Str, Res, RawStr, Hex, Zeros, Bmp, Xfm, List, Tuple, Typed, NoneV, Absent } kind = Int;
   long long i = 0;
   std::string s;
   Bytes bytes;
@@ -86,6 +108,7 @@ struct Node {
   std::optional<long long> len;  // list length override
   int vtype = 0;                 // typed value
   std::optional<long long> vsize;
+  std::vector<std::string> names;  // xfm(): the argument names, one per kid
 };
 
 Node mk(Node::Kind k) {
@@ -160,6 +183,26 @@ class Parser {
       n.kids.push_back(mkInt(integer()));
       expect(',');
       n.kids.push_back(mkInt(integer()));
+      expect(')');
+      return n;
+    }
+    if (startsWord("xfm(")) {
+      p_ += 4;
+      Node n = mk(Node::Xfm);
+      skip();
+      while (p_ < t_.size() && t_[p_] != ')') {
+        std::size_t start = p_;
+        while (p_ < t_.size() && (std::isalnum(static_cast<unsigned char>(t_[p_])) || t_[p_] == '_')) ++p_;
+        if (p_ == start) fail(line_, "xfm argument name expected");
+        n.names.push_back(t_.substr(start, p_ - start));
+        expect('=');
+        n.kids.push_back(value());
+        skip();
+        if (p_ < t_.size() && t_[p_] == ',') {
+          ++p_;
+          skip();
+        }
+      }
       expect(')');
       return n;
     }
@@ -364,6 +407,114 @@ void putString(Bytes& b, const Node& n, int line) {
   append(b, s);
 }
 
+// Font metrics (XFM data) from named fields; the layout is described in the
+// header comment. Offsets of the variable parts count from byte 6.
+Bytes xfmBlock(const Node& n, int line) {
+  std::map<std::string, const Node*> arg;
+  for (std::size_t i = 0; i < n.names.size(); ++i) {
+    static const char* const known[] = {"aspect", "ascender", "descender", "line_gap", "italic", "underline",
+                                        "strikeout", "weight", "charset", "pitch_family", "avg_width", "max_width",
+                                        "first", "last", "default_char", "break_char", "face", "family", "widths",
+                                        "kern", "id", "lowest_size", "cap_height", "x_height", "strikeout_pos",
+                                        "italic_angle", "sup_offset", "sub_offset", "sup_size", "sub_size",
+                                        "underscore_size", "strikeout_size"};
+    bool ok = false;
+    for (const char* k : known) ok |= n.names[i] == k;
+    if (!ok) fail(line, "xfm has no field " + n.names[i]);
+    arg[n.names[i]] = &n.kids[i];
+  }
+  auto num = [&](const char* name, long long fallback = 0) {
+    auto it = arg.find(name);
+    return it == arg.end() ? fallback : asInt(*it->second, line);
+  };
+  auto at16 = [](Bytes& b, std::size_t off, long long v) {
+    b[off] = static_cast<std::uint8_t>(v);
+    b[off + 1] = static_cast<std::uint8_t>(v >> 8);
+  };
+  auto at32 = [&](Bytes& b, std::size_t off, long long v) {
+    at16(b, off, v & 0xFFFF);
+    at16(b, off + 2, (v >> 16) & 0xFFFF);
+  };
+  constexpr std::size_t kBase = 6, kMetrics = 81;
+  Bytes b(kBase + kMetrics + 13 * 4, 0);
+  long long aspectX = 600, aspectY = 600;
+  if (auto it = arg.find("aspect"); it != arg.end()) {
+    if (it->second->kind != Node::Tuple || it->second->kids.size() != 2) fail(line, "aspect=(x, y) expected");
+    aspectX = asInt(it->second->kids[0], line);
+    aspectY = asInt(it->second->kids[1], line);
+  }
+  long long ascender = num("ascender");
+  // The record keeps the descender and line gap as sums with the ascender over the em.
+  long long descenderBase = num("descender") + ascender - 1000;
+  at16(b, 10, aspectY);
+  at16(b, 12, aspectX);
+  at16(b, 14, ascender);
+  at16(b, 16, descenderBase);
+  at16(b, 18, num("line_gap") + descenderBase);
+  b[20] = static_cast<std::uint8_t>(num("italic"));
+  b[21] = static_cast<std::uint8_t>(num("underline"));
+  b[22] = static_cast<std::uint8_t>(num("strikeout"));
+  at16(b, 23, num("weight", 400));
+  b[25] = static_cast<std::uint8_t>(num("charset"));
+  b[30] = static_cast<std::uint8_t>(num("pitch_family"));
+  at16(b, 31, num("avg_width"));
+  at16(b, 33, num("max_width"));
+  b[35] = static_cast<std::uint8_t>(num("first", 32));
+  b[36] = static_cast<std::uint8_t>(num("last", 255));
+  b[37] = static_cast<std::uint8_t>(num("default_char"));
+  b[38] = static_cast<std::uint8_t>(num("break_char"));
+  at16(b, 41, kMetrics);
+  at32(b, 59, kMetrics);
+  // The thirteen metric words; the 16-bit values sit in the halves the readers take.
+  auto half = [](long long low, long long high) { return (low & 0xFFFF) | ((high & 0xFFFF) << 16); };
+  const long long metrics[13] = {0,
+                                 0,
+                                 num("lowest_size"),
+                                 half(0, num("cap_height")),
+                                 half(num("x_height"), num("strikeout_pos")),
+                                 half(0, num("italic_angle")),
+                                 half(num("sup_offset"), num("sub_offset")),
+                                 half(num("sup_size"), num("sub_size")),
+                                 half(0, num("underscore_size")),
+                                 0,
+                                 0,
+                                 half(0, num("strikeout_size")),
+                                 0};
+  for (int i = 0; i < 13; ++i) at32(b, kBase + kMetrics + 4 * i, metrics[i]);
+  auto text = [&](const char* name) {
+    auto it = arg.find(name);
+    if (it == arg.end()) return Bytes{0};
+    if (it->second->kind != Node::Str) fail(line, std::string(name) + "=\"text\" expected");
+    Bytes t = ansi(it->second->s, line);
+    t.push_back(0);
+    return t;
+  };
+  at32(b, 45, static_cast<long long>(b.size() - kBase));
+  append(b, text("face"));
+  append(b, text("family"));
+  if (auto it = arg.find("widths"); it != arg.end()) {
+    if (it->second->kind != Node::List) fail(line, "widths=[...] expected");
+    if (static_cast<long long>(it->second->kids.size()) != num("last", 255) - num("first", 32) + 1)
+      fail(line, "widths must hold one width per code from first to last");
+    at32(b, 63, static_cast<long long>(b.size() - kBase));
+    for (const Node& w : it->second->kids) put16(b, asInt(w, line));
+  }
+  if (auto it = arg.find("kern"); it != arg.end()) {
+    if (it->second->kind != Node::List) fail(line, "kern=[(a, b, amount), ...] expected");
+    at32(b, 71, static_cast<long long>(b.size() - kBase));
+    put16(b, static_cast<long long>(it->second->kids.size()));
+    for (const Node& k : it->second->kids) {
+      if (k.kind != Node::Tuple || k.kids.size() != 3) fail(line, "kern=[(a, b, amount), ...] expected");
+      put8(b, asInt(k.kids[0], line));
+      put8(b, asInt(k.kids[1], line));
+      put16(b, asInt(k.kids[2], line));
+    }
+  }
+  at32(b, 79, static_cast<long long>(b.size() - kBase));
+  append(b, text("id"));
+  return b;
+}
+
 Bytes block(const Node& n, int line) {
   switch (n.kind) {
     case Node::Hex: return n.bytes;
@@ -393,7 +544,8 @@ Bytes block(const Node& n, int line) {
         for (long long x = 0; x < row; ++x) b.push_back(static_cast<std::uint8_t>((x + y) * 37));
       return b;
     }
-    default: fail(line, "byte block expected (x:HEX, zeros(n) or bmp(w, h))");
+    case Node::Xfm: return xfmBlock(n, line);
+    default: fail(line, "byte block expected (x:HEX, zeros(n), bmp(w, h) or xfm(...))");
   }
 }
 
@@ -910,6 +1062,23 @@ std::string stripComment(const std::string& s) {
   return s;
 }
 
+// Brackets ( and [ opened and not closed outside strings.
+int openBrackets(const std::string& s) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\\' && inString) {
+      ++i;
+      continue;
+    }
+    if (s[i] == '"') inString = !inString;
+    if (inString) continue;
+    if (s[i] == '(' || s[i] == '[') ++depth;
+    if (s[i] == ')' || s[i] == ']') --depth;
+  }
+  return depth;
+}
+
 std::string textArg(const std::string& rest, int line) {
   Node n = Parser(rest, line).parse();
   if (n.kind != Node::Str) fail(line, "quoted text expected");
@@ -947,6 +1116,12 @@ Model parseModel(std::istream& in) {
     ++line;
     std::string s = trim(stripComment(raw));
     if (s.empty()) continue;
+    // A value whose brackets are still open continues on the next lines.
+    for (int startLine = line; openBrackets(s) > 0;) {
+      if (!std::getline(in, raw)) fail(startLine, "unclosed bracket");
+      ++line;
+      s += " " + trim(stripComment(raw));
+    }
     std::size_t sp = s.find_first_of(" \t");
     std::string key = s.substr(0, sp);
     std::string rest = sp == std::string::npos ? "" : trim(s.substr(sp));
