@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ddd_alloc.h"
+#include "core/ddd_data.h"
+#include "core/ddd_query.h"
 #include "core/stores/pd_registry.h"
 #include "core/stores/tests/support/stores_fixture.h"
 #include "platform/testing/temp_sysroot.h"
@@ -116,7 +119,10 @@ TEST(SubstTableText, OnlyWellFormedBytesAreATable) {
 TEST_F(SubstTable, DefaultComesFromTheFontRecordsAndRoundTripsThroughPrinterData) {
   Table def(ttsb_DefaultTrueTypeSubstTable(finfo));
   ASSERT_NE(def.p, nullptr);
-  std::u16string expected = table({{u"Courier New", u"Courier"}, {u"Courier10", u"Courier"}});
+  std::u16string expected = table({{u"Courier New", u"Courier"},
+                                   {u"Courier10", u"Courier"},
+                                   {u"Arial", u"Swiss"},
+                                   {u"Times New Roman", u"Dutch"}});
   EXPECT_EQ(bytesOf(def.p), expected);
 
   Table none(ttsb_CurrentTrueTypeSubstTableNODEFAULT(printer, 0));
@@ -134,6 +140,56 @@ TEST_F(SubstTable, DefaultComesFromTheFontRecordsAndRoundTripsThroughPrinterData
   Table back(ttsb_CurrentTrueTypeSubstTableNODEFAULT(printer, 0));
   ASSERT_NE(back.p, nullptr);
   EXPECT_EQ(bytesOf(back.p), expected);
+  // What the renderer's PDEV reads, and the substitutions it finds there.
+  Table pdev(ttsb_CurrentTrueTypeSubstTable(printer, 0));
+  EXPECT_EQ(bytesOf(pdev.p), expected);
+  EXPECT_EQ(u16_view(ttsb_FindTrueTypeSubstTable(pdev.p, u"Arial")), u"Swiss");
+  EXPECT_EQ(u16_view(ttsb_FindTrueTypeSubstTable(pdev.p, u"Times New Roman")), u"Dutch");
+}
+
+TEST_F(SubstTable, SampleFontRecordsCarryRealMetrics) {
+  // Read where the device-font layer reads them: fixed fields at their offsets,
+  // the variable parts at 32-bit offsets counted from byte 6.
+  struct Expected {
+    const char* face;
+    WORD pitchFamily, avgWidth, maxWidth, widthOfA, kernPairs;
+  };
+  const Expected fonts[] = {{"Courier", 0x30, 602, 602, 0, 0},
+                            {"Swiss", 0x22, 507, 1342, 684, 12},
+                            {"Dutch", 0x12, 513, 1342, 722, 12}};
+  for (WORD index = 1; index <= 3; ++index) {
+    const Expected& e = fonts[index - 1];
+    void* record = nullptr;
+    ASSERT_EQ(ddd_GetDataByIndexX(DDD_READ_ALL, finfo->main, finfo->companion, 11, index, &record), DDD_OK);
+    auto* font = static_cast<DddFont*>(record);
+    const BYTE* x = ddd_GetXFMData(record);
+    ASSERT_NE(x, nullptr);
+    auto u16 = [&](DWORD off) { return static_cast<WORD>(x[off] | (x[off + 1] << 8)); };
+    auto u32 = [&](DWORD off) { return static_cast<DWORD>(u16(off) | (u16(off + 2) << 16)); };
+    EXPECT_EQ(u16(10), 600);  // aspect y, x
+    EXPECT_EQ(u16(12), 600);
+    EXPECT_EQ(u16(14), 928);  // ascender
+    EXPECT_EQ(static_cast<short>(u16(16)) - 928 + 1000, 236);  // the Windows descender
+    EXPECT_EQ(u16(23), 400);
+    EXPECT_EQ(x[30], e.pitchFamily);
+    EXPECT_EQ(u16(31), e.avgWidth);
+    EXPECT_EQ(u16(33), e.maxWidth);
+    EXPECT_EQ(x[35], 32);
+    EXPECT_EQ(x[36], 255);
+    ASSERT_LT(6 + u32(45), font->metricsSize);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(x + 6 + u32(45))), e.face);
+    EXPECT_EQ(u32(59), 81u);
+    EXPECT_EQ(u32(6 + 81 + 3 * 4) >> 16, 729u);  // m3: capital height
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(x + 6 + u32(79))), "000" + std::to_string(index));
+    if (e.widthOfA == 0) {
+      EXPECT_EQ(u32(63), 0u);  // every character is max_width wide
+    } else {
+      ASSERT_LE(6 + u32(63) + 224 * 2, font->metricsSize);
+      EXPECT_EQ(u16(6 + u32(63) + (65 - 32) * 2), e.widthOfA);
+    }
+    EXPECT_EQ(u32(71) == 0 ? 0 : u16(6 + u32(71)), e.kernPairs);
+    ddd_Free(&record, DDD_KIND_FROM_HEADER);
+  }
 }
 
 TEST_F(SubstTable, StoredTableWinsAndAMalformedOneFallsBackToTheDefault) {
@@ -156,7 +212,8 @@ TEST_F(SubstTable, StoredTableWinsAndAMalformedOneFallsBackToTheDefault) {
   EXPECT_EQ(none.p, nullptr);
   Table fallback(ttsb_CurrentTrueTypeSubstTable(printer, 0));
   ASSERT_NE(fallback.p, nullptr);
-  EXPECT_EQ(bytesOf(fallback.p), table({{u"Courier New", u"Courier"}, {u"Courier10", u"Courier"}}));
+  Table def(ttsb_DefaultTrueTypeSubstTable(finfo));
+  EXPECT_EQ(bytesOf(fallback.p), bytesOf(def.p));
   EXPECT_FALSE(UpgradeTrueTypeSubstTable(nullptr, 0, finfo));
   EXPECT_FALSE(ttsb_SetTrueTypeSubstTable(printer, 0, nullptr));
 }
