@@ -192,7 +192,8 @@ DWORD CheckRegistryData(HANDLE printer, HINSTANCE resources, DWORD flags, DWORD,
   if (present) return 0;
   bool admin = uiGetUserPermission();
   std::u16string caption = resourceString(resources, 265);
-  for (UINT id : admin ? std::initializer_list<UINT>{399, 400} : std::initializer_list<UINT>{397, 398})
+  static constexpr UINT kUserTexts[] = {397, 398}, kAdminTexts[] = {399, 400};
+  for (UINT id : admin ? kAdminTexts : kUserTexts)
     MessageBoxW(nullptr, resourceString(resources, id).c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
   return PD_CHECK_SPLUMNAME;
 }
