@@ -1,4 +1,4 @@
-#include "core/stores/uicom_chainlist.h"
+#include "core/common/uicom_chainlist.h"
 
 #include <new>
 

@@ -4,7 +4,7 @@
 // Index positions count from the oldest element: index 0 is the first added.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 struct UiComChainNode {
   DWORD key;

@@ -7,9 +7,9 @@
 // "UserSettingInfo" the 980-byte per-user settings record.
 #pragma once
 
-#include "core/cddd.h"
-#include "core/kvtdevmode.h"
-#include "platform/registry.h"
+#include "core/devmode/cddd.h"
+#include "core/devmode/kvtdevmode.h"
+#include "platform/system/registry.h"
 
 inline constexpr DWORD PRNID_BYTES = 16;
 inline constexpr DWORD PRNID_DIGITS = 32;
@@ -131,8 +131,7 @@ BOOL VersionUpCurrentUserSettingInfo(const BYTE* stored, DWORD storedSize, BYTE*
 // record (read, merged and written in one unit). Newer build with
 // CURUSER_PRINTER_WIDE: writes the printer-wide copy instead, its parts word
 // set to the mask's low byte.
-BOOL SaveCurrentUserSettingInfo(HANDLE printer, Finfo* finfo, const BYTE* record, DWORD mask,
-                                DmBuild build = kDmBuild);
+BOOL SaveCurrentUserSettingInfo(HANDLE printer, Finfo* finfo, const BYTE* record, DWORD mask, DmBuild build = kDmBuild);
 // Loads the record over the defaults, converting older versions; the parts the
 // stored record lacks keep the defaults. Newer build: without a record of the
 // user (or with CURUSER_PRINTER_WIDE) the printer-wide copy is read and counts
@@ -146,8 +145,7 @@ BOOL CurrentUserSettingInfoRegCheck(HANDLE printer, Finfo* finfo);
 // When 0x1430 or 0x1431 of the block differ from the stored printer data's,
 // empties the pop-up strings of the block and sets *changed to 1. 1, or 0 when
 // a load or read fails.
-BOOL ClearVRKSettingforPopup(HANDLE printer, Finfo* finfo, BYTE* printerData, BOOL* changed,
-                             DmBuild build = kDmBuild);
+BOOL ClearVRKSettingforPopup(HANDLE printer, Finfo* finfo, BYTE* printerData, BOOL* changed, DmBuild build = kDmBuild);
 
 // ---- Housekeeping ---------------------------------------------------------------
 

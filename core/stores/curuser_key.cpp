@@ -1,19 +1,21 @@
+#include "core/stores/curuser.h"
+
 #include <nettle/md5.h>
 
 #include <cstring>
 #include <string>
 
-#include "core/ddd_query.h"
-#include "core/ddd_sys.h"
+#include "core/ddd/ddd_query.h"
+#include "core/ddd/ddd_sys.h"
 #include "core/stores/curuser_internal.h"
 #include "core/stores/pd_registry.h"
 #include "core/stores/pd_system.h"
-#include "platform/memory.h"
-#include "platform/spooler.h"
-#include "platform/timeutil.h"
-#include "platform/transaction.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/timeutil.h"
+#include "platform/system/transaction.h"
 
 namespace {
 
@@ -197,8 +199,8 @@ BOOL OpenCurrentUser(HANDLE printer, Finfo* finfo, LPCWSTR subKey, HKEY* key) {
   *key = nullptr;
   std::u16string name;
   if (printer == nullptr || !curuser_KeyName(printer, finfo, subKey, true, &name)) return FALSE;
-  return RegCreateKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                         nullptr, key, nullptr) == ERROR_SUCCESS;
+  return RegCreateKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                         key, nullptr) == ERROR_SUCCESS;
 }
 
 BOOL DeleteCurrentUser(HANDLE printer, Finfo* finfo, LPCWSTR subKey) {

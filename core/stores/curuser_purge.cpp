@@ -1,3 +1,5 @@
+#include "core/stores/curuser.h"
+
 #include <cstring>
 #include <set>
 #include <string>
@@ -5,11 +7,11 @@
 
 #include "core/stores/curuser_internal.h"
 #include "core/stores/pd_system.h"
-#include "platform/memory.h"
-#include "platform/spooler.h"
-#include "platform/transaction.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/transaction.h"
 
 namespace {
 
@@ -105,8 +107,8 @@ BOOL RegCopyAll(HKEY destination, HKEY source) {
     if (e != ERROR_SUCCESS) return FALSE;
     std::vector<BYTE> data(size);
     e = RegQueryValueExW(source, cch == 0 ? nullptr : name, nullptr, &type, data.data(), &size);
-    if (e != ERROR_SUCCESS || RegSetValueExW(destination, cch == 0 ? nullptr : name, 0, type, data.data(), size) !=
-                                  ERROR_SUCCESS)
+    if (e != ERROR_SUCCESS ||
+        RegSetValueExW(destination, cch == 0 ? nullptr : name, 0, type, data.data(), size) != ERROR_SUCCESS)
       return FALSE;
   }
   for (DWORD index = 0;; ++index) {

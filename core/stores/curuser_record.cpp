@@ -1,15 +1,17 @@
+#include "core/stores/curuser.h"
+
 #include <cstring>
 #include <vector>
 
-#include "core/ddd_sys.h"
-#include "core/ddm_value.h"
+#include "core/ddd/ddd_sys.h"
+#include "core/settings/ddm_value.h"
 #include "core/stores/curuser_internal.h"
 #include "core/stores/pd_printerdata.h"
 #include "core/stores/pd_registry.h"
-#include "platform/memory.h"
-#include "platform/transaction.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/transaction.h"
 
 const CurUserField CurUser_HeaderDataTable[] = {
     {0x200B, DDM_TYPE_WORD, 2, 2},
@@ -18,14 +20,22 @@ const CurUserField CurUser_HeaderDataTable[] = {
     {0, 0, 0, 0},
 };
 const CurUserField CurUser_DocDataTable[] = {
-    {0x1409, DDM_TYPE_STRING, 76, 50}, {0x140A, DDM_TYPE_STRING, 126, 10}, {0x141A, DDM_TYPE_WORD, 136, 2},
+    {0x1409, DDM_TYPE_STRING, 76, 50},   {0x140A, DDM_TYPE_STRING, 126, 10}, {0x141A, DDM_TYPE_WORD, 136, 2},
     {0x141B, DDM_TYPE_STRING, 138, 258}, {0x1427, DDM_TYPE_STRING, 396, 34}, {0, 0, 0, 0},
 };
 const CurUserField CurUser_PrnDataTable[] = {
-    {0x141E, DDM_TYPE_STRING, 432, 66}, {0x141C, DDM_TYPE_STRING, 498, 26}, {0x1429, DDM_TYPE_STRING, 524, 34},
-    {0x142F, DDM_TYPE_STRING, 558, 66}, {0x142D, DDM_TYPE_BYTE, 624, 1},    {0x1431, DDM_TYPE_FLAG, 628, 4},
-    {0x1433, DDM_TYPE_FLAG, 632, 4},    {0x1435, DDM_TYPE_FLAG, 636, 4},    {0x143A, DDM_TYPE_WORD, 640, 2},
-    {0x143C, DDM_TYPE_STRING, 642, 50}, {0x143E, DDM_TYPE_STRING, 692, 34}, {0x143F, DDM_TYPE_BYTE, 726, 1},
+    {0x141E, DDM_TYPE_STRING, 432, 66},
+    {0x141C, DDM_TYPE_STRING, 498, 26},
+    {0x1429, DDM_TYPE_STRING, 524, 34},
+    {0x142F, DDM_TYPE_STRING, 558, 66},
+    {0x142D, DDM_TYPE_BYTE, 624, 1},
+    {0x1431, DDM_TYPE_FLAG, 628, 4},
+    {0x1433, DDM_TYPE_FLAG, 632, 4},
+    {0x1435, DDM_TYPE_FLAG, 636, 4},
+    {0x143A, DDM_TYPE_WORD, 640, 2},
+    {0x143C, DDM_TYPE_STRING, 642, 50},
+    {0x143E, DDM_TYPE_STRING, 692, 34},
+    {0x143F, DDM_TYPE_BYTE, 726, 1},
     {0, 0, 0, 0},
 };
 const CurUserField CurUser_PopupDataTable[] = {
@@ -58,11 +68,11 @@ struct Move {
 constexpr Move kMovesV1[] = {{72, 432, 64}, {136, 496, 2}, {138, 498, 26}, {164, 76, 48},  {212, 124, 2},
                              {214, 126, 8}, {222, 134, 2}, {224, 136, 2},  {226, 138, 258}};
 constexpr Move kMovesV2[] = {{74, 76, 354}, {430, 432, 126}};
-constexpr Move kMovesV3[] = {{74, 76, 354},   {432, 432, 66},  {498, 498, 24},  {522, 522, 2},  {524, 524, 32},
-                             {556, 556, 2},   {558, 558, 64},  {622, 622, 2},   {624, 624, 1},  {628, 628, 12},
-                             {640, 640, 2},   {808, 642, 50},  {858, 692, 32},  {890, 724, 2},  {892, 726, 1},
-                             {642, 730, 66},  {708, 796, 32},  {740, 828, 2},   {742, 830, 64}, {806, 894, 2},
-                             {894, 896, 48},  {942, 944, 2},   {944, 946, 34}};
+constexpr Move kMovesV3[] = {{74, 76, 354},  {432, 432, 66}, {498, 498, 24}, {522, 522, 2},  {524, 524, 32},
+                             {556, 556, 2},  {558, 558, 64}, {622, 622, 2},  {624, 624, 1},  {628, 628, 12},
+                             {640, 640, 2},  {808, 642, 50}, {858, 692, 32}, {890, 724, 2},  {892, 726, 1},
+                             {642, 730, 66}, {708, 796, 32}, {740, 828, 2},  {742, 830, 64}, {806, 894, 2},
+                             {894, 896, 48}, {942, 944, 2},  {944, 946, 34}};
 struct VersionMoves {
   WORD version;
   const Move* moves;
@@ -89,9 +99,7 @@ DWORD neededBytes(const VersionMoves& v) {
   return end;
 }
 
-WORD getWord(const BYTE* record, DWORD offset) {
-  return static_cast<WORD>(record[offset] | (record[offset + 1] << 8));
-}
+WORD getWord(const BYTE* record, DWORD offset) { return static_cast<WORD>(record[offset] | (record[offset + 1] << 8)); }
 void putWord(BYTE* record, DWORD offset, WORD value) {
   record[offset] = static_cast<BYTE>(value);
   record[offset + 1] = static_cast<BYTE>(value >> 8);
@@ -163,7 +171,7 @@ bool writeFields(const CurUserField* fields, const BYTE* record, BYTE* printerDa
       BYTE byte = static_cast<BYTE>(value);
       DWORD size = 0;
       dma_GetDataSize(f->ddmId, f->type, &size);
-      const void* data = f->type == DDM_TYPE_WORD ? static_cast<const void*>(&word)
+      const void* data = f->type == DDM_TYPE_WORD   ? static_cast<const void*>(&word)
                          : f->type == DDM_TYPE_BYTE ? static_cast<const void*>(&byte)
                                                     : static_cast<const void*>(&value);
       status = ddm_SetValue(f->ddmId, nullptr, printerData, f->type, size, data);
@@ -252,8 +260,8 @@ BOOL GetCurrentUserSettingInfo(HANDLE, Finfo* finfo, const BYTE* printerData, BY
   if (printerData == nullptr || record == nullptr) return FALSE;
   std::memset(record, 0, CURUSER_RECORD_BYTES);
   setLengthsAndMask(record, CURUSER_PARTS_ALL);
-  for (const CurUserField* table : {CurUser_HeaderDataTable, CurUser_DocDataTable, CurUser_PrnDataTable,
-                                    CurUser_PopupDataTable})
+  for (const CurUserField* table :
+       {CurUser_HeaderDataTable, CurUser_DocDataTable, CurUser_PrnDataTable, CurUser_PopupDataTable})
     if (!readFields(table, printerData, record)) return FALSE;
   WCHAR* model = cdddGetModelName(finfo, nullptr);
   if (model == nullptr) return FALSE;
@@ -309,7 +317,8 @@ BOOL VersionUpCurrentUserSettingInfo(const BYTE* stored, DWORD storedSize, BYTE*
   for (const VersionMoves& v : kVersions) {
     if (v.version != version) continue;
     if (storedSize < neededBytes(v)) return FALSE;
-    for (std::size_t i = 0; i < v.count; ++i) std::memcpy(record + v.moves[i].to, stored + v.moves[i].from, v.moves[i].size);
+    for (std::size_t i = 0; i < v.count; ++i)
+      std::memcpy(record + v.moves[i].to, stored + v.moves[i].from, v.moves[i].size);
     if (accountMode && version <= 2) putWord(record, 640, 7);
     return TRUE;
   }

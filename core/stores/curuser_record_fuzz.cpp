@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "core/ddm_blocks.h"
+#include "core/settings/ddm_blocks.h"
 #include "core/stores/curuser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,8 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const DWORD mask = (data[0] >> 1) & CURUSER_PARTS_ALL;
   std::vector<BYTE> stored(data + 1, data + size);
   BYTE record[CURUSER_RECORD_BYTES] = {};
-  if (!VersionUpCurrentUserSettingInfo(stored.data(), static_cast<DWORD>(stored.size()), record, accountMode))
-    return 0;
+  if (!VersionUpCurrentUserSettingInfo(stored.data(), static_cast<DWORD>(stored.size()), record, accountMode)) return 0;
   std::vector<BYTE> printerData(DDM_PRINTERDATA_SIZE, 0);
   SetCurrentUserSettingInfo(printerData.data(), record, mask);
   return 0;

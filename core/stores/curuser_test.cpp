@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "core/ddm_blocks.h"
-#include "core/ddm_value.h"
+#include "core/settings/ddm_blocks.h"
+#include "core/settings/ddm_value.h"
 #include "core/stores/pd_printerdata.h"
 #include "core/stores/pd_registry.h"
-#include "core/stores/tests/support/stores_fixture.h"
-#include "platform/fault.h"
+#include "core/testing/stores_fixture.h"
+#include "platform/base/fault.h"
+#include "platform/base/unicode.h"
+#include "platform/system/timeutil.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/timeutil.h"
-#include "platform/unicode.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ bool keyExists(const std::u16string& name) {
 
 // Writes a raw record as the user's "UserSettingInfo" of the printer.
 void storeRaw(HANDLE printer, Finfo* finfo, const std::vector<BYTE>& record) {
-  ASSERT_TRUE(SaveCurrentUserData(printer, finfo, record.data(), static_cast<DWORD>(record.size()), REG_BINARY,
-                                  nullptr, u"UserSettingInfo"));
+  ASSERT_TRUE(SaveCurrentUserData(printer, finfo, record.data(), static_cast<DWORD>(record.size()), REG_BINARY, nullptr,
+                                  u"UserSettingInfo"));
 }
 
 class PerUser : public ::testing::Test {
@@ -119,7 +119,7 @@ TEST_F(PerUser, KeyNamesThatDoNotFitAreRefused) {
     bool fits;
   };
   // 226 + 32 digits + terminator = 259 characters; a sub key no longer fits.
-  const Case cases[] = {{226, nullptr, true}, {227, nullptr, false}, {226, u"Stamps", false},
+  const Case cases[] = {{226, nullptr, true},   {227, nullptr, false},   {226, u"Stamps", false},
                         {220, u"Stamps", true}, {221, u"Stamps", false}, {300, nullptr, false}};
   for (const Case& c : cases) {
     std::u16string path(c.pathLength - 1, u'p');
@@ -192,9 +192,9 @@ TEST_F(PerUser, FieldTablesMatchTheSettingsTables) {
       WORD type = 0, exposed = 0, kind = 0;
       DWORD typeSize = 0, capacity = 0, offset = 0;
       std::vector<BYTE> block(DDM_PRINTERDATA_SIZE);
-      ASSERT_EQ(dma_GetInfo(f->ddmId, &type, &exposed, &typeSize, &capacity, nullptr, block.data(), nullptr, &offset,
-                            &kind),
-                DDM_OK)
+      ASSERT_EQ(
+          dma_GetInfo(f->ddmId, &type, &exposed, &typeSize, &capacity, nullptr, block.data(), nullptr, &offset, &kind),
+          DDM_OK)
           << std::hex << f->ddmId;
       EXPECT_EQ(type, f->type) << std::hex << f->ddmId;
       EXPECT_EQ(kind, DDM_KIND_PRINTERDATA);
@@ -293,15 +293,22 @@ TEST_F(PerUser, OlderRecordsLoadAsVersion4WithEveryMovedFieldInPlace) {
   };
   // The layouts of versions 1 to 3: where each field lay and where it lies now.
   const std::vector<Case> cases = {
-      {1, 484,
-       {{72, 432, 64}, {136, 496, 2}, {138, 498, 26}, {164, 76, 48}, {212, 124, 2}, {214, 126, 8}, {222, 134, 2},
-        {224, 136, 2}, {226, 138, 258}}},
+      {1,
+       484,
+       {{72, 432, 64},
+        {136, 496, 2},
+        {138, 498, 26},
+        {164, 76, 48},
+        {212, 124, 2},
+        {214, 126, 8},
+        {222, 134, 2},
+        {224, 136, 2},
+        {226, 138, 258}}},
       {2, 556, {{74, 76, 354}, {430, 432, 126}}},
-      {3, 980,
-       {{74, 76, 354}, {432, 432, 66}, {498, 498, 24}, {522, 522, 2}, {524, 524, 32}, {556, 556, 2}, {558, 558, 64},
-        {622, 622, 2}, {624, 624, 1}, {628, 628, 12}, {640, 640, 2}, {808, 642, 50}, {858, 692, 32}, {890, 724, 2},
-        {892, 726, 1}, {642, 730, 66}, {708, 796, 32}, {740, 828, 2}, {742, 830, 64}, {806, 894, 2}, {894, 896, 48},
-        {942, 944, 2}, {944, 946, 34}}},
+      {3, 980, {{74, 76, 354},  {432, 432, 66}, {498, 498, 24}, {522, 522, 2},  {524, 524, 32}, {556, 556, 2},
+                {558, 558, 64}, {622, 622, 2},  {624, 624, 1},  {628, 628, 12}, {640, 640, 2},  {808, 642, 50},
+                {858, 692, 32}, {890, 724, 2},  {892, 726, 1},  {642, 730, 66}, {708, 796, 32}, {740, 828, 2},
+                {742, 830, 64}, {806, 894, 2},  {894, 896, 48}, {942, 944, 2},  {944, 946, 34}}},
   };
   BYTE defaults[CURUSER_RECORD_BYTES];
   ASSERT_TRUE(SetDefaultCurrentUserSettingInfo(printer, finfo, defaults));
@@ -311,8 +318,7 @@ TEST_F(PerUser, OlderRecordsLoadAsVersion4WithEveryMovedFieldInPlace) {
       putWord(old.data(), 0, c.version);
       // Each field gets bytes of its own, so a field moved to the wrong place shows.
       for (std::size_t m = 0; m < c.moves.size(); ++m)
-        for (DWORD i = 0; i < c.moves[m].size; ++i)
-          old[c.moves[m].from + i] = static_cast<BYTE>(0x80 + m * 3 + i);
+        for (DWORD i = 0; i < c.moves[m].size; ++i) old[c.moves[m].from + i] = static_cast<BYTE>(0x80 + m * 3 + i);
       storeRaw(printer, finfo, old);
       BYTE loaded[CURUSER_RECORD_BYTES];
       ASSERT_TRUE(LoadCurrentUserSettingInfo(printer, finfo, loaded, CURUSER_PARTS_ALL, accountMode));
@@ -443,8 +449,8 @@ TEST_F(PerUser, NewerBuildKeepsAPrinterWideCopyForTheDocumentPart) {
   ASSERT_TRUE(SetDefaultCurrentUserSettingInfo(printer, finfo, record));
   std::memset(record + CURUSER_OFF_DOC, 0x21, 30);
   std::memset(record + CURUSER_OFF_PRN, 0x22, 30);
-  ASSERT_TRUE(SaveCurrentUserSettingInfo(printer, finfo, record, CURUSER_PRINTER_WIDE | CURUSER_PART_DOCUMENT,
-                                         DmBuild::Newer));
+  ASSERT_TRUE(
+      SaveCurrentUserSettingInfo(printer, finfo, record, CURUSER_PRINTER_WIDE | CURUSER_PART_DOCUMENT, DmBuild::Newer));
   std::vector<BYTE> wide;
   ASSERT_TRUE(pdChunk_ReadAll(printer, u"UserSettingInfo", u"UserSettingInfoSize", &wide));
   ASSERT_EQ(wide.size(), CURUSER_RECORD_BYTES);

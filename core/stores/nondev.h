@@ -14,9 +14,9 @@
 // (the outputs cleared) so the callers fall back to the defaults.
 #pragma once
 
-#include "core/cddd.h"
-#include "core/fax_address.h"
-#include "platform/wintypes.h"
+#include "core/devmode/cddd.h"
+#include "core/jobheader/fax_address.h"
+#include "platform/base/wintypes.h"
 
 inline constexpr DWORD NONDEV_HEADER_BYTES = 24;
 inline constexpr DWORD NONDEV_VERSION = 0x5120;
@@ -35,8 +35,8 @@ BOOL nonDev_SaveNonDevDat(HANDLE printer, Finfo* finfo, LPCWSTR fileName, int lo
 // come back in GlobalAlloc blocks (null when there is none); a null out
 // pointer means that part is not wanted. A stored block older than 0x5120 is
 // laid over the printer's defaults. 1 on success.
-BOOL nonDev_LoadNonDevDat(HANDLE printer, Finfo* finfo, LPCWSTR fileName, int location, BYTE** faxList,
-                          BYTE* nonDevDat, BYTE** marking, DWORD* markingSize);
+BOOL nonDev_LoadNonDevDat(HANDLE printer, Finfo* finfo, LPCWSTR fileName, int location, BYTE** faxList, BYTE* nonDevDat,
+                          BYTE** marking, DWORD* markingSize);
 // The 3,824 bytes of a default full devmode of the printer. 1, or 0 on any failure.
 BOOL nonDev_SetDefaultData(HANDLE printer, BYTE* nonDevDat);
 // The older fax list "FaxSendList" (chunked) in a new GlobalAlloc block.
@@ -51,8 +51,7 @@ BOOL uiNonDev_LoadNonDevDat(HANDLE printer, Finfo* finfo, LPCWSTR fileName, int 
 // ---- Value layer ------------------------------------------------------------------
 // One chunked printer-data value, or (CurrentUser) the same value whole with its
 // size value in the printer's per-user key. Loads return a GlobalAlloc block.
-BOOL local_SaveRegistryLocalMachine(HANDLE printer, const void* data, DWORD size, LPCWSTR valueName,
-                                    LPCWSTR sizeName);
+BOOL local_SaveRegistryLocalMachine(HANDLE printer, const void* data, DWORD size, LPCWSTR valueName, LPCWSTR sizeName);
 BOOL local_LoadRegistryLocalMachine(HANDLE printer, BYTE** data, DWORD* size, LPCWSTR valueName, LPCWSTR sizeName);
 BOOL local_SaveRegistryCurrentUser(HANDLE printer, Finfo* finfo, const void* data, DWORD size, LPCWSTR valueName,
                                    LPCWSTR sizeName);

@@ -1,15 +1,16 @@
+#include "core/stores/nondev.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "core/ddm_blocks.h"
-#include "core/stores/nondev.h"
+#include "core/settings/ddm_blocks.h"
 #include "core/stores/nondev_internal.h"
-#include "platform/files.h"
-#include "platform/handle.h"
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/handle.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/files.h"
+#include "platform/system/sysroot.h"
 
 namespace {
 
@@ -72,10 +73,10 @@ BOOL nonDev_IsDocPropFileName(LPCWSTR fileName) {
   bool accepted = false;
   if (isTempName(name)) {
     for (const std::u16string& candidate :
-         {directoryOf([](DWORD n, WCHAR* b) { return GetTempPathW(n, b); }),
-          directoryOf([](DWORD n, WCHAR* b) { return static_cast<DWORD>(GetWindowsDirectoryW(b, n)); }),
-          directoryOf([](DWORD n, WCHAR* b) { return static_cast<DWORD>(GetSystemDirectoryW(b, n)); }),
-          directoryOf([](DWORD n, WCHAR* b) { return GetCurrentDirectoryW(n, b); })})
+         {directoryOf([](DWORD n, WCHAR*b) { return GetTempPathW(n, b); }),
+          directoryOf([](DWORD n, WCHAR*b) { return static_cast<DWORD>(GetWindowsDirectoryW(b, n)); }),
+          directoryOf([](DWORD n, WCHAR*b) { return static_cast<DWORD>(GetSystemDirectoryW(b, n)); }),
+          directoryOf([](DWORD n, WCHAR*b) { return GetCurrentDirectoryW(n, b); })})
       accepted = accepted || (!candidate.empty() && u16_ieq(candidate, dir));
   } else if (u16_ieq(name, u"qzfdp.tmp") || u16_ieq(name, u"qzfot.tmp")) {
     accepted = u16_ieq(dir, u"C:");  // the names used when no temporary name can be made
@@ -104,8 +105,8 @@ BOOL nondev_SaveFile(LPCWSTR fileName, const BYTE* faxList, DWORD faxListSize, c
 BOOL nondev_LoadFile(HANDLE printer, LPCWSTR fileName, BYTE** faxList, BYTE* nonDevDat, BYTE** marking,
                      DWORD* markingSize) {
   if (!nonDev_IsDocPropFileName(fileName)) return FALSE;
-  HANDLE file = CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FALSE;
   DWORD high = 0;
   DWORD size = GetFileSize(file, &high);

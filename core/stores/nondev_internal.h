@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/byteorder.h"
-#include "platform/wintypes.h"
+#include "platform/base/byteorder.h"
+#include "platform/base/wintypes.h"
 
 // Writers of the stored forms.
 void nondev_PutTag(std::vector<BYTE>* out, std::u16string_view tag);

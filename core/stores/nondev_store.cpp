@@ -1,21 +1,22 @@
+#include "core/stores/nondev.h"
+
 #include <cstring>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "core/byteorder.h"
-#include "core/cdm_devmode.h"
-#include "core/ddm_blocks.h"
-#include "core/dm_devmode.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/dm_devmode.h"
+#include "core/settings/ddm_blocks.h"
 #include "core/stores/curuser.h"
-#include "core/stores/nondev.h"
 #include "core/stores/nondev_internal.h"
 #include "core/stores/pd_registry.h"
-#include "platform/memory.h"
-#include "platform/registry.h"
-#include "platform/transaction.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/byteorder.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/registry.h"
+#include "platform/system/transaction.h"
 
 namespace {
 
@@ -260,8 +261,7 @@ BOOL uiNonDev_LoadNonDevDat(HANDLE printer, Finfo* finfo, LPCWSTR fileName, int 
 
 // ---- Value layer ----------------------------------------------------------------------
 
-BOOL local_SaveRegistryLocalMachine(HANDLE printer, const void* data, DWORD size, LPCWSTR valueName,
-                                    LPCWSTR sizeName) {
+BOOL local_SaveRegistryLocalMachine(HANDLE printer, const void* data, DWORD size, LPCWSTR valueName, LPCWSTR sizeName) {
   return pdChunk_Write(printer, data, size, valueName, sizeName);
 }
 
@@ -300,7 +300,8 @@ BOOL local_LoadRegistryCurrentUser(HANDLE printer, Finfo* finfo, BYTE** data, DW
   BYTE* block = nullptr;
   DWORD blockSize = 0;
   DWORD r = zk_transaction(false, [&]() -> DWORD {
-    if (LoadCurrentUserData(printer, finfo, &stored, sizeof stored, nullptr, sizeName) != 0) return ERROR_FILE_NOT_FOUND;
+    if (LoadCurrentUserData(printer, finfo, &stored, sizeof stored, nullptr, sizeName) != 0)
+      return ERROR_FILE_NOT_FOUND;
     return local_LoadCurrentUserData(printer, finfo, &block, &blockSize, nullptr, nullptr, valueName) == 0
                ? ERROR_SUCCESS
                : ERROR_FILE_NOT_FOUND;

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "core/ddm_blocks.h"
+#include "core/settings/ddm_blocks.h"
 #include "core/stores/pd_registry.h"
-#include "core/stores/tests/support/stores_fixture.h"
-#include "platform/fault.h"
-#include "platform/files.h"
-#include "platform/memory.h"
-#include "platform/sysroot.h"
+#include "core/testing/stores_fixture.h"
+#include "platform/base/fault.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/system/files.h"
+#include "platform/system/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
 
 namespace {
 
@@ -36,7 +36,8 @@ FaxEntry entry(const char16_t* number) {
 std::vector<BYTE> faxList(WORD count) {
   FaxDialogData sheet;
   std::memcpy(sheet.headerText1, u"Sender", 12);
-  for (WORD i = 0; i < count; ++i) sheet.destinations.insert(sheet.destinations.begin(), entry(i == 0 ? u"0123" : u"4567"));
+  for (WORD i = 0; i < count; ++i)
+    sheet.destinations.insert(sheet.destinations.begin(), entry(i == 0 ? u"0123" : u"4567"));
   std::vector<BYTE> list(FaxListBytes(count));
   EXPECT_EQ(local_ConvFaxDataListToArray(count, sheet, list.data(), list.size()), 1);
   return list;
@@ -81,7 +82,8 @@ class NonDevStore : public ::testing::Test {
 }  // namespace
 
 TEST_F(NonDevStore, RoundTripsThroughPrinterData) {
-  ASSERT_TRUE(nonDev_SaveNonDevDat(printer, finfo, nullptr, NONDEV_LOCATION_PRINTER, nullptr, 0, data.data(), nullptr, 0));
+  ASSERT_TRUE(
+      nonDev_SaveNonDevDat(printer, finfo, nullptr, NONDEV_LOCATION_PRINTER, nullptr, 0, data.data(), nullptr, 0));
   std::vector<BYTE> ndev = storedValue(printer, u"N_Dev", u"N_DevSize");
   ASSERT_EQ(ndev.size(), 3848u);
   for (DWORD k = 1; k <= 6; ++k) {  // five pieces of 768 bytes and one of 8
@@ -167,8 +169,8 @@ TEST_F(NonDevStore, StoredLengthsAndCountsThatLieAreRefused) {
     ASSERT_TRUE(pdChunk_Write(printer, bad.data(), static_cast<DWORD>(bad.size()), u"N_Dev", u"N_DevSize"));
     std::vector<BYTE> block(DDM_NONDEVDAT_SIZE, 0x77);
     BYTE* fax = reinterpret_cast<BYTE*>(1);
-    EXPECT_FALSE(nonDev_LoadNonDevDat(printer, finfo, nullptr, 2, c.wantFax ? &fax : nullptr, block.data(), nullptr,
-                                      nullptr))
+    EXPECT_FALSE(
+        nonDev_LoadNonDevDat(printer, finfo, nullptr, 2, c.wantFax ? &fax : nullptr, block.data(), nullptr, nullptr))
         << c.what;
     EXPECT_EQ(block, std::vector<BYTE>(DDM_NONDEVDAT_SIZE, 0x77)) << c.what;  // the caller's block is untouched
     if (c.wantFax) {
@@ -264,30 +266,31 @@ TEST_F(NonDevStore, DocumentPropertiesFileMustBeOneOfThePackagesTemporaryFiles) 
       {good, true},
       {u"C:\\qzfdp.tmp", true},
       {u"C:\\Windows\\System32\\ddmA1.tmp", true},
-      {u"C:\\Users\\me\\QZF1.TMP", false},        // not a folder the package makes names in
-      {dir + u"\\other.txt", false},              // not a name the package makes
-      {dir + u"\\QZF12345.TMP", false},           // too many digits
-      {dir + u"\\QZFA.TMP", false},               // a directory
-      {dir + u"\\QZFB.TMP", false},               // a link
-      {dir + u"\\QZF9.TMP", false},               // does not exist
-      {dir + u"\\..\\Temp\\" + name, false},      // dots that could lead elsewhere
+      {u"C:\\Users\\me\\QZF1.TMP", false},    // not a folder the package makes names in
+      {dir + u"\\other.txt", false},          // not a name the package makes
+      {dir + u"\\QZF12345.TMP", false},       // too many digits
+      {dir + u"\\QZFA.TMP", false},           // a directory
+      {dir + u"\\QZFB.TMP", false},           // a link
+      {dir + u"\\QZF9.TMP", false},           // does not exist
+      {dir + u"\\..\\Temp\\" + name, false},  // dots that could lead elsewhere
       {u"\\\\?\\" + good, false},
       {u"\\\\.\\pipe\\QZF1.TMP", false},
-      {name, false},                              // no folder
+      {name, false},  // no folder
       {u"", false},
   };
   for (const Case& c : cases) EXPECT_EQ(nonDev_IsDocPropFileName(c.path.c_str()), c.accepted) << u16_to_utf8(c.path);
   // The store refuses to write or read any other file, and leaves it as it was.
-  EXPECT_FALSE(nonDev_SaveNonDevDat(printer, finfo, u"C:\\Users\\me\\QZF1.TMP", 2, nullptr, 0, data.data(), nullptr, 0));
+  EXPECT_FALSE(
+      nonDev_SaveNonDevDat(printer, finfo, u"C:\\Users\\me\\QZF1.TMP", 2, nullptr, 0, data.data(), nullptr, 0));
   HANDLE h = CreateFileW(u"C:\\Users\\me\\QZF1.TMP", GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   EXPECT_EQ(GetFileSize(h, nullptr), 1u);
   CloseHandle(h);
   std::vector<BYTE> back(DDM_NONDEVDAT_SIZE);
-  EXPECT_FALSE(nonDev_LoadNonDevDat(printer, finfo, (dir + u"\\QZFB.TMP").c_str(), 2, nullptr, back.data(), nullptr,
-                                    nullptr));
+  EXPECT_FALSE(
+      nonDev_LoadNonDevDat(printer, finfo, (dir + u"\\QZFB.TMP").c_str(), 2, nullptr, back.data(), nullptr, nullptr));
   // A file that does not exist is not created.
-  EXPECT_FALSE(nonDev_SaveNonDevDat(printer, finfo, (dir + u"\\QZF9.TMP").c_str(), 2, nullptr, 0, data.data(), nullptr,
-                                    0));
+  EXPECT_FALSE(
+      nonDev_SaveNonDevDat(printer, finfo, (dir + u"\\QZF9.TMP").c_str(), 2, nullptr, 0, data.data(), nullptr, 0));
   EXPECT_EQ(GetFileAttributesW((dir + u"\\QZF9.TMP").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
@@ -297,7 +300,8 @@ TEST_F(NonDevStore, ArgumentsAndOlderFaxListAndPerUserValues) {
   EXPECT_FALSE(nonDev_SaveNonDevDat(printer, finfo, nullptr, 2, nullptr, 0, data.data(), mark, 0));
   EXPECT_FALSE(nonDev_SaveNonDevDat(printer, finfo, nullptr, 2, mark, 0, data.data(), nullptr, 0));
   std::vector<BYTE> back(DDM_NONDEVDAT_SIZE);
-  EXPECT_FALSE(nonDev_LoadNonDevDat(printer, finfo, nullptr, 2, nullptr, back.data(), nullptr, nullptr));  // none stored
+  EXPECT_FALSE(
+      nonDev_LoadNonDevDat(printer, finfo, nullptr, 2, nullptr, back.data(), nullptr, nullptr));  // none stored
 
   std::vector<BYTE> old = faxList(1);
   ASSERT_TRUE(pdChunk_Write(printer, old.data(), static_cast<DWORD>(old.size()), u"FaxSendList", u"FaxSendListSize"));

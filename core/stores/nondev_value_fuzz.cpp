@@ -8,10 +8,10 @@
 #include <cstring>
 #include <vector>
 
-#include "core/ddm_blocks.h"
-#include "core/fax_address.h"
+#include "core/jobheader/fax_address.h"
+#include "core/settings/ddm_blocks.h"
 #include "core/stores/nondev.h"
-#include "platform/memory.h"
+#include "platform/base/memory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > 0x200000) return 0;

@@ -4,23 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "core/cdm_devmode.h"
-#include "core/ddd_query.h"
-#include "core/ddd_sys.h"
-#include "core/ddm_value.h"
-#include "core/dm_devmode.h"
-#include "core/logout_trace.h"
-#include "core/preconfig_file.h"
-#include "core/qzlib_module.h"
+#include "core/common/qzlib_module.h"
+#include "core/ddd/ddd_query.h"
+#include "core/ddd/ddd_sys.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/dm_devmode.h"
+#include "core/devmode/preconfig_file.h"
+#include "core/settings/ddm_value.h"
 #include "core/stores/curuser.h"
 #include "core/stores/pd_registry.h"
 #include "core/stores/pd_system.h"
-#include "platform/memory.h"
-#include "platform/msgbox.h"
-#include "platform/resource.h"
-#include "platform/spooler.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "core/trace/logout_trace.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/msgbox.h"
+#include "platform/system/resource.h"
 
 namespace {
 
@@ -186,8 +186,8 @@ DWORD CheckRegistryData(HANDLE printer, HINSTANCE resources, DWORD flags, DWORD,
   bool present = false;
   if (e == ERROR_MORE_DATA && needed > 0) {
     std::vector<BYTE> value(needed);
-    present = GetPrinterDataW(printer, const_cast<LPWSTR>(kSplUmName), &type, value.data(), needed, &needed) ==
-              ERROR_SUCCESS;
+    present =
+        GetPrinterDataW(printer, const_cast<LPWSTR>(kSplUmName), &type, value.data(), needed, &needed) == ERROR_SUCCESS;
   }
   if (present) return 0;
   bool admin = uiGetUserPermission();

@@ -5,8 +5,8 @@
 // "SPLUserModePrinterDriver" that names the spooler-side generator.
 #pragma once
 
-#include "core/cddd.h"
-#include "core/kvtdevmode.h"
+#include "core/devmode/cddd.h"
+#include "core/devmode/kvtdevmode.h"
 
 // Header words of the block: 0x200A its length, 0x200C the writer's structure
 // version, 0x200B the layout version.

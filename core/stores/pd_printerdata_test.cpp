@@ -11,22 +11,22 @@
 #include <string>
 #include <vector>
 
-#include "core/cdm_devmode.h"
-#include "core/ddm_blocks.h"
-#include "core/ddm_value.h"
-#include "core/dm_devmode.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/dm_devmode.h"
+#include "core/settings/ddm_blocks.h"
+#include "core/settings/ddm_value.h"
 #include "core/stores/curuser.h"
 #include "core/stores/pd_registry.h"
 #include "core/stores/pd_system.h"
-#include "core/stores/tests/support/stores_fixture.h"
-#include "platform/fault.h"
-#include "platform/files.h"
-#include "platform/memory.h"
-#include "platform/msgbox.h"
-#include "platform/sysroot.h"
+#include "core/testing/stores_fixture.h"
+#include "platform/base/fault.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/system/files.h"
+#include "platform/system/msgbox.h"
+#include "platform/system/sysroot.h"
+#include "platform/system/timeutil.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/timeutil.h"
-#include "platform/unicode.h"
 
 extern char** environ;
 

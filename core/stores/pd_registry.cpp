@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/registry.h"
-#include "platform/spooler.h"
-#include "platform/transaction.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/registry.h"
+#include "platform/system/transaction.h"
 
 namespace {
 
@@ -19,8 +19,8 @@ std::u16string pieceName(LPCWSTR valueName, DWORD k) {
 // announces more pieces than a value may have.
 DWORD readSize(HANDLE printer, LPCWSTR sizeName, DWORD* size) {
   DWORD type = 0, needed = 0, value = 0;
-  DWORD e = GetPrinterDataW(printer, const_cast<LPWSTR>(sizeName), &type, reinterpret_cast<BYTE*>(&value),
-                            sizeof value, &needed);
+  DWORD e = GetPrinterDataW(printer, const_cast<LPWSTR>(sizeName), &type, reinterpret_cast<BYTE*>(&value), sizeof value,
+                            &needed);
   if (e != ERROR_SUCCESS) return e;
   if (needed != sizeof value || value > PD_CHUNKED_MAX_BYTES) return ERROR_INVALID_DATA;
   *size = value;

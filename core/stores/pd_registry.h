@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 inline constexpr DWORD PD_PIECE_BYTES = 768;
 inline constexpr DWORD PD_PIECE_MAX = 99;

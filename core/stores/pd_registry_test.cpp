@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/stores/tests/support/stores_fixture.h"
-#include "platform/fault.h"
+#include "core/testing/stores_fixture.h"
+#include "platform/base/fault.h"
+#include "platform/base/unicode.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
 
 namespace {
 

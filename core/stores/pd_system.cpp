@@ -1,11 +1,11 @@
 #include "core/stores/pd_system.h"
 
-#include "platform/files.h"
-#include "platform/handle.h"
-#include "platform/memory.h"
-#include "platform/security.h"
-#include "platform/spooler.h"
-#include "platform/winerror.h"
+#include "platform/base/handle.h"
+#include "platform/base/memory.h"
+#include "platform/base/winerror.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/files.h"
+#include "platform/system/security.h"
 
 namespace {
 
@@ -26,9 +26,8 @@ BYTE* queryIntoBlock(Query query) {
 
 BYTE* MyGetPrinter(HANDLE printer, DWORD level) {
   if (printer == nullptr) return nullptr;
-  return queryIntoBlock([&](BYTE* buffer, DWORD size, DWORD* needed) {
-    return GetPrinterW(printer, level, buffer, size, needed);
-  });
+  return queryIntoBlock(
+      [&](BYTE* buffer, DWORD size, DWORD* needed) { return GetPrinterW(printer, level, buffer, size, needed); });
 }
 
 BYTE* MyGetPrinterDriver(HANDLE printer, DWORD level) {
@@ -57,8 +56,7 @@ BOOL uiGetUserPermission() {
   PSID administrators = nullptr;
   if (ok && AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
                                      &administrators)) {
-    for (DWORD i = 0; i < groups->GroupCount && !admin; ++i)
-      admin = EqualSid(groups->Groups[i].Sid, administrators);
+    for (DWORD i = 0; i < groups->GroupCount && !admin; ++i) admin = EqualSid(groups->Groups[i].Sid, administrators);
     FreeSid(administrators);
   }
   if (groups != nullptr) GlobalFree(groups);
@@ -70,8 +68,8 @@ BOOL MAPFILE(LPCWSTR fileName, void** view, void** secondView, DWORD* size) {
   if (view != nullptr) *view = nullptr;
   if (secondView != nullptr) *secondView = nullptr;
   if (fileName == nullptr || view == nullptr || secondView == nullptr) return FALSE;
-  HANDLE file = CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr);
+  HANDLE file =
+      CreateFileW(fileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return FALSE;
   DWORD high = 0;
   DWORD length = GetFileSize(file, &high);

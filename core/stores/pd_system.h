@@ -2,7 +2,7 @@
 // new blocks, the administrator test and a read-only mapping of a whole file.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 // GetPrinterW / GetPrinterDriverW of a level into a new zero-filled block
 // (release with GlobalFree), or null. The first call, without a buffer, must

@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "core/cdm_devmode.h"
-#include "core/ddm_blocks.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/settings/ddm_blocks.h"
 #include "core/stores/curuser.h"
 #include "core/stores/nondev.h"
 #include "core/stores/pd_printerdata.h"
 #include "core/stores/pd_registry.h"
-#include "core/stores/tests/support/stores_fixture.h"
-#include "platform/memory.h"
+#include "core/testing/stores_fixture.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
 
 extern char** environ;
 

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "core/byteorder.h"
-#include "core/qzlib_module.h"
+#include "core/common/qzlib_module.h"
 #include "core/stores/pd_system.h"
-#include "platform/files.h"
-#include "platform/handle.h"
-#include "platform/memory.h"
-#include "platform/module.h"
-#include "platform/sysroot.h"
-#include "platform/unicode.h"
+#include "platform/base/byteorder.h"
+#include "platform/base/handle.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/system/files.h"
+#include "platform/system/module.h"
+#include "platform/system/sysroot.h"
 
 namespace {
 
@@ -40,8 +40,7 @@ BOOL DllInitialize(HINSTANCE module, DWORD reason, LPVOID) {
 int uiEnumFontFamilyProc(const LOGFONTW* font, const TEXTMETRICW*, DWORD fontType, LPARAM param) {
   auto* info = reinterpret_cast<UiFontInfo*>(param);
   if (info == nullptr || font == nullptr) return 0;
-  if ((fontType & TRUETYPE_FONTTYPE) != 0)
-    EnumFontFamiliesW(info->dc, font->lfFaceName, uiEnumFontFaceProc, param);
+  if ((fontType & TRUETYPE_FONTTYPE) != 0) EnumFontFamiliesW(info->dc, font->lfFaceName, uiEnumFontFaceProc, param);
   return 1;
 }
 

@@ -8,8 +8,8 @@
 //         order, followed by one more zero character.
 #pragma once
 
-#include "platform/gdi.h"
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
+#include "platform/system/gdi.h"
 
 inline constexpr DWORD SYSTTF_MAX_LIST_BYTES = 1048576;
 

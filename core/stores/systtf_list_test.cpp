@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "platform/gdi.h"
-#include "platform/handle.h"
-#include "platform/memory.h"
+#include "platform/base/handle.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/system/files.h"
+#include "platform/system/gdi.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
 
 namespace {
 

@@ -4,15 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "core/byteorder.h"
-#include "core/ddd_alloc.h"
-#include "core/ddd_data.h"
-#include "core/ddd_query.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_data.h"
+#include "core/ddd/ddd_query.h"
 #include "core/stores/pd_registry.h"
-#include "platform/memory.h"
-#include "platform/transaction.h"
-#include "platform/unicode.h"
-#include "platform/winerror.h"
+#include "platform/base/byteorder.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/transaction.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ BOOL ttsb_IsTable(const BYTE* bytes, DWORD size) {
   for (;;) {
     if (i >= count) return FALSE;
     if (at(i) == 0) return i + 1 == count;  // the final zero ends the bytes exactly
-    for (int s = 0; s < 2; ++s) {  // face, then device font, each terminated
+    for (int s = 0; s < 2; ++s) {           // face, then device font, each terminated
       while (i < count && at(i) != 0) ++i;
       if (i >= count) return FALSE;
       ++i;

@@ -6,8 +6,8 @@
 // GlobalAlloc blocks released with ttsb_FreeTrueTypeSubstTable.
 #pragma once
 
-#include "core/cddd.h"
-#include "platform/wintypes.h"
+#include "core/devmode/cddd.h"
+#include "platform/base/wintypes.h"
 
 // The default table: for each font record in index order, each of its
 // substitute face names paired with the record's device font name. Null when

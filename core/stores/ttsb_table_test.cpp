@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "core/ddd_alloc.h"
-#include "core/ddd_data.h"
-#include "core/ddd_query.h"
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_data.h"
+#include "core/ddd/ddd_query.h"
 #include "core/stores/pd_registry.h"
-#include "core/stores/tests/support/stores_fixture.h"
+#include "core/testing/stores_fixture.h"
+#include "platform/base/unicode.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
 
 namespace {
 
@@ -91,8 +91,10 @@ TEST(SubstTableText, ModifyReplacesAppendsAndRemoves) {
 }
 
 TEST(SubstTableText, OnlyWellFormedBytesAreATable) {
-  auto bytes = [](const std::u16string& s) { return std::vector<BYTE>(reinterpret_cast<const BYTE*>(s.data()),
-                                                                     reinterpret_cast<const BYTE*>(s.data()) + s.size() * 2); };
+  auto bytes = [](const std::u16string& s) {
+    return std::vector<BYTE>(reinterpret_cast<const BYTE*>(s.data()),
+                             reinterpret_cast<const BYTE*>(s.data()) + s.size() * 2);
+  };
   std::u16string good = table({{u"A", u"x"}});
   struct Case {
     const char* what;
@@ -112,17 +114,14 @@ TEST(SubstTableText, OnlyWellFormedBytesAreATable) {
       {"nothing", {}, false},
       {"unterminated", bytes(u"Arial"), false},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(ttsb_IsTable(c.b.data(), static_cast<DWORD>(c.b.size())), c.ok) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(ttsb_IsTable(c.b.data(), static_cast<DWORD>(c.b.size())), c.ok) << c.what;
 }
 
 TEST_F(SubstTable, DefaultComesFromTheFontRecordsAndRoundTripsThroughPrinterData) {
   Table def(ttsb_DefaultTrueTypeSubstTable(finfo));
   ASSERT_NE(def.p, nullptr);
-  std::u16string expected = table({{u"Courier New", u"Courier"},
-                                   {u"Courier10", u"Courier"},
-                                   {u"Arial", u"Swiss"},
-                                   {u"Times New Roman", u"Dutch"}});
+  std::u16string expected = table(
+      {{u"Courier New", u"Courier"}, {u"Courier10", u"Courier"}, {u"Arial", u"Swiss"}, {u"Times New Roman", u"Dutch"}});
   EXPECT_EQ(bytesOf(def.p), expected);
 
   Table none(ttsb_CurrentTrueTypeSubstTableNODEFAULT(printer, 0));
@@ -154,9 +153,8 @@ TEST_F(SubstTable, SampleFontRecordsCarryRealMetrics) {
     const char* face;
     WORD pitchFamily, avgWidth, maxWidth, widthOfA, kernPairs;
   };
-  const Expected fonts[] = {{"Courier", 0x30, 602, 602, 0, 0},
-                            {"Swiss", 0x22, 507, 1342, 684, 12},
-                            {"Dutch", 0x12, 513, 1342, 722, 12}};
+  const Expected fonts[] = {
+      {"Courier", 0x30, 602, 602, 0, 0}, {"Swiss", 0x22, 507, 1342, 684, 12}, {"Dutch", 0x12, 513, 1342, 722, 12}};
   for (WORD index = 1; index <= 3; ++index) {
     const Expected& e = fonts[index - 1];
     void* record = nullptr;
@@ -168,7 +166,7 @@ TEST_F(SubstTable, SampleFontRecordsCarryRealMetrics) {
     auto u32 = [&](DWORD off) { return static_cast<DWORD>(u16(off) | (u16(off + 2) << 16)); };
     EXPECT_EQ(u16(10), 600);  // aspect y, x
     EXPECT_EQ(u16(12), 600);
-    EXPECT_EQ(u16(14), 928);  // ascender
+    EXPECT_EQ(u16(14), 928);                                   // ascender
     EXPECT_EQ(static_cast<short>(u16(16)) - 928 + 1000, 236);  // the Windows descender
     EXPECT_EQ(u16(23), 400);
     EXPECT_EQ(x[30], e.pitchFamily);

@@ -1,11 +1,11 @@
-#include "core/stores/tests/support/stores_fixture.h"
+#include "core/testing/stores_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "platform/base/unicode.h"
 #include "platform/testing/printer_fixture.h"
-#include "platform/unicode.h"
 
 std::string storesSampleFile(const char* name) {
   const char* dir = std::getenv("ZK_BUILD_DIR");

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/registry.h"
-#include "platform/spooler.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/registry.h"
 
 // Host path of a file of the built sample model.
 std::string storesSampleFile(const char* name);

@@ -14,7 +14,7 @@
 // other threads of the process wait until it ends.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/base/wintypes.h"
 
 #include <functional>
 

@@ -1,9 +1,9 @@
-#include "platform/transaction.h"
+#include "platform/system/transaction.h"
 
-#include "platform/fault.h"
-#include "platform/registry.h"
+#include "platform/base/fault.h"
+#include "platform/base/unicode.h"
+#include "platform/system/registry.h"
 #include "platform/testing/temp_sysroot.h"
-#include "platform/unicode.h"
 
 #include <gtest/gtest.h>
 
@@ -61,19 +61,21 @@ const int g_child = run_pair_writer();
 TEST(Transaction, FailedUnitLeavesTheStoreAsItWas) {
   TempSysroot root;
   ASSERT_EQ(set_dword(u"A", 1), ERROR_SUCCESS);
-  EXPECT_EQ(zk_transaction(true, [] {
-              set_dword(u"A", 2);
-              set_dword(u"B", 2);
-              return static_cast<DWORD>(ERROR_WRITE_FAULT);
-            }),
+  EXPECT_EQ(zk_transaction(true,
+                           [] {
+                             set_dword(u"A", 2);
+                             set_dword(u"B", 2);
+                             return static_cast<DWORD>(ERROR_WRITE_FAULT);
+                           }),
             static_cast<DWORD>(ERROR_WRITE_FAULT));
   EXPECT_EQ(get_dword(u"A"), 1u);
   EXPECT_EQ(get_dword(u"B"), 0xFFFFFFFFu);
 
-  EXPECT_EQ(zk_transaction(true, [] {
-              DWORD e = set_dword(u"A", 3);
-              return e == ERROR_SUCCESS ? set_dword(u"B", 3) : e;
-            }),
+  EXPECT_EQ(zk_transaction(true,
+                           [] {
+                             DWORD e = set_dword(u"A", 3);
+                             return e == ERROR_SUCCESS ? set_dword(u"B", 3) : e;
+                           }),
             static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_EQ(get_dword(u"A"), 3u);
   EXPECT_EQ(get_dword(u"B"), 3u);
@@ -135,11 +137,12 @@ TEST(Transaction, ReadingUnitNeverSeesHalfOfAnotherProcessesUnit) {
   int mixed = 0;
   while (last < kPairs) {
     DWORD a = 0, b = 0;
-    ASSERT_EQ(zk_transaction(false, [&] {
-                a = get_dword(u"A");
-                b = get_dword(u"B");
-                return static_cast<DWORD>(ERROR_SUCCESS);
-              }),
+    ASSERT_EQ(zk_transaction(false,
+                             [&] {
+                               a = get_dword(u"A");
+                               b = get_dword(u"B");
+                               return static_cast<DWORD>(ERROR_SUCCESS);
+                             }),
               static_cast<DWORD>(ERROR_SUCCESS));
     if (a != b) ++mixed;
     ASSERT_GE(a, last);
