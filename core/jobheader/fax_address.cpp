@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr WCHAR kTag[8] = {u'T', u'F', u'A', u'X', u'0', u'0', u'1', 0};
 
 template <std::size_t N>
 std::size_t fieldLength(const WCHAR (&field)[N]) {
@@ -52,101 +51,6 @@ bool fieldToAnsi(const WCHAR (&field)[N], std::string& out) {
 }
 
 }  // namespace
-
-// ---- list access ----
-
-FaxAddressInfo* CreateFaxAddressInfoFromMem(HANDLE, void*, DWORD size, const void* memory, WORD* count) {
-  // The list kept in printer data is read by the non-devmode store, which
-  // hands it here as memory.
-  if (memory == nullptr || size < FAX_HEADER_BYTES) return nullptr;
-  const auto* bytes = static_cast<const std::uint8_t*>(memory);
-  if (std::memcmp(bytes, kTag, sizeof kTag) != 0) return nullptr;
-  WORD n = 0;
-  std::memcpy(&n, bytes + offsetof(FaxListHeader, count), sizeof n);
-  if (size < FAX_HEADER_BYTES + static_cast<std::size_t>(n) * FAX_ENTRY_BYTES) return nullptr;
-  auto* info = new (std::nothrow) FaxAddressInfo;
-  if (info == nullptr) return nullptr;
-  try {
-    info->bytes.assign(bytes, bytes + size);
-  } catch (const std::bad_alloc&) {
-    delete info;
-    return nullptr;
-  }
-  info->count = n;
-  if (count != nullptr) *count = n;
-  return info;
-}
-
-int GetFaxAddressHeaderInfo(const FaxAddressInfo* info, FaxListHeader* header) {
-  if (info == nullptr || header == nullptr || info->bytes.size() < FAX_HEADER_BYTES) return 0;
-  std::memcpy(header, info->bytes.data(), FAX_HEADER_BYTES);
-  return 1;
-}
-
-int GetFaxAddressData(const FaxAddressInfo* info, int index, FaxEntry* entry) {
-  if (info == nullptr || entry == nullptr || index < 0 || index >= info->count) return 0;
-  std::size_t at = FAX_HEADER_BYTES + static_cast<std::size_t>(index) * FAX_ENTRY_BYTES;
-  if (at + FAX_ENTRY_BYTES > info->bytes.size()) return 0;
-  std::memcpy(entry, info->bytes.data() + at, FAX_ENTRY_BYTES);
-  return 1;
-}
-
-int GetAddressDataPointer(int which, FaxAddressInfo* info, int index, void** pointer) {
-  if (pointer != nullptr) *pointer = nullptr;
-  if (info == nullptr || pointer == nullptr) return 0;
-  if (which == 0) {
-    *pointer = info->bytes.data();
-    return 1;
-  }
-  if (which != 1 || index < 0 || index >= info->count) return 0;
-  std::size_t at = FAX_HEADER_BYTES + static_cast<std::size_t>(index) * FAX_ENTRY_BYTES;
-  if (at + FAX_ENTRY_BYTES > info->bytes.size()) return 0;
-  *pointer = info->bytes.data() + at;
-  return 1;
-}
-
-int DeleteFaxAddressInfo(FaxAddressInfo* info) {
-  delete info;
-  return 1;
-}
-
-// ---- the dialog's data ----
-
-int local_ConvFaxDataListToArray(WORD count, const FaxDialogData& dialog, BYTE* block, std::size_t blockSize) {
-  if (block == nullptr || count > dialog.destinations.size() || blockSize < FaxListBytes(count)) return 0;
-  FaxListHeader header{};
-  std::memcpy(header.tag, kTag, sizeof kTag);
-  header.count = count;
-  // Each text keeps its terminator within its field.
-  std::memcpy(header.headerText1, dialog.headerText1, sizeof header.headerText1 - sizeof(WCHAR));
-  std::memcpy(header.headerText2, dialog.headerText2, sizeof header.headerText2 - sizeof(WCHAR));
-  std::memcpy(block, &header, sizeof header);
-  // The dialog keeps the newest destination first; the list keeps the order of adding.
-  for (WORD i = 0; i < count; ++i)
-    std::memcpy(block + FAX_HEADER_BYTES + static_cast<std::size_t>(i) * FAX_ENTRY_BYTES,
-                &dialog.destinations[count - 1 - i], FAX_ENTRY_BYTES);
-  return 1;
-}
-
-int local_ConvFaxDataArrayToList(const FaxAddressInfo* info, FaxDialogData* dialog) {
-  FaxListHeader header{};
-  if (dialog == nullptr || !GetFaxAddressHeaderInfo(info, &header)) return 0;
-  FaxDialogData result;
-  std::memcpy(result.headerText1, header.headerText1, sizeof result.headerText1 - sizeof(WCHAR));
-  std::memcpy(result.headerText2, header.headerText2, sizeof result.headerText2 - sizeof(WCHAR));
-  try {
-    for (int i = 0; i < info->count; ++i) {
-      FaxEntry entry{};
-      if (!GetFaxAddressData(info, i, &entry)) return 0;
-      // Adding each entry in front of the dialog's list restores its order.
-      result.destinations.insert(result.destinations.begin(), entry);
-    }
-  } catch (const std::bad_alloc&) {
-    return 0;
-  }
-  *dialog = std::move(result);
-  return 1;
-}
 
 // ---- conversions ----
 

@@ -1,5 +1,5 @@
-// Fax destination list (TFAX001) and the dial-string codes of the fax
-// number line ("@FANU=" plain, "@FAEN=" with encoded passwords).
+// The dial-string codes of the fax number line ("@FANU=" plain, "@FAEN=" with
+// encoded passwords), over the destination list of core/stores/fax_list.h.
 #pragma once
 
 #include <cstddef>
@@ -7,62 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/stores/fax_list.h"
 #include "platform/base/wintypes.h"
-
-// ---- On-file layout (little-endian, UTF-16 text zero-terminated in its field) ----
-
-struct FaxListHeader {
-  WCHAR tag[8];              // "TFAX001" and its terminator
-  WORD count;
-  WCHAR headerText1[41];
-  WCHAR headerText2[671];
-};
-static_assert(sizeof(FaxListHeader) == 1442);
-static_assert(offsetof(FaxListHeader, count) == 16);
-static_assert(offsetof(FaxListHeader, headerText1) == 18);
-static_assert(offsetof(FaxListHeader, headerText2) == 100);
-
-struct FaxEntry {
-  WORD entryType;            // 1 = short-dial number, other = full number
-  WCHAR number[129];
-  WORD line;                 // 1 line 1, 2 line 2, other: no line prefix
-  WCHAR recipient[124];
-  WORD comMode;              // 0, 1 or 2
-  WORD transmission;         // 1 confidential mailbox, 2 relay
-  WORD mailbox;
-  WCHAR mailboxPassword[9];
-  WORD relayStation;
-  WORD relayFlag;            // 1 = on
-  WCHAR relayShortNumbers[60];  // comma-separated
-  WCHAR fCode[21];
-  WCHAR fCodePassword[21];
-};
-static_assert(sizeof(FaxEntry) == 742);
-static_assert(offsetof(FaxEntry, number) == 2);
-static_assert(offsetof(FaxEntry, line) == 260);
-static_assert(offsetof(FaxEntry, recipient) == 262);
-static_assert(offsetof(FaxEntry, comMode) == 510);
-static_assert(offsetof(FaxEntry, transmission) == 512);
-static_assert(offsetof(FaxEntry, mailbox) == 514);
-static_assert(offsetof(FaxEntry, mailboxPassword) == 516);
-static_assert(offsetof(FaxEntry, relayStation) == 534);
-static_assert(offsetof(FaxEntry, relayFlag) == 536);
-static_assert(offsetof(FaxEntry, relayShortNumbers) == 538);
-static_assert(offsetof(FaxEntry, fCode) == 658);
-static_assert(offsetof(FaxEntry, fCodePassword) == 700);
-
-inline constexpr std::size_t FAX_HEADER_BYTES = sizeof(FaxListHeader);
-inline constexpr std::size_t FAX_ENTRY_BYTES = sizeof(FaxEntry);
-
-inline constexpr WORD FAX_ENTRY_SHORT_DIAL = 1;
-inline constexpr WORD FAX_TRANSMISSION_MAILBOX = 1;
-inline constexpr WORD FAX_TRANSMISSION_RELAY = 2;
-
-// An in-memory copy of a whole list; freed with DeleteFaxAddressInfo.
-struct FaxAddressInfo {
-  std::vector<std::uint8_t> bytes;
-  WORD count = 0;
-};
 
 // Line information, built by the header builder from settings for each header.
 struct FaxLineInfo {
@@ -81,22 +27,6 @@ inline constexpr int FAX_FORM_FAEN = 2;
 inline constexpr std::size_t FAX_MAIN_CODE_LIMIT = 128;
 inline constexpr std::size_t FAX_FCODE_LIMIT = 46;
 inline constexpr std::size_t FAX_RELAY_CODE_LIMIT = 80;
-
-// ---- List access ----
-
-// A copy of size bytes of memory. Refused (null) when the tag is not
-// "TFAX001" or the size does not cover the header and the entries the count
-// announces. A null memory would mean the list saved in printer data, which
-// this build does not read yet: null. *count receives the destination count.
-FaxAddressInfo* CreateFaxAddressInfoFromMem(HANDLE printer, void* unused, DWORD size, const void* memory,
-                                            WORD* count);
-// 1 and the 1,442 header bytes; 0 for a null info.
-int GetFaxAddressHeaderInfo(const FaxAddressInfo* info, FaxListHeader* header);
-// 1 and the 742 entry bytes; 0 when the index is not below the count.
-int GetFaxAddressData(const FaxAddressInfo* info, int index, FaxEntry* entry);
-// Address inside the info of the header (which 0) or of entry index (which 1); 0 when out of range.
-int GetAddressDataPointer(int which, FaxAddressInfo* info, int index, void** pointer);
-int DeleteFaxAddressInfo(FaxAddressInfo* info);
 
 // ---- Codes ----
 
@@ -133,26 +63,6 @@ int local_PCodeFAEN(const FaxEntry& entry, bool alreadyEncoded, FaxCode& code);
 // bufferSize: *outLength = 0, result 0.
 int GetFANUString(int form, const FaxEntry& entry, const FaxLineInfo& line, std::size_t bufferSize,
                   bool pjlFraming, bool passwordsEncoded, char* buffer, int* outLength);
-
-// ---- The destination dialog's data and the stored list ----
-
-// What the destination dialog keeps: the two header texts and the
-// destinations, the most recently added first.
-struct FaxDialogData {
-  WCHAR headerText1[41] = {};
-  WCHAR headerText2[671] = {};
-  std::vector<FaxEntry> destinations;
-};
-
-// Bytes of a list of count destinations.
-inline constexpr std::size_t FaxListBytes(std::size_t count) { return FAX_HEADER_BYTES + count * FAX_ENTRY_BYTES; }
-
-// Writes the dialog's data as a list into block (blockSize bytes, at least
-// FaxListBytes(count)), the entries oldest first. count must not exceed the
-// dialog's destinations. 1 or 0.
-int local_ConvFaxDataListToArray(WORD count, const FaxDialogData& dialog, BYTE* block, std::size_t blockSize);
-// Reads a list back into an empty dialog, which restores the dialog's order. 1 or 0.
-int local_ConvFaxDataArrayToList(const FaxAddressInfo* info, FaxDialogData* dialog);
 
 // ANSI conversions into newly allocated buffers (free with std::free); null on failure.
 char* faxLibWideCharToMultiByte(const WCHAR* text, std::size_t maxChars);

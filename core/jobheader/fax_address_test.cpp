@@ -313,37 +313,3 @@ TEST(FaxCodes, EncodedFormEncodesPasswordsAndCountsTheirStoredLength) {
 }
 
 }  // namespace
-
-namespace {
-
-TEST(FaxList, DialogOrderSurvivesTheStoredList) {
-  FaxDialogData dialog;
-  setField(dialog.headerText1, u"Sender");
-  setField(dialog.headerText2, u"Cover");
-  // Newest first: "333" was added last.
-  dialog.destinations = {plainEntry(u"333"), plainEntry(u"222"), plainEntry(u"111")};
-  std::vector<BYTE> block(FaxListBytes(3), 0);
-  ASSERT_EQ(local_ConvFaxDataListToArray(3, dialog, block.data(), block.size()), 1);
-  EXPECT_EQ(local_ConvFaxDataListToArray(3, dialog, block.data(), block.size() - 1), 0);
-  EXPECT_EQ(local_ConvFaxDataListToArray(4, dialog, block.data(), FaxListBytes(4)), 0);
-
-  WORD count = 0;
-  FaxAddressInfo* info =
-      CreateFaxAddressInfoFromMem(nullptr, nullptr, static_cast<DWORD>(block.size()), block.data(), &count);
-  ASSERT_NE(info, nullptr);
-  EXPECT_EQ(count, 3);
-  FaxEntry first{};
-  ASSERT_EQ(GetFaxAddressData(info, 0, &first), 1);
-  EXPECT_EQ(first.number[0], u'1');  // stored oldest first
-
-  FaxDialogData back;
-  ASSERT_EQ(local_ConvFaxDataArrayToList(info, &back), 1);
-  ASSERT_EQ(back.destinations.size(), 3u);
-  EXPECT_EQ(back.destinations[0].number[0], u'3');
-  EXPECT_EQ(back.destinations[2].number[0], u'1');
-  EXPECT_EQ(std::u16string(back.headerText1), u"Sender");
-  EXPECT_EQ(std::u16string(back.headerText2), u"Cover");
-  DeleteFaxAddressInfo(info);
-}
-
-}  // namespace

@@ -15,7 +15,7 @@
 #pragma once
 
 #include "core/devmode/cddd.h"
-#include "core/jobheader/fax_address.h"
+#include "core/stores/fax_list.h"
 #include "platform/base/wintypes.h"
 
 inline constexpr DWORD NONDEV_HEADER_BYTES = 24;

@@ -235,8 +235,9 @@ BOOL uiNonDev_SaveNonDevDat(HANDLE printer, Finfo* finfo, LPCWSTR fileName, int 
   if ((printer == nullptr && !haveFile) || nonDevDat == nullptr) return FALSE;
   std::vector<BYTE> fax;
   if (sheet != nullptr) {
-    if (sheet->destinations.size() > 0xFFFF) return FALSE;
-    WORD count = static_cast<WORD>(sheet->destinations.size());
+    DWORD listed = sheet->destinations != nullptr ? uiComChainListGetTblNum(sheet->destinations) : 0;
+    if (listed > 0xFFFF) return FALSE;
+    WORD count = static_cast<WORD>(listed);
     fax.assign(FaxListBytes(count), 0);
     if (!local_ConvFaxDataListToArray(count, *sheet, fax.data(), fax.size())) return FALSE;
   }

@@ -36,10 +36,10 @@ FaxEntry entry(const char16_t* number) {
 std::vector<BYTE> faxList(WORD count) {
   FaxDialogData sheet;
   std::memcpy(sheet.headerText1, u"Sender", 12);
-  for (WORD i = 0; i < count; ++i)
-    sheet.destinations.insert(sheet.destinations.begin(), entry(i == 0 ? u"0123" : u"4567"));
+  for (WORD i = 0; i < count; ++i) EXPECT_EQ(FaxDialogData_AddEntry(&sheet, entry(i == 0 ? u"0123" : u"4567")), 1);
   std::vector<BYTE> list(FaxListBytes(count));
   EXPECT_EQ(local_ConvFaxDataListToArray(count, sheet, list.data(), list.size()), 1);
+  FaxDialogData_Free(&sheet);
   return list;
 }
 
@@ -127,14 +127,17 @@ TEST_F(NonDevStore, FaxListAndMarkingBlockTravelAlong) {
 
   // The fax sheet's record keeps its order through the store.
   FaxDialogData sheet;
-  sheet.destinations = {entry(u"3"), entry(u"2"), entry(u"1")};
+  for (const char16_t* n : {u"1", u"2", u"3"}) ASSERT_EQ(FaxDialogData_AddEntry(&sheet, entry(n)), 1);
   ASSERT_TRUE(uiNonDev_SaveNonDevDat(printer, finfo, nullptr, 2, &sheet, data.data(), nullptr, 0));
   FaxDialogData loaded;
   ASSERT_TRUE(uiNonDev_LoadNonDevDat(printer, finfo, nullptr, 2, &loaded, back.data(), nullptr, nullptr));
-  ASSERT_EQ(loaded.destinations.size(), 3u);
-  for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(std::u16string(loaded.destinations[i].number), std::u16string(sheet.destinations[i].number));
+  ASSERT_EQ(uiComChainListGetTblNum(loaded.destinations), 3u);
+  for (DWORD i = 0; i < 3; ++i)
+    EXPECT_EQ(std::u16string(static_cast<FaxEntry*>(uiComChainListGetDataByIndex(loaded.destinations, i))->number),
+              std::u16string(static_cast<FaxEntry*>(uiComChainListGetDataByIndex(sheet.destinations, i))->number));
+  FaxDialogData_Free(&loaded);
   EXPECT_FALSE(uiNonDev_SaveNonDevDat(nullptr, finfo, nullptr, 2, &sheet, data.data(), nullptr, 0));
+  FaxDialogData_Free(&sheet);
 }
 
 TEST_F(NonDevStore, StoredLengthsAndCountsThatLieAreRefused) {
