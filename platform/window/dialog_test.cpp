@@ -1,5 +1,6 @@
 #include "platform/window/dialog_template.h"
 #include "platform/window/driver.h"
+#include "platform/window/jobowner.h"
 
 #include "platform/base/unicode.h"
 #include "platform/system/module.h"
@@ -278,6 +279,37 @@ TEST(Dialog, MapDialogRectUsesFixedBaseUnits) {
   EXPECT_EQ(s.top, 20);
   zk_gdi_set_dpi(96);
   DestroyWindow(w);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(JobOwnerTool, ScriptedToolAnswersThroughTheComFactory) {
+  TempSysroot root;
+  zk_jobowner_install({"UserID=alice", "AccountID=42", "Password=pw"});
+  ASSERT_EQ(CoInitialize(nullptr), S_OK);
+  IDrvJobOwnerTool* tool = nullptr;
+  ASSERT_EQ(CoCreateInstance(CLSID_CJobOwnerTool, nullptr, CLSCTX_INPROC_SERVER, IID_IDrvJobOwnerTool,
+                             reinterpret_cast<void**>(&tool)),
+            S_OK);
+  EXPECT_EQ(tool->DefineInputItem("UserID", "0-9\0User\0Your user ID\0"), S_OK);
+  char out[1024];
+  EXPECT_GE(tool->ShowInput(nullptr, "UserID\0AccountID\0Password\0", out, sizeof out), 0);
+  EXPECT_STREQ(out, "UserID=alice");
+  EXPECT_STREQ(out + 13, "AccountID=42");
+  tool->Release();
+  auto calls = zk_jobowner_calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].args, (std::vector<std::string>{"UserID", "0-9", "User", "Your user ID"}));
+  EXPECT_EQ(calls[1].output_size, 1024u);
+  zk_jobowner_install({}, E_FAIL);
+  ASSERT_EQ(CoCreateInstance(CLSID_CJobOwnerTool, nullptr, CLSCTX_INPROC_SERVER, IID_IDrvJobOwnerTool,
+                             reinterpret_cast<void**>(&tool)),
+            S_OK);
+  EXPECT_LT(tool->ShowInput(nullptr, "UserID\0", out, sizeof out), 0);
+  tool->Release();
+  CoUninitialize();
 }
 
 }  // namespace
