@@ -86,8 +86,9 @@ bool gdi_target(const GdiDc& dc, Target* t) {
   } else {
     t->ox = dc.area.left;
     t->oy = dc.area.top;
-    t->bound = RECT{std::max(0, dc.area.left), std::max(0, dc.area.top), std::min(s->width, dc.area.right),
-                    std::min(s->height, dc.area.bottom)};
+    t->bound = RECT{std::max<LONG>({0, dc.area.left, dc.visible.left}), std::max<LONG>({0, dc.area.top, dc.visible.top}),
+                    std::min<LONG>({s->width, dc.area.right, dc.visible.right}),
+                    std::min<LONG>({s->height, dc.area.bottom, dc.visible.bottom})};
   }
   t->has_clip = dc.st.has_clip;
   t->clip.clear();
@@ -120,11 +121,12 @@ COLORREF gdi_resolve(const GdiDc& dc, COLORREF c) {
   return c & 0xFFFFFF;
 }
 
-HDC zk_gdi_surface_dc(std::shared_ptr<ZkSurface> surface, const RECT& area) {
+HDC zk_gdi_surface_dc(std::shared_ptr<ZkSurface> surface, const RECT& area, const RECT* visible) {
   auto dc = std::make_shared<GdiDc>();
   dc->type = GdiDc::Type::display;
   dc->surface = std::move(surface);
   dc->area = area;
+  dc->visible = visible ? *visible : area;
   init_state(&dc->st);
   return insert_dc(dc);
 }

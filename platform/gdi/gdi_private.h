@@ -99,6 +99,7 @@ struct GdiDc : GdiObject {
   HBITMAP bitmap = nullptr;             // memory DCs
   std::shared_ptr<ZkSurface> surface;   // display DCs
   RECT area{};                          // display DCs: the part of the surface
+  RECT visible{};                       // display DCs: what may be drawn (within area)
   DcState st;
   std::vector<DcState> saved;
   std::shared_ptr<PrinterRecord> printer;

@@ -29,8 +29,9 @@ struct ZkSurface {
 };
 
 // A DC over a part of a surface: device (0,0) is area's top-left corner and
-// nothing outside area is drawn. The DC keeps the surface alive.
-HDC zk_gdi_surface_dc(std::shared_ptr<ZkSurface> surface, const RECT& area);
+// nothing outside area (and outside *visible, when given) is drawn. The DC
+// keeps the surface alive.
+HDC zk_gdi_surface_dc(std::shared_ptr<ZkSurface> surface, const RECT& area, const RECT* visible = nullptr);
 // The surface of a bitmap (shared, not copied); null for a bad handle.
 std::shared_ptr<ZkSurface> zk_gdi_bitmap_surface(HBITMAP hbm);
 // A bitmap handle over a copy of a surface.
