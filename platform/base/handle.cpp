@@ -56,7 +56,7 @@ BOOL CloseHandle(HANDLE hObject) {
   auto object = zk_handle_get_any(hObject);
   // Printers, searches and heaps have their own close calls.
   if (!object || object->kind == ZkObjectKind::printer || object->kind == ZkObjectKind::find ||
-      object->kind == ZkObjectKind::heap || object->kind == ZkObjectKind::key || object->kind == ZkObjectKind::dc) {
+      object->kind == ZkObjectKind::heap || object->kind == ZkObjectKind::key) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }

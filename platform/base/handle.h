@@ -19,7 +19,7 @@ using LPHANDLE = HANDLE*;
 BOOL CloseHandle(HANDLE hObject);
 
 // --- for the platform's own modules -------------------------------------------
-enum class ZkObjectKind { file, mapping, event, semaphore, thread, find, printer, heap, key, token, dc };
+enum class ZkObjectKind { file, mapping, event, semaphore, thread, find, printer, heap, key, token };
 
 struct ZkObject {
   explicit ZkObject(ZkObjectKind k) : kind(k) {}

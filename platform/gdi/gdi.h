@@ -9,7 +9,6 @@
 // colour brushes, text rasterised without anti-aliasing).
 #pragma once
 
-#include "platform/system/gdi.h"
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
@@ -54,6 +53,58 @@ inline int MulDiv(int number, int numerator, int denominator) {
 }
 
 // --- structures -------------------------------------------------------------------
+inline constexpr int LF_FULLFACESIZE = 64;
+
+struct ENUMLOGFONTW {
+  LOGFONTW elfLogFont;
+  WCHAR elfFullName[LF_FULLFACESIZE];
+  WCHAR elfStyle[LF_FACESIZE];
+};
+static_assert(sizeof(ENUMLOGFONTW) == 284);
+
+struct TEXTMETRICW {
+  LONG tmHeight;
+  LONG tmAscent;
+  LONG tmDescent;
+  LONG tmInternalLeading;
+  LONG tmExternalLeading;
+  LONG tmAveCharWidth;
+  LONG tmMaxCharWidth;
+  LONG tmWeight;
+  LONG tmOverhang;
+  LONG tmDigitizedAspectX;
+  LONG tmDigitizedAspectY;
+  WCHAR tmFirstChar;
+  WCHAR tmLastChar;
+  WCHAR tmDefaultChar;
+  WCHAR tmBreakChar;
+  BYTE tmItalic;
+  BYTE tmUnderlined;
+  BYTE tmStruckOut;
+  BYTE tmPitchAndFamily;
+  BYTE tmCharSet;
+};
+static_assert(sizeof(TEXTMETRICW) == 60);
+
+struct NEWTEXTMETRICW {
+  TEXTMETRICW tm;  // the TEXTMETRICW fields, in order
+  DWORD ntmFlags;
+  UINT ntmSizeEM;
+  UINT ntmCellHeight;
+  UINT ntmAvgWidth;
+};
+static_assert(sizeof(NEWTEXTMETRICW) == 76);
+
+inline constexpr DWORD RASTER_FONTTYPE = 0x0001;
+inline constexpr DWORD DEVICE_FONTTYPE = 0x0002;
+inline constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
+inline constexpr BYTE ANSI_CHARSET = 0;
+inline constexpr BYTE DEFAULT_CHARSET = 1;
+inline constexpr BYTE SHIFTJIS_CHARSET = 128;
+
+// The callback gets an ENUMLOGFONTW and a NEWTEXTMETRICW through these types, as on Windows.
+using FONTENUMPROCW = int (*)(const LOGFONTW* lpelf, const TEXTMETRICW* lpntm, DWORD FontType, LPARAM lParam);
+
 struct BITMAP {
   LONG bmType;
   LONG bmWidth;
@@ -457,6 +508,12 @@ int DrawTextW(HDC hdc, LPCWSTR lpchText, int cchText, RECT* lprc, UINT format);
 BOOL GetTextExtentPoint32W(HDC hdc, LPCWSTR lpString, int c, SIZE* psizl);
 BOOL GetTextMetricsW(HDC hdc, TEXTMETRICW* lptm);
 int GetTextFaceW(HDC hdc, int c, LPWSTR lpName);
+// Over the installed-font list (zk_fonts_set; by default Arial, Courier New and
+// Times New Roman in four styles each, all TrueType, and the raster font
+// "System"). lpszFamily null: one call per family (its first face); otherwise
+// one call per face of that family. Stops when the callback returns 0 and
+// returns the last callback's answer (1 when there was no call).
+int EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW lpEnumFontFamProc, LPARAM lParam);
 
 // --- icons and resources ----------------------------------------------------------------
 HICON CreateIconIndirect(const ICONINFO* piconinfo);  // both bitmaps are copied
@@ -543,10 +600,27 @@ struct ZkPrinterDcSetup {
 HDC zk_printer_dc_create(const ZkPrinterDcSetup& setup);
 std::vector<std::string> zk_printer_dc_log(HDC hdc);
 
+// The installed-font list that EnumFontFamiliesW reports.
+struct ZkInstalledFont {
+  std::u16string family;     // "Arial"
+  std::u16string full_name;  // "Arial Bold Italic"
+  std::u16string style;      // "Bold Italic"
+  bool truetype;
+  BYTE charset;
+  LONG weight;  // 400 regular, 700 bold
+  bool italic;
+};
+void zk_fonts_set(std::vector<ZkInstalledFont> fonts);
+std::vector<ZkInstalledFont> zk_fonts_get();
+
 // Recorded cursor changes (SetCursor), oldest first: the resource ID or stock ID.
 std::vector<UINT> zk_cursor_history();
 // The resource ID a cursor handle was loaded from (0 for none).
 UINT zk_cursor_id(HCURSOR cursor);
+
+// Whether bytes hold a whole packed DIB (header, colour table, every row) of a
+// depth and layout that CreateDIBitmap takes.
+bool zk_dib_check(std::span<const std::uint8_t> dib);
 
 // --- placeholder pictures ------------------------------------------------------------
 // Bitmaps and icons for the resource IDs whose real pictures this project does

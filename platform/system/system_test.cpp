@@ -1,8 +1,7 @@
-// The process token, COM classes and the installed fonts.
+// The process token and COM classes.
 #include "platform/base/unicode.h"
 #include "platform/base/winerror.h"
 #include "platform/system/com.h"
-#include "platform/system/gdi.h"
 #include "platform/system/security.h"
 #include "platform/system/timeutil.h"
 #include "platform/testing/temp_sysroot.h"
@@ -77,30 +76,3 @@ TEST(Com, OnlyRegisteredClassesAreCreated) {
   EXPECT_EQ(CoCreateInstance(tool_class, &tool, CLSCTX_INPROC_SERVER, tool_iid, &object), CLASS_E_NOAGGREGATION);
 }
 
-TEST(Fonts, FamiliesThenFacesOfTheDesktop) {
-  TempSysroot root;
-  HDC dc = GetDC(GetDesktopWindow());
-  ASSERT_NE(dc, nullptr);
-  struct Seen {
-    std::vector<std::u16string> names;
-    std::vector<DWORD> types;
-  } seen;
-  auto collect = [](const LOGFONTW* lf, const TEXTMETRICW*, DWORD type, LPARAM p) -> int {
-    auto* s = reinterpret_cast<Seen*>(p);
-    s->names.push_back(reinterpret_cast<const ENUMLOGFONTW*>(lf)->elfFullName);
-    s->types.push_back(type);
-    return 1;
-  };
-  EXPECT_EQ(EnumFontFamiliesW(dc, nullptr, collect, reinterpret_cast<LPARAM>(&seen)), 1);
-  EXPECT_EQ(seen.names, (std::vector<std::u16string>{u"Arial", u"Courier New", u"Times New Roman", u"System"}));
-  EXPECT_EQ(seen.types.back(), RASTER_FONTTYPE);
-  seen = {};
-  EnumFontFamiliesW(dc, u"arial", collect, reinterpret_cast<LPARAM>(&seen));
-  EXPECT_EQ(seen.names, (std::vector<std::u16string>{u"Arial", u"Arial Bold", u"Arial Italic", u"Arial Bold Italic"}));
-  EXPECT_EQ(seen.types[0] & TRUETYPE_FONTTYPE, TRUETYPE_FONTTYPE);
-  zk_fonts_set({{u"MS Gothic", u"MS Gothic", u"Regular", true, SHIFTJIS_CHARSET, 400, false}});
-  auto stop = [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM) -> int { return 0; };
-  EXPECT_EQ(EnumFontFamiliesW(dc, nullptr, stop, 0), 0);
-  EXPECT_EQ(ReleaseDC(GetDesktopWindow(), dc), 1);
-  EXPECT_EQ(ReleaseDC(GetDesktopWindow(), dc), 0);
-}

@@ -1,6 +1,7 @@
-#include "platform/system/gdi.h"
+// The installed-font list and EnumFontFamiliesW over it: a list the stand-in
+// keeps, settable by tests and hosts.
+#include "platform/gdi/gdi_private.h"
 
-#include "platform/base/handle.h"
 #include "platform/base/reset.h"
 #include "platform/base/unicode.h"
 #include "platform/base/winerror.h"
@@ -8,10 +9,6 @@
 #include <mutex>
 
 namespace {
-
-struct ScreenDc : ZkObject {
-  ScreenDc() : ZkObject(ZkObjectKind::dc) {}
-};
 
 std::vector<ZkInstalledFont> default_fonts() {
   std::vector<ZkInstalledFont> fonts;
@@ -48,8 +45,6 @@ void reset() {
 }
 
 const bool registered = (zk_platform_register_reset(reset), true);
-
-const HWND kDesktop = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x10010));
 
 int report(const ZkInstalledFont& f, FONTENUMPROCW proc, LPARAM lParam) {
   ENUMLOGFONTW elf{};
@@ -88,21 +83,9 @@ int report(const ZkInstalledFont& f, FONTENUMPROCW proc, LPARAM lParam) {
 
 }  // namespace
 
-HWND GetDesktopWindow() { return kDesktop; }
-
-HDC GetDC(HWND hWnd) {
-  (void)registered;
-  if (hWnd && hWnd != kDesktop) {
-    SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-    return nullptr;
-  }
-  return reinterpret_cast<HDC>(zk_handle_insert(std::make_shared<ScreenDc>()));
-}
-
-int ReleaseDC(HWND, HDC hDC) { return zk_handle_close(reinterpret_cast<HANDLE>(hDC), ZkObjectKind::dc) ? 1 : 0; }
-
 int EnumFontFamiliesW(HDC hdc, LPCWSTR lpszFamily, FONTENUMPROCW proc, LPARAM lParam) {
-  if (!zk_handle_get(reinterpret_cast<HANDLE>(hdc), ZkObjectKind::dc) || !proc) {
+  (void)registered;
+  if (!gdi_dc(hdc) || !proc) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
