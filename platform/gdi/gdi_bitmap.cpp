@@ -32,7 +32,7 @@ std::shared_ptr<GdiDc> dc_or_fail(HDC h) {
   return dc;
 }
 
-HBITMAP insert_bitmap(std::shared_ptr<ZkSurface> s) {
+HBITMAP insert_bitmap(std::shared_ptr<ZkRaster> s) {
   auto b = std::make_shared<GdiBitmap>();
   b->surface = std::move(s);
   return static_cast<HBITMAP>(gdi_insert(b));
@@ -163,8 +163,8 @@ size_t dib_bits_size(const BITMAPINFOHEADER& h) {
 
 // Converts a value of one surface into the format of another under the two DCs' colours.
 struct Converter {
-  const ZkSurface& src;
-  const ZkSurface& dst;
+  const ZkRaster& src;
+  const ZkRaster& dst;
   COLORREF src_bk;
   std::uint32_t dst_fg;
   std::uint32_t dst_bg;
@@ -172,7 +172,7 @@ struct Converter {
   std::vector<std::uint32_t> lut;  // 8-bit sources
   std::unordered_map<std::uint32_t, std::uint32_t> cache;
 
-  Converter(const ZkSurface& s, const GdiDc* sdc, const ZkSurface& d, const GdiDc& ddc)
+  Converter(const ZkRaster& s, const GdiDc* sdc, const ZkRaster& d, const GdiDc& ddc)
       : src(s), dst(d), src_bk(sdc ? gdi_resolve(*sdc, sdc->st.bk) : RGB(255, 255, 255)),
         dst_fg(d.value_of(gdi_resolve(ddc, ddc.st.text))), dst_bg(d.value_of(gdi_resolve(ddc, ddc.st.bk))),
         identity(s.bpp == d.bpp && (s.bpp != 8 || std::memcmp(s.table.data(), d.table.data(), sizeof s.table) == 0)) {
@@ -214,7 +214,7 @@ bool blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   Target t;
   if (!gdi_target(*dst, &t)) return false;
   std::shared_ptr<GdiDc> src;
-  std::shared_ptr<ZkSurface> ssurf;
+  std::shared_ptr<ZkRaster> ssurf;
   Target st;
   if (uses_src) {
     src = dc_or_fail(hsrc);
@@ -275,7 +275,7 @@ bool blit(HDC hdst, int x, int y, int w, int h, HDC hsrc, int sx, int sy, int sw
   return true;
 }
 
-void encode_row(const ZkSurface& s, int y, int bpp, const std::vector<RGBQUAD>& table, std::uint8_t* out) {
+void encode_row(const ZkRaster& s, int y, int bpp, const std::vector<RGBQUAD>& table, std::uint8_t* out) {
   auto nearest = [&](COLORREF c) {
     int best = 0;
     long bd = -1;
@@ -319,7 +319,7 @@ void encode_row(const ZkSurface& s, int y, int bpp, const std::vector<RGBQUAD>& 
   }
 }
 
-std::vector<RGBQUAD> output_table(const ZkSurface& s, int bpp) {
+std::vector<RGBQUAD> output_table(const ZkRaster& s, int bpp) {
   std::vector<RGBQUAD> t;
   if (bpp == 1) t = {RGBQUAD{0, 0, 0, 0}, RGBQUAD{255, 255, 255, 0}};
   else if (bpp == 4) t.assign(kVga16, kVga16 + 16);
@@ -377,7 +377,7 @@ BrushPaint gdi_brush_paint(const GdiDc& dc, const Target& t, HGDIOBJ h) {
   if (b->sys_colour >= 0) {
     bp.solid = t.s->value_of(GetSysColor(b->sys_colour));
   } else if (b->style == BS_PATTERN && b->pattern) {
-    auto conv = std::make_shared<ZkSurface>(b->pattern->width, b->pattern->height, t.s->bpp);
+    auto conv = std::make_shared<ZkRaster>(b->pattern->width, b->pattern->height, t.s->bpp);
     conv->table = t.s->table;
     Converter c(*b->pattern, nullptr, *conv, dc);
     for (int yy = 0; yy < conv->height; ++yy)
@@ -421,7 +421,7 @@ HBITMAP CreateBitmap(int w, int h, UINT planes, UINT bpp, const void* bits) {
     return nullptr;
   }
   if (w == 0 || h == 0) return static_cast<HBITMAP>(gdi_stock(1000));
-  auto s = std::make_shared<ZkSurface>(w, h, static_cast<int>(bpp));
+  auto s = std::make_shared<ZkRaster>(w, h, static_cast<int>(bpp));
   if (bits) {
     // Device-bitmap rows: top-down, each padded to a multiple of 16 bits.
     const std::uint8_t* b = static_cast<const std::uint8_t*>(bits);
@@ -447,7 +447,7 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
-  auto s = std::make_shared<ZkSurface>(cx, cy, bpp);
+  auto s = std::make_shared<ZkRaster>(cx, cy, bpp);
   if (bpp == 8) {
     auto cur = gdi_dc_surface(*dc);
     if (cur && cur->bpp == 8) s->table = cur->table;
@@ -455,12 +455,12 @@ HBITMAP CreateCompatibleBitmap(HDC hdc, int cx, int cy) {
   return insert_bitmap(s);
 }
 
-std::shared_ptr<ZkSurface> gdi_dib_to_surface(const BITMAPINFO* bmi, const void* bits, UINT usage, const GdiDc* dc,
+std::shared_ptr<ZkRaster> gdi_dib_to_surface(const BITMAPINFO* bmi, const void* bits, UINT usage, const GdiDc* dc,
                                              int target_bpp, std::string* why) {
   std::vector<COLORREF> px;
   int w, h;
   if (!decode_dib(bmi, bits, usage, dc, &px, &w, &h, why)) return nullptr;
-  auto s = std::make_shared<ZkSurface>(w, h, target_bpp);
+  auto s = std::make_shared<ZkRaster>(w, h, target_bpp);
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x) s->set(x, y, s->value_of(px[static_cast<size_t>(y) * w + x]));
   return s;
@@ -485,6 +485,12 @@ bool gdi_packed_dib(std::span<const std::uint8_t> dib, const BITMAPINFO** bmi, c
   return true;
 }
 
+bool zk_dib_check(std::span<const std::uint8_t> dib) {
+  const BITMAPINFO* bmi;
+  const void* bits;
+  return gdi_packed_dib(dib, &bmi, &bits) && (bmi->bmiHeader.biCompression == BI_RGB || bmi->bmiHeader.biCompression == BI_BITFIELDS);
+}
+
 HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD init, const void* bits, const BITMAPINFO* bmi,
                        UINT usage) {
   auto dc = hdc ? dc_or_fail(hdc) : nullptr;
@@ -496,7 +502,7 @@ HBITMAP CreateDIBitmap(HDC hdc, const BITMAPINFOHEADER* pbmih, DWORD init, const
   if (!(init & CBM_INIT)) {
     long hh = pbmih->biHeight < 0 ? -static_cast<long>(pbmih->biHeight) : pbmih->biHeight;
     if (pbmih->biWidth > kMaxPixels / hh) return nullptr;
-    return insert_bitmap(std::make_shared<ZkSurface>(pbmih->biWidth, static_cast<int>(hh), bpp));
+    return insert_bitmap(std::make_shared<ZkRaster>(pbmih->biWidth, static_cast<int>(hh), bpp));
   }
   auto s = gdi_dib_to_surface(bmi, bits, usage, dc.get(), bpp, nullptr);
   if (!s) {
@@ -513,7 +519,7 @@ int GetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, LPVOID out, BITMAPIN
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  const ZkSurface& s = *bm->surface;
+  const ZkRaster& s = *bm->surface;
   BITMAPINFOHEADER& h = bmi->bmiHeader;
   if (!out && h.biBitCount == 0) {
     h.biWidth = s.width;
@@ -575,7 +581,7 @@ int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, const void* bits, co
     SetLastError(ERROR_INVALID_PARAMETER);
     return 0;
   }
-  ZkSurface& s = *bm->surface;
+  ZkRaster& s = *bm->surface;
   bool top_down = bmi->bmiHeader.biHeight < 0;
   if (start >= static_cast<UINT>(h)) return 0;
   UINT n = std::min<UINT>(lines, static_cast<UINT>(h) - start);
@@ -593,7 +599,7 @@ int SetDIBits(HDC hdc, HBITMAP hbm, UINT start, UINT lines, const void* bits, co
 LONG GetBitmapBits(HBITMAP hbm, LONG cb, LPVOID out) {
   auto bm = gdi_get_as<GdiBitmap>(hbm, GdiKind::bitmap);
   if (!bm) return 0;
-  const ZkSurface& s = *bm->surface;
+  const ZkRaster& s = *bm->surface;
   size_t stride = static_cast<size_t>(((s.width * s.bpp + 15) / 16) * 2);
   size_t total = stride * static_cast<size_t>(s.height);
   if (!out) return static_cast<LONG>(total);
@@ -652,7 +658,7 @@ COLORREF SetPixel(HDC hdc, int x, int y, COLORREF c) {
 }
 
 // --- reading pixels back -----------------------------------------------------------------
-void zk_gdi_surface_pixels(const ZkSurface& s, const RECT* part, ZkPixels* out) {
+void zk_gdi_surface_pixels(const ZkRaster& s, const RECT* part, ZkPixels* out) {
   RECT r = part ? *part : RECT{0, 0, s.width, s.height};
   r.left = std::max(0L + r.left, 0L), r.top = std::max(0L + r.top, 0L);
   r.right = std::min<LONG>(r.right, s.width), r.bottom = std::min<LONG>(r.bottom, s.height);
@@ -682,9 +688,9 @@ bool zk_dc_pixels(HDC hdc, ZkPixels* out) {
   return true;
 }
 
-std::shared_ptr<ZkSurface> zk_gdi_bitmap_surface(HBITMAP hbm) {
+std::shared_ptr<ZkRaster> zk_gdi_bitmap_surface(HBITMAP hbm) {
   auto bm = gdi_get_as<GdiBitmap>(hbm, GdiKind::bitmap);
   return bm ? bm->surface : nullptr;
 }
 
-HBITMAP zk_gdi_bitmap_from_surface(const ZkSurface& s) { return insert_bitmap(std::make_shared<ZkSurface>(s)); }
+HBITMAP zk_gdi_bitmap_from_surface(const ZkRaster& s) { return insert_bitmap(std::make_shared<ZkRaster>(s)); }

@@ -12,8 +12,8 @@
 
 namespace {
 
-std::shared_ptr<ZkSurface>& screen_surface() {
-  static auto* s = new std::shared_ptr<ZkSurface>;
+std::shared_ptr<ZkRaster>& screen_surface() {
+  static auto* s = new std::shared_ptr<ZkRaster>;
   return *s;
 }
 std::mutex& screen_mutex() {
@@ -51,7 +51,7 @@ void gdi_record(GdiDc& dc, std::string line) {
   if (dc.printer) dc.printer->log.push_back(std::move(line));
 }
 
-std::shared_ptr<ZkSurface> gdi_dc_surface(const GdiDc& dc) {
+std::shared_ptr<ZkRaster> gdi_dc_surface(const GdiDc& dc) {
   if (dc.type == GdiDc::Type::memory) {
     auto bm = gdi_get_as<GdiBitmap>(dc.bitmap, GdiKind::bitmap);
     return bm ? bm->surface : nullptr;
@@ -121,7 +121,7 @@ COLORREF gdi_resolve(const GdiDc& dc, COLORREF c) {
   return c & 0xFFFFFF;
 }
 
-HDC zk_gdi_surface_dc(std::shared_ptr<ZkSurface> surface, const RECT& area, const RECT* visible) {
+HDC zk_gdi_surface_dc(std::shared_ptr<ZkRaster> surface, const RECT& area, const RECT* visible) {
   auto dc = std::make_shared<GdiDc>();
   dc->type = GdiDc::Type::display;
   dc->surface = std::move(surface);
@@ -136,12 +136,12 @@ HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR, const DEVMODEW*) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  std::shared_ptr<ZkSurface> s;
+  std::shared_ptr<ZkRaster> s;
   {
     std::lock_guard lock(screen_mutex());
     auto& screen = screen_surface();
     if (!screen || screen->bpp != zk_gdi_display_depth())
-      screen = std::make_shared<ZkSurface>(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+      screen = std::make_shared<ZkRaster>(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                                            zk_gdi_display_depth());
     s = screen;
   }

@@ -68,7 +68,7 @@ HICON icon_from_dib(std::span<const std::uint8_t> dib, UINT id) {
     return nullptr;
   auto colour = gdi_dib_to_surface(bmi, bits, DIB_RGB_COLORS, nullptr, zk_gdi_display_depth(), nullptr);
   if (!colour) return nullptr;
-  auto mask = std::make_shared<ZkSurface>(w, hh, 1);
+  auto mask = std::make_shared<ZkRaster>(w, hh, 1);
   const std::uint8_t* m = copy.data() + colour_at + colour_size;
   for (int row = 0; row < hh; ++row) {
     const std::uint8_t* line = m + mask_stride * static_cast<size_t>(row);
@@ -103,16 +103,16 @@ HICON CreateIconIndirect(const ICONINFO* ii) {
   icon->hot_x = ii->xHotspot;
   icon->hot_y = ii->yHotspot;
   if (colour) {
-    icon->colour = std::make_shared<ZkSurface>(*colour);
-    auto m = std::make_shared<ZkSurface>(mask->width, mask->height, 1);
+    icon->colour = std::make_shared<ZkRaster>(*colour);
+    auto m = std::make_shared<ZkRaster>(mask->width, mask->height, 1);
     for (int y = 0; y < m->height; ++y)
       for (int x = 0; x < m->width; ++x) m->set(x, y, mask->value_of(mask->colour_of(mask->get(x, y))) & 1);
     icon->mask = m;
   } else {
     // A monochrome icon: the mask bitmap holds the AND half above the XOR half.
     int h = mask->height / 2;
-    icon->mask = std::make_shared<ZkSurface>(mask->width, h, 1);
-    icon->colour = std::make_shared<ZkSurface>(mask->width, h, 1);
+    icon->mask = std::make_shared<ZkRaster>(mask->width, h, 1);
+    icon->colour = std::make_shared<ZkRaster>(mask->width, h, 1);
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < mask->width; ++x) {
         icon->mask->set(x, y, mask->value_of(mask->colour_of(mask->get(x, y))));
@@ -220,8 +220,8 @@ HICON LoadIconW(HINSTANCE inst, LPCWSTR name) {
       return nullptr;
     }
     auto icon = std::make_shared<GdiIcon>();
-    icon->colour = std::make_shared<ZkSurface>(32, 32, zk_gdi_display_depth());
-    icon->mask = std::make_shared<ZkSurface>(32, 32, 1);
+    icon->colour = std::make_shared<ZkRaster>(32, 32, zk_gdi_display_depth());
+    icon->mask = std::make_shared<ZkRaster>(32, 32, 1);
     icon->resource_id = int_id(name);
     icon->stock = true;
     return insert_icon(icon);

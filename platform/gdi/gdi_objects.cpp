@@ -85,13 +85,13 @@ void normalise(RECT* r) {
 }  // namespace
 
 // --- surfaces ----------------------------------------------------------------------
-ZkSurface::ZkSurface(int w, int h, int bits)
+ZkRaster::ZkRaster(int w, int h, int bits)
     : width(w), height(h), bpp(bits), px(static_cast<size_t>(w) * static_cast<size_t>(h), 0) {
   if (bits == 8) table = kSystemColours;
   if (bits == 32) std::fill(px.begin(), px.end(), 0);
 }
 
-COLORREF ZkSurface::colour_of(std::uint32_t v) const {
+COLORREF ZkRaster::colour_of(std::uint32_t v) const {
   if (bpp == 1) return v ? RGB(255, 255, 255) : RGB(0, 0, 0);
   if (bpp == 8) {
     const RGBQUAD& q = table[v & 0xFF];
@@ -100,7 +100,7 @@ COLORREF ZkSurface::colour_of(std::uint32_t v) const {
   return v & 0xFFFFFF;
 }
 
-std::uint32_t ZkSurface::value_of(COLORREF c) const {
+std::uint32_t ZkRaster::value_of(COLORREF c) const {
   c &= 0xFFFFFF;
   if (bpp == 32) return c;
   int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
@@ -213,7 +213,7 @@ HGDIOBJ gdi_stock(int i) {
     }
     case 1000: {  // the stock 1x1 monochrome bitmap of fresh memory DCs
       auto b = std::make_shared<GdiBitmap>();
-      b->surface = std::make_shared<ZkSurface>(1, 1, 1);
+      b->surface = std::make_shared<ZkRaster>(1, 1, 1);
       o = b;
       break;
     }
@@ -286,7 +286,7 @@ int GetObjectW(HANDLE h, int c, LPVOID pv) {
   };
   switch (o->kind) {
     case GdiKind::bitmap: {
-      const ZkSurface& s = *static_cast<GdiBitmap&>(*o).surface;
+      const ZkRaster& s = *static_cast<GdiBitmap&>(*o).surface;
       BITMAP bm{};
       bm.bmWidth = s.width;
       bm.bmHeight = s.height;
@@ -329,7 +329,7 @@ HBRUSH CreatePatternBrush(HBITMAP hbm) {
   }
   auto b = std::make_shared<GdiBrush>();
   b->style = BS_PATTERN;
-  b->pattern = std::make_shared<ZkSurface>(*bm->surface);
+  b->pattern = std::make_shared<ZkRaster>(*bm->surface);
   return static_cast<HBRUSH>(gdi_insert(b));
 }
 

@@ -20,7 +20,7 @@ struct GdiObject {
 
 struct GdiBitmap : GdiObject {
   GdiBitmap() : GdiObject(GdiKind::bitmap) {}
-  std::shared_ptr<ZkSurface> surface;
+  std::shared_ptr<ZkRaster> surface;
   HDC selected_in = nullptr;
 };
 
@@ -28,7 +28,7 @@ struct GdiBrush : GdiObject {
   GdiBrush() : GdiObject(GdiKind::brush) {}
   UINT style = BS_SOLID;
   COLORREF colour = 0;
-  std::shared_ptr<ZkSurface> pattern;
+  std::shared_ptr<ZkRaster> pattern;
   int sys_colour = -1;  // a system-colour brush follows the colour setting
 };
 
@@ -57,8 +57,8 @@ struct GdiRegion : GdiObject {
 
 struct GdiIcon : GdiObject {
   GdiIcon() : GdiObject(GdiKind::icon) {}
-  std::shared_ptr<ZkSurface> colour;  // may be null for a mask-only icon
-  std::shared_ptr<ZkSurface> mask;    // 1 bit: 1 keeps the destination
+  std::shared_ptr<ZkRaster> colour;  // may be null for a mask-only icon
+  std::shared_ptr<ZkRaster> mask;    // 1 bit: 1 keeps the destination
   BOOL is_icon = TRUE;
   DWORD hot_x = 0;
   DWORD hot_y = 0;
@@ -97,7 +97,7 @@ struct GdiDc : GdiObject {
   GdiDc() : GdiObject(GdiKind::dc) {}
   Type type = Type::memory;
   HBITMAP bitmap = nullptr;             // memory DCs
-  std::shared_ptr<ZkSurface> surface;   // display DCs
+  std::shared_ptr<ZkRaster> surface;   // display DCs
   RECT area{};                          // display DCs: the part of the surface
   RECT visible{};                       // display DCs: what may be drawn (within area)
   DcState st;
@@ -121,7 +121,7 @@ std::vector<RECT> gdi_rects_intersect(const std::vector<RECT>& a, const std::vec
 
 // --- drawing target of a DC ---
 struct Target {
-  ZkSurface* s = nullptr;
+  ZkRaster* s = nullptr;
   int ox = 0;  // device (0,0) in surface coordinates
   int oy = 0;
   RECT bound{};                // surface coordinates
@@ -133,7 +133,7 @@ struct Target {
 };
 // False for printer DCs (they record instead) and bad handles.
 bool gdi_target(const GdiDc& dc, Target* t);
-std::shared_ptr<ZkSurface> gdi_dc_surface(const GdiDc& dc);
+std::shared_ptr<ZkRaster> gdi_dc_surface(const GdiDc& dc);
 // Logical to device coordinates.
 inline POINT gdi_to_device(const GdiDc& dc, int x, int y) {
   return POINT{x - dc.st.window.x + dc.st.viewport.x, y - dc.st.window.y + dc.st.viewport.y};
@@ -155,7 +155,7 @@ bool gdi_fill_device_rect(GdiDc& dc, RECT r, HGDIOBJ brush, std::uint8_t rop3);
 struct BrushPaint {
   bool null = true;
   std::uint32_t solid = 0;
-  std::shared_ptr<ZkSurface> pattern;  // converted to the target's format
+  std::shared_ptr<ZkRaster> pattern;  // converted to the target's format
   int org_x = 0;                       // surface coordinates of the pattern origin
   int org_y = 0;
   std::uint32_t at(int x, int y) const;
@@ -166,7 +166,7 @@ void gdi_plot(const GdiDc& dc, const Target& t, int dx, int dy, std::uint32_t va
 
 // --- fonts (gdi_text.cpp) ---
 LOGFONTW gdi_dc_font(const GdiDc& dc);
-std::shared_ptr<ZkSurface> gdi_dib_to_surface(const BITMAPINFO* bmi, const void* bits, UINT usage, const GdiDc* dc,
+std::shared_ptr<ZkRaster> gdi_dib_to_surface(const BITMAPINFO* bmi, const void* bits, UINT usage, const GdiDc* dc,
                                              int target_bpp, std::string* why);
 // A packed DIB (header, colour table, bits) in memory of the given size.
 bool gdi_packed_dib(std::span<const std::uint8_t> dib, const BITMAPINFO** bmi, const void** bits);

@@ -12,8 +12,8 @@
 
 // Pixels of one bitmap, one 32-bit value each, rows top-down: 0 or 1 at 1 bit
 // per pixel, a colour-table index at 8, a COLORREF (0x00BBGGRR) at 32.
-struct ZkSurface {
-  ZkSurface(int w, int h, int bits);
+struct ZkRaster {
+  ZkRaster(int w, int h, int bits);
   int width;
   int height;
   int bpp;
@@ -31,10 +31,10 @@ struct ZkSurface {
 // A DC over a part of a surface: device (0,0) is area's top-left corner and
 // nothing outside area (and outside *visible, when given) is drawn. The DC
 // keeps the surface alive.
-HDC zk_gdi_surface_dc(std::shared_ptr<ZkSurface> surface, const RECT& area, const RECT* visible = nullptr);
+HDC zk_gdi_surface_dc(std::shared_ptr<ZkRaster> surface, const RECT& area, const RECT* visible = nullptr);
 // The surface of a bitmap (shared, not copied); null for a bad handle.
-std::shared_ptr<ZkSurface> zk_gdi_bitmap_surface(HBITMAP hbm);
+std::shared_ptr<ZkRaster> zk_gdi_bitmap_surface(HBITMAP hbm);
 // A bitmap handle over a copy of a surface.
-HBITMAP zk_gdi_bitmap_from_surface(const ZkSurface& surface);
+HBITMAP zk_gdi_bitmap_from_surface(const ZkRaster& surface);
 // Pixels of a surface as colours.
-void zk_gdi_surface_pixels(const ZkSurface& surface, const RECT* part, ZkPixels* out);
+void zk_gdi_surface_pixels(const ZkRaster& surface, const RECT* part, ZkPixels* out);

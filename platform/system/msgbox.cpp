@@ -3,6 +3,7 @@
 #include "platform/base/reset.h"
 #include "platform/base/unicode.h"
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 
@@ -42,6 +43,8 @@ void reset() {
 
 const bool registered = (zk_platform_register_reset(reset), true);
 
+std::atomic<ZkMessageBoxHook> g_hook{nullptr};
+
 }  // namespace
 
 int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
@@ -49,6 +52,16 @@ int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
   ZkMessageBoxCall call{hWnd, std::u16string(u16_view(lpText)),
                         lpCaption ? std::u16string(u16_view(lpCaption)) : std::u16string(u"Error"), uType, 0};
   State& s = state();
+  if (ZkMessageBoxHook hook = g_hook.load()) {
+    bool handled = false;
+    int answer = hook(hWnd, call.text, call.caption, uType, &handled);
+    if (handled) {
+      call.answer = answer;
+      std::lock_guard lock(s.mutex);
+      s.calls.push_back(call);
+      return answer;
+    }
+  }
   std::function<int(const ZkMessageBoxCall&)> responder;
   {
     std::lock_guard lock(s.mutex);
@@ -67,6 +80,8 @@ int MessageBoxW(HWND hWnd, LPCWSTR lpText, LPCWSTR lpCaption, UINT uType) {
   s.calls.push_back(call);
   return call.answer;
 }
+
+void zk_msgbox_set_hook(ZkMessageBoxHook hook) { g_hook.store(hook); }
 
 void OutputDebugStringW(LPCWSTR lpOutputString) {
   State& s = state();

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 inline constexpr UINT MB_OK = 0x00000000;
@@ -61,5 +62,11 @@ void zk_msgbox_clear();
 void zk_msgbox_script(std::vector<int> answers);
 // A function that answers instead (for hosts); an empty function removes it.
 void zk_msgbox_set_responder(std::function<int(const ZkMessageBoxCall&)> responder);
+// For the window system's modal script: asked first for every box; when it
+// sets *handled the box is recorded with its answer and the script above is
+// not used.
+using ZkMessageBoxHook = int (*)(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type,
+                                 bool* handled);
+void zk_msgbox_set_hook(ZkMessageBoxHook hook);
 // OutputDebugStringW lines so far.
 std::vector<std::u16string> zk_debug_output();

@@ -5,6 +5,7 @@
 #include "platform/base/unicode.h"
 #include "platform/system/module.h"
 #include "platform/system/resource.h"
+#include "platform/testing/modal_script.h"
 #include "platform/testing/temp_sysroot.h"
 
 #include <gtest/gtest.h>
@@ -310,6 +311,30 @@ TEST(JobOwnerTool, ScriptedToolAnswersThroughTheComFactory) {
   EXPECT_LT(tool->ShowInput(nullptr, "UserID\0", out, sizeof out), 0);
   tool->Release();
   CoUninitialize();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ModalScript, MessageBoxesAreOneResponderOfTheScript) {
+  TempSysroot root;
+  {
+    ZkModalScript script;
+    zk_modal_expect(zk_message_box(u"Printer"), [](const ZkModalCall& call) -> INT_PTR {
+      EXPECT_EQ(call.text, u"Staple and punch cannot be combined.");
+      EXPECT_EQ(call.type, static_cast<UINT>(MB_ICONEXCLAMATION | MB_OKCANCEL));
+      return IDCANCEL;
+    });
+    EXPECT_EQ(MessageBoxW(nullptr, u"Staple and punch cannot be combined.", u"Printer", MB_ICONEXCLAMATION | MB_OKCANCEL),
+              IDCANCEL);
+    ASSERT_EQ(zk_msgbox_calls().size(), 1u);
+    EXPECT_EQ(zk_msgbox_calls()[0].answer, IDCANCEL);
+  }
+  // Without a strict script a box nobody expected takes the message-box script's answer.
+  zk_msgbox_script({IDNO});
+  EXPECT_EQ(MessageBoxW(nullptr, u"Overwrite?", u"Printer", MB_YESNO), IDNO);
+  EXPECT_EQ(MessageBoxW(nullptr, u"Overwrite?", u"Printer", MB_YESNO), IDYES);
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 // User actions on controls: what a person's mouse and keyboard would send.
+#include "platform/window/driver.h"
+
 #include "platform/window/window_private.h"
 
 #include "platform/base/unicode.h"

@@ -46,6 +46,8 @@ void reset() {
 }
 
 const bool registered = (zk_platform_register_reset(reset), true);
+int message_box_hook(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type, bool* handled);
+const bool hooked = (zk_msgbox_set_hook(message_box_hook), true);
 
 thread_local DWORD t_dialog_error = 0;
 
@@ -195,6 +197,13 @@ std::vector<ZkModalRecord> zk_modal_history() {
   std::lock_guard lock(s.mutex);
   return s.history;
 }
+
+namespace {
+int message_box_hook(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type, bool* handled) {
+  (void)hooked;
+  return zk_modal_message_box(owner, text, caption, type, handled);
+}
+}  // namespace
 
 // The message-box part of the script: the hook MessageBoxW asks first.
 int zk_modal_message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type, bool* handled) {

@@ -6,6 +6,8 @@
 // in page order; a page that stays shown after an accepted PSN_KILLACTIVE
 // gets PSN_SETACTIVE again; Cancel sends PSN_QUERYCANCEL to the current page,
 // then PSN_RESET to every created page.
+#include "platform/window/propsheet.h"
+
 #include "platform/window/dialog_template.h"
 #include "platform/window/window_private.h"
 

@@ -236,7 +236,7 @@ HWND CreateWindowExW(DWORD exstyle, LPCWSTR class_name, LPCWSTR name, DWORD styl
   }
   if (!(style & WS_CHILD)) {
     int width = std::max<LONG>(1, w->rect.right - w->rect.left), height = std::max<LONG>(1, w->rect.bottom - w->rect.top);
-    w->surface = std::make_shared<ZkSurface>(width, height, zk_gdi_display_depth());
+    w->surface = std::make_shared<ZkRaster>(width, height, zk_gdi_display_depth());
     if (w->surface->bpp == 32) std::fill(w->surface->px.begin(), w->surface->px.end(), GetSysColor(COLOR_BTNFACE));
   }
   if (parent_w && (style & WS_CHILD)) parent_w->children.push_back(h);
@@ -632,7 +632,7 @@ BOOL SetWindowPos(HWND h, HWND, int x, int y, int cx, int cy, UINT flags) {
   if (!(flags & SWP_NOSIZE)) r.right = r.left + std::max(0, cx), r.bottom = r.top + std::max(0, cy);
   w->rect = r;
   if (!(w->style & WS_CHILD) && (r.right - r.left != old.right - old.left || r.bottom - r.top != old.bottom - old.top)) {
-    w->surface = std::make_shared<ZkSurface>(std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top),
+    w->surface = std::make_shared<ZkRaster>(std::max<LONG>(1, r.right - r.left), std::max<LONG>(1, r.bottom - r.top),
                                              zk_gdi_display_depth());
   }
   if (flags & SWP_SHOWWINDOW) ShowWindow(h, SW_SHOW);

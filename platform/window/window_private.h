@@ -2,19 +2,13 @@
 // the procedures of the built-in classes.
 #pragma once
 
+#include "platform/base/winerror.h"
 #include "platform/gdi/surface.h"
 #include "platform/window/driver.h"
 
 #include <memory>
 #include <string>
 #include <vector>
-
-inline constexpr DWORD ERROR_TLW_WITH_WSCHILD = 1406;
-inline constexpr DWORD ERROR_CANNOT_FIND_WND_CLASS = 1407;
-inline constexpr DWORD ERROR_CLASS_ALREADY_EXISTS = 1410;
-inline constexpr DWORD ERROR_CLASS_DOES_NOT_EXIST = 1411;
-inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
-inline constexpr DWORD ERROR_CONTROL_ID_NOT_FOUND = 1421;
 
 struct ControlState {
   virtual ~ControlState() = default;
@@ -49,7 +43,7 @@ struct Wnd {
   HFONT font = nullptr;
   bool invalid = false;
   bool erase = false;
-  std::shared_ptr<ZkSurface> surface;  // top-level windows
+  std::shared_ptr<ZkRaster> surface;  // top-level windows
   std::unique_ptr<ControlState> state;
   DWORD thread = 0;
   bool destroying = false;
