@@ -159,122 +159,114 @@ std::vector<std::uint8_t> zk_res_build(const std::map<UINT, std::u16string>& str
   return out;
 }
 
-namespace {
-
-struct Lexer {
-  std::string_view line;
-  std::size_t pos = 0;
-  void skip() {
-    while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r')) ++pos;
+// --- text compiler ---
+void ZkResLexer::skip() {
+  while (pos < line.size() && (line[pos] == ' ' || line[pos] == '\t' || line[pos] == '\r')) ++pos;
+}
+bool ZkResLexer::at_end() {
+  skip();
+  return pos >= line.size() || line[pos] == '#';
+}
+bool ZkResLexer::word(std::string* out) {
+  skip();
+  std::size_t start = pos;
+  while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '\r' && line[pos] != '"') ++pos;
+  *out = std::string(line.substr(start, pos - start));
+  return !out->empty();
+}
+bool ZkResLexer::number(std::uint32_t* out) {
+  std::string w;
+  if (!word(&w)) return false;
+  unsigned long long v = 0;
+  std::size_t i = 0;
+  int base = 10;
+  if (w.size() > 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) {
+    base = 16;
+    i = 2;
   }
-  bool at_end() {
-    skip();
-    return pos >= line.size() || line[pos] == '#';
+  if (i >= w.size()) return false;
+  for (; i < w.size(); ++i) {
+    int d;
+    char c = w[i];
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = v * base + d;
+    if (v > 0xFFFFFFFFull) return false;
   }
-  bool word(std::string* out) {
-    skip();
-    std::size_t start = pos;
-    while (pos < line.size() && line[pos] != ' ' && line[pos] != '\t' && line[pos] != '\r' && line[pos] != '"') ++pos;
-    *out = std::string(line.substr(start, pos - start));
-    return !out->empty();
-  }
-  bool number(std::uint32_t* out) {
-    std::string w;
-    if (!word(&w)) return false;
-    unsigned long long v = 0;
-    std::size_t i = 0;
-    int base = 10;
-    if (w.size() > 2 && w[0] == '0' && (w[1] == 'x' || w[1] == 'X')) {
-      base = 16;
-      i = 2;
+  *out = static_cast<std::uint32_t>(v);
+  return true;
+}
+bool ZkResLexer::quoted(std::u16string* out, std::string* error) {
+  skip();
+  if (pos >= line.size() || line[pos] != '"') return *error = "expected a quoted string", false;
+  ++pos;
+  std::string utf8;
+  std::u16string result;
+  auto flush = [&] {
+    result += utf8_to_u16(utf8);
+    utf8.clear();
+  };
+  while (pos < line.size() && line[pos] != '"') {
+    char c = line[pos++];
+    if (c != '\\') {
+      utf8 += c;
+      continue;
     }
-    if (i >= w.size()) return false;
-    for (; i < w.size(); ++i) {
-      int d;
-      char c = w[i];
-      if (c >= '0' && c <= '9') d = c - '0';
-      else if (base == 16 && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-      else if (base == 16 && c >= 'A' && c <= 'F') d = c - 'A' + 10;
-      else return false;
-      v = v * base + d;
-      if (v > 0xFFFFFFFFull) return false;
-    }
-    *out = static_cast<std::uint32_t>(v);
-    return true;
-  }
-  // A quoted string with escapes, as UTF-16.
-  bool quoted(std::u16string* out, std::string* error) {
-    skip();
-    if (pos >= line.size() || line[pos] != '"') return *error = "expected a quoted string", false;
-    ++pos;
-    std::string utf8;
-    std::u16string result;
-    auto flush = [&] {
-      result += utf8_to_u16(utf8);
-      utf8.clear();
-    };
-    while (pos < line.size() && line[pos] != '"') {
-      char c = line[pos++];
-      if (c != '\\') {
-        utf8 += c;
-        continue;
-      }
-      if (pos >= line.size()) return *error = "escape at the end of the line", false;
-      char e = line[pos++];
-      switch (e) {
-        case 'n': utf8 += '\n'; break;
-        case 'r': utf8 += '\r'; break;
-        case 't': utf8 += '\t'; break;
-        case '\\': utf8 += '\\'; break;
-        case '"': utf8 += '"'; break;
-        case 'x':
-        case 'u': {
-          std::size_t digits = e == 'x' ? 2 : 4;
-          if (line.size() - pos < digits) return *error = "short \\x or \\u escape", false;
-          unsigned v = 0;
-          for (std::size_t k = 0; k < digits; ++k) {
-            char h = line[pos++];
-            int d = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10 : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
-            if (d < 0) return *error = "bad hex digit in escape", false;
-            v = v * 16 + static_cast<unsigned>(d);
-          }
-          flush();
-          result += static_cast<char16_t>(v);
-          break;
+    if (pos >= line.size()) return *error = "escape at the end of the line", false;
+    char e = line[pos++];
+    switch (e) {
+      case 'n': utf8 += '\n'; break;
+      case 'r': utf8 += '\r'; break;
+      case 't': utf8 += '\t'; break;
+      case '\\': utf8 += '\\'; break;
+      case '"': utf8 += '"'; break;
+      case 'x':
+      case 'u': {
+        std::size_t digits = e == 'x' ? 2 : 4;
+        if (line.size() - pos < digits) return *error = "short \\x or \\u escape", false;
+        unsigned v = 0;
+        for (std::size_t k = 0; k < digits; ++k) {
+          char h = line[pos++];
+          int d = (h >= '0' && h <= '9') ? h - '0' : (h >= 'a' && h <= 'f') ? h - 'a' + 10 : (h >= 'A' && h <= 'F') ? h - 'A' + 10 : -1;
+          if (d < 0) return *error = "bad hex digit in escape", false;
+          v = v * 16 + static_cast<unsigned>(d);
         }
-        default: return *error = std::string("unknown escape \\") + e, false;
+        flush();
+        result += static_cast<char16_t>(v);
+        break;
       }
+      default: return *error = std::string("unknown escape \\") + e, false;
     }
-    if (pos >= line.size()) return *error = "unterminated string", false;
-    ++pos;
-    flush();
-    *out = std::move(result);
-    return true;
   }
-};
+  if (pos >= line.size()) return *error = "unterminated string", false;
+  ++pos;
+  flush();
+  *out = std::move(result);
+  return true;
+}
 
-}  // namespace
-
-bool zk_res_compile_text(std::string_view text, const std::string& base_dir, std::vector<std::uint8_t>* out,
-                         std::string* error) {
-  std::map<UINT, std::u16string> strings;
-  std::vector<ZkResEntry> others;
+bool zk_res_compile_parts(std::string_view text, const std::string& base_dir, const ZkResItemCompiler* more,
+                          std::map<UINT, std::u16string>* strings, std::vector<ZkResEntry>* others, std::string* error) {
   std::set<std::pair<std::uint32_t, std::uint32_t>> seen;
-  std::size_t line_no = 0, start = 0;
+  for (const auto& e : *others) seen.insert({e.type, e.id});
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  std::size_t line_no = 0;
   auto fail = [&](const std::string& why) {
     if (error) *error = "line " + std::to_string(line_no) + ": " + why;
     return false;
   };
-  while (start <= text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    Lexer lx{text.substr(start, end - start)};
-    start = end + 1;
-    ++line_no;
-    if (lx.at_end()) {
-      if (end == text.size()) break;
-      continue;
-    }
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    line_no = i + 1;
+    ZkResLexer lx{lines[i]};
+    if (lx.at_end()) continue;
     std::string kind, why;
     lx.word(&kind);
     if (kind == "string") {
@@ -284,12 +276,17 @@ bool zk_res_compile_text(std::string_view text, const std::string& base_dir, std
       if (!lx.quoted(&value, &why)) return fail(why);
       if (value.empty()) return fail("an empty string cannot be stored");
       if (value.size() > 0xFFFF) return fail("a string holds at most 65535 characters");
-      if (!strings.emplace(id, value).second) return fail("string " + std::to_string(id) + " is defined twice");
-    } else if (kind == "data" || kind == "hex") {
+      if (!strings->emplace(id, value).second) return fail("string " + std::to_string(id) + " is defined twice");
+      if (!lx.at_end()) return fail("unexpected text after the item");
+      continue;
+    }
+    ZkResEntry e{0, 0, {}};
+    std::vector<ZkResEntry> added;
+    if (kind == "data" || kind == "hex") {
       std::uint32_t type, id;
       if (!lx.number(&type) || !lx.number(&id)) return fail("expected a type and an id");
       if (type == ZK_RT_STRING) return fail("type 6 holds the string table; use string lines");
-      ZkResEntry e{type, id, {}};
+      e.type = type, e.id = id;
       if (kind == "data") {
         std::u16string file;
         if (!lx.quoted(&file, &why)) return fail(why);
@@ -312,14 +309,34 @@ bool zk_res_compile_text(std::string_view text, const std::string& base_dir, std
           e.data.push_back(static_cast<std::uint8_t>(v));
         }
       }
-      if (!seen.insert({type, id}).second) return fail("resource " + std::to_string(type) + "/" + std::to_string(id) + " is defined twice");
-      others.push_back(std::move(e));
-      continue;
+      added.push_back(std::move(e));
+    } else if (more && *more) {
+      std::string why_more;
+      int used = (*more)(kind, lines, i, base_dir, &added, &why_more);
+      if (used < 0) {
+        line_no = i + 1 + static_cast<std::size_t>(-used - 1);
+        return fail(why_more);
+      }
+      if (used == 0) return fail("unknown item '" + kind + "'");
+      i += static_cast<std::size_t>(used) - 1;
     } else {
       return fail("unknown item '" + kind + "'");
     }
-    if (!lx.at_end()) return fail("unexpected text after the item");
+    for (auto& x : added) {
+      if (x.type == ZK_RT_STRING) return fail("type 6 holds the string table; use string lines");
+      if (!seen.insert({x.type, x.id}).second)
+        return fail("resource " + std::to_string(x.type) + "/" + std::to_string(x.id) + " is defined twice");
+      others->push_back(std::move(x));
+    }
   }
+  return true;
+}
+
+bool zk_res_compile_text(std::string_view text, const std::string& base_dir, std::vector<std::uint8_t>* out,
+                         std::string* error, const ZkResItemCompiler* more) {
+  std::map<UINT, std::u16string> strings;
+  std::vector<ZkResEntry> others;
+  if (!zk_res_compile_parts(text, base_dir, more, &strings, &others, error)) return false;
   *out = zk_res_build(strings, others);
   return true;
 }

@@ -27,11 +27,14 @@
 //   string <id> "<text>"           escapes \n \r \t \\ \" \xHH \uHHHH
 //   data <type> <id> "<file>"      a file's bytes (path relative to the source)
 //   hex <type> <id> <hex bytes>    bytes written in hexadecimal
+// Dialogs, pictures and placeholders are items of the window system
+// (platform/window/ui_resources.h), compiled through ZkResItemCompiler.
 #pragma once
 
 #include "platform/base/wintypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <span>
 #include <string>
@@ -83,7 +86,32 @@ bool zk_res_string(std::span<const std::uint8_t> bytes, UINT id, std::u16string_
 // cannot be stored (it reads as missing).
 std::vector<std::uint8_t> zk_res_build(const std::map<UINT, std::u16string>& strings,
                                         const std::vector<ZkResEntry>& others = {});
-// Parses the text source; base_dir resolves "data" items. False with
+// Items beyond the ones above (the window system adds dialogs, pictures and
+// placeholders, platform/window/ui_resources.h): called with an item's first
+// word and the source's lines from the item's line (index at) on; appends
+// entries and answers the number of lines the item took, 0 for an unknown
+// item, or -(k+1) with *error when line at+k is wrong.
+using ZkResItemCompiler = std::function<int(const std::string& kind, const std::vector<std::string_view>& lines,
+                                            std::size_t at, const std::string& base_dir, std::vector<ZkResEntry>* out,
+                                            std::string* error)>;
+// Parses the text source; base_dir resolves file names. False with
 // "line N: reason" in *error.
 bool zk_res_compile_text(std::string_view text, const std::string& base_dir, std::vector<std::uint8_t>* out,
-                         std::string* error);
+                         std::string* error, const ZkResItemCompiler* more = nullptr);
+// The same, adding to strings and entries already compiled (from other
+// sources); an id defined twice fails.
+bool zk_res_compile_parts(std::string_view text, const std::string& base_dir, const ZkResItemCompiler* more,
+                          std::map<UINT, std::u16string>* strings, std::vector<ZkResEntry>* others, std::string* error);
+
+// The words, numbers and quoted strings of one source line ('#' starts a comment).
+struct ZkResLexer {
+  std::string_view line;
+  std::size_t pos = 0;
+  void skip();
+  bool at_end();
+  bool word(std::string* out);
+  // Decimal or 0x hexadecimal, at most 32 bits.
+  bool number(std::uint32_t* out);
+  // A quoted string with the escapes above, as UTF-16.
+  bool quoted(std::u16string* out, std::string* error);
+};

@@ -2,14 +2,19 @@
 // (platform/system/resource_file.h), or into a C++ source that embeds the compiled bytes
 // in a shared library, and lists a compiled file.
 //
-//   qrs-build SOURCE -o FILE.qrs
-//   qrs-build SOURCE --c-source FILE.cpp
+//   qrs-build SOURCE... -o FILE.qrs
+//   qrs-build SOURCE... --c-source FILE.cpp
 //   qrs-build --list FILE.qrs
+// Several sources make one file; an id defined in two of them is an error.
+// The sources may hold the user-interface items (dialogs, pictures,
+// placeholders) of platform/window/ui_resources.h.
 #include "platform/base/unicode.h"
 #include "platform/system/resource_file.h"
+#include "platform/window/ui_resources.h"
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -18,8 +23,8 @@ namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: qrs-build SOURCE -o FILE.qrs\n"
-               "       qrs-build SOURCE --c-source FILE.cpp\n"
+               "usage: qrs-build SOURCE... -o FILE.qrs\n"
+               "       qrs-build SOURCE... --c-source FILE.cpp\n"
                "       qrs-build --list FILE.qrs\n");
   return 2;
 }
@@ -93,21 +98,25 @@ int list(const std::string& path) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--list") return list(argv[2]);
-  if (argc != 4) return usage();
-  std::string source = argv[1], mode = argv[2], target = argv[3];
+  if (argc < 4) return usage();
+  std::string mode = argv[argc - 2], target = argv[argc - 1];
   if (mode != "-o" && mode != "--c-source") return usage();
-  std::string text;
-  if (!read_file(source, &text)) {
-    std::fprintf(stderr, "qrs-build: cannot read %s\n", source.c_str());
-    return 1;
+  std::map<UINT, std::u16string> strings;
+  std::vector<ZkResEntry> others;
+  for (int i = 1; i < argc - 2; ++i) {
+    std::string source = argv[i], text;
+    if (!read_file(source, &text)) {
+      std::fprintf(stderr, "qrs-build: cannot read %s\n", source.c_str());
+      return 1;
+    }
+    std::string base = source.find('/') == std::string::npos ? "." : source.substr(0, source.rfind('/'));
+    std::string error;
+    if (!zk_res_compile_parts(text, base, &zk_ui_res_items(), &strings, &others, &error)) {
+      std::fprintf(stderr, "%s:%s\n", source.c_str(), error.c_str() + 4);  // "line N: ..." -> "N: ..."
+      return 1;
+    }
   }
-  std::string base = source.find('/') == std::string::npos ? "." : source.substr(0, source.rfind('/'));
-  std::vector<std::uint8_t> bytes;
-  std::string error;
-  if (!zk_res_compile_text(text, base, &bytes, &error)) {
-    std::fprintf(stderr, "%s:%s\n", source.c_str(), error.c_str() + 4);  // "line N: ..." -> "N: ..."
-    return 1;
-  }
+  std::vector<std::uint8_t> bytes = zk_res_build(strings, others);
   std::string out = mode == "-o" ? std::string(bytes.begin(), bytes.end()) : c_source(bytes);
   if (!write_file(target, out)) {
     std::fprintf(stderr, "qrs-build: cannot write %s\n", target.c_str());
