@@ -85,6 +85,18 @@ int u16_icmp(std::u16string_view a, std::u16string_view b) {
 
 bool u16_ieq(std::u16string_view a, std::u16string_view b) { return a.size() == b.size() && u16_icmp(a, b) == 0; }
 
+bool u16_well_formed(std::u16string_view s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    char16_t c = s[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      ++i;
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::string u16_to_utf8(std::u16string_view s) {
   std::string out;
   out.reserve(s.size());

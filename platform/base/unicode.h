@@ -42,6 +42,10 @@ bool u16_ieq(std::u16string_view a, std::u16string_view b);
 char16_t u16_fold(char16_t c);
 char16_t u16_upper(char16_t c);
 std::u16string u16_folded(std::u16string_view s);
+// Whether every surrogate is paired: only such text converts to UTF-8 and
+// back unchanged. Stores that key on a name refuse the others, so that two
+// names never come down to one.
+bool u16_well_formed(std::u16string_view s);
 // UTF-16 <-> UTF-8. Unpaired surrogates and invalid UTF-8 become U+FFFD.
 std::string u16_to_utf8(std::u16string_view s);
 std::string u16_to_utf8(const WCHAR* s);

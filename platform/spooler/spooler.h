@@ -183,7 +183,7 @@ struct ZkSplJob {
   ZkJobState state;
   DWORD pages;
   std::uint64_t size;
-  std::string host_path;  // the job's bytes
+  std::string host_path;  // the job's bytes (empty when the list names a place outside the queue folders)
 };
 // Jobs of a printer in the order they were started; empty when there is none.
 std::vector<ZkSplJob> zk_spl_jobs(std::u16string_view printer);

@@ -18,8 +18,10 @@ std::u16string file_part(std::u16string_view path) {
   return std::u16string(cut == std::u16string_view::npos ? path : path.substr(cut + 1));
 }
 
+// A printer's name is its key and names its queue folder: "." and ".."
+// would put its jobs outside a folder of its own.
 bool valid_printer_name(std::u16string_view name) {
-  if (name.empty() || name.size() > 220) return false;
+  if (name.empty() || name.size() > 220 || name == u"." || name == u".." || !u16_well_formed(name)) return false;
   for (char16_t c : name)
     if (c == u'\\' || c == u',' || c == u'!' || c < 0x20) return false;
   return true;
@@ -35,7 +37,7 @@ BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
   const auto* d2 = reinterpret_cast<const DRIVER_INFO_2W*>(pDriverInfo);
   const auto* d3 = Level == 3 ? reinterpret_cast<const DRIVER_INFO_3W*>(pDriverInfo) : nullptr;
   std::u16string name(u16_view(d2->pName));
-  if (name.empty() || !d2->pDriverPath || !d2->pDataFile || !d2->pConfigFile) return fail(ERROR_INVALID_PARAMETER);
+  if (name.empty() || !u16_well_formed(name) || !d2->pDriverPath || !d2->pDataFile || !d2->pConfigFile) return fail(ERROR_INVALID_PARAMETER);
   if (d2->pEnvironment && *d2->pEnvironment && !u16_ieq(u16_view(d2->pEnvironment), ZK_SPL_ENVIRONMENT))
     return fail(ERROR_INVALID_ENVIRONMENT);
   std::u16string data = file_part(u16_view(d2->pDataFile));
@@ -131,7 +133,7 @@ BOOL DeletePrinter(HANDLE hPrinter) {
     ZkStmt files(db, "SELECT file FROM spl_job WHERE printer = ?");
     files.bind(1, p->id);
     int rc;
-    while ((rc = files.step()) == SQLITE_ROW) job_files.push_back(u16_to_utf8(files.text(0)));
+    while ((rc = files.step()) == SQLITE_ROW) job_files.push_back(job_file_host(files.text(0)));
     if (rc != SQLITE_DONE) return ERROR_CAN_NOT_COMPLETE;
     std::int64_t key = 0;
     e = printer_key(db, row.name, u"", false, &key);
@@ -149,6 +151,7 @@ BOOL DeletePrinter(HANDLE hPrinter) {
   // characters a folder name cannot keep share one queue folder.
   for (const auto& file : job_files)
     if (!file.empty()) unlink(file.c_str());
-  rmdir(queue_dir(name).c_str());
+  std::string dir = queue_dir(name);
+  if (!dir.empty()) rmdir(dir.c_str());
   return TRUE;
 }

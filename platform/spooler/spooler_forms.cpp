@@ -96,6 +96,7 @@ DWORD forms_usable(HANDLE h) {
 }
 
 DWORD load_forms(sqlite3* db, std::vector<FormRow>* rows, std::u16string_view only = {}) {
+  if (!u16_well_formed(only)) return ERROR_SUCCESS;  // no form can have such a name
   ZkStmt s(db, only.empty()
                    ? "SELECT name, flags, cx, cy, area_left, area_top, area_right, area_bottom FROM spl_form ORDER BY id"
                    : "SELECT name, flags, cx, cy, area_left, area_top, area_right, area_bottom FROM spl_form WHERE fold = ?");
@@ -121,7 +122,7 @@ std::size_t pack_forms(const std::vector<FormRow>& rows, BYTE* base) {
 
 DWORD check_form(const FORM_INFO_1W* f) {
   std::u16string_view name = u16_view(f->pName);
-  if (name.empty() || name.size() >= 64) return ERROR_INVALID_FORM_NAME;
+  if (name.empty() || name.size() >= 64 || !u16_well_formed(name)) return ERROR_INVALID_FORM_NAME;
   if (f->Size.cx <= 0 || f->Size.cy <= 0 || f->ImageableArea.left < 0 || f->ImageableArea.top < 0 ||
       f->ImageableArea.left >= f->ImageableArea.right || f->ImageableArea.top >= f->ImageableArea.bottom ||
       f->ImageableArea.right > f->Size.cx || f->ImageableArea.bottom > f->Size.cy)

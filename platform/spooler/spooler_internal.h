@@ -101,8 +101,17 @@ void read_printer_row(const ZkStmt& s, PrinterRow* r);
 DWORD load_printer(sqlite3* db, std::int64_t id, PrinterRow* row);
 // A devmode from a caller: its public and private parts, after checking the sizes it claims.
 bool devmode_bytes(const DEVMODEW* dm, std::vector<BYTE>* out);
-// Host path of the printer's queue folder.
+// Whether stored bytes are a devmode: the sizes it claims fit inside them.
+// Callers read dmSize + dmDriverExtra bytes from what they get back.
+bool stored_devmode_fits(const std::vector<BYTE>& bytes);
+// Host path of the printer's queue folder (empty when the root is refused).
 std::string queue_dir(std::u16string_view printer_name);
+// The job list keeps a job's file relative to the root, so that the list
+// names no place outside it: the stored form of a host path, and the host
+// path of a stored one, empty unless it lies in a folder of the spool
+// folder (what a damaged or altered list names elsewhere is never touched).
+std::u16string job_file_stored(const std::string& host);
+std::string job_file_host(std::u16string_view stored);
 // The printer's registry key, or the key sub below it.
 DWORD printer_key(sqlite3* db, std::u16string_view printer_name, std::u16string_view sub, bool create, std::int64_t* key);
 bool admin_access(const Printer& p);

@@ -4,9 +4,9 @@
 #include "platform/spooler/spooler_internal.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
-#include <filesystem>
 
 using namespace zk_spl;
 
@@ -43,6 +43,16 @@ DWORD finish_job(Printer& p, JobStateCode state) {
     return s.step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CAN_NOT_COMPLETE;
   });
   return r == ERROR_SUCCESS && lost ? ERROR_WRITE_FAULT : r;
+}
+
+// A new job's file: never through a link and never an existing file. What
+// lies at the job's name was left by no job of this list (ids are never
+// reused): its name goes, and the file is made anew.
+int create_job_file(const std::string& path) {
+  constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+  int fd = open(path.c_str(), kFlags, 0666);
+  if (fd < 0 && errno == EEXIST && unlink(path.c_str()) == 0) fd = open(path.c_str(), kFlags, 0666);
+  return fd;
 }
 
 std::shared_ptr<Printer> job_printer(HANDLE h) {
@@ -88,24 +98,28 @@ DWORD StartDocPrinterW(HANDLE hPrinter, DWORD Level, LPBYTE pDocInfo) {
     if (s.step() != SQLITE_DONE) return ERROR_CAN_NOT_COMPLETE;
     job = static_cast<DWORD>(sqlite3_last_insert_rowid(db));
     std::string dir = queue_dir(row.name);
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    if (dir.empty()) return ERROR_ACCESS_DENIED;
+    mkdir(dir.c_str(), 0700);
+    // The queue folder must be a folder of its own, not a link to elsewhere.
+    struct stat st;
+    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return ERROR_ACCESS_DENIED;
     char name[32];
     std::snprintf(name, sizeof name, "/%05u.spl", job);
     path = dir + name;
     ZkStmt f(db, "UPDATE spl_job SET file = ? WHERE id = ?");
-    f.bind(1, utf8_to_u16(path)).bind(2, job);
+    f.bind(1, job_file_stored(path)).bind(2, job);
     return f.step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CAN_NOT_COMPLETE;
   });
   if (r != ERROR_SUCCESS) return fail(r), 0;
-  int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = create_job_file(path);
   if (fd < 0) {
+    const int open_error = errno;
     zk_db_run(true, [&](sqlite3* db) -> DWORD {
       ZkStmt s(db, "UPDATE spl_job SET state = 2 WHERE id = ?");
       s.bind(1, job);
       return s.step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CAN_NOT_COMPLETE;
     });
-    return fail(errno == ENOSPC ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED), 0;
+    return fail(open_error == ENOSPC ? ERROR_DISK_FULL : ERROR_ACCESS_DENIED), 0;
   }
   p->job = job;
   p->job_fd = fd;

@@ -111,16 +111,6 @@ std::size_t pack_printers(const std::vector<PrinterRow>& rows, const std::vector
 
 constexpr const char16_t* kPerUserKey = u"Printers\\DevModePerUser";
 
-bool stored_devmode_fits(const std::vector<BYTE>& bytes) {
-  if (bytes.size() < offsetof(DEVMODEW, dmFields) + sizeof(DWORD)) return false;
-  WORD size = 0;
-  WORD extra = 0;
-  std::memcpy(&size, bytes.data() + offsetof(DEVMODEW, dmSize), sizeof size);
-  std::memcpy(&extra, bytes.data() + offsetof(DEVMODEW, dmDriverExtra), sizeof extra);
-  if (size < offsetof(DEVMODEW, dmFields) + sizeof(DWORD) || size > sizeof(DEVMODEW)) return false;
-  return static_cast<std::size_t>(size) + extra <= bytes.size();
-}
-
 DWORD user_devmode(sqlite3* db, std::u16string_view printer, bool* found, std::vector<BYTE>* devmode) {
   std::int64_t key = 0;
   DWORD e = zk_reg_store_walk(db, ZK_REG_ROOT_HKCU, kPerUserKey, false, &key, nullptr);
@@ -156,6 +146,7 @@ BOOL OpenPrinterW(LPWSTR pPrinterName, LPHANDLE phPrinter, LPPRINTER_DEFAULTSW p
     return TRUE;
   }
   std::u16string name(u16_view(pPrinterName));
+  if (!u16_well_formed(name)) return fail(ERROR_INVALID_PRINTER_NAME);  // no printer can have such a name
   DWORD r = zk_db_run(false, [&](sqlite3* db) -> DWORD {
     ZkStmt s(db, "SELECT id FROM spl_printer WHERE fold = ?");
     s.bind(1, fold(name));

@@ -11,11 +11,17 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +47,36 @@ HANDLE open(ACCESS_MASK access = PRINTER_ALL_ACCESS) {
   HANDLE h = nullptr;
   EXPECT_TRUE(OpenPrinterW(kName.data(), &h, &defaults)) << GetLastError();
   return h;
+}
+
+// Runs one statement on the root's database from outside the platform, as
+// another program or a damaged disk could change it.
+void tamper(const TempSysroot& root, const std::string& sql, std::span<const BYTE> blob = {}) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((root.path() + "/zekor-platform.db").c_str(), &db), SQLITE_OK);
+  sqlite3_busy_timeout(db, 5000);
+  sqlite3_stmt* s = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  if (!blob.empty()) sqlite3_bind_blob(s, 1, blob.data(), static_cast<int>(blob.size()), SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << sqlite3_errmsg(db);
+  sqlite3_finalize(s);
+  sqlite3_close(db);
+}
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// One whole job: its bytes, then EndDocPrinter. Returns the job id, 0 on failure.
+DWORD print_job(HANDLE h, const std::string& bytes) {
+  std::u16string doc = u"d";
+  DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+  DWORD id = StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info));
+  if (!id) return 0;
+  DWORD written = 0;
+  if (!WritePrinter(h, const_cast<char*>(bytes.data()), static_cast<DWORD>(bytes.size()), &written)) return 0;
+  return EndDocPrinter(h) ? id : 0;
 }
 
 // Child side of the two-process test: started as this same program with
@@ -548,4 +584,140 @@ TEST(Spooler, UserDevmodeWhoseSizesDoNotFitIsNone) {
   }
   RegCloseKey(key);
   ClosePrinter(user);
+}
+
+// A link or a file planted at the name of the next job's file changes
+// nothing outside the queue folder: the job gets a file of its own.
+TEST(Spooler, PlantedJobFileIsNeverFollowedOrReused) {
+  for (bool hard_link : {false, true}) {
+    SCOPED_TRACE(hard_link ? "hard link" : "symbolic link");
+    TempSysroot elsewhere;
+    TempSysroot root;
+    install(root);
+    const std::string victim = elsewhere.path() + "/precious.txt";
+    { std::ofstream(victim) << "precious"; }
+    const std::string queue = root.host(u"C:\\Windows\\System32\\spool\\PRINTERS\\" + kName);
+    ASSERT_EQ(mkdir(queue.c_str(), 0700), 0);
+    const std::string planted = queue + "/00001.spl";
+    ASSERT_EQ(hard_link ? link(victim.c_str(), planted.c_str()) : symlink(victim.c_str(), planted.c_str()), 0);
+    HANDLE h = open(PRINTER_ACCESS_USE);
+    DWORD id = print_job(h, "job bytes");
+    ASSERT_EQ(id, 1u);
+    ClosePrinter(h);
+    EXPECT_EQ(read_all(victim), "precious");
+    std::vector<BYTE> bytes;
+    ASSERT_TRUE(zk_spl_job_bytes(kName, id, &bytes));
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "job bytes");
+    struct stat st;
+    ASSERT_EQ(lstat(planted.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_nlink, 1u);
+  }
+}
+
+// The job list keeps its files relative to the root; a list altered to name
+// files elsewhere makes DeletePrinter and the purge delete nothing there.
+TEST(Spooler, AlteredJobListDeletesNothingOutsideTheQueueFolders) {
+  TempSysroot elsewhere;
+  TempSysroot root;
+  install(root);
+  HANDLE h = open();
+  ASSERT_NE(print_job(h, "one"), 0u);
+  ASSERT_NE(print_job(h, "two"), 0u);
+  ASSERT_NE(print_job(h, "three"), 0u);
+  auto jobs = zk_spl_jobs(kName);
+  ASSERT_EQ(jobs.size(), 3u);
+  EXPECT_EQ(jobs[0].host_path, root.path() + "/c/Windows/System32/spool/PRINTERS/ZEKOR Test Printer/00001.spl");
+  const std::string outside = elsewhere.path() + "/keep.txt";
+  { std::ofstream(outside) << "keep"; }
+  root.write_file(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\keep.dll", "keep");
+  const std::string driver_file = root.host(u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\keep.dll");
+  tamper(root, "UPDATE spl_job SET file = '" + outside + "' WHERE id = 1");
+  tamper(root, "UPDATE spl_job SET file = 'c/Windows/System32/spool/PRINTERS/../drivers/x64/3/keep.dll' WHERE id = 2");
+  // A list written before paths were relative names the full path; inside the root it still works.
+  tamper(root, "UPDATE spl_job SET file = '" + root.path() + "/' || file WHERE id = 3");
+  jobs = zk_spl_jobs(kName);
+  EXPECT_EQ(jobs[0].host_path, "");
+  EXPECT_EQ(jobs[1].host_path, "");
+  EXPECT_EQ(jobs[2].host_path, root.path() + "/c/Windows/System32/spool/PRINTERS/ZEKOR Test Printer/00003.spl");
+  zk_spl_purge_jobs(kName);
+  EXPECT_EQ(read_all(outside), "keep");
+  EXPECT_EQ(read_all(driver_file), "keep");
+  EXPECT_NE(access(jobs[2].host_path.c_str(), F_OK), 0);
+
+  ASSERT_NE(print_job(h, "four"), 0u);
+  tamper(root, "UPDATE spl_job SET file = '" + outside + "'");
+  ASSERT_TRUE(DeletePrinter(h));
+  ClosePrinter(h);
+  EXPECT_EQ(read_all(outside), "keep");
+  EXPECT_EQ(read_all(driver_file), "keep");
+}
+
+// The printer's own devmode is checked like the user's before it is handed
+// out at levels 2 and 8 and in the enumeration.
+TEST(Spooler, StoredPrinterDevmodeWhoseSizesDoNotFitIsNone) {
+  TempSysroot root;
+  install(root);
+  std::vector<BYTE> value(100);
+  const WORD size = 220, extra = 1000;
+  std::memcpy(value.data() + offsetof(DEVMODEW, dmSize), &size, sizeof size);
+  std::memcpy(value.data() + offsetof(DEVMODEW, dmDriverExtra), &extra, sizeof extra);
+  tamper(root, "UPDATE spl_printer SET devmode = ?", value);
+  HANDLE user = open(PRINTER_ACCESS_USE);
+  std::vector<BYTE> buf(8192);
+  DWORD needed = 0, returned = 0;
+  ASSERT_TRUE(GetPrinterW(user, 2, buf.data(), static_cast<DWORD>(buf.size()), &needed));
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode, nullptr);
+  ASSERT_TRUE(GetPrinterW(user, 8, buf.data(), static_cast<DWORD>(buf.size()), &needed));
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_8W*>(buf.data())->pDevMode, nullptr);
+  ASSERT_TRUE(EnumPrintersW(PRINTER_ENUM_LOCAL, nullptr, 2, buf.data(), static_cast<DWORD>(buf.size()), &needed, &returned));
+  ASSERT_EQ(returned, 1u);
+  EXPECT_EQ(reinterpret_cast<PRINTER_INFO_2W*>(buf.data())->pDevMode, nullptr);
+  ClosePrinter(user);
+}
+
+// Names the spooler and the registry key on: "." and ".." cannot name a
+// queue folder of their own, a lone surrogate cannot be stored exactly, and a
+// value name longer than the registry allows is refused.
+TEST(Spooler, NamesThatCannotBeKeptAreRefused) {
+  TempSysroot root;
+  install(root);
+  std::u16string driver = u"ZEKOR Test Driver", port = u"LPT1:";
+  PRINTER_INFO_2W pi{};
+  pi.pDriverName = driver.data();
+  pi.pPortName = port.data();
+  const std::u16string high = u"P\xD800", low = u"P\xDC00";
+  for (const std::u16string& bad : {std::u16string(u"."), std::u16string(u".."), high, low}) {
+    std::u16string name = bad;
+    pi.pPrinterName = name.data();
+    SetLastError(0xdeadbeef);
+    EXPECT_EQ(AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&pi)), nullptr) << u16_to_utf8(bad);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME) << u16_to_utf8(bad);
+  }
+  std::u16string dots = u"...";  // a name of its own, whose folder is not made of dots alone
+  pi.pPrinterName = dots.data();
+  HANDLE d = AddPrinterW(nullptr, 2, reinterpret_cast<BYTE*>(&pi));
+  ASSERT_NE(d, nullptr);
+  ASSERT_NE(print_job(d, "x"), 0u);
+  EXPECT_NE(zk_spl_jobs(dots).at(0).host_path.find("/spool/PRINTERS/___/"), std::string::npos);
+  ClosePrinter(d);
+  HANDLE h = nullptr;
+  std::u16string lookup = high;
+  EXPECT_FALSE(OpenPrinterW(lookup.data(), &h, nullptr));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_NAME);
+
+  HANDLE admin = open();
+  std::u16string huge(2000000, u'v');
+  DWORD v = 1;
+  EXPECT_EQ(SetPrinterDataW(admin, huge.data(), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_INVALID_PARAMETER);
+  std::u16string longest(16383, u'v'), too_long(16384, u'v');
+  EXPECT_EQ(SetPrinterDataW(admin, longest.data(), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_SUCCESS);
+  EXPECT_EQ(SetPrinterDataW(admin, too_long.data(), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_INVALID_PARAMETER);
+  std::u16string value_high = high, value_low = low, replacement = u"P\xFFFD";
+  EXPECT_EQ(SetPrinterDataW(admin, replacement.data(), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_SUCCESS);
+  EXPECT_EQ(SetPrinterDataW(admin, value_high.data(), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_INVALID_PARAMETER);
+  DWORD type = 0, got = 0, needed = 0;
+  EXPECT_EQ(GetPrinterDataW(admin, value_low.data(), &type, reinterpret_cast<BYTE*>(&got), 4, &needed),
+            ERROR_FILE_NOT_FOUND);
+  ClosePrinter(admin);
 }

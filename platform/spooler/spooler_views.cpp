@@ -23,7 +23,7 @@ std::vector<ZkSplJob> zk_spl_jobs(std::u16string_view printer) {
       j.state = st == kPrinted ? ZkJobState::printed : st == kAborted ? ZkJobState::aborted : ZkJobState::spooling;
       j.pages = static_cast<DWORD>(s.int64(5));
       j.size = static_cast<std::uint64_t>(s.int64(6));
-      j.host_path = u16_to_utf8(s.text(7));
+      j.host_path = job_file_host(s.text(7));
       jobs.push_back(std::move(j));
     }
     return ERROR_SUCCESS;
@@ -45,7 +45,7 @@ bool zk_spl_job_bytes(std::u16string_view printer, DWORD job_id, std::vector<BYT
 void zk_spl_purge_jobs(std::u16string_view printer) {
   for (const auto& j : zk_spl_jobs(printer)) {
     if (j.state == ZkJobState::spooling) continue;
-    unlink(j.host_path.c_str());
+    if (!j.host_path.empty()) unlink(j.host_path.c_str());
     zk_db_run(true, [&](sqlite3* db) -> DWORD {
       ZkStmt s(db, "DELETE FROM spl_job WHERE id = ?");
       s.bind(1, j.id);

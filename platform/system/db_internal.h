@@ -52,7 +52,10 @@ class ZkStmt {
   sqlite3_stmt* stmt_ = nullptr;
 };
 
-// The registry's store, for callers already inside zk_db_run.
+// The registry's store, for callers already inside zk_db_run. It holds the
+// registry's limits (ZK_REG_MAX_KEY_NAME per key name, ZK_REG_MAX_VALUE_NAME
+// per value name) and stores names exactly: a name with an unpaired surrogate
+// is refused (ERROR_INVALID_PARAMETER; reads find nothing by it).
 inline constexpr std::int64_t ZK_REG_ROOT_HKLM = 1;
 inline constexpr std::int64_t ZK_REG_ROOT_HKCU = 2;
 // Walks (and with create, makes) the key path below parent. Returns

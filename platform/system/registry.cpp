@@ -59,7 +59,7 @@ bool split_path(std::u16string_view path, std::vector<std::u16string>* parts) {
     std::u16string_view part = path.substr(i, sep - i);
     i = sep + 1;
     if (part.empty()) continue;
-    if (part.size() > ZK_REG_MAX_KEY_NAME) return false;
+    if (part.size() > ZK_REG_MAX_KEY_NAME || !u16_well_formed(part)) return false;
     parts->emplace_back(part);
   }
   return true;
@@ -109,6 +109,7 @@ DWORD zk_reg_store_walk(sqlite3* db, std::int64_t parent, std::u16string_view pa
 }
 
 DWORD zk_reg_store_get(sqlite3* db, std::int64_t key, std::u16string_view name, DWORD* type, std::vector<BYTE>* data) {
+  if (!u16_well_formed(name)) return ERROR_FILE_NOT_FOUND;  // no such name can be stored
   ZkStmt s(db, "SELECT type, data FROM reg_value WHERE key = ? AND fold = ?");
   s.bind(1, key).bind(2, fold(name));
   int rc = s.step();
@@ -120,6 +121,7 @@ DWORD zk_reg_store_get(sqlite3* db, std::int64_t key, std::u16string_view name, 
 }
 
 DWORD zk_reg_store_set(sqlite3* db, std::int64_t key, std::u16string_view name, DWORD type, std::span<const BYTE> data) {
+  if (name.size() > ZK_REG_MAX_VALUE_NAME || !u16_well_formed(name)) return ERROR_INVALID_PARAMETER;
   ZkStmt s(db,
            "INSERT INTO reg_value(key, name, fold, type, data, seq) VALUES (?1, ?2, ?3, ?4, ?5,"
            " (SELECT IFNULL(MAX(seq), 0) + 1 FROM reg_value WHERE key = ?1))"
@@ -129,6 +131,7 @@ DWORD zk_reg_store_set(sqlite3* db, std::int64_t key, std::u16string_view name, 
 }
 
 DWORD zk_reg_store_delete_value(sqlite3* db, std::int64_t key, std::u16string_view name) {
+  if (!u16_well_formed(name)) return ERROR_FILE_NOT_FOUND;
   ZkStmt s(db, "DELETE FROM reg_value WHERE key = ? AND fold = ?");
   s.bind(1, key).bind(2, fold(name));
   if (s.step() != SQLITE_DONE) return ERROR_CAN_NOT_COMPLETE;

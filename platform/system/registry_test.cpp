@@ -169,3 +169,31 @@ TEST(Registry, InjectedFailuresReachTheCaller) {
   GlobalFree(h);
   RegCloseKey(key);
 }
+
+// Names are stored exactly: two names that differ only in an unpaired
+// surrogate never come down to one key or value, because neither is stored.
+TEST(Registry, NamesWithUnpairedSurrogatesAreRefused) {
+  TempSysroot root;
+  HKEY key = nullptr;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\K\uFFFD", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  const std::u16string high = u"Software\\K\xD800", low = u"Software\\K\xDC00";
+  for (const std::u16string& name : {high, low}) {
+    HKEY other = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &other, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, name.c_str(), 0, KEY_READ, &other), ERROR_SUCCESS);
+  }
+  DWORD v = 7;
+  ASSERT_EQ(RegSetValueExW(key, u"V\uFFFD", 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_SUCCESS);
+  const std::u16string value = u"V\xD800";
+  EXPECT_EQ(RegSetValueExW(key, value.c_str(), 0, REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_INVALID_PARAMETER);
+  DWORD size = 4;
+  EXPECT_EQ(RegQueryValueExW(key, value.c_str(), nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(RegDeleteValueW(key, value.c_str()), ERROR_FILE_NOT_FOUND);
+  size = 4;
+  EXPECT_EQ(RegQueryValueExW(key, u"V\uFFFD", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+  RegCloseKey(key);
+}
