@@ -13,6 +13,7 @@
 #include "platform/base/unicode.h"
 #include "platform/system/files.h"
 #include "platform/system/module.h"
+#include "platform/window/window.h"
 #include "platform/system/sysroot.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
-#include "platform/system/gdi.h"
+#include "platform/gdi/gdi.h"
 
 inline constexpr DWORD SYSTTF_MAX_LIST_BYTES = 1048576;
 

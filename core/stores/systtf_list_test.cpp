@@ -10,7 +10,7 @@
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
 #include "platform/system/files.h"
-#include "platform/system/gdi.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testing/temp_sysroot.h"
 
 namespace {
