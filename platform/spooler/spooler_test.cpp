@@ -6,14 +6,13 @@
 #include "platform/system/sysroot.h"
 #include "platform/system/timeutil.h"
 #include "platform/testing/printer_fixture.h"
+#include "platform/testing/spawn_self.h"
 #include "platform/testing/temp_sysroot.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -24,8 +23,6 @@
 #include <span>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -237,21 +234,10 @@ TEST(Spooler, NonAdministratorsCannotOpenForAllAccess) {
 TEST(Spooler, TwoProcessesWritingPrinterDataLoseNothing) {
   TempSysroot root;
   install(root);
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  ASSERT_GT(n, 0);
-  exe[n] = 0;
   std::vector<pid_t> pids;
   for (const char* tag : {"A", "B"}) {
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
-    env_strings.push_back(std::string("ZK_SPL_WRITER=") + tag);
-    std::vector<char*> envp;
-    for (auto& s : env_strings) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    char* argv[] = {exe, const_cast<char*>("--gtest_list_tests"), nullptr};
-    pid_t pid;
-    ASSERT_EQ(posix_spawn(&pid, exe, nullptr, nullptr, argv, envp.data()), 0);
+    pid_t pid = zk_test_spawn_self(std::string("ZK_SPL_WRITER=") + tag);
+    ASSERT_GT(pid, 0);
     pids.push_back(pid);
   }
   // This process writes too, at the same time.
@@ -261,12 +247,7 @@ TEST(Spooler, TwoProcessesWritingPrinterDataLoseNothing) {
     DWORD v = static_cast<DWORD>(i);
     ASSERT_EQ(SetPrinterDataW(h, name.data(), REG_DWORD, reinterpret_cast<BYTE*>(&v), 4), ERROR_SUCCESS);
   }
-  for (pid_t pid : pids) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
+  for (pid_t pid : pids) EXPECT_EQ(zk_test_wait(pid), 0);
   for (const char* tag : {"A", "B", "P"}) {
     for (int i = 0; i < kChildWrites; ++i) {
       std::u16string name = utf8_to_u16(std::string(tag) + "_" + std::to_string(i));

@@ -3,19 +3,17 @@
 #include "platform/base/fault.h"
 #include "platform/base/unicode.h"
 #include "platform/system/registry.h"
+#include "platform/testing/spawn_self.h"
 #include "platform/testing/temp_sysroot.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -120,19 +118,8 @@ TEST(Transaction, ReadingUnitNeverSeesHalfOfAnotherProcessesUnit) {
   TempSysroot root;
   ASSERT_EQ(set_dword(u"A", 0), ERROR_SUCCESS);
   ASSERT_EQ(set_dword(u"B", 0), ERROR_SUCCESS);
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  ASSERT_GT(n, 0);
-  exe[n] = 0;
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e; ++e) env_strings.emplace_back(*e);
-  env_strings.emplace_back("ZK_UNIT_WRITER=1");
-  std::vector<char*> envp;
-  for (auto& s : env_strings) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  char* argv[] = {exe, const_cast<char*>("--gtest_list_tests"), nullptr};
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, exe, nullptr, nullptr, argv, envp.data()), 0);
+  pid_t pid = zk_test_spawn_self("ZK_UNIT_WRITER=1");
+  ASSERT_GT(pid, 0);
   DWORD last = 0;
   int mixed = 0;
   while (last < kPairs) {
@@ -156,9 +143,7 @@ TEST(Transaction, ReadingUnitNeverSeesHalfOfAnotherProcessesUnit) {
     }
   }
   if (pid != 0) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(zk_test_wait(pid), 0);
   }
   EXPECT_EQ(mixed, 0);
   EXPECT_EQ(get_dword(u"A"), kPairs);
