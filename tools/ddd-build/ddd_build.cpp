@@ -1049,7 +1049,10 @@ std::string trim(const std::string& s) {
   return s.substr(a, b - a + 1);
 }
 
-std::string stripComment(const std::string& s) {
+// Calls visit(i) for each character of s outside quoted strings; a visit that
+// returns false ends the scan.
+template <typename Visit>
+void scanOutsideStrings(const std::string& s, Visit visit) {
   bool inString = false;
   for (std::size_t i = 0; i < s.size(); ++i) {
     if (s[i] == '\\' && inString) {
@@ -1057,25 +1060,28 @@ std::string stripComment(const std::string& s) {
       continue;
     }
     if (s[i] == '"') inString = !inString;
-    if (s[i] == '#' && !inString) return s.substr(0, i);
+    if (!inString && s[i] != '"' && !visit(i)) return;
   }
-  return s;
+}
+
+std::string stripComment(const std::string& s) {
+  std::size_t end = s.size();
+  scanOutsideStrings(s, [&](std::size_t i) {
+    if (s[i] != '#') return true;
+    end = i;
+    return false;
+  });
+  return s.substr(0, end);
 }
 
 // Brackets ( and [ opened and not closed outside strings.
 int openBrackets(const std::string& s) {
   int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] == '\\' && inString) {
-      ++i;
-      continue;
-    }
-    if (s[i] == '"') inString = !inString;
-    if (inString) continue;
+  scanOutsideStrings(s, [&](std::size_t i) {
     if (s[i] == '(' || s[i] == '[') ++depth;
     if (s[i] == ')' || s[i] == ']') --depth;
-  }
+    return true;
+  });
   return depth;
 }
 
