@@ -46,21 +46,8 @@ void storeRaw(HANDLE printer, Finfo* finfo, const std::vector<BYTE>& record) {
                                   u"UserSettingInfo"));
 }
 
-class PerUser : public ::testing::Test {
+class PerUser : public StoresSampleTest {
  protected:
-  TempSysroot root;
-  HANDLE printer = nullptr;
-  Finfo* finfo = nullptr;
-  void SetUp() override {
-    storesInstallSample();
-    printer = storesOpen();
-    finfo = cddd_Open(printer);
-    ASSERT_NE(finfo, nullptr);
-  }
-  void TearDown() override {
-    cddd_Close(finfo);
-    ClosePrinter(printer);
-  }
   std::u16string keyOf(HANDLE h, const WCHAR* sub = nullptr) {
     BYTE id[PRNID_BYTES];
     EXPECT_TRUE(getPRNID(h, id));

@@ -53,22 +53,9 @@ void putU32(std::vector<BYTE>& v, std::size_t at, DWORD x) {
   for (int i = 0; i < 4; ++i) v[at + i] = static_cast<BYTE>(x >> (8 * i));
 }
 
-class NonDevStore : public ::testing::Test {
+class NonDevStore : public StoresSampleTest {
  protected:
-  TempSysroot root;
-  HANDLE printer = nullptr;
-  Finfo* finfo = nullptr;
   std::vector<BYTE> data = pattern(DDM_NONDEVDAT_SIZE, 5);
-  void SetUp() override {
-    storesInstallSample();
-    printer = storesOpen();
-    finfo = cddd_Open(printer);
-    ASSERT_NE(finfo, nullptr);
-  }
-  void TearDown() override {
-    cddd_Close(finfo);
-    ClosePrinter(printer);
-  }
   // A fresh document-properties file made as the package makes them.
   std::u16string tempFile() {
     WCHAR dir[MAX_PATH], name[MAX_PATH];

@@ -4,8 +4,6 @@
 // and no write may be lost: the last write of each process or part stays.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -22,9 +20,8 @@
 #include "core/testing/stores_fixture.h"
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
+#include "platform/testing/spawn_self.h"
 #include "platform/testing/temp_sysroot.h"
-
-extern char** environ;
 
 namespace {
 
@@ -134,22 +131,6 @@ int run_worker() {
 }
 const int g_child = run_worker();
 
-pid_t spawnWorker(int worker) {
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return -1;
-  exe[n] = 0;
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back("ZK_STORES_WORKER=" + std::to_string(worker));
-  std::vector<char*> envp;
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  char* argv[] = {exe, const_cast<char*>("--gtest_list_tests"), nullptr};
-  pid_t pid = -1;
-  return posix_spawn(&pid, exe, nullptr, nullptr, argv, envp.data()) == 0 ? pid : -1;
-}
-
 }  // namespace
 
 TEST(StoresAcrossProcesses, NothingIsLostOrMixed) {
@@ -157,17 +138,12 @@ TEST(StoresAcrossProcesses, NothingIsLostOrMixed) {
   storesInstallSample();
   std::vector<pid_t> pids;
   for (int w = 0; w < kWorkers - 1; ++w) {
-    pid_t pid = spawnWorker(w);
+    pid_t pid = zk_test_spawn_self("ZK_STORES_WORKER=" + std::to_string(w));
     ASSERT_GT(pid, 0);
     pids.push_back(pid);
   }
   EXPECT_TRUE(work(kWorkers - 1));
-  for (pid_t pid : pids) {
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-  }
+  for (pid_t pid : pids) EXPECT_EQ(zk_test_wait(pid), 0);
 
   HANDLE printer = storesOpen();
   Finfo* finfo = cddd_Open(printer);

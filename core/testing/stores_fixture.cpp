@@ -38,3 +38,15 @@ DWORD storesSetData(HANDLE printer, const std::u16string& name, DWORD type, cons
   std::u16string n = name;
   return SetPrinterDataW(printer, n.data(), type, static_cast<BYTE*>(const_cast<void*>(data)), size);
 }
+
+void StoresSampleTest::SetUp() {
+  storesInstallSample();
+  printer = storesOpen();
+  finfo = cddd_Open(printer);
+  ASSERT_NE(finfo, nullptr);
+}
+
+void StoresSampleTest::TearDown() {
+  if (finfo != nullptr) cddd_Close(finfo);
+  if (printer != nullptr) ClosePrinter(printer);
+}

@@ -2,10 +2,14 @@
 // system root (a TempSysroot).
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
+#include "core/devmode/cddd.h"
 #include "platform/spooler/spooler.h"
 #include "platform/system/registry.h"
+#include "platform/testing/temp_sysroot.h"
 
 // Host path of a file of the built sample model.
 std::string storesSampleFile(const char* name);
@@ -17,3 +21,14 @@ HANDLE storesOpen(const std::u16string& name = u"ZEKOR Test Printer", ACCESS_MAS
                   bool expectSuccess = true);
 // Writes one printer-data value through an all-access handle.
 DWORD storesSetData(HANDLE printer, const std::u16string& name, DWORD type, const void* data, DWORD size);
+
+// A fresh system root with the sample model's printer installed, an
+// all-access handle to it and its device description opened.
+class StoresSampleTest : public ::testing::Test {
+ protected:
+  TempSysroot root;
+  HANDLE printer = nullptr;
+  Finfo* finfo = nullptr;
+  void SetUp() override;
+  void TearDown() override;
+};
