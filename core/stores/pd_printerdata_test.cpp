@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,9 +24,8 @@
 #include "platform/system/msgbox.h"
 #include "platform/system/sysroot.h"
 #include "platform/system/timeutil.h"
+#include "platform/testing/spawn_self.h"
 #include "platform/testing/temp_sysroot.h"
-
-extern char** environ;
 
 namespace {
 
@@ -80,41 +77,9 @@ int run_reload_child() {
 }
 const int g_child = run_reload_child();
 
-int runReloadChild(const std::string& expected) {
-  char exe[4096];
-  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-  if (n <= 0) return -1;
-  exe[n] = 0;
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back("ZK_PD_RELOAD=" + expected);
-  std::vector<char*> envp;
-  for (auto& s : env) envp.push_back(s.data());
-  envp.push_back(nullptr);
-  char* argv[] = {exe, const_cast<char*>("--gtest_list_tests"), nullptr};
-  pid_t pid;
-  if (posix_spawn(&pid, exe, nullptr, nullptr, argv, envp.data()) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+int runReloadChild(const std::string& expected) { return zk_test_wait(zk_test_spawn_self("ZK_PD_RELOAD=" + expected)); }
 
-class PrinterDataBlock : public ::testing::Test {
- protected:
-  TempSysroot root;
-  HANDLE printer = nullptr;
-  Finfo* finfo = nullptr;
-  void SetUp() override {
-    storesInstallSample();
-    printer = storesOpen();
-    finfo = cddd_Open(printer);
-    ASSERT_NE(finfo, nullptr);
-  }
-  void TearDown() override {
-    if (finfo != nullptr) cddd_Close(finfo);
-    if (printer != nullptr) ClosePrinter(printer);
-  }
-};
+class PrinterDataBlock : public StoresSampleTest {};
 
 }  // namespace
 
@@ -182,6 +147,28 @@ TEST_F(PrinterDataBlock, StoredBlocksOfAnotherLayoutOrTooShortGiveTheDefaults) {
     ASSERT_TRUE(pd_GetPrinterData(printer, block.data(), finfo)) << c.what;
     EXPECT_EQ(stringOf(block.data(), 0x1401), c.kept ? u"kept" : stringOf(defaults.data(), 0x1401)) << c.what;
   }
+}
+
+TEST_F(PrinterDataBlock, AnOlderWritersPerUserSettingsBecomeTheUsersRecord) {
+  std::vector<BYTE> stored = modelDefaults(finfo);
+  stored[2] = 0x00;  // 0x200C: written by structure version 0x4000
+  stored[3] = 0x40;
+  setString(stored.data(), 0x1409, u"Old Owner");
+  ASSERT_TRUE(qzSavePrinterDataToRegistry(printer, stored.data(), DDM_PRINTERDATA_SIZE, PD_KIND_PRINTERDATA, 0));
+  EXPECT_FALSE(CurrentUserSettingInfoRegCheck(printer, finfo));
+  std::vector<BYTE> block(DDM_PRINTERDATA_SIZE);
+  ASSERT_TRUE(pd_GetPrinterData(printer, block.data(), finfo));
+  EXPECT_EQ(stringOf(block.data(), 0x1409), u"Old Owner");
+  ASSERT_TRUE(CurrentUserSettingInfoRegCheck(printer, finfo));
+  BYTE record[CURUSER_RECORD_BYTES];
+  ASSERT_TRUE(LoadCurrentUserSettingInfo(printer, finfo, record, CURUSER_PARTS_ALL, FALSE));
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(record + CURUSER_OFF_DOC)), u"Old Owner");
+
+  // From then on the user's record wins over what the block holds.
+  setString(stored.data(), 0x1409, u"Someone Else");
+  ASSERT_TRUE(qzSavePrinterDataToRegistry(printer, stored.data(), DDM_PRINTERDATA_SIZE, PD_KIND_PRINTERDATA, 0));
+  ASSERT_TRUE(pd_GetPrinterData(printer, block.data(), finfo));
+  EXPECT_EQ(stringOf(block.data(), 0x1409), u"Old Owner");
 }
 
 TEST_F(PrinterDataBlock, PreConfigurationIsAppliedToStoredAndDefaultBlocks) {

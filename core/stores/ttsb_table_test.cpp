@@ -7,8 +7,10 @@
 
 #include "core/ddd/ddd_alloc.h"
 #include "core/ddd/ddd_data.h"
+#include "core/ddd/ddd_file.h"
 #include "core/ddd/ddd_query.h"
 #include "core/stores/pd_registry.h"
+#include "core/testing/ddd_model_support.h"
 #include "core/testing/stores_fixture.h"
 #include "platform/base/unicode.h"
 #include "platform/testing/temp_sysroot.h"
@@ -36,22 +38,7 @@ struct Table {
   ~Table() { ttsb_FreeTrueTypeSubstTable(p); }
 };
 
-class SubstTable : public ::testing::Test {
- protected:
-  TempSysroot root;
-  HANDLE printer = nullptr;
-  Finfo* finfo = nullptr;
-  void SetUp() override {
-    storesInstallSample();
-    printer = storesOpen();
-    finfo = cddd_Open(printer);
-    ASSERT_NE(finfo, nullptr);
-  }
-  void TearDown() override {
-    cddd_Close(finfo);
-    ClosePrinter(printer);
-  }
-};
+class SubstTable : public StoresSampleTest {};
 
 }  // namespace
 
@@ -214,4 +201,30 @@ TEST_F(SubstTable, StoredTableWinsAndAMalformedOneFallsBackToTheDefault) {
   EXPECT_EQ(bytesOf(fallback.p), bytesOf(def.p));
   EXPECT_FALSE(UpgradeTrueTypeSubstTable(nullptr, 0, finfo));
   EXPECT_FALSE(ttsb_SetTrueTypeSubstTable(printer, 0, nullptr));
+}
+
+TEST(SubstTableModel, DefaultTableGrowsPastItsFirstBlock) {
+  TempSysroot root;
+  // 3 fonts of 40 substitutes each: 120 pairs of 24 bytes, past the first 1,279-byte block.
+  std::string body;
+  for (int font = 1; font <= 3; ++font) {
+    body += "record 11 " + std::to_string(font) + "\n  name \"Dev" + std::to_string(font) + "\"\n  subst [";
+    for (int n = 0; n < 40; ++n) body += (n ? ", \"" : "\"") + std::string("Face") + std::to_string(10 + n) + "\"";
+    body += "]\nend\n";
+  }
+  std::u16string path = dddTestBuild(dddTestSource(body));
+  ASSERT_FALSE(path.empty());
+  DddFile main{}, companion{};
+  ASSERT_EQ(ddd_OpenFile(path.c_str(), 0, &main, &companion), 0);
+  Finfo finfo{&main, &companion, nullptr, nullptr, nullptr};
+  Table def(ttsb_DefaultTrueTypeSubstTable(&finfo));
+  ASSERT_NE(def.p, nullptr);
+  EXPECT_EQ(ttsb_TableBytes(def.p), 120u * 24u + 2u);
+  EXPECT_EQ(u16_view(ttsb_FindTrueTypeSubstTable(def.p, u"Face49")), u"Dev1");  // the first font's pair comes first
+  EXPECT_EQ(u16_view(ttsb_FindTrueTypeSubstTable(def.p, u"Face10")), u"Dev1");
+  EXPECT_TRUE(ttsb_IsTable(reinterpret_cast<const BYTE*>(def.p), ttsb_TableBytes(def.p)));
+  ddd_CloseFile(&main, &companion);
+  // A device description that cannot be read gives no table.
+  Finfo none{};
+  EXPECT_EQ(ttsb_DefaultTrueTypeSubstTable(&none), nullptr);
 }
