@@ -5,7 +5,7 @@
 //
 // Pixels are exact: a test can read back every pixel it expects. Rules that
 // Windows leaves to the device are fixed here and written down in
-// platform/window/README.md (the 8-bit system colour table, mono mapping of
+// platform/gdi/README.md (the 8-bit system colour table, mono mapping of
 // colour brushes, text rasterised without anti-aliasing).
 #pragma once
 

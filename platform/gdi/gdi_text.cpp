@@ -458,9 +458,6 @@ int DrawTextW(HDC hdc, LPCWSTR s, int c, RECT* r, UINT fmt) {
   if (fmt & DT_CALCRECT) {
     r->right = r->left + widest;
     r->bottom = r->top + total;
-    if ((fmt & DT_SINGLELINE) && (fmt & DT_CENTER)) {
-      // A single centred line keeps its place: the rectangle grows around the text.
-    }
     return total;
   }
   if (dc->printer)

@@ -3,6 +3,7 @@
 
 #include "platform/system/module.h"
 #include "platform/system/resource.h"
+#include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
 
 #include <gtest/gtest.h>
@@ -275,6 +276,49 @@ TEST_F(PropertySheet, CommonFrameReasonsAndResult) {
   EXPECT_EQ(r, CPSUI_OK);
   EXPECT_EQ(g_reasons, (std::vector<std::string>{"init 7", "header", "result 1", "destroy 1"}));
   EXPECT_EQ(result, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PropertySheet, FrameLibraryLoadsByName) {
+  std::string why;
+  ASSERT_TRUE(zk_test_link_library("compstui", &why)) << why;
+  HMODULE lib = LoadLibraryW(u"compstui.dll");
+  ASSERT_NE(lib, nullptr);
+  auto entry = reinterpret_cast<PFNCOMMONPROPERTYSHEETUIW>(GetProcAddress(lib, "CommonPropertySheetUIW"));
+  ASSERT_NE(entry, nullptr);
+  g_reasons.clear();
+  zk_modal_expect(zk_sheet(u"Printer Properties"), [](const ZkModalCall& call) -> INT_PTR {
+    EXPECT_TRUE(zk_sheet_cancel(call.window));
+    return 0;
+  });
+  DWORD result = 99;
+  EXPECT_EQ(entry(nullptr, frame_callback, 3, &result), CPSUI_CANCEL);
+  g_frame = nullptr;
+  EXPECT_EQ(g_reasons, (std::vector<std::string>{"init 3", "header", "destroy 0"}));
+  EXPECT_EQ(result, 0u);
+  FreeLibrary(lib);
+}
+
+TEST(Recorders, HelpAndShellCallsAreOnlyRecorded) {
+  TempSysroot root;
+  EXPECT_TRUE(WinHelpW(nullptr, u"qrvtwj.hlp", HELP_CONTEXT, 8040));
+  zk_help_set_answer(FALSE);
+  EXPECT_FALSE(WinHelpW(nullptr, u"qrvtwj.hlp", HELP_QUIT, 0));
+  auto help = zk_help_calls();
+  ASSERT_EQ(help.size(), 2u);
+  EXPECT_EQ(help[0].file, u"qrvtwj.hlp");
+  EXPECT_EQ(help[0].data, 8040u);
+  EXPECT_EQ(help[1].command, HELP_QUIT);
+  HINSTANCE r = ShellExecuteW(nullptr, u"open", u"http://printer.example/", u"", u"", SW_SHOW);
+  EXPECT_GT(reinterpret_cast<INT_PTR>(r), 32);
+  ASSERT_EQ(zk_shell_calls().size(), 1u);
+  EXPECT_EQ(zk_shell_calls()[0].verb, u"open");
+  HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+  SetCursor(wait);
+  EXPECT_EQ(zk_cursor_history(), std::vector<UINT>{32514});
 }
 
 }  // namespace

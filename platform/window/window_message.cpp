@@ -334,7 +334,12 @@ BOOL EndPaint(HWND, const PAINTSTRUCT* ps) {
 bool zk_window_pixels(HWND h, ZkPixels* out) {
   auto w = wnd_get(h);
   if (!w || !out) return false;
-  zk_pump();
+  // Only the pending paints: posted messages stay queued for the test's own pump.
+  for (int guard = 0; guard < 100000; ++guard) {
+    HWND p = paint_candidate();
+    if (!p) break;
+    wnd_paint_now(p);
+  }
   auto root = wnd_root(*w);
   if (!root || !root->surface) return false;
   RECT r = wnd_window_in_surface(*w);
