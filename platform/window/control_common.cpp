@@ -296,7 +296,9 @@ LRESULT tooltip_proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
   auto w = wnd_get(h);
   if (!w) return 0;
   auto& s = state_of<TipState>(*w);
-  const auto* ti = reinterpret_cast<const TOOLINFOW*>(lp);
+  // Only the tool messages carry a TOOLINFOW in lParam.
+  bool tool_message = msg == TTM_ADDTOOLW || msg == TTM_DELTOOLW || msg == TTM_NEWTOOLRECTW || msg == TTM_UPDATETIPTEXTW;
+  const auto* ti = tool_message ? reinterpret_cast<const TOOLINFOW*>(lp) : nullptr;
   bool valid = ti && ti->cbSize >= TTTOOLINFOW_V1_SIZE;
   switch (msg) {
     case TTM_ADDTOOLW: {
