@@ -113,7 +113,8 @@ bool _Logout_LogFileOpen(LogoutState& s) {
   if (!_Logout_check_init(s)) return false;
   WCHAR dir[MAX_PATH];
   if (!qzlib_CreateDrvLogDirectory(dir)) return false;
-  s.file = CreateFileW(s.path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+  // Opened for appending, so that lines of several processes never overwrite each other.
+  s.file = CreateFileW(s.path, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   return s.file != INVALID_HANDLE_VALUE;
 }

@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/unicode.h"
 #include "platform/system/msgbox.h"
@@ -113,6 +117,36 @@ TEST(LogoutLines, AnsiConversionAndAppending) {
   ASSERT_TRUE(t.root.write_file(kLogPath, "earlier\n"));
   Logout_OutputString(u"caf\u00e9 %s=%X", u"mask", 0xABCu);
   EXPECT_EQ(t.Log(), "earlier\ncaf\xe9 mask=ABC\n");
+}
+
+// Several processes tracing at once: the file ends with every line of each.
+TEST(LogoutLines, LinesOfSeveralProcessesAreAllKept) {
+  TraceRoot t("[LOG]\r\nLog=1\r\n");
+  constexpr int kProcesses = 4, kLines = 500;
+  ASSERT_TRUE(Logout_OutputString(u"start"));
+  std::vector<pid_t> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      Logout_OpenFile();
+      for (int k = 0; k < kLines; ++k)
+        if (!Logout_OutputString(u"process %d line %d", i, k)) _exit(2);
+      Logout_CloseFile();
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  const std::string log = t.Log();
+  std::size_t lines = 0;
+  for (char c : log) lines += c == '\n';
+  EXPECT_EQ(lines, 1u + kProcesses * kLines);
+  EXPECT_NE(log.find("\nprocess 3 line 499\n"), std::string::npos);
 }
 
 TEST(LogoutLines, OpenFileKeepsOneHandleAcrossLines) {

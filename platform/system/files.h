@@ -69,7 +69,9 @@ struct WIN32_FIND_DATAW {
 using LPWIN32_FIND_DATAW = WIN32_FIND_DATAW*;
 
 // INVALID_HANDLE_VALUE on failure. OPEN_ALWAYS and CREATE_ALWAYS on an existing
-// file succeed with ERROR_ALREADY_EXISTS in the last error.
+// file succeed with ERROR_ALREADY_EXISTS in the last error. FILE_APPEND_DATA
+// without GENERIC_WRITE or FILE_WRITE_DATA opens for appending: every write
+// goes to the end of the file, also when other processes write to it.
 HANDLE CreateFileW(LPCWSTR lpFileName, DWORD dwDesiredAccess, DWORD dwShareMode,
                    LPSECURITY_ATTRIBUTES lpSecurityAttributes, DWORD dwCreationDisposition,
                    DWORD dwFlagsAndAttributes, HANDLE hTemplateFile);

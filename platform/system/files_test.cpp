@@ -225,3 +225,24 @@ TEST(Files, CRuntimeFilesOnWindowsPaths) {
   EXPECT_EQ(std::fclose(f), 0);
   EXPECT_EQ(_wfopen(u"C:\\icc\\none.icm", u"rb"), nullptr);
 }
+
+// Handles opened only to append write at the end of the file, wherever another
+// handle wrote meanwhile and wherever their own file pointer stands.
+TEST(Files, AppendOnlyHandlesWriteAtTheEnd) {
+  TempSysroot root;
+  const char16_t* path = u"C:\\Windows\\Temp\\log.txt";
+  HANDLE a = CreateFileW(path, GENERIC_READ | FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                         OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE b = CreateFileW(path, FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_ALWAYS,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(a, INVALID_HANDLE_VALUE);
+  ASSERT_NE(b, INVALID_HANDLE_VALUE);
+  DWORD done = 0;
+  ASSERT_TRUE(WriteFile(a, "first\n", 6, &done, nullptr));
+  ASSERT_TRUE(WriteFile(b, "second\n", 7, &done, nullptr));
+  SetFilePointer(a, 0, nullptr, FILE_BEGIN);
+  ASSERT_TRUE(WriteFile(a, "third\n", 6, &done, nullptr));
+  CloseHandle(a);
+  CloseHandle(b);
+  EXPECT_EQ(read_all(path), "first\nsecond\nthird\n");
+}

@@ -8,6 +8,7 @@
 #include "platform/system/sysroot.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -191,9 +192,15 @@ bool save(const std::string& host, const Profile& p) {
     bytes.resize(static_cast<std::size_t>(n));
     if (n) WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), bytes.data(), n, nullptr, nullptr);
   }
-  // Replace the file in one step, so a reader never sees half of it.
-  std::string tmp = host + ".zk-tmp-" + std::to_string(getpid());
-  int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  // Replace the file in one step, so a reader never sees half of it. The
+  // temporary file is new: never a link, never a file that was there.
+  std::string tmp;
+  int fd = -1;
+  for (unsigned attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+    tmp = host + ".zk-tmp-" + std::to_string(getpid()) + "-" + std::to_string(attempt);
+    fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
   if (fd < 0) {
     SetLastError(errno == ENOENT ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
     return false;
@@ -213,6 +220,37 @@ bool save(const std::string& host, const Profile& p) {
   }
   return true;
 }
+
+// Holds the lock that makes a write's read-change-replace one step for every
+// process: an exclusive lock on the file's directory (the file itself is
+// replaced by each write, so a lock on it would not outlive the write).
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& host) {
+    std::size_t cut = host.rfind('/');
+    std::string dir = cut == 0 ? "/" : host.substr(0, cut);
+    fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) {
+      error_ = errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED;
+      return;
+    }
+    int r;
+    while ((r = flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
+    }
+    if (r != 0) error_ = ERROR_ACCESS_DENIED;
+  }
+  ~WriteLock() {
+    if (fd_ >= 0) close(fd_);  // closing drops the lock
+  }
+  WriteLock(const WriteLock&) = delete;
+  WriteLock& operator=(const WriteLock&) = delete;
+  // ERROR_SUCCESS when the lock is held.
+  DWORD error() const { return error_; }
+
+ private:
+  int fd_ = -1;
+  DWORD error_ = ERROR_SUCCESS;
+};
 
 bool has_line_break(std::u16string_view s) { return s.find_first_of(u"\r\n") != std::u16string_view::npos; }
 
@@ -325,6 +363,13 @@ BOOL WritePrivateProfileStringW(LPCWSTR lpAppName, LPCWSTR lpKeyName, LPCWSTR lp
   std::string host;
   if (!host_of(lpFileName, &host)) return FALSE;
   std::lock_guard lock(write_mutex());
+  // Without the lock, writers in other processes would each replace the file
+  // with their own change and lose the others'.
+  WriteLock file_lock(host);
+  if (file_lock.error() != ERROR_SUCCESS) {
+    SetLastError(file_lock.error());
+    return FALSE;
+  }
   Profile p;
   // A file that exists but cannot be read must not be replaced by one that
   // holds only this value: its other lines would be lost.

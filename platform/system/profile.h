@@ -11,7 +11,10 @@
 //   order mark; NUL bytes end a line; lines may be of any length; a file that
 //   cannot be read is treated as empty (the default is returned);
 // - WritePrivateProfileStringW keeps the file's other lines and its encoding
-//   (ANSI for a new file) and replaces the file in one step.
+//   (ANSI for a new file) and replaces the file in one step, through a new
+//   temporary file beside it (never a link or a file that was there); writes
+//   of all processes to files of one directory take turns (a lock on the
+//   directory), so none loses another's keys.
 #pragma once
 
 #include "platform/base/wintypes.h"

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -123,4 +127,57 @@ TEST(Profile, KeepsUtf16FilesInUtf16AndReadsTheAnsiPage) {
   ASSERT_TRUE(zk_codepage_set_acp(932));
   root.write_file(u"C:\\j.ini", "[S]\nname=\x83\x86\x81\x5B\x83\x55\n");
   EXPECT_EQ(get(u"S", u"name", u"C:\\j.ini"), u"\u30E6\u30FC\u30B6");
+}
+
+// Writers in several processes each read, change and replace the file: every
+// key each of them wrote is there at the end.
+TEST(Profile, WritersInSeveralProcessesLoseNoKeys) {
+  TempSysroot root;
+  const char16_t* file = u"C:\\Windows\\shared.ini";
+  constexpr int kProcesses = 4, kKeys = 100;
+  std::vector<pid_t> children;
+  for (int i = 0; i < kProcesses; ++i) {
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (int k = 0; k < kKeys; ++k) {
+        std::u16string key = utf8_to_u16("p" + std::to_string(i) + "_" + std::to_string(k));
+        if (!WritePrivateProfileStringW(u"Keys", key.c_str(), u"1", file)) _exit(2);
+      }
+      _exit(0);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::vector<WCHAR> buf(65536);
+  GetPrivateProfileStringW(u"Keys", nullptr, u"", buf.data(), static_cast<DWORD>(buf.size()), file);
+  EXPECT_EQ(split_list(buf.data()).size(), static_cast<std::size_t>(kProcesses * kKeys));
+}
+
+// A link planted where a write would put its new copy of the file changes
+// nothing it points to.
+TEST(Profile, WriteNeverGoesThroughAPlantedLink) {
+  TempSysroot elsewhere;
+  TempSysroot root;
+  const std::string victim = elsewhere.path() + "/victim.txt";
+  { std::ofstream(victim) << "precious"; }
+  const char16_t* file = u"C:\\Windows\\planted.ini";
+  ASSERT_TRUE(root.write_file(file, "[S]\r\nold=1\r\n"));
+  const std::string host = root.host(file);
+  for (int i = 0; i < 4; ++i) {
+    std::string tmp = host + ".zk-tmp-" + std::to_string(getpid()) + (i ? "-" + std::to_string(i - 1) : "");
+    ASSERT_EQ(symlink(victim.c_str(), tmp.c_str()), 0);
+  }
+  ASSERT_TRUE(WritePrivateProfileStringW(u"S", u"new", u"2", file));
+  std::ifstream in(victim);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "precious");
+  struct stat st;
+  ASSERT_EQ(lstat(host.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(get(u"S", u"old", file), u"1");
+  EXPECT_EQ(get(u"S", u"new", file), u"2");
 }
