@@ -19,7 +19,7 @@ ButtonState& button(Wnd& w) {
 
 DWORD type_of(const Wnd& w) { return w.style & BS_TYPEMASK; }
 
-// Auto radio buttons: the group around a button runs between WS_GROUP marks.
+// Auto radio buttons uncheck the others of their group.
 void uncheck_group(HWND h) {
   auto w = wnd_get(h);
   auto p = w ? wnd_get(w->parent) : nullptr;
@@ -27,17 +27,7 @@ void uncheck_group(HWND h) {
   auto& kids = p->children;
   auto it = std::find(kids.begin(), kids.end(), h);
   if (it == kids.end()) return;
-  size_t i = static_cast<size_t>(it - kids.begin()), start = i, end = i;
-  while (start > 0) {
-    auto k = wnd_get(kids[start]);
-    if (k && (k->style & WS_GROUP)) break;
-    --start;
-  }
-  while (end + 1 < kids.size()) {
-    auto k = wnd_get(kids[end + 1]);
-    if (k && (k->style & WS_GROUP)) break;
-    ++end;
-  }
+  auto [start, end] = wnd_group_of(kids, static_cast<size_t>(it - kids.begin()));
   for (size_t k = start; k <= end; ++k) {
     if (kids[k] == h) continue;
     auto o = wnd_get(kids[k]);

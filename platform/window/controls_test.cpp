@@ -201,3 +201,25 @@ TEST(Windows, SubclassingPropertiesAndClassStyle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Buttons, AutoRadioButtonsStayInTheirGroup) {
+  Parent p;
+  auto radio = [&](int id, bool group) { return p.child(u"BUTTON", BS_AUTORADIOBUTTON | (group ? WS_GROUP : 0), id); };
+  HWND a1 = radio(51, true), a2 = radio(52, false), b1 = radio(53, true), b2 = radio(54, false);
+  EXPECT_TRUE(zk_click(a1));
+  EXPECT_TRUE(zk_click(b2));
+  EXPECT_TRUE(zk_click(a2));
+  EXPECT_EQ(SendMessageW(a1, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_EQ(SendMessageW(a2, BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageW(b2, BM_GETCHECK, 0, 0), BST_CHECKED);  // the other group keeps its choice
+  EXPECT_EQ(GetNextDlgGroupItem(p.h, a2, FALSE), a1);
+  CheckRadioButton(p.h, 53, 54, 53);
+  EXPECT_EQ(IsDlgButtonChecked(p.h, 53), BST_CHECKED);
+  EXPECT_EQ(IsDlgButtonChecked(p.h, 54), BST_UNCHECKED);
+  EnableWindow(b1, FALSE);
+  EXPECT_FALSE(zk_click(b1));  // a disabled button takes no click
+}
+
+}  // namespace

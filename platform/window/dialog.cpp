@@ -319,14 +319,9 @@ HWND GetNextDlgTabItem(HWND dlg, HWND ctl, BOOL previous) {
   return it + 1 == tabs.end() ? tabs.front() : *(it + 1);
 }
 
-HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
-  auto w = wnd_or_fail(dlg);
-  if (!w) return nullptr;
-  auto& kids = w->children;
-  auto it = std::find(kids.begin(), kids.end(), ctl);
-  if (it == kids.end()) return nullptr;
-  // The group runs from a control with WS_GROUP up to the next one.
-  size_t i = static_cast<size_t>(it - kids.begin()), start = i, end = i;
+std::pair<size_t, size_t> wnd_group_of(const std::vector<HWND>& kids, size_t i) {
+  // A group runs from a control with WS_GROUP up to the next one.
+  size_t start = i, end = i;
   while (start > 0) {
     auto k = wnd_get(kids[start]);
     if (k && (k->style & WS_GROUP)) break;
@@ -337,6 +332,17 @@ HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
     if (k && (k->style & WS_GROUP)) break;
     ++end;
   }
+  return {start, end};
+}
+
+HWND GetNextDlgGroupItem(HWND dlg, HWND ctl, BOOL previous) {
+  auto w = wnd_or_fail(dlg);
+  if (!w) return nullptr;
+  auto& kids = w->children;
+  auto it = std::find(kids.begin(), kids.end(), ctl);
+  if (it == kids.end()) return nullptr;
+  size_t i = static_cast<size_t>(it - kids.begin());
+  auto [start, end] = wnd_group_of(kids, i);
   if (previous) return kids[i == start ? end : i - 1];
   return kids[i == end ? start : i + 1];
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ControlState {
@@ -120,6 +121,9 @@ void modal_record(const ZkModalCall& call, INT_PTR result);
 // The message-box part of the script; *handled false: no responder (the
 // message-box module answers from its own script then).
 int zk_modal_message_box(HWND owner, std::u16string_view text, std::u16string_view caption, UINT type, bool* handled);
+
+// The first and last index of the group of kids[i] (WS_GROUP marks each group's first control).
+std::pair<size_t, size_t> wnd_group_of(const std::vector<HWND>& kids, size_t i);
 
 // Dialog creation over a template (dialog.cpp).
 HWND dialog_create(HINSTANCE inst, UINT template_id, std::span<const std::uint8_t> tmpl, HWND parent, DLGPROC proc,
