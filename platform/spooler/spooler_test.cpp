@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -701,4 +702,26 @@ TEST(Spooler, NamesThatCannotBeKeptAreRefused) {
   EXPECT_EQ(GetPrinterDataW(admin, value_low.data(), &type, reinterpret_cast<BYTE*>(&got), 4, &needed),
             ERROR_FILE_NOT_FOUND);
   ClosePrinter(admin);
+}
+
+// A new process only reading (a fresh connection after the reset) does not
+// queue behind another process that holds the database's write lock.
+TEST(Spooler, ReadersDoNotWaitForAWriterOfAnotherProcess) {
+  TempSysroot root;
+  install(root);
+  sqlite3* writer = nullptr;
+  ASSERT_EQ(sqlite3_open((root.path() + "/zekor-platform.db").c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE; UPDATE spl_printer SET comment = 'busy'", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  zk_platform_reset();
+  const auto start = std::chrono::steady_clock::now();
+  HANDLE h = nullptr;
+  EXPECT_TRUE(OpenPrinterW(kName.data(), &h, nullptr)) << GetLastError();
+  std::vector<BYTE> buf(4096);
+  DWORD needed = 0;
+  EXPECT_TRUE(GetPrinterW(h, 2, buf.data(), static_cast<DWORD>(buf.size()), &needed)) << GetLastError();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  ClosePrinter(h);
+  sqlite3_exec(writer, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(writer);
 }

@@ -119,14 +119,20 @@ const bool registered = (zk_platform_register_reset(close_connection), true);
 
 bool exec(sqlite3* db, const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
+int schema_version(sqlite3* db) {
+  ZkStmt s(db, "PRAGMA user_version");
+  return s.step() == SQLITE_ROW ? static_cast<int>(s.int64(0)) : -1;
+}
+
 DWORD init_schema(sqlite3* db) {
+  // A database that has its schema needs no write: a new connection must not
+  // queue behind another process's writer just to look.
+  int found = schema_version(db);
+  if (found == kSchemaVersion) return ERROR_SUCCESS;
+  if (found > 0) return ERROR_BADDB;  // a database of another layout: refuse it rather than guess
   if (!exec(db, "BEGIN IMMEDIATE")) return ERROR_CAN_NOT_COMPLETE;
   DWORD result = ERROR_SUCCESS;
-  int version = 0;
-  {
-    ZkStmt s(db, "PRAGMA user_version");
-    if (s.step() == SQLITE_ROW) version = static_cast<int>(s.int64(0));
-  }
+  int version = schema_version(db);  // another connection may have set it up meanwhile
   if (version == 0) {
     if (!exec(db, kSchema)) result = ERROR_CAN_NOT_COMPLETE;
     if (result == ERROR_SUCCESS) {
