@@ -66,6 +66,11 @@ inline std::uint32_t le_get32(const std::uint8_t* p)
   return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
 }
 
+inline std::uint64_t le_get64(const std::uint8_t* p)
+{
+  return std::uint64_t{le_get32(p)} | (std::uint64_t{le_get32(p + 4)} << 32);
+}
+
 // Bounds-checked big-endian reader over a buffer. Every read checks the
 // remaining length first; a failed read leaves the position unchanged.
 struct BeReader {

@@ -3,6 +3,7 @@
 #include "platform/base/fault.h"
 #include "platform/base/unicode.h"
 #include "platform/base/winerror.h"
+#include "platform/system/elf_image.h"
 #include "platform/system/resource_file.h"
 #include "platform/system/sysroot.h"
 
@@ -24,7 +25,8 @@ namespace {
 constexpr DWORD ERROR_BAD_EXE_FORMAT = 193;
 constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
 
-enum class Kind { program, library, resource_file, foreign };
+// image: a shared library read as data (its resources only), never mapped as code.
+enum class Kind { program, library, resource_file, foreign, image };
 
 struct Module {
   Kind kind;
@@ -34,7 +36,7 @@ struct Module {
   std::string host_path;
   int refs = 1;
   bool attached = false;         // DllMain saw DLL_PROCESS_ATTACH
-  std::vector<std::uint8_t> file_bytes;  // a resource file's content
+  std::vector<std::uint8_t> file_bytes;  // a resource file's or an image's content
   const std::uint8_t* res = nullptr;     // validated resource bytes, or null
   std::size_t res_size = 0;
 };
@@ -142,22 +144,38 @@ bool read_head(const std::string& host, char* head, std::size_t n) {
   return static_cast<std::size_t>(in.gcount()) == n;
 }
 
-Module* loaded_by_host(const std::string& host) {
+// A module loaded as data cannot stand in for a load that runs the library's code.
+bool serves(const Module& m, bool code) { return m.kind != Kind::program && (!code || m.kind != Kind::image); }
+
+Module* loaded_by_host(const std::string& host, bool code) {
   for (auto& [h, m] : table().modules)
-    if (m->host_path == host && m->kind != Kind::program) return m.get();
+    if (m->host_path == host && serves(*m, code)) return m.get();
   return nullptr;
 }
 
-Module* loaded_by_name(std::u16string_view name) {
+Module* loaded_by_name(std::u16string_view name, bool code) {
   std::u16string wanted = file_name(with_default_extension(std::u16string(name)));
   for (auto& [h, m] : table().modules)
-    if (m->kind != Kind::program && u16_ieq(file_name(m->windows_path), wanted)) return m.get();
+    if (serves(*m, code) && u16_ieq(file_name(m->windows_path), wanted)) return m.get();
   return nullptr;
+}
+
+bool read_file(const std::string& host, std::vector<std::uint8_t>* bytes) {
+  std::ifstream in(host, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// Whether a load runs the library's code: not as a data file, nor without resolving its references.
+bool runs_code(DWORD flags) {
+  constexpr DWORD kData = LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE;
+  return !(flags & (kData | DONT_RESOLVE_DLL_REFERENCES));
 }
 
 // Loads the module a Windows path names, or reports why not.
 DWORD load_path(const std::u16string& windows_path, DWORD flags, Module** out) {
-  const bool as_data = (flags & (LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_DATAFILE_EXCLUSIVE | LOAD_LIBRARY_AS_IMAGE_RESOURCE)) != 0;
+  const bool code = runs_code(flags);
   std::string host;
   DWORD error = 0;
   if (!zk_path_to_host(windows_path, &host, &error)) return ERROR_MOD_NOT_FOUND;
@@ -168,7 +186,7 @@ DWORD load_path(const std::u16string& windows_path, DWORD flags, Module** out) {
       return ERROR_MOD_NOT_FOUND;
     host = so;
   }
-  if (Module* m = loaded_by_host(host)) {
+  if (Module* m = loaded_by_host(host, code)) {
     ++m->refs;
     *out = m;
     return ERROR_SUCCESS;
@@ -179,12 +197,20 @@ DWORD load_path(const std::u16string& windows_path, DWORD flags, Module** out) {
   m->windows_path = windows_path;
   m->host_path = host;
   if (zk_res_is_resource_file(std::span<const std::uint8_t>(reinterpret_cast<std::uint8_t*>(head), 4))) {
-    std::ifstream in(host, std::ios::binary);
-    m->file_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!zk_res_validate(m->file_bytes)) return ERROR_BAD_EXE_FORMAT;
+    if (!read_file(host, &m->file_bytes) || !zk_res_validate(m->file_bytes)) return ERROR_BAD_EXE_FORMAT;
     m->kind = Kind::resource_file;
     m->res = m->file_bytes.data();
     m->res_size = m->file_bytes.size();
+  } else if (std::string_view(head, 4) == "\x7f" "ELF" && !code) {
+    // Read, never mapped: the resources come from the file's bytes, so none
+    // of its code (initialisers included) runs.
+    m->kind = Kind::image;
+    if (!read_file(host, &m->file_bytes)) return ERROR_BAD_EXE_FORMAT;
+    std::span<const std::uint8_t> res;
+    if (zk_elf_embedded_resources(m->file_bytes, &res) && zk_res_validate(res)) {
+      m->res = res.data();
+      m->res_size = res.size();
+    }
   } else if (std::string_view(head, 4) == "\x7f" "ELF") {
     m->kind = Kind::library;
     m->dl = dlopen(host.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -196,7 +222,7 @@ DWORD load_path(const std::u16string& windows_path, DWORD flags, Module** out) {
   }
   Module* raw = m.get();
   table().modules.emplace(handle_of(raw), std::move(m));
-  if (raw->kind == Kind::library && !as_data && !(flags & DONT_RESOLVE_DLL_REFERENCES)) {
+  if (raw->kind == Kind::library) {
     if (auto main = reinterpret_cast<ZkDllMain>(own_dlsym(*raw, "DllMain"))) {
       if (!main(handle_of(raw), DLL_PROCESS_ATTACH, nullptr)) {
         dlclose(raw->dl);
@@ -243,7 +269,7 @@ HMODULE LoadLibraryExW(LPCWSTR lpLibFileName, HANDLE hFile, DWORD dwFlags) {
   DWORD r = ERROR_MOD_NOT_FOUND;
   if (has_path) {
     r = load_path(zk_path_full(name), dwFlags, &m);
-  } else if ((m = loaded_by_name(name))) {
+  } else if ((m = loaded_by_name(name, runs_code(dwFlags)))) {
     ++m->refs;
     r = ERROR_SUCCESS;
   } else {
@@ -331,7 +357,9 @@ HMODULE GetModuleHandleW(LPCWSTR lpModuleName) {
   Table& t = table();
   std::lock_guard lock(t.mutex);
   if (!lpModuleName) return t.program ? t.program : handle_of(&program());
-  if (Module* m = loaded_by_name(file_name(u16_view(lpModuleName)))) return handle_of(m);
+  const std::u16string name = file_name(u16_view(lpModuleName));
+  if (Module* m = loaded_by_name(name, true)) return handle_of(m);
+  if (Module* m = loaded_by_name(name, false)) return handle_of(m);
   SetLastError(ERROR_MOD_NOT_FOUND);
   return nullptr;
 }

@@ -5,8 +5,12 @@
 // shared library, names compared case-insensitively) or as the file itself
 // when it is a resource file (platform/system/resource_file.h) or a shared library.
 // A library that exports DllMain gets DLL_PROCESS_ATTACH after loading and
-// DLL_PROCESS_DETACH before its last FreeLibrary, unless it was loaded with
-// DONT_RESOLVE_DLL_REFERENCES or as a data file.
+// DLL_PROCESS_DETACH before its last FreeLibrary. A load with
+// DONT_RESOLVE_DLL_REFERENCES or a data-file flag reads the library's file as
+// data and maps none of it as code: nothing of it runs (no initialiser, no
+// DllMain), its resources are read from the file (platform/system/elf_image.h)
+// and GetProcAddress finds nothing in it; a later plain load of the same
+// library maps it as code, apart from the data load.
 // Missing library: ERROR_MOD_NOT_FOUND; missing export: ERROR_PROC_NOT_FOUND.
 #pragma once
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -61,17 +62,39 @@ TEST(Module, LoadsTheBuiltLibraryByItsWindowsName) {
   EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
-TEST(Module, DataFileLoadsDoNotRunDllMain) {
+// Loads that only want the resources read the library as a file: none of
+// its code runs (its initialiser would set ZK_TEST_MODULE_RAN, its DllMain
+// would count), and a later plain load maps it as code on its own.
+TEST(Module, DataFileLoadsRunNoCodeOfTheLibrary) {
   TempSysroot root;
   std::string error;
   ASSERT_TRUE(zk_test_link_library("zkplattest", &error)) << error;
-  HMODULE h = LoadLibraryExW((kDriverDir + u"zkplattest.dll").c_str(), nullptr,
-                             DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALTERED_SEARCH_PATH);
-  ASSERT_NE(h, nullptr);
-  EXPECT_EQ(*reinterpret_cast<int*>(GetProcAddress(h, "zk_test_attached")), 0);
-  WCHAR buf[16];
-  EXPECT_EQ(LoadStringW(h, 32766, buf, 16), 12);
-  FreeLibrary(h);
+  unsetenv("ZK_TEST_MODULE_RAN");
+  for (DWORD flags : {DONT_RESOLVE_DLL_REFERENCES | LOAD_WITH_ALTERED_SEARCH_PATH, LOAD_LIBRARY_AS_DATAFILE,
+                      LOAD_LIBRARY_AS_IMAGE_RESOURCE}) {
+    HMODULE h = LoadLibraryExW((kDriverDir + u"zkplattest.dll").c_str(), nullptr, flags);
+    ASSERT_NE(h, nullptr) << flags;
+    EXPECT_EQ(std::getenv("ZK_TEST_MODULE_RAN"), nullptr) << flags;
+    WCHAR buf[16];
+    EXPECT_EQ(LoadStringW(h, 32766, buf, 16), 12) << flags;
+    EXPECT_EQ(std::u16string(buf), u"qrvtwjdm.dll");
+    EXPECT_EQ(GetProcAddress(h, "zk_test_add"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
+    EXPECT_TRUE(FreeLibrary(h));
+  }
+  HMODULE data = LoadLibraryExW(u"zkplattest.dll", nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(data, nullptr);
+  HMODULE code = LoadLibraryW(u"zkplattest.dll");
+  ASSERT_NE(code, nullptr);
+  EXPECT_NE(code, data);
+  EXPECT_STREQ(std::getenv("ZK_TEST_MODULE_RAN"), "1");
+  EXPECT_EQ(*reinterpret_cast<int*>(GetProcAddress(code, "zk_test_attached")), 1);
+  EXPECT_EQ(GetModuleHandleW(u"zkplattest.dll"), code);
+  EXPECT_EQ(LoadLibraryExW(u"zkplattest.dll", nullptr, DONT_RESOLVE_DLL_REFERENCES), data);  // any data view serves
+  FreeLibrary(data);
+  FreeLibrary(data);
+  FreeLibrary(code);
+  unsetenv("ZK_TEST_MODULE_RAN");
 }
 
 TEST(Resource, StringsFollowTheSizeRulesOfWindows) {
