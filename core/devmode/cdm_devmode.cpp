@@ -29,6 +29,26 @@ int cdm_SetValue(WORD id, BYTE* devmode, BYTE* printerData, DWORD size, WORD typ
   return ddm_SetValue(id, devmode, printerData, type, size, valueAddress) == DDM_OK ? 1 : 0;
 }
 
+int cdm_GetNumber(WORD id, const BYTE* devmode, std::size_t devmodeBytes, const BYTE* printerData, DWORD* value) {
+  if (value == nullptr) return 0;
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR v = 0;
+  if (cdm_ReadValue(id, devmode, devmodeBytes, printerData, &type, &size, &v) != DDM_OK) return 0;
+  if (type == CDM_TYPE_STRING || type == CDM_TYPE_LOGFONT) return 0;
+  *value = static_cast<DWORD>(v);
+  return 1;
+}
+
+int cdm_PutNumber(WORD id, BYTE* devmode, std::size_t devmodeBytes, BYTE* printerData, DWORD value) {
+  if (devmode != nullptr && !cdm_DevmodeHolds(id, devmodeBytes)) return 0;
+  WORD type = 0;
+  if (dma_GetInfo(id, &type, nullptr, nullptr, nullptr, devmode, printerData, nullptr, nullptr, nullptr) != DDM_OK)
+    return 0;
+  if (type == CDM_TYPE_STRING || type == CDM_TYPE_LOGFONT || cdm_TypeSize(type) == 0) return 0;
+  return ddm_SetValue(id, devmode, printerData, type, cdm_TypeSize(type), &value) == DDM_OK ? 1 : 0;
+}
+
 int cdmGetDefaultData(Finfo* finfo, WORD id, CdmValue* out, LPCWSTR deviceName, DmBuild build) {
   if (out == nullptr) return -1;
   *out = CdmValue{};

@@ -19,6 +19,13 @@ DWORD cdm_GetExtraSize();
 // size becomes its length * 2 + 2 (0 for a null string). 1 on success, else 0.
 int cdm_SetValue(WORD id, BYTE* devmode, BYTE* printerData, DWORD size, WORD type, const void* valueAddress);
 
+// One number of a setting in the caller's blocks, by the setting's stored
+// type; the devmode of devmodeBytes bytes must hold the setting (public part
+// 220, private 1,556, NonDevDat 5,380 bytes). Numbers read zero-extended; read
+// a signed 16-bit setting through static_cast<SHORT>. 1, or 0 (nothing written).
+int cdm_GetNumber(WORD id, const BYTE* devmode, std::size_t devmodeBytes, const BYTE* printerData, DWORD* value);
+int cdm_PutNumber(WORD id, BYTE* devmode, std::size_t devmodeBytes, BYTE* printerData, DWORD value);
+
 // The default of one ID: 1 found (release with cdmDmIdDefaultDataFree), 2 the ID
 // has no default, -1 failure. deviceName is what 0x0001 defaults to.
 int cdmGetDefaultData(Finfo* finfo, WORD id, CdmValue* out, LPCWSTR deviceName = nullptr, DmBuild build = kDmBuild);
