@@ -93,7 +93,7 @@ bool local_SetRecord(CdmPaperRecord* r, WORD number, WORD width, WORD length, co
   r->number = number;
   r->width = width;
   r->length = length;
-  if (name == nullptr) return true;
+  if (name == nullptr || name[0] == 0) return true;  // an empty name is none
   r->name = local_Dup(name, CDM_FORMNAME_CHARS);
   return r->name != nullptr;
 }

@@ -136,3 +136,19 @@ inline DWORD kvtdm_ReadDword(const BYTE* p, std::size_t off) {
 inline std::size_t kvtdm_ClaimedSize(const BYTE* p) {
   return static_cast<std::size_t>(kvtdm_ReadWord(p, 68)) + kvtdm_ReadWord(p, 70);
 }
+
+// The size of a devmode from outside whose caller does not know how many bytes
+// it has: its own dmSize + dmDriverExtra are then the bound.
+inline constexpr std::size_t KVTDM_SIZE_UNKNOWN = static_cast<std::size_t>(-1);
+// Bytes of the public fields up to and including dmSize and dmDriverExtra.
+inline constexpr std::size_t KVTDM_SIZE_FIELDS_END = 72;
+
+// How many bytes of an outside devmode may be read: what it claims, and no
+// more than the caller has (bytes, or KVTDM_SIZE_UNKNOWN). 0 when not even its
+// size fields are there or it claims less than them.
+inline std::size_t kvtdm_ReadableSize(const BYTE* p, std::size_t bytes) {
+  if (p == nullptr || bytes < KVTDM_SIZE_FIELDS_END) return 0;
+  const std::size_t claimed = kvtdm_ClaimedSize(p);
+  if (claimed < KVTDM_SIZE_FIELDS_END) return 0;
+  return claimed < bytes ? claimed : bytes;
+}

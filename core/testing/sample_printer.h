@@ -34,7 +34,7 @@
 #include "platform/testing/temp_sysroot.h"
 
 class SamplePrinter : public ::testing::Test {
- protected:
+ public:
   static constexpr const char16_t* kPrinterName = u"ZEKOR Test Printer";
 
   void SetUp() override {
@@ -128,9 +128,13 @@ class SamplePrinter : public ::testing::Test {
     }
     return out;
   }
-  static void SetText(WORD id, std::vector<BYTE>& block, const std::u16string& text, BYTE* pd = nullptr) {
+  static void SetText(WORD id, std::vector<BYTE>& block, const std::u16string& text) {
     const WCHAR* p = text.c_str();
-    ASSERT_EQ(cdm_SetValue(id, block.data(), pd, 0xFFFFFFFF, CDM_TYPE_STRING, &p), 1) << std::hex << id;
+    const bool isPd = block.size() == KVTDM_PRINTERDATA_SIZE;
+    ASSERT_EQ(cdm_SetValue(id, isPd ? nullptr : block.data(), isPd ? block.data() : nullptr, 0xFFFFFFFF,
+                           CDM_TYPE_STRING, &p),
+              1)
+        << std::hex << id;
   }
 
   // A form of the machine's database (sizes in 0.001 mm).
