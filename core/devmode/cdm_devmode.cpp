@@ -107,6 +107,27 @@ int cdmSetDefaultData(Finfo* finfo, BYTE* devmode, std::size_t devmodeBytes, WOR
   return written;
 }
 
+int cdmResetToDefault(Finfo* finfo, BYTE* devmode, std::size_t devmodeBytes, WORD id, BYTE* printerData,
+                      DmBuild build) {
+  if (devmode != nullptr && !cdm_DevmodeHolds(id, devmodeBytes)) return 0;
+  CdmValue v;
+  const int rc = cdmGetDefaultData(finfo, id, &v, nullptr, build);
+  if (rc == 1) {
+    const int written = local_WriteDefault(id, devmode, printerData, v);
+    cdmDmIdDefaultDataFree(id, &v);
+    return written;
+  }
+  if (rc != 2) return 0;
+  WORD type = 0;
+  if (dma_GetInfo(id, &type, nullptr, nullptr, nullptr, devmode, printerData, nullptr, nullptr, nullptr) != DDM_OK)
+    return 0;
+  if (type == CDM_TYPE_STRING) {
+    const WCHAR* empty = u"";
+    return cdm_SetValue(id, devmode, printerData, 0xFFFFFFFF, CDM_TYPE_STRING, &empty);
+  }
+  return cdm_PutNumber(id, devmode, devmodeBytes, printerData, 0);
+}
+
 int cdm_SetDefaultDevmode(Finfo* finfo, BYTE* devmode, std::size_t devmodeBytes, BYTE* printerData,
                           LPCWSTR deviceName, DmBuild build) {
   if (devmode != nullptr && devmodeBytes < KVTDM_FULL_SIZE) return 0;

@@ -33,6 +33,10 @@ int cdmGetDefaultData(Finfo* finfo, WORD id, CdmValue* out, LPCWSTR deviceName =
 int cdmSetDefaultData(Finfo* finfo, BYTE* devmode, std::size_t devmodeBytes, WORD id, BYTE* printerData,
                       DmBuild build = kDmBuild);
 void cdmDmIdDefaultDataFree(WORD id, CdmValue* value);
+// Puts the ID back to what default filling gives it: its default, or zero (an
+// empty string) when it has none. 1, or 0 on failure.
+int cdmResetToDefault(Finfo* finfo, BYTE* devmode, std::size_t devmodeBytes, WORD id, BYTE* printerData,
+                      DmBuild build = kDmBuild);
 
 // Fills the full-form devmode (devmodeBytes must be at least 5,380) and/or the
 // 4,744-byte printer data with defaults; either may be null. 1 when every list
