@@ -57,6 +57,8 @@ struct Dec {
   const ZekorDumpOptions* options = nullptr;
   std::string* out = nullptr;
   ZekorDumpError* error = nullptr;
+  ZekorSink* sink = nullptr;
+  ZekorCommand cmd;  // the command being decoded, for the sink
   std::size_t cmdStart = 0;
   char op[3] = {0, 0, 0};
   std::string line;
@@ -93,6 +95,19 @@ struct Dec {
     line += '=';
     line += value;
   }
+  // The same operand as values, when a sink takes them.
+  void number(const char* name, double v)
+  {
+    if (sink) cmd.operands.push_back({name, {v}, {}, false});
+  }
+  void numbers(const char* name, std::vector<double> v)
+  {
+    if (sink) cmd.operands.push_back({name, std::move(v), {}, false});
+  }
+  void data(const char* name, std::span<const std::uint8_t> s)
+  {
+    if (sink) cmd.operands.push_back({name, {}, s, true});
+  }
 
   void emit(std::size_t offset, const std::string& text)
   {
@@ -108,6 +123,7 @@ struct Dec {
     if (!need(1, name)) return false;
     r.u8(x);
     field(name, std::to_string(x));
+    number(name, x);
     if (v) *v = x;
     return true;
   }
@@ -118,6 +134,7 @@ struct Dec {
     r.u16(x);
     const auto s = static_cast<std::int16_t>(x);
     field(name, std::to_string(s));
+    number(name, s);
     if (v) *v = s;
     return true;
   }
@@ -127,6 +144,7 @@ struct Dec {
     if (!need(2, name)) return false;
     r.u16(x);
     field(name, std::to_string(x));
+    number(name, x);
     if (v) *v = x;
     return true;
   }
@@ -136,6 +154,7 @@ struct Dec {
     if (!need(4, name)) return false;
     r.u32(x);
     field(name, hex ? local_format("0x%08X", x) : std::to_string(x));
+    number(name, x);
     if (v) *v = x;
     return true;
   }
@@ -145,6 +164,7 @@ struct Dec {
     if (!need(4, name)) return false;
     r.u32(x);
     field(name, std::to_string(static_cast<std::int32_t>(x)));
+    number(name, static_cast<std::int32_t>(x));
     return true;
   }
   bool f(const char* name, float* v = nullptr)
@@ -153,6 +173,7 @@ struct Dec {
     if (!need(4, name)) return false;
     r.f32(x);
     field(name, local_float(x));
+    number(name, x);
     if (v) *v = x;
     return true;
   }
@@ -170,6 +191,7 @@ struct Dec {
       if (shown < n) v += "...";
     }
     field(name, v);
+    data(name, s);
     return true;
   }
   bool text(const char* name, std::size_t n)
@@ -178,44 +200,58 @@ struct Dec {
     if (!need(n, name)) return false;
     r.bytes(n, s);
     field(name, "\"" + local_escape(s) + "\"");
+    data(name, s);
     return true;
   }
-  // A list of n values read by one reader, shown as [a,b,...].
+  // A list of n items read by one reader, shown as [a,b,...]; each item
+  // appends its text and its values.
   template <typename Read>
   bool list(const char* name, std::size_t n, std::size_t width, Read read)
   {
     if (n && !need(n * width, name)) return false;
     std::string v = "[";
+    std::vector<double> values;
     for (std::size_t i = 0; i < n; ++i) {
       if (i) v += ',';
-      v += read();
+      read(v, values);
     }
     v += ']';
     field(name, v);
+    numbers(name, std::move(values));
     return true;
   }
-  std::string next_s16()
+  void next_s16(std::string& text, std::vector<double>& values)
   {
     std::uint16_t x = 0;
     r.u16(x);
-    return std::to_string(static_cast<std::int16_t>(x));
+    text += std::to_string(static_cast<std::int16_t>(x));
+    values.push_back(static_cast<std::int16_t>(x));
   }
-  std::string next_f32()
+  void next_f32(std::string& text, std::vector<double>& values)
   {
     float x = 0;
     r.f32(x);
-    return local_float(x);
+    text += local_float(x);
+    values.push_back(x);
   }
-  bool s16_list(const char* name, std::size_t n) { return list(name, n, 2, [&] { return next_s16(); }); }
-  bool f32_list(const char* name, std::size_t n) { return list(name, n, 4, [&] { return next_f32(); }); }
+  bool s16_list(const char* name, std::size_t n)
+  {
+    return list(name, n, 2, [&](std::string& t, std::vector<double>& v) { next_s16(t, v); });
+  }
+  bool f32_list(const char* name, std::size_t n)
+  {
+    return list(name, n, 4, [&](std::string& t, std::vector<double>& v) { next_f32(t, v); });
+  }
   // n points of two values each, shown as [(x,y),...].
   bool points(const char* name, std::size_t n, bool asFloat)
   {
     const std::size_t width = asFloat ? 8 : 4;
-    return list(name, n, width, [&] {
-      const std::string x = asFloat ? next_f32() : next_s16();
-      const std::string y = asFloat ? next_f32() : next_s16();
-      return "(" + x + "," + y + ")";
+    return list(name, n, width, [&](std::string& t, std::vector<double>& v) {
+      t += '(';
+      asFloat ? next_f32(t, v) : next_s16(t, v);
+      t += ',';
+      asFloat ? next_f32(t, v) : next_s16(t, v);
+      t += ')';
     });
   }
 };
@@ -267,10 +303,11 @@ bool local_colour(Dec& d, std::uint8_t type, bool asFloat)
     else return d.bad(local_format("colour value type %u is not written by this writer", type), d.r.pos - 1);
   }
   if (asFloat) return d.f32_list("colour", static_cast<std::size_t>(count));
-  return d.list("colour", static_cast<std::size_t>(count), 1, [&] {
+  return d.list("colour", static_cast<std::size_t>(count), 1, [&](std::string& t, std::vector<double>& v) {
     std::uint8_t x = 0;
     d.r.u8(x);
-    return std::to_string(x);
+    t += std::to_string(x);
+    v.push_back(x);
   });
 }
 
@@ -368,13 +405,17 @@ bool cmd_B0(Dec& d)
   std::uint16_t n;
   if (!d.w16("count", &n)) return false;
   std::string v = "[";
+  std::vector<double> values;
   for (std::uint32_t i = 0; i < n; ++i) {
     std::int64_t dx, dy;
     if (!local_varint(d, &dx) || !local_varint(d, &dy)) return false;
     if (i) v += ',';
     v += "(" + std::to_string(dx) + "," + std::to_string(dy) + ")";
+    values.push_back(static_cast<double>(dx));
+    values.push_back(static_cast<double>(dy));
   }
   d.field("deltas", v + "]");
+  d.numbers("deltas", std::move(values));
   return true;
 }
 
@@ -450,10 +491,11 @@ bool local_codes(Dec& d)
 {
   std::uint16_t n;
   if (!d.w16("bytes", &n)) return false;
-  return d.list("codes", n / 2, 2, [&] {
+  return d.list("codes", n / 2, 2, [&](std::string& t, std::vector<double>& v) {
     std::uint16_t x = 0;
     d.r.u16(x);
-    return std::to_string(x);
+    t += std::to_string(x);
+    v.push_back(x);
   });
 }
 
@@ -476,6 +518,7 @@ bool cmd_Dd(Dec& d)
 // with a word whose low 18 bits give its total size; bit 22 marks a bitmap.
 bool local_glyphs(Dec& d, std::size_t count)
 {
+  const std::size_t start = d.r.pos;
   std::string v = "[";
   for (std::size_t i = 0; i < count; ++i) {
     if (!d.need(4, "glyph data")) return false;
@@ -489,6 +532,7 @@ bool local_glyphs(Dec& d, std::size_t count)
     v += local_format("%s:%u", (word & 0x400000) ? "bitmap" : "outline", size);
   }
   d.field("glyphdata", v + "]");
+  d.data("glyphdata", d.r.data.subspan(start, d.r.pos - start));
   return true;
 }
 
@@ -556,6 +600,7 @@ bool cmd_EA(Dec& d)
   if (!d.need(1, "parameters")) return false;
   d.r.u8(v);
   d.field("params", local_format("0x%02X", v));
+  d.number("params", v);
   return true;
 }
 
@@ -728,9 +773,16 @@ bool local_command(Dec& d, bool* endJob)
   d.op[0] = def->op[0];
   d.op[1] = def->op[1];
   d.line = def->op;
+  if (d.sink) {
+    d.cmd.op[0] = def->op[0];
+    d.cmd.op[1] = def->op[1];
+    d.cmd.offset = d.cmdStart;
+    d.cmd.operands.clear();
+  }
   const bool ok = def->decode ? def->decode(d) : local_run_format(d, def->format);
   if (!ok) return false;
   d.emit(d.cmdStart, d.line);
+  if (d.sink && !d.sink->command(d.cmd)) return d.fail(d.cmdStart, "stopped by the reader");
   *endJob = def->op[0] == 'E' && def->op[1] == 'B';
   return true;
 }
@@ -756,34 +808,9 @@ bool local_version_line(std::string_view line)
   return parts == 3;
 }
 
-}  // namespace
 
-int zekorDump_commands(std::span<const std::uint8_t> bytes, ZekorWriter writer, const ZekorDumpOptions& options,
-                       std::string* listing, ZekorDumpError* error)
+int local_job(Dec& d, std::span<const std::uint8_t> bytes)
 {
-  if (listing) listing->clear();
-  Dec d;
-  d.r = BeReader{bytes};
-  d.writer = writer;
-  d.options = &options;
-  d.out = listing;
-  d.error = error;
-  while (d.r.remaining()) {
-    bool endJob = false;
-    if (!local_command(d, &endJob)) return -1;
-  }
-  return 0;
-}
-
-int zekorDump_job(std::span<const std::uint8_t> bytes, const ZekorDumpOptions& options, std::string* listing,
-                  ZekorDumpError* error)
-{
-  if (listing) listing->clear();
-  Dec d;
-  d.r = BeReader{bytes};
-  d.options = &options;
-  d.out = listing;
-  d.error = error;
   enum class Mode { jcl, writerLine, commands, trailer } mode = Mode::jcl;
   bool sawCommands = false;
   while (d.r.remaining() || mode == Mode::commands) {
@@ -825,6 +852,7 @@ int zekorDump_job(std::span<const std::uint8_t> bytes, const ZekorDumpOptions& o
         return d.fail(start, local_format("unknown writer \"KVTDRV-%.*s\" at offset 0x%zx",
                                           static_cast<int>(tag.size()), tag.data(), start)),
                -1;
+      if (d.sink) d.sink->writer(d.writer);
       d.emit(start, "HEADER " + local_escape(text));
       mode = Mode::commands;
       sawCommands = true;
@@ -844,4 +872,74 @@ int zekorDump_job(std::span<const std::uint8_t> bytes, const ZekorDumpOptions& o
   if (!sawCommands || mode == Mode::writerLine || mode == Mode::jcl)
     return d.fail(bytes.size(), "job ends before its text header lines and commands"), -1;
   return 0;
+}
+
+int local_commands(Dec& d)
+{
+  while (d.r.remaining()) {
+    bool endJob = false;
+    if (!local_command(d, &endJob)) return -1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+const ZekorOperand* ZekorCommand::find(std::string_view name) const
+{
+  for (const ZekorOperand& o : operands)
+    if (o.name == name) return &o;
+  return nullptr;
+}
+
+double ZekorCommand::number(std::string_view name, double fallback) const
+{
+  const ZekorOperand* o = find(name);
+  return o && !o->values.empty() ? o->values[0] : fallback;
+}
+
+int zekorDump_commands(std::span<const std::uint8_t> bytes, ZekorWriter writer, const ZekorDumpOptions& options,
+                       std::string* listing, ZekorDumpError* error)
+{
+  if (listing) listing->clear();
+  Dec d;
+  d.r = BeReader{bytes};
+  d.writer = writer;
+  d.options = &options;
+  d.out = listing;
+  d.error = error;
+  return local_commands(d);
+}
+
+int zekorDump_job(std::span<const std::uint8_t> bytes, const ZekorDumpOptions& options, std::string* listing,
+                  ZekorDumpError* error)
+{
+  if (listing) listing->clear();
+  Dec d;
+  d.r = BeReader{bytes};
+  d.options = &options;
+  d.out = listing;
+  d.error = error;
+  return local_job(d, bytes);
+}
+
+int zekorDecode_commands(std::span<const std::uint8_t> bytes, ZekorWriter writer, ZekorSink* sink,
+                         ZekorDumpError* error)
+{
+  Dec d;
+  d.r = BeReader{bytes};
+  d.writer = writer;
+  d.sink = sink;
+  d.error = error;
+  if (sink) sink->writer(writer);
+  return local_commands(d);
+}
+
+int zekorDecode_job(std::span<const std::uint8_t> bytes, ZekorSink* sink, ZekorDumpError* error)
+{
+  Dec d;
+  d.r = BeReader{bytes};
+  d.sink = sink;
+  d.error = error;
+  return local_job(d, bytes);
 }
