@@ -377,18 +377,24 @@ FD_GLYPHSET* make_glyphset(const std::vector<std::pair<WCHAR, HGLYPH>>& map) {
 }  // namespace
 
 std::shared_ptr<ZkFontFace> zk_font_face_load(const std::string& host_path, std::string* error) {
-  auto face = std::make_shared<ZkFontFace>();
   std::ifstream in(host_path, std::ios::binary);
   if (!in) {
     if (error) *error = "cannot read " + host_path;
     return nullptr;
   }
-  face->file.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return zk_font_face_from_memory(std::move(bytes), host_path, error);
+}
+
+std::shared_ptr<ZkFontFace> zk_font_face_from_memory(std::vector<BYTE> bytes, const std::string& name,
+                                                     std::string* error) {
+  auto face = std::make_shared<ZkFontFace>();
+  face->file = std::move(bytes);
   if (FT_Init_FreeType(&face->library) != 0 ||
       FT_New_Memory_Face(face->library, face->file.data(), static_cast<FT_Long>(face->file.size()), 0, &face->ft) !=
           0 ||
       !FT_IS_SCALABLE(face->ft) || face->ft->units_per_EM == 0) {
-    if (error) *error = host_path + " is not a scalable font";
+    if (error) *error = name + " is not a scalable font";
     return nullptr;
   }
   FT_Select_Charmap(face->ft, FT_ENCODING_UNICODE);
@@ -427,9 +433,7 @@ HGLYPH zk_font_face_glyph(const ZkFontFace& face, char32_t c) {
 
 std::unique_ptr<ZkFont> zk_font_realize(std::shared_ptr<ZkFontFace> face, long double pixels_per_em,
                                         long double angle_degrees, SIZE dpi, FLONG sim) {
-  static std::atomic<ULONG> next_uniq{1};
   if (!face || !(pixels_per_em > 0)) return nullptr;
-  auto font = std::make_unique<ZkFont>();
   long double k = pixels_per_em / face->units_per_em;
   long double a = angle_degrees * kPi / 180;
   long double c = std::cos(a), s = std::sin(a);
@@ -440,11 +444,22 @@ std::unique_ptr<ZkFont> zk_font_realize(std::shared_ptr<ZkFontFace> face, long d
     c = kCos[q];
     s = kSin[q];
   }
+  return zk_font_realize_xform(std::move(face), k * c, -k * s, k * s, k * c, dpi, sim);
+}
+
+std::unique_ptr<ZkFont> zk_font_realize_xform(std::shared_ptr<ZkFontFace> face, long double m11, long double m12,
+                                              long double m21, long double m22, SIZE dpi, FLONG sim) {
+  static std::atomic<ULONG> next_uniq{1};
+  if (!face || m11 * m22 - m12 * m21 == 0) return nullptr;
+  auto font = std::make_unique<ZkFont>();
   // Adding zero turns a negative zero into zero: a renderer writes these values as bytes.
-  font->xform.m11 = k * c + 0.0L;
-  font->xform.m12 = -k * s + 0.0L;
-  font->xform.m21 = k * s + 0.0L;
-  font->xform.m22 = k * c + 0.0L;
+  font->xform.m11 = m11 + 0.0L;
+  font->xform.m12 = m12 + 0.0L;
+  font->xform.m21 = m21 + 0.0L;
+  font->xform.m22 = m22 + 0.0L;
+  // The size is the em's height on the device.
+  const long double pixels_per_em = std::hypot(m21, m22) * face->units_per_em;
+  const long double k = std::max(std::hypot(m11, m12), std::hypot(m21, m22));
   const auto* ifi = reinterpret_cast<const IFIMETRICS*>(face->ifi.data());
   FONTOBJ& fo = font->fo;
   fo.iUniq = next_uniq++;
@@ -535,9 +550,11 @@ PVOID FONTOBJ_pvTrueTypeFontFile(FONTOBJ* pfo, ULONG* pcjFile) {
 }
 
 // --- strings ------------------------------------------------------------------------------------------------
-std::unique_ptr<ZkString> zk_string_build(ZkFont* font, std::u16string_view text, POINTL origin, bool glyph_indices,
-                                          ULONG batch) {
-  if (!font) return nullptr;
+namespace {
+// A string at an origin, or (placed) with a position for each glyph.
+std::unique_ptr<ZkString> build_string(ZkFont* font, std::u16string_view text, POINTL origin, bool glyph_indices,
+                                       ULONG batch, const std::vector<POINTL>* placed) {
+  if (!font || (placed && placed->size() != text.size())) return nullptr;
   auto str = std::make_unique<ZkString>();
   str->chars.assign(text);
   str->batch = batch;
@@ -563,8 +580,13 @@ std::unique_ptr<ZkString> zk_string_build(ZkFont* font, std::u16string_view text
   };
   {
     std::lock_guard lock(face->mutex);
-    for (char16_t ch : str->chars) {
+    for (std::size_t i = 0; i < str->chars.size(); ++i) {
+      const char16_t ch = str->chars[i];
       HGLYPH hg = glyph_indices ? ch : zk_font_face_glyph(*face, ch);
+      if (placed) {
+        px = (*placed)[i].x;
+        py = (*placed)[i].y;
+      }
       GLYPHPOS gp{};
       gp.hg = hg;
       gp.ptl = {static_cast<LONG>(std::lround(px)), static_cast<LONG>(std::lround(py))};
@@ -581,7 +603,7 @@ std::unique_ptr<ZkString> zk_string_build(ZkFont* font, std::u16string_view text
   }
   STROBJ& so = str->so;
   so.cGlyphs = static_cast<ULONG>(str->positions.size());
-  so.flAccel = SO_FLAG_DEFAULT_PLACEMENT | (glyph_indices ? SO_GLYPHINDEX_TEXTOUT : 0);
+  so.flAccel = (placed ? 0 : SO_FLAG_DEFAULT_PLACEMENT) | (glyph_indices ? SO_GLYPHINDEX_TEXTOUT : 0);
   bool horizontal = true, vertical = true;
   bool equal = true;
   LONG inc = 0;
@@ -607,6 +629,18 @@ std::unique_ptr<ZkString> zk_string_build(ZkFont* font, std::u16string_view text
   so.pgp = batch ? nullptr : str->positions.data();
   so.pwszOrg = str->chars.data();
   return str;
+}
+}  // namespace
+
+std::unique_ptr<ZkString> zk_string_build(ZkFont* font, std::u16string_view text, POINTL origin, bool glyph_indices,
+                                          ULONG batch) {
+  return build_string(font, text, origin, glyph_indices, batch, nullptr);
+}
+
+std::unique_ptr<ZkString> zk_string_build_placed(ZkFont* font, std::u16string_view glyphs,
+                                                 const std::vector<POINTL>& positions, ULONG batch) {
+  if (positions.empty()) return nullptr;
+  return build_string(font, glyphs, positions[0], true, batch, &positions);
 }
 
 void STROBJ_vEnumStart(STROBJ* pstro) {

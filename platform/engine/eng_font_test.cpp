@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -195,4 +197,42 @@ TEST(RealFont, NotAFontIsRefused) {
   EXPECT_EQ(zk_font_face_load("/nonexistent/font.ttf", &error), nullptr);
   EXPECT_NE(error.find("cannot read"), std::string::npos);
   EXPECT_EQ(zk_font_face_load("/etc/hostname", &error), nullptr);
+}
+
+// Fonts a document embeds: a face from its bytes, a sheared transform and
+// glyphs each at the position the document gives.
+TEST(DocumentFonts, FaceFromMemoryPlacedGlyphsAndAnyTransform) {
+  std::ifstream in(kDejaVu, std::ios::binary);
+  ASSERT_TRUE(in) << kDejaVu;
+  std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto face = zk_font_face_from_memory(bytes, "embedded", &error);
+  ASSERT_NE(face, nullptr) << error;
+  EXPECT_EQ(zk_font_face_family(*face), u"DejaVu Sans");
+  EXPECT_EQ(zk_font_face_from_memory(std::vector<BYTE>(100, 0), "junk", &error), nullptr);
+  EXPECT_EQ(error, "junk is not a scalable font");
+
+  const long double k = 20.0L / zk_font_face_units_per_em(*face);
+  // An upright 20-pixel font slanted by a quarter of its height.
+  auto font = zk_font_realize_xform(face, k, 0, k / 4, k, {300, 300});
+  ASSERT_NE(font, nullptr);
+  XFORML x;
+  EXPECT_EQ(XFORMOBJ_iGetXform(FONTOBJ_pxoGetXform(&font->fo), &x), GX_GENERAL);
+  EXPECT_FLOAT_EQ(x.eM21, static_cast<float>(k / 4));
+  EXPECT_EQ(font->fo.ulStyleSize, 5u);  // 20 pixels at 300 dpi: 4.8 points
+  EXPECT_EQ(zk_font_realize_xform(face, k, k, k, k, {300, 300}), nullptr);
+
+  const HGLYPH a = zk_font_face_glyph(*face, 'A'), b = zk_font_face_glyph(*face, 'B');
+  const std::u16string glyphs{static_cast<char16_t>(a), static_cast<char16_t>(b)};
+  auto str = zk_string_build_placed(font.get(), glyphs, {{100, 200}, {130, 190}}, 0);
+  ASSERT_NE(str, nullptr);
+  EXPECT_EQ(str->so.cGlyphs, 2u);
+  EXPECT_EQ(str->so.flAccel & SO_FLAG_DEFAULT_PLACEMENT, 0u);
+  EXPECT_NE(str->so.flAccel & SO_GLYPHINDEX_TEXTOUT, 0u);
+  EXPECT_EQ(str->so.pgp[1].ptl.x, 130);
+  EXPECT_EQ(str->so.pgp[1].ptl.y, 190);
+  EXPECT_EQ(str->so.pgp[1].hg, b);
+  EXPECT_LE(str->so.rclBkGround.left, 100);
+  EXPECT_GE(str->so.rclBkGround.right, 130);
+  EXPECT_EQ(zk_string_build_placed(font.get(), glyphs, {{0, 0}}, 0), nullptr);
 }

@@ -15,9 +15,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A font file; null with a reason in *error.
 std::shared_ptr<ZkFontFace> zk_font_face_load(const std::string& host_path, std::string* error);
+// A font file's bytes (a font embedded in a document, say), taken over;
+// name only goes into the error.
+std::shared_ptr<ZkFontFace> zk_font_face_from_memory(std::vector<BYTE> bytes, const std::string& name,
+                                                     std::string* error);
 // The box font: 1,000 units per em; every character from U+0021 to U+FFFF
 // that it maps is a box from (100, 0) to (500, 700) with an advance of 600;
 // U+0020 is blank with the same advance. Glyph index = character code.
@@ -33,6 +38,11 @@ HGLYPH zk_font_face_glyph(const ZkFontFace& face, char32_t c);
 // sim: FO_SIM_BOLD and FO_SIM_ITALIC set in flFontType (the outlines are not changed).
 std::unique_ptr<ZkFont> zk_font_realize(std::shared_ptr<ZkFontFace> face, long double pixels_per_em,
                                         long double angle_degrees, SIZE dpi, FLONG sim = 0);
+
+// A face under any transform from notional units (y down) to device
+// pixels (shear and mirroring included); null for a singular one.
+std::unique_ptr<ZkFont> zk_font_realize_xform(std::shared_ptr<ZkFontFace> face, long double m11, long double m12,
+                                              long double m21, long double m22, SIZE dpi, FLONG sim = 0);
 
 // A printer font (face 1..cFonts of DEVINFO) as the driver describes it:
 // DrvQueryFont gives its IFIMETRICS, DrvQueryFontTree its glyph set; the
@@ -51,3 +61,8 @@ std::unique_ptr<ZkString> zk_string_build_device(ZkEngDevice* dev, ZkFont* font,
 // that many glyphs.
 std::unique_ptr<ZkString> zk_string_build(ZkFont* font, std::u16string_view text, POINTL origin, bool glyph_indices,
                                           ULONG batch);
+
+// Glyph handles each at its own position (device pixels), as a document
+// places them: no default placement.
+std::unique_ptr<ZkString> zk_string_build_placed(ZkFont* font, std::u16string_view glyphs,
+                                                 const std::vector<POINTL>& positions, ULONG batch);
