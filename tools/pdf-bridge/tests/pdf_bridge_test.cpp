@@ -1,0 +1,313 @@
+// PDF pages through the bridge into the test rendering library, which
+// records every call with what its objects held; the records are held
+// against MuPDF's own description of the same page (its trace device).
+#include "tools/pdf-bridge/pdf_bridge.h"
+
+#include "platform/engine/host.h"
+#include "platform/system/module.h"
+#include "platform/testing/printer_fixture.h"
+#include "platform/testing/temp_sysroot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+const std::u16string kPrinter = u"PDF Bridge Printer";
+constexpr int kDpi = 144;  // two pixels a point
+// A real document a Debian documentation package installs (scripts/setup):
+// text in embedded Type 1 fonts, formulas, rules.
+const char* kRealPdf = "/usr/share/doc/glpk-doc/cnfsat.pdf";
+
+std::vector<BYTE> devmode(const char16_t* form) {
+  std::vector<BYTE> dm(5404, 0);
+  auto* d = reinterpret_cast<DEVMODEW*>(dm.data());
+  d->dmSize = 220;
+  d->dmDriverExtra = 5184;
+  d->dmPrintQuality = kDpi;
+  d->dmFields = DM_FORMNAME | DM_PRINTQUALITY;
+  std::memcpy(d->dmFormName, form, std::char_traits<char16_t>::length(form) * 2);
+  dm[5380] = 24;
+  return dm;
+}
+
+// A one-page PDF of the given content stream on a Letter page, with a 2 x 2
+// RGB image resource /Im1 (red, green / blue, white).
+std::string make_pdf(const std::string& content) {
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << /Im1 5 0 R "
+      ">> >> >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+      std::string("<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+                  "/Length 12 >>\nstream\n") +
+          std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12) + "\nendstream",
+  };
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (std::size_t o : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+int count(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+std::vector<std::string> lines_starting(const std::string& log, const std::string& prefix) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  while (at < log.size()) {
+    std::size_t end = log.find('\n', at);
+    if (end == std::string::npos) end = log.size();
+    if (log.compare(at, prefix.size(), prefix) == 0) out.push_back(log.substr(at, end - at));
+    at = end + 1;
+  }
+  return out;
+}
+
+class PdfBridge : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(root_.write_file(u"C:\\model\\TEST.DDD", "not read by the test library"));
+    ZkTestPrinter p;
+    p.name = kPrinter;
+    p.data_file = root_.host(u"C:\\model\\TEST.DDD");
+    p.driver_library = u"zktestrender.dll";
+    p.libraries = {"zktestrender"};
+    std::string error;
+    ASSERT_TRUE(zk_test_install_printer(p, &error)) << error;
+    ASSERT_TRUE(zk_eng_load_driver(u"zktestrender.dll", ZK_ENGINE_VERSION, &driver_, &error)) << error;
+    keep_ = LoadLibraryW(u"zktestrender.dll");
+    clear_ = reinterpret_cast<void (*)()>(GetProcAddress(driver_.module, "zk_test_render_clear"));
+    log_ = reinterpret_cast<const char* (*)()>(GetProcAddress(driver_.module, "zk_test_render_log"));
+    ASSERT_TRUE(clear_ && log_);
+    dir_ = std::filesystem::temp_directory_path() / ("pdf_bridge_test_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override {
+    if (driver_.module) zk_eng_unload_driver(&driver_);
+    if (keep_) FreeLibrary(keep_);
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string write(const std::string& name, const std::string& bytes) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+
+  // Plays the pages and answers the calls the driver recorded.
+  std::string play(const std::string& path, const std::vector<int>& pages, std::vector<ZkPdfPageReport>* reports,
+                   const char16_t* form = u"Letter") {
+    std::string error;
+    auto dev = zk_eng_create_dc(&driver_, kPrinter, devmode(form), &error);
+    EXPECT_NE(dev, nullptr) << error;
+    if (!dev) return {};
+    offset_ = dev->gdi.ptlPhysOffset;
+    EXPECT_TRUE(zk_eng_start_doc(dev.get(), u"pdf", nullptr, &error)) << error;
+    clear_();
+    EXPECT_TRUE(zk_pdf_play(dev.get(), path, pages, reports, &error)) << error;
+    std::string log = log_();
+    EXPECT_TRUE(zk_eng_end_doc(dev.get(), false));
+    zk_eng_delete_dc(std::move(dev));
+    return log;
+  }
+
+  // A point of MuPDF's trace as the driver sees it: device 28.4, written as
+  // the test library writes it.
+  std::string device_point(double x, double y) const {
+    auto fx = [](double v) {
+      const long long f = std::llround(v * 16);
+      char b[32];
+      if (f % 16 == 0)
+        std::snprintf(b, sizeof b, "%lld", f / 16);
+      else
+        std::snprintf(b, sizeof b, "%s%lld.%04d", f < 0 && f / 16 == 0 ? "-" : "", f / 16,
+                      static_cast<int>((f < 0 ? -f : f) % 16) * 625);
+      return std::string(b);
+    };
+    return "(" + fx(x - offset_.x) + "," + fx(y - offset_.y) + ")";
+  }
+
+  TempSysroot root_;
+  ZkEngDriver driver_;
+  HMODULE keep_ = nullptr;
+  void (*clear_)() = nullptr;
+  const char* (*log_)() = nullptr;
+  std::filesystem::path dir_;
+  POINTL offset_{};
+};
+
+TEST_F(PdfBridge, PathsClipsAndImagesArriveAsMuPdfDescribesThem) {
+  const std::string path = write("shapes.pdf", make_pdf(
+                                                   // A filled rectangle.
+                                                   "0 0 1 rg 10 10 100 50 re f\n"
+                                                   // A dashed stroke, four points wide, round caps.
+                                                   "1 0 0 RG 4 w 1 J [6 3] 0 d 10 200 m 150 200 l S\n"
+                                                   // Filled and stroked at once, by the even-odd rule.
+                                                   "[] 0 d 1 w 0 1 0 rg 300 100 m 400 100 l 350 180 l h B*\n"
+                                                   // A fill inside a clip rectangle, then one in a triangle clip.
+                                                   "q 200 300 100 100 re W n 0 1 0 rg 150 250 200 200 re f Q\n"
+                                                   "q 400 300 m 500 300 l 450 400 l h W n 0 0 0 rg 380 280 150 150 "
+                                                   "re f Q\n"
+                                                   // The image, 100 x 100 points, under a clip.
+                                                   "q 50 400 100 100 re W n 100 0 0 100 50 400 cm /Im1 Do Q\n"));
+  std::vector<ZkPdfPageReport> reports;
+  const std::string log = play(path, {1}, &reports);
+  ASSERT_EQ(reports.size(), 1u);
+  const ZkPdfPageReport& r = reports[0];
+  EXPECT_TRUE(r.failed.empty());
+  EXPECT_TRUE(r.approximated.empty()) << r.approximated.begin()->first;
+  std::string trace, error;
+  ASSERT_TRUE(zk_pdf_trace(path, 1, kDpi, &trace, &error)) << error;
+
+  // As many calls of each kind as MuPDF reports operations.
+  const auto fills = lines_starting(log, "DrvFillPath ");
+  const auto strokes = lines_starting(log, "DrvStrokePath ");
+  const auto both = lines_starting(log, "DrvStrokeAndFillPath ");
+  const auto images = lines_starting(log, "DrvStretchBlt ");
+  ASSERT_EQ(fills.size(), 3u) << log;
+  ASSERT_EQ(strokes.size(), 1u) << log;
+  ASSERT_EQ(both.size(), 1u) << log;
+  ASSERT_EQ(images.size(), 1u) << log;
+  EXPECT_EQ(count(trace, "<fill_path"), 4);  // the fill of B* is one of them
+  EXPECT_EQ(count(trace, "<stroke_path"), 2);
+  EXPECT_EQ(count(trace, "<fill_image"), 1);
+
+  // Every moveto of MuPDF's description of a drawn path (in path space,
+  // under the element's transform) is where a driver path begins.
+  const std::regex element("<(fill_path|stroke_path)[^>]*transform=\"([^\"]*)\"[^>]*>([^]*?)</\\1>");
+  const std::regex move("<moveto x=\"([-0-9.e]+)\" y=\"([-0-9.e]+)\"/>");
+  int moves = 0;
+  for (auto e = std::sregex_iterator(trace.begin(), trace.end(), element); e != std::sregex_iterator(); ++e) {
+    double m[6];
+    std::istringstream in((*e)[2].str());
+    for (double& v : m) in >> v;
+    const std::string body = (*e)[3].str();
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), move); it != std::sregex_iterator(); ++it) {
+      const double x = std::stod((*it)[1]), y = std::stod((*it)[2]);
+      const std::string at = " M" + device_point(x * m[0] + y * m[2] + m[4], x * m[1] + y * m[3] + m[5]);
+      EXPECT_NE(log.find(at), std::string::npos) << at << "\n" << log;
+      ++moves;
+    }
+  }
+  EXPECT_EQ(moves, 6);
+
+  // Brushes, fill rules and line attributes.
+  EXPECT_NE(fills[0].find("brush=solid(0xFF)"), std::string::npos) << fills[0];
+  EXPECT_NE(fills[0].find("clip=none"), std::string::npos) << fills[0];
+  EXPECT_NE(fills[0].find("fill=2"), std::string::npos) << fills[0];  // winding
+  EXPECT_NE(strokes[0].find("line=(fl=0x9 join=2 cap=0 width=4 miter=10 styles=2) 6.000000 3.000000"),
+            std::string::npos)
+      << strokes[0];
+  EXPECT_NE(strokes[0].find("brush=solid(0xFF0000)"), std::string::npos) << strokes[0];
+  EXPECT_NE(both[0].find("stroke=solid(0xFF0000) fill=solid(0xFF00)"), std::string::npos) << both[0];
+  EXPECT_NE(both[0].find("mode=1"), std::string::npos) << both[0];  // even-odd
+
+  // The clip rectangle and the clip path.
+  const std::string rect = "clip=rect(" + std::to_string(400 - offset_.x) + "," + std::to_string(784 - offset_.y) +
+                           "," + std::to_string(600 - offset_.x) + "," + std::to_string(984 - offset_.y) + ")";
+  EXPECT_NE(fills[1].find(rect), std::string::npos) << fills[1] << "\n" << rect;
+  EXPECT_NE(fills[2].find("clip=complex"), std::string::npos) << fills[2];
+  EXPECT_NE(fills[2].find("path=[ M" + device_point(800, 984)), std::string::npos) << fills[2];
+
+  // The image: its 2 x 2 pixels over 200 x 200 device pixels, clipped to itself.
+  EXPECT_NE(images[0].find("dest=(" + std::to_string(100 - offset_.x) + "," + std::to_string(584 - offset_.y) + "," +
+                           std::to_string(300 - offset_.x) + "," + std::to_string(784 - offset_.y) + ")"),
+            std::string::npos)
+      << images[0];
+  EXPECT_NE(images[0].find("from=(0,0,2,2)"), std::string::npos) << images[0];
+  EXPECT_NE(images[0].find("src=bmf5 2x2 top-down"), std::string::npos) << images[0];
+  EXPECT_EQ(r.passed.at("image"), 1);
+  EXPECT_EQ(r.passed.at("fill path"), 3);
+}
+
+TEST_F(PdfBridge, TextOfARealDocumentGoesOutInItsEmbeddedFonts) {
+  ASSERT_TRUE(std::filesystem::exists(kRealPdf)) << "scripts/setup installs glpk-doc";
+  std::vector<ZkPdfPageReport> reports;
+  const std::string log = play(kRealPdf, {1}, &reports, u"A4");
+  ASSERT_EQ(reports.size(), 1u);
+  const ZkPdfPageReport& r = reports[0];
+  EXPECT_TRUE(r.failed.empty());
+  std::string trace, error;
+  ASSERT_TRUE(zk_pdf_trace(kRealPdf, 1, kDpi, &trace, &error)) << error;
+  // One DrvTextOut per span MuPDF reports, each glyph at its place.
+  const auto texts = lines_starting(log, "DrvTextOut ");
+  EXPECT_EQ(static_cast<int>(texts.size()), count(trace, "<span "));
+  EXPECT_EQ(r.passed.at("text"), static_cast<int>(texts.size()));
+  // Glyph handles are written as characters, so a record may run over
+  // lines: count over the whole log.
+  ASSERT_FALSE(texts.empty());
+  // The document's own faces: Computer Modern, which no system font folder holds.
+  EXPECT_EQ(count(log, "font='Computer Modern'"), static_cast<int>(texts.size()));
+  const std::regex position("(^| )[0-9]+@\\(");
+  EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), position), std::sregex_iterator()),
+            count(trace, "<g "));
+  // The first glyph's position from the trace (user space under the text's
+  // transform) is the first position the driver gets.
+  const std::regex first("<fill_text[^>]*transform=\"([^\"]*)\"[^]*?<g [^>]*x=\"([-0-9.e]+)\" y=\"([-0-9.e]+)\"");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(trace, m, first));
+  double t[6];
+  std::istringstream in(m[1].str());
+  for (double& v : t) in >> v;
+  const double x = std::stod(m[2]), y = std::stod(m[3]);
+  const std::string pos = "@(" + std::to_string(std::lround(x * t[0] + y * t[2] + t[4]) - offset_.x) + "," +
+                          std::to_string(std::lround(x * t[1] + y * t[3] + t[5]) - offset_.y) + ")";
+  EXPECT_NE(log.find(pos), std::string::npos) << pos;
+  EXPECT_EQ(count(log, "DrvStartPage"), 1);
+  EXPECT_EQ(count(log, "DrvSendPage"), 1);
+}
+
+TEST(PdfPages, ListsAndRanges) {
+  struct Case {
+    const char* spec;
+    int count;
+    std::vector<int> pages;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"", 3, {1, 2, 3}, true}, {"2", 3, {2}, true},    {"1,3-4", 5, {1, 3, 4}, true}, {"3-3", 3, {3}, true},
+      {"0", 3, {}, false},      {"4", 3, {}, false},    {"2-1", 3, {}, false},         {"1,", 3, {}, false},
+      {"a", 3, {}, false},      {"1-2x", 3, {}, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<int> pages;
+    std::string error;
+    EXPECT_EQ(zk_pdf_parse_pages(c.spec, c.count, &pages, &error), c.ok) << c.spec;
+    EXPECT_EQ(pages, c.pages) << c.spec;
+  }
+}
+
+TEST(PdfInfo, ABrokenFileIsRefusedWithItsName) {
+  const std::string path = (std::filesystem::temp_directory_path() / "not_a_pdf.pdf").string();
+  std::ofstream(path) << "not a PDF at all";
+  ZkPdfDocumentInfo info;
+  std::string error;
+  EXPECT_FALSE(zk_pdf_info(path, &info, &error));
+  EXPECT_NE(error.find("not_a_pdf.pdf"), std::string::npos) << error;
+  std::filesystem::remove(path);
+}
+
+}  // namespace
