@@ -4,7 +4,11 @@
 //   print-host --printer NAME --build older|newer FILE
 //              [--renderer NAME.dll] [--generator NAME.dll] [--chunk BYTES] [--batch GLYPHS]
 //              [--install MODEL_DIR [--lib-dir DIR]]
+//              [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files)
 //
+// A FILE ending in .pdf is read through MuPDF: --pages picks pages ("1,3-5",
+// default all) printed on the paper (default A4) at the resolution (default
+// 600); each page's line says what was passed on, refused or simplified.
 // The older build goes through the kernel-mode renderer and then the spooler
 // host with the spooler-side generator; the newer through the user-mode
 // renderer. --install first installs the printer on a model folder written
@@ -24,7 +28,8 @@ int usage() {
   std::fprintf(stderr,
                "usage: print-host --printer NAME --build older|newer FILE\n"
                "                  [--renderer NAME.dll] [--generator NAME.dll] [--chunk BYTES] [--batch GLYPHS]\n"
-               "                  [--install MODEL_DIR [--lib-dir DIR]]\n");
+               "                  [--install MODEL_DIR [--lib-dir DIR]]\n"
+               "                  [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files)\n");
   return 2;
 }
 
@@ -39,7 +44,8 @@ const char* state_name(ZkJobState s) {
 
 int main(int argc, char** argv) {
   ZkPrintOptions options;
-  std::string file, build, install, lib_dir;
+  std::string file, build, install, lib_dir, pages;
+  ZkPdfPrint pdf;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
@@ -60,6 +66,14 @@ int main(int argc, char** argv) {
       install = v;
     } else if (a == "--lib-dir" && (v = value())) {
       lib_dir = v;
+    } else if (a == "--pages" && (v = value())) {
+      pages = v;
+    } else if (a == "--paper" && (v = value())) {
+      pdf.paper = v;
+    } else if (a == "--dpi" && (v = value())) {
+      pdf.dpi = std::atoi(v);
+    } else if (a == "--landscape") {
+      pdf.landscape = true;
     } else if (a.rfind("--", 0) == 0 || !file.empty()) {
       return usage();
     } else {
@@ -83,13 +97,34 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
-  Document doc;
-  if (!zk_doc_load(file, &doc, &error)) {
-    std::fprintf(stderr, "print-host: %s\n", error.c_str());
-    return 1;
-  }
   ZkPrintReport report;
-  bool ok = zk_print_document(doc, options, &report, &error);
+  bool ok = false;
+  const std::string ext = std::filesystem::path(file).extension().string();
+  if (ext == ".pdf" || ext == ".PDF") {
+    ZkPdfDocumentInfo info;
+    if (pdf.dpi < 72 || pdf.dpi > 2400 || !zk_pdf_info(file, &info, &error) ||
+        !zk_pdf_parse_pages(pages, static_cast<int>(info.page_sizes_pt.size()), &pdf.pages, &error)) {
+      std::fprintf(stderr, "print-host: %s\n", error.empty() ? "--dpi takes 72 to 2400" : error.c_str());
+      return 1;
+    }
+    pdf.path = file;
+    std::vector<ZkPdfPageReport> page_reports;
+    ok = zk_print_pdf(pdf, options, &report, &page_reports, &error);
+    for (const ZkPdfPageReport& p : page_reports) {
+      std::string line = "page " + std::to_string(p.page) + ":";
+      for (const auto& [kind, count] : p.passed) line += " " + kind + "=" + std::to_string(count);
+      for (const auto& [kind, count] : p.failed) line += "; refused " + kind + "=" + std::to_string(count);
+      for (const auto& [kind, count] : p.approximated) line += "; " + kind + " (" + std::to_string(count) + ")";
+      std::printf("%s\n", line.c_str());
+    }
+  } else {
+    Document doc;
+    if (!zk_doc_load(file, &doc, &error)) {
+      std::fprintf(stderr, "print-host: %s\n", error.c_str());
+      return 1;
+    }
+    ok = zk_print_document(doc, options, &report, &error);
+  }
   for (const ZkSplJob& job : report.jobs) {
     std::printf("job %u \"%s\" %s %s, %llu bytes: %s\n", job.id, u16_to_utf8(job.document).c_str(),
                 u16_to_utf8(job.datatype).c_str(), state_name(job.state), static_cast<unsigned long long>(job.size),

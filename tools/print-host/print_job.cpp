@@ -9,6 +9,7 @@
 #include "platform/engine/host.h"
 #include "platform/system/registry.h"
 #include "platform/system/sysroot.h"
+#include "tools/pdf-bridge/pdf_bridge.h"
 #include "tools/print-host/docplay.h"
 
 #include <cstring>
@@ -89,27 +90,12 @@ std::vector<BYTE> zk_print_devmode(std::u16string_view printer, const std::strin
   return dm;
 }
 
-bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPrintReport* report, std::string* error) {
-  *report = {};
-  std::u16string renderer = options.renderer;
-  if (renderer.empty()) renderer = options.newer ? u"qrvtwjim.dll" : u"qrvtwjhk.dll";
-  ZkEngDriver driver;
-  if (!zk_eng_load_driver(renderer, ZK_ENGINE_VERSION, &driver, error)) return false;
-  ZkDevmodeMaker maker = [&](const std::string& paper, bool landscape, int dpi) {
-    return zk_print_devmode(options.printer, paper, landscape, dpi, options.newer);
-  };
-  ZkPlayResult played;
-  bool ok = zk_doc_play(&driver, options.printer, doc, maker, options.text_batch, &played, error);
-  zk_eng_unload_driver(&driver);
-  report->errors = played.errors;
-  for (const ZkSplJob& job : zk_spl_jobs(options.printer)) {
-    if (job.id == played.job_id) report->jobs.push_back(job);
-  }
-  if (!ok || options.newer) return ok;
-
-  // The spooler's side: the renderer's record stream goes to the generator.
+namespace {
+// The spooler's side of the older build: the renderer's record stream goes to the generator.
+bool run_generator(const ZkPrintOptions& options, DWORD job_id, const std::string& document, ZkPrintReport* report,
+                   std::string* error) {
   std::vector<BYTE> stream;
-  if (!zk_spl_job_bytes(options.printer, played.job_id, &stream)) {
+  if (!zk_spl_job_bytes(options.printer, job_id, &stream)) {
     if (error) *error = "the renderer's job has no bytes";
     return false;
   }
@@ -122,11 +108,11 @@ bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPri
   if (!zk_splhost_load(generator, &gen, error)) return false;
   ZkSplRun run;
   run.printer = options.printer;
-  run.document = utf8_to_u16(doc.name);
+  run.document = utf8_to_u16(document);
   run.bytes = stream;
   run.chunking = options.chunking;
   ZkSplResult result;
-  ok = zk_splhost_run(gen, run, &result, error);
+  bool ok = zk_splhost_run(gen, run, &result, error);
   zk_splhost_unload(&gen);
   if (!result.started) report->errors.push_back("DrvSplStartDoc refused the job");
   for (std::size_t i = 0; i < result.writes.size(); ++i) {
@@ -134,6 +120,68 @@ bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPri
   }
   report->jobs.insert(report->jobs.end(), result.jobs.begin(), result.jobs.end());
   return ok && result.started;
+}
+
+std::u16string renderer_of(const ZkPrintOptions& options) {
+  if (!options.renderer.empty()) return options.renderer;
+  return options.newer ? u"qrvtwjim.dll" : u"qrvtwjhk.dll";
+}
+}  // namespace
+
+bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPrintReport* report, std::string* error) {
+  *report = {};
+  ZkEngDriver driver;
+  if (!zk_eng_load_driver(renderer_of(options), ZK_ENGINE_VERSION, &driver, error)) return false;
+  ZkDevmodeMaker maker = [&](const std::string& paper, bool landscape, int dpi) {
+    return zk_print_devmode(options.printer, paper, landscape, dpi, options.newer);
+  };
+  ZkPlayResult played;
+  bool ok = zk_doc_play(&driver, options.printer, doc, maker, options.text_batch, &played, error);
+  zk_eng_unload_driver(&driver);
+  report->errors = played.errors;
+  for (const ZkSplJob& job : zk_spl_jobs(options.printer)) {
+    if (job.id == played.job_id) report->jobs.push_back(job);
+  }
+  if (!ok || options.newer) return ok;
+  return run_generator(options, played.job_id, doc.name, report, error);
+}
+
+bool zk_print_pdf(const ZkPdfPrint& pdf, const ZkPrintOptions& options, ZkPrintReport* report,
+                  std::vector<ZkPdfPageReport>* pages, std::string* error) {
+  *report = {};
+  ZkEngDriver driver;
+  if (!zk_eng_load_driver(renderer_of(options), ZK_ENGINE_VERSION, &driver, error)) return false;
+  const std::string name = fs::path(pdf.path).filename().string();
+  DWORD job_id = 0;
+  bool ok = false;
+  {
+    auto dev =
+        zk_eng_create_dc(&driver, options.printer,
+                         zk_print_devmode(options.printer, pdf.paper, pdf.landscape, pdf.dpi, options.newer), error);
+    if (dev) {
+      dev->text_batch = options.text_batch;
+      if (zk_eng_start_doc(dev.get(), utf8_to_u16(name), nullptr, error)) {
+        job_id = dev->job_id;
+        ok = zk_pdf_play(dev.get(), pdf.path, pdf.pages, pages, error);
+        if (!zk_eng_end_doc(dev.get(), !ok) && ok) {
+          if (error) *error = "the driver refused the end of the document";
+          ok = false;
+        }
+      }
+      zk_eng_delete_dc(std::move(dev));
+    }
+  }
+  zk_eng_unload_driver(&driver);
+  for (const ZkPdfPageReport& page : pages ? *pages : std::vector<ZkPdfPageReport>{}) {
+    for (const auto& [kind, count] : page.failed)
+      report->errors.push_back("page " + std::to_string(page.page) + ": " + std::to_string(count) + " " + kind +
+                               " call(s) refused");
+  }
+  for (const ZkSplJob& job : zk_spl_jobs(options.printer)) {
+    if (job.id == job_id) report->jobs.push_back(job);
+  }
+  if (!ok || options.newer) return ok;
+  return run_generator(options, job_id, name, report, error);
 }
 
 bool zk_print_install(std::u16string_view printer, const std::string& model_dir, const std::string& lib_dir,

@@ -6,6 +6,7 @@
 
 #include "platform/spooler/spooler.h"
 #include "platform/spoolhost/spoolhost.h"
+#include "tools/pdf-bridge/pdf_bridge.h"
 #include "tools/print-host/printdoc.h"
 
 #include <string>
@@ -26,6 +27,20 @@ struct ZkPrintReport {
 };
 
 bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPrintReport* report, std::string* error);
+
+// A PDF document instead: the pages given (1-based, in that order), each
+// page's points on the paper from its top left corner at the resolution.
+struct ZkPdfPrint {
+  std::string path;
+  std::vector<int> pages;
+  std::string paper = "A4";
+  bool landscape = false;
+  int dpi = 600;
+};
+// What each page passed on, what the driver refused and what went on in a
+// simpler form lands in *pages; refused calls are also listed in report->errors.
+bool zk_print_pdf(const ZkPdfPrint& pdf, const ZkPrintOptions& options, ZkPrintReport* report,
+                  std::vector<ZkPdfPageReport>* pages, std::string* error);
 
 // The extended devmode (5,404 bytes) for a printer: the model's defaults when
 // its device description opens, else zeros behind the public part; then the
