@@ -1,0 +1,227 @@
+// The comparison of printed pages with MuPDF's pictures of the same pages:
+// zekor-render paints the ZEKOR job, MuPDF the PDF page at the same
+// resolution, and the share of pixels that differ beyond a small tolerance
+// must stay under a threshold.
+//
+// - On a PDF the test makes and the ZEKOR job a renderer writes for it
+//   (here written with the user-mode encoder), the machinery itself: equal
+//   pages compare under the threshold, a page with an object missing does not.
+// - On pages of a real document printed through each build: runs once the
+//   build's rendering libraries are built, and says so when they are not.
+#include "platform/spooler/spooler.h"
+#include "platform/system/sysroot.h"
+#include "platform/testing/printer_fixture.h"
+#include "platform/testing/temp_sysroot.h"
+#include "render-user/testing/capture.h"
+#include "render-user/zekor_enc.h"
+#include "tools/pdf-bridge/pdf_bridge.h"
+#include "tools/print-host/print_job.h"
+#include "tools/zekor-render/zekor_compare.h"
+#include "tools/zekor-render/zekor_paint.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr double kDpi = 72;           // picture resolution of both sides
+constexpr int kTolerance = 64;        // per channel
+constexpr double kThreshold = 0.005;  // share of differing pixels
+// Pages of the real document: rules, formulas, text in embedded fonts.
+const char* kRealPdf = "/usr/share/doc/glpk-doc/graphs.pdf";
+
+// The same page as a PDF (Letter, points) and as ZEKOR at 144 dots per inch.
+const char* kContent =
+    "0 0 1 rg 10 10 100 50 re f\n"
+    "1 0 0 RG 4 w 10 200 m 150 200 l S\n"
+    "q 200 300 100 100 re W n 0 1 0 rg 150 250 200 200 re f Q\n"
+    "0 0 0 rg 400 300 m 500 300 l 450 400 l h f\n";
+
+std::string make_pdf(const std::string& content) {
+  std::vector<std::string> objects = {
+      "<< /Type /Catalog /Pages 2 0 R >>",
+      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+  };
+  std::string pdf = "%PDF-1.4\n";
+  std::vector<std::size_t> offsets;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    offsets.push_back(pdf.size());
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  const std::size_t xref = pdf.size();
+  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (std::size_t o : offsets) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
+    pdf += line;
+  }
+  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+         std::to_string(xref) + "\n%%EOF\n";
+  return pdf;
+}
+
+std::vector<std::uint8_t> zekor_page(bool withTriangle) {
+  CaptureStream cap;
+  JobData* s = cap.stream;
+  const std::string header = "%QZKVT-2.0.9%\n%WINNT-6.1,KVTDRV-1010.1%\n";
+  OutBytes(s, header.data(), static_cast<std::uint32_t>(header.size()));
+  OutStartJob(s, 2, 1, 0);
+  OutPageInitF(s, 1, 0, 'Q', 2159, 2794);
+  const float m[6] = {0.5f, 0, 0, -0.5f, 0, 792};  // 144 dpi device units to points, y up
+  OutCoordF(s, m);
+  OutSolidColor(s, 2, ZK_VALUE_RGB, 0x0000FF);
+  OutFillMode(s, 2);
+  OutDrawMode(s, 2);
+  OutDrawBox(s, 20, 1464, 220, 1564);
+  OutSolidColor(s, 1, ZK_VALUE_RGB, 0xFF0000);
+  OutLineWidth(s, 8);
+  OutLineCap(s, 1);
+  OutNewPath(s);
+  OutMoveTo(s, 20, 1184);
+  const POINTL end{300, 1184};
+  OutLineTo(s, 1, &end);
+  OutDrawMode(s, 1);
+  OutDrawPath(s);
+  OutClipBox(s, 400, 784, 600, 984);
+  OutSolidColor(s, 2, ZK_VALUE_RGB, 0x00FF00);
+  OutDrawMode(s, 2);
+  OutDrawBox(s, 300, 684, 700, 1084);
+  OutInitClip(s);
+  if (withTriangle) {
+    OutSolidColor(s, 2, ZK_VALUE_RGB, 0);
+    OutNewPath(s);
+    OutMoveTo(s, 800, 984);
+    const POINTL t[2] = {{1000, 984}, {900, 784}};
+    OutLineTo(s, 2, t);
+    OutClosePath(s);
+    OutDrawPath(s);
+  }
+  OutShowPage(s);
+  OutPageEnd(s);
+  OutEndJob(s);
+  return cap.take();
+}
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgb;
+  ZekorPicture view() const { return {width, height, rgb.data()}; }
+};
+
+std::vector<Picture> paint_job(const std::vector<std::uint8_t>& job, double wmm, double hmm) {
+  std::vector<Picture> pages;
+  ZekorPaintOptions o;
+  o.dpi = kDpi;
+  o.paperWidthMm = wmm;
+  o.paperHeightMm = hmm;
+  ZekorDumpError error;
+  EXPECT_EQ(zekorPaint_job(
+                job, o,
+                [&](ZekorPage&& p) {
+                  pages.push_back({p.width, p.height, std::move(p.rgb)});
+                  return true;
+                },
+                &error),
+            0)
+      << error.message;
+  return pages;
+}
+
+Picture mupdf_page(const std::string& path, int page) {
+  Picture p;
+  std::string error;
+  EXPECT_TRUE(zk_pdf_render(path, page, kDpi, false, &p.width, &p.height, &p.rgb, &error)) << error;
+  return p;
+}
+
+TEST(PageComparison, EqualPagesCompareUnderTheThresholdAndAMissingObjectDoesNot) {
+  const auto dir = std::filesystem::temp_directory_path() / ("pdf_compare_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string pdf = (dir / "made.pdf").string();
+  std::ofstream(pdf, std::ios::binary) << make_pdf(kContent);
+  const Picture reference = mupdf_page(pdf, 1);
+  ASSERT_EQ(reference.width, 612);
+
+  const std::vector<Picture> same = paint_job(zekor_page(true), 215.9, 279.4);
+  ASSERT_EQ(same.size(), 1u);
+  const ZekorComparison c = zekorCompare(same[0].view(), reference.view(), kTolerance, 1);
+  EXPECT_EQ(c.compared, 612LL * 792);
+  EXPECT_LT(c.share, kThreshold) << c.differing << " pixels differ";
+
+  const std::vector<Picture> missing = paint_job(zekor_page(false), 215.9, 279.4);
+  ASSERT_EQ(missing.size(), 1u);
+  const ZekorComparison d = zekorCompare(missing[0].view(), reference.view(), kTolerance, 1);
+  EXPECT_GT(d.share, kThreshold) << d.differing << " pixels differ";
+  // Without slack the one-pixel edges of two rasterizers count too.
+  EXPECT_GE(zekorCompare(same[0].view(), reference.view(), kTolerance, 0).differing, c.differing);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(PageComparison, NothingToCompareCountsAsAllDiffering) {
+  const std::uint8_t px[3] = {0, 0, 0};
+  EXPECT_EQ(zekorCompare({0, 0, px}, {1, 1, px}, 0, 0).share, 1.0);
+  EXPECT_EQ(zekorCompare({1, 1, px}, {1, 1, px}, 0, 0).share, 0.0);
+}
+
+// The real document through each build: the rendering libraries write the
+// ZEKOR job, zekor-render paints it, MuPDF paints the page.
+struct Build {
+  const char* name;
+  bool newer;
+  std::vector<const char*> libraries;
+};
+
+class RealDocument : public ::testing::TestWithParam<Build> {};
+
+TEST_P(RealDocument, PrintedPagesMatchMuPdfsPictures) {
+  const Build& build = GetParam();
+  const std::string lib_dir = zk_test_build_lib_dir();
+  for (const char* lib : build.libraries) {
+    if (!std::filesystem::exists(lib_dir + "/lib" + lib + ".so"))
+      GTEST_SKIP() << build.name << ": lib" << lib << ".so is not built yet; this comparison runs once it is";
+  }
+  ASSERT_TRUE(std::filesystem::exists(kRealPdf)) << "scripts/setup installs glpk-doc";
+  TempSysroot root;
+  const std::string model = std::string(std::getenv("ZK_BUILD_DIR")) + "/testdata/models/sample";
+  std::string error;
+  ASSERT_TRUE(zk_print_install(u"Comparison Printer", model, lib_dir, build.newer ? u"qrvtwjim.dll" : u"qrvtwjhk.dll",
+                               u"qrvtwjhm.dll", &error))
+      << error;
+  ZkPrintOptions options;
+  options.printer = u"Comparison Printer";
+  options.newer = build.newer;
+  ZkPdfPrint pdf;
+  pdf.path = kRealPdf;
+  pdf.pages = {1, 2, 3};
+  pdf.dpi = 600;
+  ZkPrintReport report;
+  std::vector<ZkPdfPageReport> pages;
+  ASSERT_TRUE(zk_print_pdf(pdf, options, &report, &pages, &error)) << error;
+  ASSERT_FALSE(report.jobs.empty());
+  std::vector<BYTE> job;
+  ASSERT_TRUE(zk_spl_job_bytes(options.printer, report.jobs.back().id, &job));
+  const std::vector<Picture> printed = paint_job(job, 210, 297);
+  ASSERT_EQ(printed.size(), pdf.pages.size());
+  for (std::size_t i = 0; i < pages.size(); ++i) {
+    const Picture reference = mupdf_page(kRealPdf, pdf.pages[i]);
+    const ZekorComparison c = zekorCompare(printed[i].view(), reference.view(), kTolerance, 1);
+    std::printf("%s page %d: %.4f of %lld pixels differ\n", build.name, pdf.pages[i], c.share, c.compared);
+    // Pages the driver passed on whole must match; the others are reported.
+    if (pages[i].failed.empty() && pages[i].approximated.empty()) {
+      EXPECT_LT(c.share, kThreshold) << build.name;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, RealDocument,
+                         ::testing::Values(Build{"newer", true, {"qrvtwjim"}},
+                                           Build{"older", false, {"qrvtwjhk", "qrvtwjhm"}}),
+                         [](const ::testing::TestParamInfo<Build>& i) { return std::string(i.param.name); });
+
+}  // namespace
