@@ -23,6 +23,12 @@ constexpr std::uint8_t kRopPattern = 0xF0;  // P: the paint as it is
 constexpr std::uint8_t kRopSource = 0xCC;   // S: the image as it is
 constexpr std::uint8_t kRopDest = 0xAA;     // D: nothing changes
 
+// Sizes a job may ask for beyond which nothing is painted (a page of 2 m at
+// the resolution, an image or glyph of 64 million pixels).
+constexpr double kMaxPaperMm = 2000;
+constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+bool local_too_big(long long w, long long h) { return w <= 0 || h <= 0 || w * h > kMaxPixels; }
+
 enum class PaintKind { solid, hatch, mask, raster };
 
 // The colour or pattern of the pen (object 1) or the brush (object 2).
@@ -213,8 +219,17 @@ void Painter::start_page(const ZekorCommand& c) {
   const ZekorOperand* w = c.find("width");
   const ZekorOperand* h = c.find("height");
   if (w && h && w->values[0] > 0 && h->values[0] > 0) {
-    wmm = w->values[0];
-    hmm = h->values[0];
+    if (w->values[0] > kMaxPaperMm || h->values[0] > kMaxPaperMm) {
+      ++pending_notes_["paper larger than 2 m (the default paper taken)"];
+    } else {
+      wmm = w->values[0];
+      hmm = h->values[0];
+    }
+  }
+  if ((wmm / 25.4 * options_.dpi) * (hmm / 25.4 * options_.dpi) > 4.0 * kMaxPixels) {
+    ++pending_notes_["paper too large at this resolution (the default paper taken)"];
+    wmm = options_.paperWidthMm;
+    hmm = options_.paperHeightMm;
   }
   const int width = std::max(1, static_cast<int>(std::lround(wmm / 25.4 * options_.dpi)));
   const int height = std::max(1, static_cast<int>(std::lround(hmm / 25.4 * options_.dpi)));
@@ -321,7 +336,8 @@ PatternPtr Painter::paint_source(int object) const {
   }
   const int w = p.kind == PaintKind::hatch ? 8 : p.width;
   const int h = p.kind == PaintKind::hatch ? 8 : p.height;
-  if (w <= 0 || h <= 0) return nullptr;
+  if (local_too_big(w, h) || (p.kind == PaintKind::mask && p.bits.size() < static_cast<std::size_t>((w + 7) / 8) * h))
+    return nullptr;
   SurfacePtr tile(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   cairo_surface_flush(tile.get());
   unsigned char* data = cairo_image_surface_get_data(tile.get());
@@ -370,7 +386,7 @@ PatternPtr Painter::paint_source(int object) const {
 bool Painter::set_paint(int object) {
   PatternPtr pat = paint_source(object);
   if (!pat) {
-    note("pattern of no size");
+    note("pattern of no size, too large or short of its bits");
     return false;
   }
   cairo_set_source(cr_, pat.get());
@@ -656,7 +672,7 @@ bool local_image_matrix(const ZekorCommand& c, cairo_matrix_t* m) {
 void Painter::draw_image(const ZekorCommand& c) {
   const int w = static_cast<int>(c.number("width")), h = static_cast<int>(c.number("height"));
   cairo_matrix_t m;
-  if (w <= 0 || h <= 0 || !local_image_matrix(c, &m)) {
+  if (local_too_big(w, h) || !local_image_matrix(c, &m)) {
     note("image without size or with a singular matrix");
     return;
   }
@@ -680,7 +696,7 @@ void Painter::draw_image_mask(const ZekorCommand& c) {
   const ZekorOperand* data = c.find("maskdata");
   cairo_matrix_t m;
   const std::size_t rowBytes = (static_cast<std::size_t>(w) + 7) / 8;
-  if (w <= 0 || h <= 0 || !data || data->bytes.size() < rowBytes * h || !local_image_matrix(c, &m)) {
+  if (local_too_big(w, h) || !data || data->bytes.size() < rowBytes * h || !local_image_matrix(c, &m)) {
     note("image mask without size, data or matrix");
     return;
   }
@@ -713,6 +729,7 @@ void Painter::draw_one_glyph(std::span<const std::uint8_t> g, double x, double y
     const float ox = be_getf32(g.data() + 4), oy = be_getf32(g.data() + 8);
     const int h = be_get16(g.data() + 12), w = be_get16(g.data() + 14), bpr = g[16];
     if (w == 0 || h == 0) return;
+    if (local_too_big(w, h)) return note("glyph bitmap too large");
     if (bpr < (w + 7) / 8 || g.size() < 18 + static_cast<std::size_t>(bpr) * h)
       return note("glyph bitmap shorter than its size");
     SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));

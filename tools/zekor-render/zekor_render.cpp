@@ -1,6 +1,7 @@
 // zekor-render: paints each page of a ZEKOR job into a PNG file and lists,
 // per page, what it could not paint.
 //   zekor-render JOB [--dpi N] --out DIR [--antialias] [--paper WIDTHxHEIGHT]
+// (--dpi 1 to 1200, default 150)
 // Pages are DIR/page-001.png, ...; --paper (millimetres) is the paper of
 // pages whose start does not give one (default 210x297).
 #include <cstdio>
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
       job = a;
     }
   }
-  if (job.empty() || out.empty() || !(options.dpi >= 1 && options.dpi <= 2400) || options.paperWidthMm <= 0 ||
+  if (job.empty() || out.empty() || !(options.dpi >= 1 && options.dpi <= 1200) || options.paperWidthMm <= 0 ||
       options.paperHeightMm <= 0)
     return usage();
   std::ifstream in(job, std::ios::binary);

@@ -177,6 +177,8 @@ struct Build {
   std::vector<const char*> libraries;
 };
 
+void PrintTo(const Build& b, std::ostream* os) { *os << b.name; }
+
 class RealDocument : public ::testing::TestWithParam<Build> {};
 
 TEST_P(RealDocument, PrintedPagesMatchMuPdfsPictures) {
