@@ -2,6 +2,7 @@
 // records every call with what its objects held; the records are held
 // against MuPDF's own description of the same page (its trace device).
 #include "tools/pdf-bridge/pdf_bridge.h"
+#include "tools/pdf-bridge/tests/make_pdf.h"
 
 #include "platform/engine/host.h"
 #include "platform/system/module.h"
@@ -37,35 +38,13 @@ std::vector<BYTE> devmode(const char16_t* form) {
   return dm;
 }
 
-// A one-page PDF of the given content stream on a Letter page, with a 2 x 2
-// RGB image resource /Im1 (red, green / blue, white).
+// A one-page PDF of the given content stream with a 2 x 2 RGB image
+// resource /Im1 (red, green / blue, white).
 std::string make_pdf(const std::string& content) {
-  std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources << /XObject << /Im1 5 0 R "
-      ">> >> >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-      std::string("<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
-                  "/Length 12 >>\nstream\n") +
-          std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12) + "\nendstream",
-  };
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t o : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
+  return zk_test_make_pdf(content, "<< /XObject << /Im1 5 0 R >> >>",
+                          {std::string("<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                                       "/BitsPerComponent 8 /Length 12 >>\nstream\n") +
+                           std::string("\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF\xFF", 12) + "\nendstream"});
 }
 
 int count(const std::string& text, const std::string& what) {

@@ -15,6 +15,7 @@
 #include "render-user/testing/capture.h"
 #include "render-user/zekor_enc.h"
 #include "tools/pdf-bridge/pdf_bridge.h"
+#include "tools/pdf-bridge/tests/make_pdf.h"
 #include "tools/print-host/print_job.h"
 #include "tools/zekor-render/zekor_compare.h"
 #include "tools/zekor-render/zekor_paint.h"
@@ -41,30 +42,7 @@ const char* kContent =
     "q 200 300 100 100 re W n 0 1 0 rg 150 250 200 200 re f Q\n"
     "0 0 0 rg 400 300 m 500 300 l 450 400 l h f\n";
 
-std::string make_pdf(const std::string& content) {
-  std::vector<std::string> objects = {
-      "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
-  };
-  std::string pdf = "%PDF-1.4\n";
-  std::vector<std::size_t> offsets;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(pdf.size());
-    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const std::size_t xref = pdf.size();
-  pdf += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (std::size_t o : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", o);
-    pdf += line;
-  }
-  pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-  return pdf;
-}
+std::string make_pdf(const std::string& content) { return zk_test_make_pdf(content); }
 
 std::vector<std::uint8_t> zekor_page(bool withTriangle) {
   CaptureStream cap;
