@@ -254,6 +254,9 @@ void Painter::drop_page() {
 
 bool Painter::end_page() {
   if (!cr_) return true;
+  // cairo stops drawing for good after a bad value (a coordinate that is not a number, say).
+  if (cairo_status(cr_) != CAIRO_STATUS_SUCCESS)
+    ++notes_[std::string("painting stopped: ") + cairo_status_to_string(cairo_status(cr_))];
   cairo_surface_flush(surface_);
   ZekorPage page;
   page.number = page_number_;
@@ -876,6 +879,13 @@ void Painter::show(const ZekorCommand& c, std::uint32_t offset) {
 
 bool Painter::command(const ZekorCommand& c) {
   const std::string op = c.op;
+  // Float operands that are not numbers would stop cairo for the page.
+  for (const ZekorOperand& o : c.operands) {
+    if (!std::all_of(o.values.begin(), o.values.end(), [](double v) { return std::isfinite(v); })) {
+      note(std::string("command with a value that is not a finite number (") + c.op + ")");
+      return !stopped_;
+    }
+  }
   // Job and page control.
   if (op == "Ec") {
     start_page(c);

@@ -6,6 +6,7 @@
 // picture pixel is a millimetre and, without "Aa", a device unit.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -404,6 +405,20 @@ TEST(ZekorPaint, WhatCannotBePaintedIsListedPerPage) {
   ASSERT_EQ(pages.size(), 2u);
   EXPECT_EQ(pages[0].notes.at("device-font text"), 2);
   EXPECT_TRUE(pages[1].notes.empty());
+}
+
+TEST(ZekorPaint, ValuesThatAreNotNumbersAreListedNotPainted) {
+  const ZekorPage page = one_page([](JobData* s) {
+    const float nan = std::nanf("");
+    const float bad[6] = {nan, 0, 0, 1, 0, 0};
+    OutCoordF(s, bad);
+    OutSolidColor(s, 2, ZK_VALUE_RGB, kRed);
+    OutDrawMode(s, 2);
+    OutDrawBoxF(s, 0, 0, nan, 10);
+  });
+  EXPECT_EQ(page.notes.at("command with a value that is not a finite number (Aa)"), 1);
+  EXPECT_EQ(page.notes.at("command with a value that is not a finite number (Cg)"), 1);
+  EXPECT_EQ(page.pixel(0, 0), kWhite);
 }
 
 TEST(ZekorPaint, UndecodableJobKeepsThePagesBeforeTheFault) {
