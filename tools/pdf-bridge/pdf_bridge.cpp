@@ -97,6 +97,90 @@ ULONG to_rgb(fz_context* ctx, fz_colorspace* cs, const float* color, fz_color_pa
   return (byte(rgb[0]) << 16) | (byte(rgb[1]) << 8) | byte(rgb[2]);
 }
 
+// MuPDF's calls that may throw, each on its own so that no caller's locals
+// live across its error jump.
+fz_path* outline_glyph(fz_context* ctx, fz_font* font, int gid, fz_matrix m) {
+  fz_path* glyph = nullptr;
+  fz_var(glyph);
+  fz_try(ctx) { glyph = fz_outline_glyph(ctx, font, gid, m); }
+  fz_catch(ctx) { glyph = nullptr; }
+  return glyph;
+}
+
+bool run_t3_glyph(fz_context* ctx, fz_font* font, int gid, fz_matrix m, fz_device* dev) {
+  bool ok = true;
+  fz_var(ok);
+  fz_try(ctx) { fz_run_t3_glyph(ctx, font, gid, m, dev); }
+  fz_catch(ctx) { ok = false; }
+  return ok;
+}
+
+// The image's pixels at the size the transform shows them, in RGB with its
+// alpha when rgb is set; null when it does not decode.
+fz_pixmap* image_pixmap(fz_context* ctx, fz_image* img, fz_matrix ctm, bool rgb) {
+  fz_pixmap* pix = nullptr;
+  fz_pixmap* out = nullptr;
+  fz_var(pix);
+  fz_var(out);
+  fz_try(ctx) {
+    int w = 0, h = 0;
+    pix = fz_get_pixmap_from_image(ctx, img, nullptr, &ctm, &w, &h);
+    out = rgb ? fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr, fz_default_color_params, 1)
+              : fz_keep_pixmap(ctx, pix);
+  }
+  fz_always(ctx) { fz_drop_pixmap(ctx, pix); }
+  fz_catch(ctx) { out = nullptr; }
+  return out;
+}
+
+fz_pixmap* shade_pixmap(fz_context* ctx, fz_shade* shade, fz_matrix ctm, fz_irect box, fz_color_params params) {
+  fz_pixmap* pix = nullptr;
+  fz_var(pix);
+  fz_try(ctx) {
+    pix = fz_new_pixmap_with_bbox(ctx, fz_device_rgb(ctx), box, nullptr, 1);
+    fz_clear_pixmap(ctx, pix);
+    fz_paint_shade(ctx, shade, nullptr, ctm, pix, params, box, nullptr, nullptr);
+  }
+  fz_catch(ctx) {
+    fz_drop_pixmap(ctx, pix);
+    pix = nullptr;
+  }
+  return pix;
+}
+
+int count_pages(fz_context* ctx, fz_document* doc) {
+  int n = 0;
+  fz_var(n);
+  fz_try(ctx) { n = fz_count_pages(ctx, doc); }
+  fz_catch(ctx) { n = 0; }
+  return n;
+}
+
+fz_page* load_page(fz_context* ctx, fz_document* doc, int index, std::string* error) {
+  fz_page* page = nullptr;
+  fz_var(page);
+  fz_try(ctx) { page = fz_load_page(ctx, doc, index); }
+  fz_catch(ctx) {
+    page = nullptr;
+    if (error) *error = fz_caught_message(ctx);
+  }
+  return page;
+}
+
+bool run_page(fz_context* ctx, fz_page* page, fz_device* dev, fz_matrix ctm, std::string* error) {
+  bool ok = true;
+  fz_var(ok);
+  fz_try(ctx) {
+    fz_run_page(ctx, page, dev, ctm, nullptr);
+    fz_close_device(ctx, dev);
+  }
+  fz_catch(ctx) {
+    ok = false;
+    if (error) *error = fz_caught_message(ctx);
+  }
+  return ok;
+}
+
 RECTL intersect(const RECTL& a, const RECTL& b) {
   RECTL r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
   if (r.right < r.left) r.right = r.left;
@@ -330,10 +414,7 @@ void Bridge::clip_text(const fz_text* text, fz_matrix ctm) {
       fz_matrix trm = span->trm;
       trm.e = span->items[i].x;
       trm.f = span->items[i].y;
-      fz_path* glyph = nullptr;
-      fz_var(glyph);
-      fz_try(ctx_) { glyph = fz_outline_glyph(ctx_, span->font, span->items[i].gid, fz_concat(trm, ctm)); }
-      fz_catch(ctx_) { glyph = nullptr; }
+      fz_path* glyph = outline_glyph(ctx_, span->font, span->items[i].gid, fz_concat(trm, ctm));
       if (!glyph) continue;
       PathBuild b{e.outline.get(), fz_identity};
       fz_walk_path(ctx_, glyph, &kWalker, &b);
@@ -472,10 +553,7 @@ void Bridge::outlines_as_paths(const fz_text_span* span, fz_matrix ctm, ULONG rg
     fz_matrix trm = span->trm;
     trm.e = span->items[i].x;
     trm.f = span->items[i].y;
-    fz_path* glyph = nullptr;
-    fz_var(glyph);
-    fz_try(ctx_) { glyph = fz_outline_glyph(ctx_, span->font, span->items[i].gid, stroke ? trm : fz_concat(trm, ctm)); }
-    fz_catch(ctx_) { glyph = nullptr; }
+    fz_path* glyph = outline_glyph(ctx_, span->font, span->items[i].gid, stroke ? trm : fz_concat(trm, ctm));
     if (!glyph) continue;
     PathBuild b{p.get(), stroke ? ctm : fz_identity};
     fz_walk_path(ctx_, glyph, &kWalker, &b);
@@ -521,8 +599,8 @@ void Bridge::fill_text(const fz_text* text, fz_matrix ctm, ULONG rgb, float alph
         fz_matrix trm = span->trm;
         trm.e = span->items[i].x;
         trm.f = span->items[i].y;
-        fz_try(ctx_) { fz_run_t3_glyph(ctx_, font, span->items[i].gid, fz_concat(trm, ctm), device); }
-        fz_catch(ctx_) { approximate("Type 3 glyph that cannot be run"); }
+        if (!run_t3_glyph(ctx_, font, span->items[i].gid, fz_concat(trm, ctm), device))
+          approximate("Type 3 glyph that cannot be run");
         flush();
       }
       type3_rgb = saved;
@@ -598,23 +676,8 @@ void Bridge::fill_image(fz_image* img, fz_matrix ctm, float alpha) {
   const bool straight = std::fabs(ctm.b) < 1e-6f && std::fabs(ctm.c) < 1e-6f;
   const bool turned = std::fabs(ctm.a) < 1e-6f && std::fabs(ctm.d) < 1e-6f;
   if (!straight && !turned) approximate("rotated or skewed image drawn upright in its bounds");
-  fz_pixmap* pix = nullptr;
-  fz_pixmap* rgb = nullptr;
-  fz_var(pix);
-  fz_var(rgb);
-  fz_try(ctx_) {
-    fz_matrix local = ctm;
-    int w = 0, h = 0;
-    pix = fz_get_pixmap_from_image(ctx_, img, nullptr, &local, &w, &h);
-    rgb = fz_convert_pixmap(ctx_, pix, fz_device_rgb(ctx_), nullptr, nullptr, fz_default_color_params, 1);
-  }
-  fz_catch(ctx_) {
-    approximate("image that does not decode left out");
-    fz_drop_pixmap(ctx_, pix);
-    fz_drop_pixmap(ctx_, rgb);
-    return;
-  }
-  fz_drop_pixmap(ctx_, pix);
+  fz_pixmap* rgb = image_pixmap(ctx_, img, ctm, true);
+  if (!rgb) return approximate("image that does not decode left out");
   const int w = fz_pixmap_width(ctx_, rgb), h = fz_pixmap_height(ctx_, rgb);
   const int n = fz_pixmap_components(ctx_, rgb);
   const bool has_alpha = fz_pixmap_alpha(ctx_, rgb);
@@ -668,17 +731,8 @@ void Bridge::fill_image_mask(fz_image* img, fz_matrix ctm, ULONG rgb, float alph
   const bool straight = std::fabs(ctm.b) < 1e-6f && std::fabs(ctm.c) < 1e-6f;
   const bool turned = std::fabs(ctm.a) < 1e-6f && std::fabs(ctm.d) < 1e-6f;
   if (!straight && !turned) approximate("rotated or skewed image drawn upright in its bounds");
-  fz_pixmap* pix = nullptr;
-  fz_var(pix);
-  fz_try(ctx_) {
-    fz_matrix local = ctm;
-    int w = 0, h = 0;
-    pix = fz_get_pixmap_from_image(ctx_, img, nullptr, &local, &w, &h);
-  }
-  fz_catch(ctx_) {
-    fz_drop_pixmap(ctx_, pix);
-    return approximate("image mask that does not decode left out");
-  }
+  fz_pixmap* pix = image_pixmap(ctx_, img, ctm, false);
+  if (!pix) return approximate("image mask that does not decode left out");
   const int w = fz_pixmap_width(ctx_, pix), h = fz_pixmap_height(ctx_, pix);
   const int n = fz_pixmap_components(ctx_, pix);
   const unsigned char* samples = fz_pixmap_samples(ctx_, pix);
@@ -727,18 +781,8 @@ void Bridge::fill_shade(fz_shade* shade, fz_matrix ctm, float alpha, fz_color_pa
   if (empty(box)) return;
   if (static_cast<long long>(box.right - box.left) * (box.bottom - box.top) > 64LL * 1024 * 1024)
     return approximate("shading too large left out");
-  fz_pixmap* pix = nullptr;
-  fz_var(pix);
-  const fz_irect ibox{box.left, box.top, box.right, box.bottom};
-  fz_try(ctx_) {
-    pix = fz_new_pixmap_with_bbox(ctx_, fz_device_rgb(ctx_), ibox, nullptr, 1);
-    fz_clear_pixmap(ctx_, pix);
-    fz_paint_shade(ctx_, shade, nullptr, ctm, pix, params, ibox, nullptr, nullptr);
-  }
-  fz_catch(ctx_) {
-    fz_drop_pixmap(ctx_, pix);
-    return approximate("shading that cannot be painted left out");
-  }
+  fz_pixmap* pix = shade_pixmap(ctx_, shade, ctm, fz_irect{box.left, box.top, box.right, box.bottom}, params);
+  if (!pix) return approximate("shading that cannot be painted left out");
   const LONG w = box.right - box.left, h = box.bottom - box.top;
   Bitmap src(w, h, BMF_24BPP);
   std::unique_ptr<Bitmap> mask;
@@ -933,9 +977,7 @@ bool zk_pdf_play(ZkEngDevice* dev, const std::string& path, const std::vector<in
   const fz_matrix ctm = fz_concat(
       fz_scale(static_cast<float>(sx), static_cast<float>(sy)),
       fz_translate(static_cast<float>(-dev->gdi.ptlPhysOffset.x), static_cast<float>(-dev->gdi.ptlPhysOffset.y)));
-  int count = 0;
-  fz_try(c.ctx) { count = fz_count_pages(c.ctx, c.doc); }
-  fz_catch(c.ctx) { count = 0; }
+  const int count = count_pages(c.ctx, c.doc);
   for (int number : pages) {
     if (number < 1 || number > count) {
       if (error) *error = "page " + std::to_string(number) + " is not in " + path;
@@ -943,11 +985,10 @@ bool zk_pdf_play(ZkEngDevice* dev, const std::string& path, const std::vector<in
     }
     ZkPdfPageReport report;
     report.page = number;
-    fz_page* page = nullptr;
-    fz_var(page);
-    fz_try(c.ctx) { page = fz_load_page(c.ctx, c.doc, number - 1); }
-    fz_catch(c.ctx) {
-      if (error) *error = path + " page " + std::to_string(number) + ": " + fz_caught_message(c.ctx);
+    std::string why;
+    fz_page* page = load_page(c.ctx, c.doc, number - 1, &why);
+    if (!page) {
+      if (error) *error = path + " page " + std::to_string(number) + ": " + why;
       return false;
     }
     const fz_rect bounds = fz_bound_page(c.ctx, page);
@@ -961,11 +1002,7 @@ bool zk_pdf_play(ZkEngDevice* dev, const std::string& path, const std::vector<in
     {
       Bridge bridge(c.ctx, dev, &report);
       fz_device* device = new_bridge_device(c.ctx, &bridge);
-      fz_try(c.ctx) {
-        fz_run_page(c.ctx, page, device, ctm, nullptr);
-        fz_close_device(c.ctx, device);
-      }
-      fz_catch(c.ctx) { ++report.approximated[std::string("page ended early: ") + fz_caught_message(c.ctx)]; }
+      if (!run_page(c.ctx, page, device, ctm, &why)) ++report.approximated["page ended early: " + why];
       bridge.flush();
       fz_drop_device(c.ctx, device);
     }
