@@ -1,6 +1,7 @@
 // Byte-order helpers: every ZEKOR operand and every big-endian field of the
 // driver's own formats goes through these, never through a cast; the
-// little-endian ones serve the device-description and resource files.
+// little-endian ones serve the device-description and resource files and the
+// KVT record stream.
 #pragma once
 
 #include <bit>
@@ -48,6 +49,12 @@ inline std::uint32_t be_get32(const std::uint8_t* p)
 
 inline float be_getf32(const std::uint8_t* p) { return std::bit_cast<float>(be_get32(p)); }
 
+inline void le_put16(std::uint8_t* p, std::uint32_t v)
+{
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+}
+
 inline void le_put32(std::uint8_t* p, std::uint32_t v)
 {
   p[0] = static_cast<std::uint8_t>(v);
@@ -55,6 +62,8 @@ inline void le_put32(std::uint8_t* p, std::uint32_t v)
   p[2] = static_cast<std::uint8_t>(v >> 16);
   p[3] = static_cast<std::uint8_t>(v >> 24);
 }
+
+inline void le_putf32(std::uint8_t* p, float v) { le_put32(p, std::bit_cast<std::uint32_t>(v)); }
 
 inline std::uint16_t le_get16(const std::uint8_t* p)
 {
@@ -70,6 +79,8 @@ inline std::uint64_t le_get64(const std::uint8_t* p)
 {
   return std::uint64_t{le_get32(p)} | (std::uint64_t{le_get32(p + 4)} << 32);
 }
+
+inline float le_getf32(const std::uint8_t* p) { return std::bit_cast<float>(le_get32(p)); }
 
 // Bounds-checked big-endian reader over a buffer. Every read checks the
 // remaining length first; a failed read leaves the position unchanged.
