@@ -1,0 +1,852 @@
+// Decoder of the KVT record stream.
+#include "tools/kvt-dump/kvt_decode.h"
+
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <optional>
+
+namespace {
+using Bytes = std::span<const std::uint8_t>;
+
+std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t le32(const std::uint8_t* p) {
+  return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+std::string floatText(float v) {
+  char buf[64];
+  auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+std::string hex(std::uint32_t v, int digits) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%0*X", digits, v);
+  return buf;
+}
+
+std::string hexBytes(Bytes b) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string s;
+  for (std::uint8_t c : b) {
+    s += digits[c >> 4];
+    s += digits[c & 15];
+  }
+  return s;
+}
+
+// A string in quotes; characters outside printable ASCII as \uXXXX.
+std::string quoted(const std::u16string& s) {
+  std::string out = "\"";
+  for (char16_t c : s) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04X", static_cast<unsigned>(c));
+      out += buf;
+    }
+  }
+  return out + "\"";
+}
+
+// Reads a payload field by field; any read past the end marks it bad.
+struct Fields {
+  Bytes p;
+  std::size_t pos = 0;
+  std::string text;
+  std::string error;
+
+  explicit Fields(Bytes payload) : p(payload) {}
+
+  bool has(std::size_t n) {
+    if (!error.empty()) return false;
+    if (n > p.size() - pos) {
+      error = "payload too short";
+      return false;
+    }
+    return true;
+  }
+  void put(const char* name, const std::string& value) {
+    if (!text.empty()) text += ' ';
+    text += name;
+    text += '=';
+    text += value;
+  }
+  std::uint32_t u8(const char* name) {
+    if (!has(1)) return 0;
+    std::uint32_t v = p[pos++];
+    if (name) put(name, std::to_string(v));
+    return v;
+  }
+  std::uint32_t u16(const char* name) {
+    if (!has(2)) return 0;
+    std::uint32_t v = le16(p.data() + pos);
+    pos += 2;
+    if (name) put(name, std::to_string(v));
+    return v;
+  }
+  std::int32_t i16(const char* name) {
+    if (!has(2)) return 0;
+    auto v = static_cast<std::int16_t>(le16(p.data() + pos));
+    pos += 2;
+    if (name) put(name, std::to_string(v));
+    return v;
+  }
+  std::uint32_t u32(const char* name) {
+    if (!has(4)) return 0;
+    std::uint32_t v = le32(p.data() + pos);
+    pos += 4;
+    if (name) put(name, std::to_string(v));
+    return v;
+  }
+  std::int32_t i32(const char* name) {
+    auto v = static_cast<std::int32_t>(u32(nullptr));
+    if (name && error.empty()) put(name, std::to_string(v));
+    return v;
+  }
+  std::uint32_t x32(const char* name) {
+    std::uint32_t v = u32(nullptr);
+    if (name && error.empty()) put(name, hex(v, 8));
+    return v;
+  }
+  float f32(const char* name) {
+    if (!has(4)) return 0;
+    float v = std::bit_cast<float>(le32(p.data() + pos));
+    pos += 4;
+    if (name) put(name, floatText(v));
+    return v;
+  }
+  // Value type 4 and three colour bytes, lowest first, then a reserved byte.
+  void color(const char* name) {
+    std::uint32_t type = u8(nullptr);
+    if (!has(4)) return;
+    std::uint32_t v = p[pos] | (p[pos + 1] << 8) | (p[pos + 2] << 16);
+    std::uint32_t reserved = p[pos + 3];
+    pos += 4;
+    if (type != 4) put("type", std::to_string(type));
+    put(name, hex(v, 6));
+    if (reserved != 0) put("reserved", std::to_string(reserved));
+  }
+  void expect(std::uint32_t got, std::uint32_t want, const char* what) {
+    if (error.empty() && got != want)
+      error = std::string(what) + " is " + std::to_string(got) + ", not " + std::to_string(want);
+  }
+  Bytes take(std::size_t n) {
+    if (!has(n)) return {};
+    Bytes b = p.subspan(pos, n);
+    pos += n;
+    return b;
+  }
+  void blob(const char* name, std::size_t n) {
+    Bytes b = take(n);
+    if (!error.empty()) return;
+    if (n <= 64) {
+      put(name, hexBytes(b));
+    } else {
+      put((std::string(name) + "Bytes").c_str(), std::to_string(n));
+    }
+  }
+  std::u16string utf16(std::size_t units) {
+    std::u16string s;
+    Bytes b = take(units * 2);
+    for (std::size_t i = 0; i + 1 < b.size(); i += 2) s += static_cast<char16_t>(le16(b.data() + i));
+    return s;
+  }
+  bool done() {
+    if (error.empty() && pos != p.size()) error = std::to_string(p.size() - pos) + " bytes after the last field";
+    return error.empty();
+  }
+  std::size_t left() const { return p.size() - pos; }
+};
+
+using Decode = void (*)(Fields&);
+
+void none(Fields&) {}
+
+void origin16(Fields& f) {
+  f.i16("x");
+  f.i16("y");
+}
+void originF(Fields& f) {
+  f.f32("x");
+  f.f32("y");
+}
+
+void rect16(Fields& f) {
+  f.i16("left");
+  f.i16("top");
+  f.i16("right");
+  f.i16("bottom");
+}
+void rectF(Fields& f) {
+  f.f32("left");
+  f.f32("top");
+  f.f32("right");
+  f.f32("bottom");
+}
+
+void points16(Fields& f, std::size_t n, const char* name) {
+  std::string s;
+  for (std::size_t i = 0; i < n && f.error.empty(); ++i) {
+    std::int32_t x = f.i16(nullptr), y = f.i16(nullptr);
+    if (!s.empty()) s += ' ';
+    s += "(" + std::to_string(x) + "," + std::to_string(y) + ")";
+  }
+  if (f.error.empty()) f.put(name, s);
+}
+void pointsF(Fields& f, std::size_t n, const char* name) {
+  std::string s;
+  for (std::size_t i = 0; i < n && f.error.empty(); ++i) {
+    float x = f.f32(nullptr), y = f.f32(nullptr);
+    if (!s.empty()) s += ' ';
+    s += "(" + floatText(x) + "," + floatText(y) + ")";
+  }
+  if (f.error.empty()) f.put(name, s);
+}
+
+void lineStyle(Fields& f, bool isFloat) {
+  std::uint32_t style = f.u8("style");
+  if (style == 1) {
+    Bytes rest = f.take(isFloat ? 9 : 7);
+    for (std::uint8_t b : rest) f.expect(b, 0, "a solid style byte");
+    return;
+  }
+  f.expect(style, 6, "the style");
+  if (isFloat)
+    f.f32("offset");
+  else
+    f.i16("offset");
+  std::uint32_t count = f.u8("count");
+  f.expect(f.u32(nullptr), isFloat ? 10 : 8, "the dash offset");
+  std::size_t each = isFloat ? 4 : 2;
+  std::size_t n = f.left() / each;
+  f.expect(static_cast<std::uint32_t>(n & 0xFF), count, "the dash count");
+  std::string s;
+  for (std::size_t i = 0; i < n && f.error.empty(); ++i) {
+    if (!s.empty()) s += ',';
+    s += isFloat ? floatText(f.f32(nullptr)) : std::to_string(f.i16(nullptr));
+  }
+  if (f.error.empty()) f.put("dashes", s);
+}
+
+void maskPattern(Fields& f, bool isFloat) {
+  if (isFloat)
+    originF(f);
+  else
+    origin16(f);
+  f.u8("object");
+  f.color("color");
+  f.expect(f.u8(nullptr), 1, "the mask kind");
+  std::uint32_t w = f.u16("width"), h = f.u16("height");
+  f.expect(f.u32(nullptr), isFloat ? 23 : 19, "the row offset");
+  f.blob("rows", static_cast<std::size_t>(h) * ((w + 7) / 8));
+}
+
+void rasterPattern(Fields& f, bool isFloat) {
+  if (isFloat)
+    originF(f);
+  else
+    origin16(f);
+  f.u8("object");
+  f.expect(f.u8(nullptr), 4, "the colour kind");
+  f.expect(f.u8(nullptr), 8, "the pixel depth");
+  std::uint32_t w = f.u16("width"), h = f.u16("height");
+  f.expect(f.u8(nullptr), 1, "the pattern kind");
+  std::uint32_t bytes = f.u32(nullptr);
+  f.expect(bytes, 3 * w * h, "the pixel bytes");
+  f.expect(f.u32(nullptr), isFloat ? 24 : 20, "the pixel offset");
+  f.blob("pixels", bytes);
+}
+
+// "B0": relative points as variable-length integers.
+bool varint(Bytes d, std::size_t* pos, std::int32_t* out) {
+  if (*pos >= d.size()) return false;
+  std::uint8_t b = d[(*pos)++];
+  bool negative = b & 0x40;
+  std::uint32_t m = b & 0x3F;
+  int n = 1;
+  while (b & 0x80) {
+    if (*pos >= d.size() || ++n > 4) return false;
+    b = d[(*pos)++];
+    m = (m << 7) | (b & 0x7F);
+  }
+  *out = negative ? -static_cast<std::int32_t>(m) : static_cast<std::int32_t>(m);
+  return true;
+}
+
+void linetoV(Fields& f) {
+  std::uint32_t n = f.u16("n");
+  std::uint32_t d = f.u32(nullptr);
+  f.expect(f.u32(nullptr), 10, "the data offset");
+  Bytes data = f.take(d);
+  if (!f.error.empty()) return;
+  std::string s;
+  std::size_t pos = 0;
+  for (std::uint32_t i = 0; i < n; ++i) {
+    std::int32_t dx, dy;
+    if (!varint(data, &pos, &dx) || !varint(data, &pos, &dy)) {
+      f.error = "relative point " + std::to_string(i) + " cannot be read";
+      return;
+    }
+    if (!s.empty()) s += ' ';
+    s += "(" + std::to_string(dx) + "," + std::to_string(dy) + ")";
+  }
+  if (pos != data.size()) f.error = "point data longer than its points";
+  f.put("deltas", s);
+}
+
+void startPage(Fields& f) {
+  f.u8("color");
+  f.u8("bin");
+  f.u8("paper");
+  f.f32("width");
+  f.f32("length");
+  f.u32("direction");
+}
+
+void docName(Fields& f) {
+  if (f.left() % 2 != 0 || f.left() < 2) {
+    f.error = "a name needs whole UTF-16 units and its terminator";
+    return;
+  }
+  std::u16string s = f.utf16(f.left() / 2);
+  if (s.back() != 0) {
+    f.error = "the name has no terminator";
+    return;
+  }
+  s.pop_back();
+  f.put("name", quoted(s));
+}
+
+void ansiName(Fields& f, std::size_t n) {
+  Bytes b = f.take(n);
+  std::u16string s(b.begin(), b.end());
+  if (f.error.empty()) f.put("name", quoted(s));
+}
+
+// Whole structures: fields by offset and size, little-endian, in layout order.
+struct Field {
+  std::uint32_t offset;
+  std::uint8_t size;  // 1, 2, 4; 0 for a UTF-16 name of 261 units
+  const char* name;
+};
+
+constexpr Field kJobInfo[] = {
+    {0, 4, "pdlVersion"},
+    {4, 4, "osVersion"},
+    {12, 4, "colorMode"},
+    {16, 4, "flag1289"},
+    {20, 4, "autoColorDetect"},
+    {24, 4, "autoColorLevel"},
+    {28, 4, "autoColorKind"},
+    {32, 2, "duplex"},
+    {34, 2, "nup"},
+    {36, 2, "headerDeferred"},
+    {40, 4, "skipBlankPages"},
+    {48, 4, "poster"},
+    {52, 2, "posterColumns"},
+    {54, 2, "posterRows"},
+    {56, 4, "posterCropMarks"},
+    {60, 4, "booklet"},
+    {64, 4, "bookletDivision"},
+    {68, 4, "bookletSheetsPerPart"},
+    {72, 4, "bookletDriverOrder"},
+    {76, 4, "coverNoDuplex"},
+    {80, 4, "bookletByDriver"},
+    {84, 4, "stampPhysical"},
+    {88, 4, "stampLogical"},
+    {92, 4, "stampFirstPageOnly"},
+    {96, 4, "stampTransparent"},
+    {100, 4, "outputFollowsInput"},
+    {104, 4, "trayMayChange"},
+    {112, 4, "duplexMayChange"},
+    {120, 4, "thinLineMode"},
+    {124, 4, "subPathMode"},
+    {128, 4, "formRegistration"},
+    {132, 4, "formOverlay"},
+    {136, 4, "frontCoverMode"},
+    {140, 4, "headerPrinting"},
+    {144, 4, "headerOnBooklet"},
+    {148, 2, "headerPosition1"},
+    {150, 2, "headerPosition2"},
+    {152, 2, "headerPosition3"},
+    {154, 2, "headerPosition4"},
+    {156, 2, "headerPosition5"},
+    {158, 2, "headerPosition6"},
+    {160, 4, "imageRotation"},
+    {164, 2, "finishing1"},
+    {166, 2, "finishing2"},
+    {168, 4, "wholePaper"},
+    {172, 4, "appMargins"},
+    {176, 2, "copies"},
+    {180, 4, "storeAll"},
+    {184, 4, "collateByStoring"},
+    {188, 4, "reverseOrder"},
+    {192, 4, "viaTempFile"},
+    {196, 2, "frontCoverTray"},
+    {198, 2, "firstTray"},
+    {208, 2, "escapeStatus"},
+    {212, 4, "formFileDisabled"},
+    {216, 4, "capability18"},
+    {220, 4, "collate"},
+    {224, 4, "flag1320"},
+    {228, 4, "printType"},
+    {232, 4, "slipSheets"},
+    {236, 0, "docName"},
+    {758, 0, "outputName"},
+    {1280, 4, "printer"},
+    {1284, 4, "openArg"},
+    {1288, 4, "markingStatus1"},
+    {1292, 4, "markingStatus2"},
+    {1296, 4, "backCover"},
+    {1300, 4, "insertSheets"},
+    {1304, 2, "backCoverTray"},
+    {1306, 2, "insertTray"},
+    {1348, 4, "hostBased"},
+};
+
+constexpr const char* kPaperFields[] = {"paperId",      "width", "height",     "printWidth", "printHeight", "xOffset",
+                                        "yOffset",      nullptr, nullptr,      "marginLeft", "marginRight", "marginTop",
+                                        "marginBottom", nullptr, "duplexable", nullptr};
+
+constexpr Field kLayoutInfo[] = {
+    {32, 4, "landscape"},
+    {68, 4, "rotate180"},
+    {72, 4, "duplexBinding"},
+    {76, 4, "bindingSide"},
+    {80, 2, "bindingMargin1"},
+    {82, 2, "bindingMargin2"},
+    {84, 4, "zoomOn"},
+    {88, 2, "zoomPercent"},
+    {92, 4, "keepSize"},
+    {96, 2, "inputTray"},
+    {100, 4, "nupOrder"},
+    {104, 4, "nupNumber"},
+    {108, 4, "nupTurn"},
+    {112, 2, "pagesAcross"},
+    {114, 2, "pagesDown"},
+    {116, 4, "orientation"},
+    {120, 4, "nupOutputTurned"},
+    {124, 2, "xResolution"},
+    {126, 2, "yResolution"},
+    {128, 4, "booklet1291"},
+    {132, 4, "booklet1292"},
+    {136, 2, "booklet324"},
+    {140, 4, "bookletBinding"},
+    {144, 2, "posterColumns"},
+    {146, 2, "posterRows"},
+    {148, 4, "printOrigin"},
+    {152, 2, "appMarginLeft"},
+    {154, 2, "appMarginRight"},
+    {156, 2, "appMarginTop"},
+    {158, 2, "appMarginBottom"},
+    {160, 2, "appMarginPaperId"},
+    {164, 4, "adjustPosition"},
+    {168, 2, "adjustX"},
+    {170, 2, "adjustY"},
+    {172, 4, "posterHalfTurn"},
+};
+
+constexpr Field kPageCtrl[] = {
+    {0, 4, "flags"},           {4, 4, "storeFlags"},       {8, 4, "pageColorMode"},
+    {88, 2, "sheetCount"},     {90, 2, "physicalCount"},   {92, 2, "logicalCount"},
+    {94, 2, "logicalIndex"},   {96, 2, "surfaceIndex"},    {100, 2, "storeFirstPage"},
+    {102, 2, "storeCount"},    {104, 4, "stampMode"},      {116, 4, "headerMode"},
+    {120, 4, "imageRotation"}, {124, 4, "noPaperCommand"}, {130, 2, "lastTray"},
+    {132, 4, "chargeKind"},    {136, 4, "paperDirection"}, {140, 4, "duplexSetting"},
+};
+
+void structFields(Fields& f, std::span<const Field> table) {
+  for (const Field& d : table) {
+    const std::uint8_t* p = f.p.data() + d.offset;
+    if (d.size == 0) {
+      std::u16string s;
+      for (int i = 0; i < 261; ++i) {
+        char16_t c = static_cast<char16_t>(le16(p + 2 * i));
+        if (c == 0) break;
+        s += c;
+      }
+      f.put(d.name, quoted(s));
+    } else {
+      std::uint32_t v = d.size == 1 ? p[0] : d.size == 2 ? le16(p) : le32(p);
+      bool isHex = d.offset == 0 && d.size == 4;  // the version word or the flag words
+      if (isHex) {
+        f.put(d.name, hex(v, 8));
+      } else if (d.size == 4) {
+        f.put(d.name, std::to_string(static_cast<std::int32_t>(v)));
+      } else {
+        f.put(d.name, std::to_string(v));
+      }
+    }
+  }
+  f.pos = f.p.size();
+}
+
+void paperFields(Fields& f, std::uint32_t offset, const char* prefix) {
+  for (int i = 0; i < 16; ++i) {
+    if (kPaperFields[i] == nullptr) continue;
+    std::string name = std::string(prefix) + kPaperFields[i];
+    f.put(name.c_str(), std::to_string(le16(f.p.data() + offset + 2 * i)));
+  }
+}
+
+void jobInfo(Fields& f) { structFields(f, kJobInfo); }
+void layoutInfo(Fields& f) {
+  paperFields(f, 0, "in.");
+  paperFields(f, 36, "out.");
+  structFields(f, kLayoutInfo);
+}
+void pageCtrl(Fields& f) { structFields(f, kPageCtrl); }
+
+void devmode(Fields& f) {
+  const std::uint8_t* p = f.p.data();
+  f.put("dmSize", std::to_string(le16(p + 68)));
+  f.put("dmDriverExtra", std::to_string(le16(p + 70)));
+  f.put("dmFields", hex(le32(p + 72), 8));
+  f.put("orientation", std::to_string(static_cast<std::int16_t>(le16(p + 76))));
+  f.put("paperSize", std::to_string(static_cast<std::int16_t>(le16(p + 78))));
+  f.put("copies", std::to_string(static_cast<std::int16_t>(le16(p + 86))));
+  f.put("defaultSource", std::to_string(static_cast<std::int16_t>(le16(p + 88))));
+  f.put("printQuality", std::to_string(static_cast<std::int16_t>(le16(p + 90))));
+  f.put("color", std::to_string(static_cast<std::int16_t>(le16(p + 92))));
+  f.put("duplex", std::to_string(static_cast<std::int16_t>(le16(p + 94))));
+  f.put("structVersion", hex(le16(p + 220), 4));
+  f.put("driverVersion", hex(le16(p + 222), 4));
+  std::u16string model;
+  for (int i = 0; i < 32; ++i) {
+    char16_t c = static_cast<char16_t>(le16(p + 224 + 2 * i));
+    if (c == 0) break;
+    model += c;
+  }
+  f.put("model", quoted(model));
+  f.pos = f.p.size();
+}
+
+void sizedBlock(Fields& f) {
+  std::uint32_t n = f.u32("size");
+  f.blob("data", n);
+}
+
+struct Kind {
+  std::uint8_t a, b;
+  const char* name;
+  std::int32_t length;  // fixed payload length, -1 variable
+  std::function<void(Fields&)> decode;
+};
+
+const std::vector<Kind>& kinds() {
+  static const std::vector<Kind> table = [] {
+    auto L = [](char a, char b) { return std::pair<std::uint8_t, std::uint8_t>(a, b); };
+    std::vector<Kind> k;
+    auto add = [&](std::pair<std::uint8_t, std::uint8_t> c, const char* name, std::int32_t len,
+                   std::function<void(Fields&)> d) {
+      k.push_back({c.first, c.second, name, len, std::move(d)});
+    };
+    auto ctl = [](std::uint8_t b) { return std::pair<std::uint8_t, std::uint8_t>(0xFF, b); };
+    auto st = [](std::uint8_t b) { return std::pair<std::uint8_t, std::uint8_t>(0x00, b); };
+    // Graphics state.
+    add(L('F', 'F'), "curdrawmode", 1, [](Fields& f) { f.u8("mode"); });
+    add(L('A', 'I'), "stroke", 1, [](Fields& f) { f.u8("thin"); });
+    add(L('A', 'B'), "clipbox", 8, rect16);
+    add(L('A', 'b'), "clipboxF", 16, rectF);
+    add(L('A', 'C'), "clip", 0, none);
+    add(L('A', 'R'), "initclip", 0, none);
+    add(L('A', 'D'), "linewidth", 2, [](Fields& f) { f.i16("width"); });
+    add(L('A', 'd'), "linewidthF", 4, [](Fields& f) { f.f32("width"); });
+    add(L('A', 'E'), "linecap", 1, [](Fields& f) { f.u8("cap"); });
+    add(L('A', 'F'), "linejoin", 1, [](Fields& f) { f.u8("join"); });
+    add(L('A', 'G'), "linemiter", 1, [](Fields& f) { f.u8("limit"); });
+    add(L('A', 'g'), "linemiterF", 4, [](Fields& f) { f.f32("limit"); });
+    add(L('A', 'H'), "linestyle", -1, [](Fields& f) { lineStyle(f, false); });
+    add(L('A', 'h'), "linestyleF", -1, [](Fields& f) { lineStyle(f, true); });
+    add(L('A', 'J'), "fillmode", 1, [](Fields& f) { f.u8("mode"); });
+    add(L('A', 'K'), "drawmode", 1, [](Fields& f) { f.u8("mode"); });
+    add(L('A', 'L'), "ropmode", 5, [](Fields& f) {
+      f.u8("kind");
+      f.u32("code");
+    });
+    add(L('A', 'a'), "coordinate", 24, [](Fields& f) {
+      for (const char* n : {"m11", "m12", "m21", "m22", "dx", "dy"}) f.f32(n);
+    });
+    add(L('A', 'M'), "solidcolor", 7, [](Fields& f) {
+      f.u8("kind");
+      f.u8("object");
+      f.color("color");
+    });
+    add(L('A', 'Q'), "backcolor", 7, [](Fields& f) {
+      f.u8("object");
+      f.u8("mode");
+      f.color("color");
+    });
+    add(L('A', 'N'), "hatchpattern", 11, [](Fields& f) {
+      origin16(f);
+      f.u8("object");
+      f.color("color");
+      f.u8("hatch");
+    });
+    add(L('A', 'n'), "hatchpatternF", 15, [](Fields& f) {
+      originF(f);
+      f.u8("object");
+      f.color("color");
+      f.u8("hatch");
+    });
+    add(L('A', 'O'), "maskpattern", -1, [](Fields& f) { maskPattern(f, false); });
+    add(L('A', 'o'), "maskpatternF", -1, [](Fields& f) { maskPattern(f, true); });
+    add(L('A', 'P'), "rasterpattern", -1, [](Fields& f) { rasterPattern(f, false); });
+    add(L('A', 'p'), "rasterpatternF", -1, [](Fields& f) { rasterPattern(f, true); });
+    // Paths and shapes.
+    add(L('B', 'A'), "newpath", 0, none);
+    add(L('B', 'B'), "moveto", 4, origin16);
+    add(L('B', 'b'), "movetoF", 8, originF);
+    add(L('B', 'C'), "closepath", 0, none);
+    add(L('B', 'D'), "drawpath", 0, none);
+    add(L('B', 'P'), "lineto", -1, [](Fields& f) {
+      std::uint32_t n = f.u16("n");
+      f.expect(f.u32(nullptr), 6, "the point offset");
+      points16(f, n, "points");
+    });
+    add(L('B', 'p'), "linetoF", -1, [](Fields& f) {
+      std::uint32_t n = f.u16("n");
+      f.expect(f.u32(nullptr), 6, "the point offset");
+      pointsF(f, n, "points");
+    });
+    add(L('B', '0'), "linetoV", -1, linetoV);
+    add(L('B', 'U'), "curveto", -1, [](Fields& f) {
+      std::uint32_t k = f.u16("curves");
+      f.expect(f.u32(nullptr), 6, "the point offset");
+      points16(f, 3 * static_cast<std::size_t>(k), "points");
+    });
+    add(L('B', 'u'), "curvetoF", -1, [](Fields& f) {
+      std::uint32_t k = f.u16("curves");
+      f.expect(f.u32(nullptr), 6, "the point offset");
+      pointsF(f, 3 * static_cast<std::size_t>(k), "points");
+    });
+    add(L('C', 'C'), "ellipse", 12, [](Fields& f) {
+      for (const char* n : {"cx", "cy", "rx", "ry", "start", "end"}) f.i16(n);
+    });
+    add(L('C', 'c'), "ellipseF", 24, [](Fields& f) {
+      for (const char* n : {"cx", "cy", "rx", "ry", "start", "end"}) f.f32(n);
+    });
+    add(L('C', 'G'), "box", 8, rect16);
+    add(L('C', 'g'), "boxF", 16, rectF);
+    // Job and form records.
+    add(L('E', 'A'), "startjob", 1, [](Fields& f) { f.put("value", hex(f.u8(nullptr), 2)); });
+    add(L('E', 'P'), "timeout", 6, [](Fields& f) {
+      f.u8("kind");
+      f.u8("reserved");
+      f.u32("value");
+    });
+    add(L('E', 'B'), "endjob", 0, none);
+    add(L('E', 'H'), "formdeclaration", -1, [](Fields& f) {
+      f.u16("kind");
+      ansiName(f, f.u16(nullptr));
+    });
+    add(L('E', 'E'), "formregister", -1, [](Fields& f) { ansiName(f, f.u16(nullptr)); });
+    add(L('E', 'F'), "formregisterend", 0, none);
+    add(L('E', 'g'), "formoverlayF", -1, [](Fields& f) {
+      std::uint32_t n = f.u16(nullptr);
+      for (const char* m : {"m11", "m12", "m21", "m22", "dx", "dy"}) f.f32(m);
+      for (std::uint8_t b : f.take(10)) f.expect(b, 0, "a reserved byte");
+      std::u16string s = f.utf16(n);
+      if (f.error.empty()) f.put("name", quoted(s));
+    });
+    add(L('F', 'A'), "patternres", 3, [](Fields& f) {
+      f.u8("kind");
+      f.u16("resolution");
+    });
+    add(L('F', 'C'), "skipnewsection", 0, none);
+    add(L('F', 'E'), "unchargedshowpage", 1, [](Fields& f) { f.u8("value"); });
+    add(L('F', 'H'), "duplex", 2, [](Fields& f) {
+      f.u8("first");
+      f.u8("second");
+    });
+    add(L('F', 'I'), "orientation", 1, [](Fields& f) { f.u8("orientation"); });
+    // Whole structures.
+    add(ctl(0xFC), "devmode", 5380, devmode);
+    add(ctl(0xFB), "docname", -1, docName);
+    add(ctl(0xDB), "printerdata", 4744, [](Fields& f) { f.blob("data", f.left()); });
+    add(ctl(0xD6), "jobinfo", 1352, jobInfo);
+    add(ctl(0xD5), "layoutinfo", 176, layoutInfo);
+    add(ctl(0xD4), "pagectrl", 144, pageCtrl);
+    add(ctl(0xD0), "clientdata", 2112, [](Fields& f) { f.blob("data", f.left()); });
+    add(ctl(0xD7), "jclheaders", -1, [](Fields& f) { f.blob("data", f.left()); });
+    add(ctl(0xD1), "tmdata", -1, sizedBlock);
+    add(ctl(0xCE), "exttmdata", -1, sizedBlock);
+    add(ctl(0xCF), "jcids", -1, sizedBlock);
+    add(ctl(0xD9), "addressinfo", -1, [](Fields& f) { f.blob("data", f.left()); });
+    add(ctl(0xDF), "faxinfo", 76, [](Fields& f) {
+      std::string s;
+      for (int i = 0; i < 19; ++i) s += (i ? "," : "") + std::to_string(f.u32(nullptr));
+      f.put("values", s);
+    });
+    add(ctl(0xE0), "sheetpaper", 32, [](Fields& f) {
+      std::string s;
+      for (int i = 0; i < 8; ++i) s += (i ? "," : "") + std::to_string(f.u32(nullptr));
+      f.put("values", s);
+    });
+    // Job control.
+    add(ctl(0xF6), "enable", 0, none);
+    add(ctl(0xF5), "disable", 0, none);
+    add(ctl(0xF4), "open", -1, [](Fields& f) {
+      if (f.left() > 0) docName(f);
+    });
+    add(ctl(0xF3), "close", 0, none);
+    add(ctl(0xDC), "startjobinfo", 0, none);
+    add(ctl(0xE6), "openprinter", 0, none);
+    add(ctl(0xE5), "closeprinter", 4, [](Fields& f) { f.u32("succeeded"); });
+    add(ctl(0xE4), "getaddressinfo", 2, [](Fields& f) { f.u16("index"); });
+    add(ctl(0xDA), "closefaxheader", 0, none);
+    add(ctl(0xE3), "sendsheetuserform", 0, none);
+    add(ctl(0xE2), "sendsheetdefault", 0, none);
+    add(ctl(0xE1), "sendsheetstring", 0, none);
+    add(ctl(0xDE), "spoolformregister", 0, none);
+    add(ctl(0xDD), "stopspoolformregister", 0, none);
+    add(ctl(0xD3), "spooltmpfile", 0, none);
+    add(ctl(0xD2), "stopspooltmpfile", 0, none);
+    add(ctl(0xBE), "hbinitialize", 0, none);
+    add(ctl(0xBD), "hbfinalize", 0, none);
+    add(ctl(0xFA), "linkimagestart", 0, none);
+    add(ctl(0xF9), "linkimageend", 0, none);
+    add(ctl(0xF8), "beginstamp", 0, none);
+    add(ctl(0xF7), "endstamp", 0, none);
+    // Pages.
+    add(ctl(0xE7), "colormode", 6, [](Fields& f) {
+      f.u16("mode");
+      f.u32("value");
+    });
+    add(ctl(0xED), "startpage", 15, startPage);
+    add(ctl(0xEC), "setcoordinate", 28, [](Fields& f) {
+      for (const char* n : {"m11", "m12", "m21", "m22", "dx", "dy"}) f.f32(n);
+      f.x32("store");
+    });
+    add(ctl(0xEB), "showpage", 0, none);
+    add(ctl(0xEA), "endpage", 0, none);
+    add(ctl(0xF2), "storeinit", 4, [](Fields& f) {
+      f.u16("page");
+      f.u16("size");
+    });
+    add(ctl(0xF1), "storestart", 20, [](Fields& f) {
+      f.u16("page");
+      f.u32("colorMode");
+      f.u32("kind");
+      f.u32("value1");
+      f.u16("value2");
+      f.u32("value3");
+    });
+    add(ctl(0xF0), "storestop", 2, [](Fields& f) { f.u16("page"); });
+    add(st(0xEF), "storedispose", 0, none);
+    add(st(0xEE), "storeoutput", 38, [](Fields& f) {
+      f.i16("page");
+      f.u32("kind");
+      for (const char* n : {"m11", "m12", "m21", "m22", "dx", "dy"}) f.f32(n);
+      f.i16("other");
+      f.u32("colorMode");
+      f.u16("bin");
+    });
+    // Records the reader knows that this writer does not send yet: listed by size.
+    auto sized = [](Fields& f) { f.blob("data", f.left()); };
+    for (auto c : {L('B', 'V'), L('B', 'v'), L('C', 'P'), L('C', 'p'), L('C', 'Q'), L('C', 'q'), L('F', 'a'),
+                   L('E', 'G'), ctl(0xFE), ctl(0xFD), ctl(0xBC), ctl(0xBB), ctl(0xBA)}) {
+      add(c, "record", -1, sized);
+    }
+    for (const char* d : {"DA", "DB", "Db", "DC", "Dc", "DD", "Dd", "DE", "De", "DF", "Df", "DL", "DM", "Dm", "DN",
+                          "DH", "DI", "Di", "DJ"}) {
+      add(L(d[0], d[1]), "text", -1, sized);
+    }
+    return k;
+  }();
+  return table;
+}
+
+std::string codeText(std::uint8_t a, std::uint8_t b) {
+  char buf[8];
+  if (a >= 0x20 && a < 0x7F && b >= 0x20 && b < 0x7F) {
+    std::snprintf(buf, sizeof buf, "%c%c", a, b);
+  } else {
+    std::snprintf(buf, sizeof buf, "%02X %02X", a, b);
+  }
+  return buf;
+}
+}  // namespace
+
+KvtDumpResult kvtDump_parse(std::span<const std::uint8_t> bytes) {
+  KvtDumpResult result;
+  std::size_t pos = 0;
+  auto fail = [&](std::size_t at, std::string why) {
+    result.ok = false;
+    result.errorOffset = at;
+    result.error = std::move(why);
+  };
+  while (pos < bytes.size()) {
+    if (bytes.size() - pos < 6) {
+      fail(pos, "record header cut after " + std::to_string(bytes.size() - pos) + " bytes");
+      break;
+    }
+    std::uint8_t a = bytes[pos], b = bytes[pos + 1];
+    std::uint32_t length = le32(bytes.data() + pos + 2);
+    const Kind* kind = nullptr;
+    for (const Kind& k : kinds()) {
+      if (k.a == a && k.b == b) kind = &k;
+    }
+    if (kind == nullptr) {
+      fail(pos, "unknown record code " + codeText(a, b));
+      break;
+    }
+    if (length > bytes.size() - pos - 6) {
+      fail(pos, codeText(a, b) + " claims " + std::to_string(length) + " payload bytes, " +
+                    std::to_string(bytes.size() - pos - 6) + " remain");
+      break;
+    }
+    if (kind->length >= 0 && length != static_cast<std::uint32_t>(kind->length)) {
+      fail(pos,
+           codeText(a, b) + " has " + std::to_string(length) + " payload bytes, not " + std::to_string(kind->length));
+      break;
+    }
+    KvtDumpRecord r;
+    r.offset = pos;
+    r.code[0] = a;
+    r.code[1] = b;
+    r.codeText = codeText(a, b);
+    r.name = kind->name;
+    r.payload = bytes.subspan(pos + 6, length);
+    Fields f(r.payload);
+    kind->decode(f);
+    if (!f.done()) {
+      fail(pos, r.codeText + ": " + f.error);
+      break;
+    }
+    r.fields = std::move(f.text);
+    result.records.push_back(std::move(r));
+    pos += 6 + length;
+  }
+  return result;
+}
+
+std::string kvtDump_listing(const KvtDumpResult& result, bool brief) {
+  std::string out;
+  for (const KvtDumpRecord& r : result.records) {
+    out += r.codeText + ' ' + r.name;
+    if (!brief && !r.fields.empty()) out += ' ' + r.fields;
+    out += '\n';
+  }
+  if (!result.ok) out += "error at offset " + std::to_string(result.errorOffset) + ": " + result.error + '\n';
+  return out;
+}
+
+std::string kvtDump_listing(std::span<const std::uint8_t> bytes, bool brief) {
+  return kvtDump_listing(kvtDump_parse(bytes), brief);
+}
+
+std::vector<std::string> kvtDump_codes(const KvtDumpResult& result) {
+  std::vector<std::string> codes;
+  for (const KvtDumpRecord& r : result.records) codes.push_back(r.codeText);
+  return codes;
+}
