@@ -1,0 +1,118 @@
+// The page-control seam of the kernel-mode renderer: every page-control
+// decision becomes its KVT record.
+#include "render-kernel/kvt_ctrl.h"
+#include "render-kernel/kvt_draw.h"
+#include "render-kernel/kvt_emit.h"
+#include "render-kernel/kvt_path.h"
+
+PDEV* kvt_PdevOfJob(KvtJob* job) { return job ? static_cast<PDEV*>(job->writerContext) : nullptr; }
+
+namespace {
+PDEV* P(KvtJob* job) { return kvt_PdevOfJob(job); }
+int R(BOOL ok) { return ok ? 0 : -1; }
+
+int kw_enable(KvtJob* job) { return pdl_ctrl_enable(P(job)); }
+int kw_disable(KvtJob* job) { return pdl_ctrl_disable(P(job)); }
+int kw_open(KvtJob* job, const WCHAR* name) { return pdl_ctrl_open(P(job), job->hPrinter, name); }
+int kw_close(KvtJob* job, BOOL succeeded) { return pdl_ctrl_close(P(job), succeeded); }
+
+int kw_sendStruct(KvtJob* job, KvtStruct which) {
+  PDEV* pdev = P(job);
+  switch (which) {
+    case KvtStruct::Devmode: return R(kvt_setdevmode(pdev));
+    case KvtStruct::DocName: return R(kvt_setdocname(pdev));
+    case KvtStruct::PrinterData: return R(kvt_setprinterdata(pdev));
+    case KvtStruct::JobInfo: return R(kvt_setjobinfo(pdev));
+    case KvtStruct::LayoutInfo: return R(kvt_setlayoutinfo(pdev));
+    case KvtStruct::PageCtrl: return R(kvt_setpagectrl(pdev));
+  }
+  return -1;
+}
+
+int kw_startJobInfo(KvtJob* job) { return pdl_ctrl_startjob(P(job)); }
+int kw_startJob(KvtJob* job, BYTE first, BYTE second, BYTE third) {
+  return R(kvt_startjob(P(job), second, first, third));
+}
+int kw_endJob(KvtJob* job) { return R(kvt_endjob(P(job))); }
+
+// Timeout kinds of the marks; 0 writes no record.
+int kw_mark(KvtJob* job, KvtMark point) {
+  static constexpr BYTE kKinds[] = {1, 2, 3, 4, 5, 6, 5, 5, 0};
+  int i = static_cast<int>(point);
+  if (i < 0 || i >= static_cast<int>(sizeof kKinds)) return -1;
+  if (kKinds[i] == 0) return 0;
+  return R(kvt_timeout(P(job), kKinds[i]));
+}
+
+int kw_formRegisterBegin(KvtJob* job, const WCHAR* name) { return R(kvt_formregister_begin(P(job), name)); }
+int kw_formRegisterEnd(KvtJob* job) { return R(kvt_formregister_end(P(job))); }
+int kw_formDeclaration(KvtJob* job, const WCHAR* name) { return R(kvt_formdeclaration(P(job), name)); }
+int kw_formOverlay(KvtJob* job, const WCHAR* name, const float matrix[6]) {
+  return R(kvt_formoverlayF(P(job), name, matrix));
+}
+int kw_patternRes(KvtJob* job, WORD resolution) { return R(kvt_patternres(P(job), resolution)); }
+int kw_colorMode(KvtJob* job, WORD mode, DWORD value) { return pdl_ctrl_setcolormode(P(job), mode, value); }
+int kw_startPage(KvtJob* job, const KvtStartPageArgs* a) {
+  return pdl_ctrl_startpage(P(job), a->colorArg, a->binArg, a->paperArg, &a->widthMM, &a->lengthMM, a->direction);
+}
+int kw_setCoordinate(KvtJob* job, const FLOATOBJ_XFORM* m) {
+  const float f[6] = {FLOATOBJ_GetFloat(&m->eM11), FLOATOBJ_GetFloat(&m->eM12), FLOATOBJ_GetFloat(&m->eM21),
+                      FLOATOBJ_GetFloat(&m->eM22), FLOATOBJ_GetFloat(&m->eDx),  FLOATOBJ_GetFloat(&m->eDy)};
+  return pdl_ctrl_setcoordinate(P(job), f);
+}
+int kw_showPage(KvtJob* job) { return pdl_ctrl_showpage(P(job)); }
+int kw_unchargedShowPage(KvtJob* job, BYTE value) { return R(kvt_unchargedshowpage(P(job), value)); }
+int kw_endPage(KvtJob* job) { return pdl_ctrl_endpage(P(job)); }
+int kw_skipNewSection(KvtJob* job) { return R(kvt_skipnewsection(P(job))); }
+int kw_setDuplex(KvtJob* job, DWORD kind) { return R(kvt_setduplex(P(job), kind)); }
+int kw_drawModes(KvtJob* job, BOOL thinLines, BOOL) {
+  BOOL ok = kvt_SetCureDrawMode(P(job));
+  ok = kvt_setstroke(P(job), thinLines) && ok;
+  return R(ok);
+}
+void kw_resetGraphicsState(KvtJob* job) { init_cgs(P(job)); }
+int kw_storeInit(KvtJob* job, WORD page, WORD expected) { return pdl_ctrl_pageStoring_init(P(job), page, expected); }
+int kw_storeStart(KvtJob* job, WORD page, DWORD colorMode, DWORD kind, DWORD v1, WORD v2, DWORD v3) {
+  return pdl_ctrl_pageStoring_start(P(job), page, colorMode, kind, v1, v2, v3);
+}
+int kw_storeStop(KvtJob* job, WORD page) { return pdl_ctrl_pageStoring_stop(P(job), page); }
+int kw_storeOutput(KvtJob* job, SHORT page, DWORD kind, const float* matrix, SHORT other, DWORD colorMode,
+                   WORD binArg) {
+  return pdl_ctrl_output_aStoredPage_withOtherPageColor(P(job), page, kind, matrix, other, colorMode, binArg);
+}
+int kw_storeDispose(KvtJob* job) { return pdl_ctrl_pageStoring_dispose(P(job)); }
+
+constexpr KvtJobWriter kKvtWriter = {
+    kw_enable,
+    kw_disable,
+    kw_open,
+    kw_close,
+    kw_sendStruct,
+    kw_startJobInfo,
+    kw_startJob,
+    kw_endJob,
+    kw_mark,
+    kw_formRegisterBegin,
+    kw_formRegisterEnd,
+    kw_formDeclaration,
+    kw_formOverlay,
+    kw_patternRes,
+    kw_colorMode,
+    kw_startPage,
+    kw_setCoordinate,
+    kw_showPage,
+    kw_unchargedShowPage,
+    kw_endPage,
+    kw_skipNewSection,
+    kw_setDuplex,
+    kw_drawModes,
+    kw_resetGraphicsState,
+    kw_storeInit,
+    kw_storeStart,
+    kw_storeStop,
+    kw_storeOutput,
+    kw_storeDispose,
+};
+}  // namespace
+
+const KvtJobWriter* kvt_JobWriter() { return &kKvtWriter; }

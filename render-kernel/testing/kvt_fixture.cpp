@@ -1,0 +1,124 @@
+// Test support of the kernel-mode renderer.
+#include "render-kernel/testing/kvt_fixture.h"
+
+#include "core/ddd/ddd_types.h"
+#include "core/devmode/cddd.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/kvtdevmode.h"
+#include "core/settings/ddm_value.h"
+#include "platform/base/byteorder.h"
+#include "platform/base/winerror.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/registry.h"
+#include "render-kernel/kvt_emit.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+bool kvtTest_InstallSamplePrinter(ZkTestPrinter* printer, std::string* error) {
+  const char* build = std::getenv("ZK_BUILD_DIR");
+  const std::string models = std::string(build ? build : ".") + "/testdata/models/sample/";
+  printer->data_file = models + "QRVTWJ00.DDD";
+  printer->extra_files = {models + "QRVTWJ00.DDC"};
+  printer->driver_library = u"qrvtwjhk.dll";
+  printer->libraries = {"qrvtwjhk"};
+  return zk_test_install_printer(*printer, error);
+}
+
+std::vector<BYTE> kvtTest_ExtendedDevmode(HANDLE printer, std::vector<BYTE>* printerData) {
+  std::vector<BYTE> dm(KVTDM_EXT_SIZE, 0);
+  std::vector<BYTE> pd(KVTDM_PRINTERDATA_SIZE, 0);
+  Finfo* finfo = cddd_Open(printer);
+  if (finfo == nullptr) return {};
+  cdm_SetDefaultDevmode(finfo, dm.data(), KVTDM_FULL_SIZE, pd.data(), u"ZEKOR Test Printer", DmBuild::Older);
+  cddd_Close(finfo);
+  // The model gives no orientation or scale; the plug-in's check sets them.
+  auto* pub = reinterpret_cast<DEVMODEW*>(dm.data());
+  if (pub->dmOrientation == 0) pub->dmOrientation = 1;
+  if (pub->dmScale == 0) pub->dmScale = 100;
+  pub->dmFields |= DM_ORIENTATION | DM_SCALE;
+  le_put16(dm.data() + 70, KVTDM_DRIVER_EXTRA_EXT);  // dmDriverExtra of the extended form
+  le_put16(dm.data() + KVTDM_TAIL_OFFSET, KVTDM_TAIL_SIZE_WORD);
+  if (printerData) *printerData = pd;
+  return dm;
+}
+
+bool kvtTest_SetSetting(std::vector<BYTE>* devmode, WORD ddmId, DWORD value) {
+  WORD type = 0;
+  DWORD size = 0, offset = 0, capacity = 0, typeSize = 0;
+  WORD exposed = 0, kind = 0;
+  BYTE* location = nullptr;
+  if (dma_GetInfo(ddmId, &type, &exposed, &typeSize, &capacity, devmode->data(), nullptr, &location, &offset, &kind) !=
+      DDM_OK) {
+    return false;
+  }
+  size = type == 8 ? 1 : (type == 2 || type == 3 || type == 1) ? 2 : 4;
+  return ddm_SetValue(ddmId, devmode->data(), nullptr, type, size, &value) == DDM_OK;
+}
+
+bool kvtTest_StorePrinterData(const std::u16string& printer, const std::vector<BYTE>& block) {
+  std::u16string name = printer;
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(name.data(), &h, &defaults)) return false;
+  bool ok = true;
+  DWORD size = static_cast<DWORD>(block.size());
+  std::u16string sizeName = u"PrinterDataSize";
+  ok = SetPrinterDataW(h, sizeName.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&size), sizeof size) == ERROR_SUCCESS;
+  for (DWORD done = 0, piece = 1; ok && done < size; ++piece) {
+    DWORD n = std::min<DWORD>(768, size - done);
+    std::string digits = std::to_string(piece);
+    std::u16string pieceName = u"PrinterData" + std::u16string(digits.begin(), digits.end());
+    ok = SetPrinterDataW(h, pieceName.data(), REG_BINARY, const_cast<BYTE*>(block.data()) + done, n) == ERROR_SUCCESS;
+    done += n;
+  }
+  ClosePrinter(h);
+  return ok;
+}
+
+bool kvtTest_SetPrinterSetting(std::vector<BYTE>* printerData, WORD ddmId, DWORD value) {
+  WORD type = 0, exposed = 0, kind = 0;
+  DWORD offset = 0, capacity = 0, typeSize = 0;
+  BYTE* location = nullptr;
+  if (dma_GetInfo(ddmId, &type, &exposed, &typeSize, &capacity, nullptr, printerData->data(), &location, &offset,
+                  &kind) != DDM_OK) {
+    return false;
+  }
+  DWORD size = type == 8 ? 1 : (type == 2 || type == 3 || type == 1) ? 2 : 4;
+  return ddm_SetValue(ddmId, nullptr, printerData->data(), type, size, &value) == DDM_OK;
+}
+
+std::vector<BYTE> kvtTest_LastJobBytes(const std::u16string& printer) {
+  std::vector<ZkSplJob> jobs = zk_spl_jobs(printer);
+  std::vector<BYTE> bytes;
+  if (!jobs.empty()) zk_spl_job_bytes(printer, jobs.back().id, &bytes);
+  return bytes;
+}
+
+KvtRecordSink::KvtRecordSink(const std::u16string& printer) : printer_(printer), pdev_(std::make_unique<PDEV>()) {
+  std::memset(pdev_.get(), 0, sizeof(PDEV));
+  OpenPrinterW(printer_.data(), &handle_, nullptr);
+  std::u16string doc = u"records", type = u"RAW";
+  DOC_INFO_1W di{doc.data(), nullptr, type.data()};
+  job_ = StartDocPrinterW(handle_, 1, reinterpret_cast<LPBYTE>(&di));
+  PDEV* p = pdev_.get();
+  p->signature = p->signatureEnd = KVT_PDEV_SIGNATURE;
+  p->job.hPrinter = handle_;
+  p->job.writerContext = p;
+  psinitbuf(p);
+  p->out.hPrinter = handle_;
+}
+
+KvtRecordSink::~KvtRecordSink() {
+  if (handle_ != nullptr) ClosePrinter(handle_);
+}
+
+std::vector<BYTE> KvtRecordSink::finish() {
+  psflush(pdev_.get());
+  EndDocPrinter(handle_);
+  std::vector<BYTE> bytes;
+  zk_spl_job_bytes(printer_, job_, &bytes);
+  return bytes;
+}
