@@ -4,6 +4,7 @@
 #include "core/devmode/cdm_devmode.h"
 #include "core/settings/coreddm_value.h"
 #include "core/settings/ddm_value.h"
+#include "core/stores/ttsb_table.h"
 #include "platform/base/winerror.h"
 #include "platform/engine/engine.h"
 #include "render-kernel/job/form_paper.h"
@@ -108,6 +109,9 @@ BOOL FillPsDevData(PDEV* pdev, const BYTE* devmode) {
   if (!SetFormMetrics(&job)) return FALSE;
   const DEVMODEW& dm = job.devmode.kvt.dm;
   job.copies = dm.dmCopies;
+  pdev->ttSubstTable = ttsb_CurrentTrueTypeSubstTable(job.hPrinter, 0);
+  if (pdev->ttSubstTable == nullptr) pdev->ttSubstTable = ttsb_DefaultTrueTypeSubstTable(job.ddd);
+  if (pdev->ttSubstTable == nullptr) return FALSE;
   pdev->logicalDpi = static_cast<LONG>(dm.dmPrintQuality) * dm.dmScale / 100;
   job.stampMode = 0;
   job.faxCtrl.isFaxDevice = qzLib_GetDeviceType(job.dddMain) == 2 ? 1 : 0;
@@ -235,6 +239,8 @@ BOOL FillPsDevInfo(PDEV* pdev, DEVINFO* out, ULONG size) {
 
 void FreePdevMemory(PDEV* pdev) {
   KvtJob& job = pdev->job;
+  ttsb_FreeTrueTypeSubstTable(pdev->ttSubstTable);
+  pdev->ttSubstTable = nullptr;
   HEAPFREE(pdev->heap, job.printerData);
   job.printerData = nullptr;
   if (job.ddd != nullptr) cddd_Close(job.ddd);

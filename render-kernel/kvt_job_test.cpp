@@ -21,48 +21,7 @@
 
 namespace {
 
-class KvtJob : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    ASSERT_TRUE(kvtTest_InstallSamplePrinter(&printer_, &error)) << error;
-    ASSERT_TRUE(zk_eng_load_driver(u"qrvtwjhk.dll", ZK_ENGINE_VERSION, &driver_, &error)) << error;
-    ASSERT_TRUE(OpenPrinterW(printer_.name.data(), &handle_, nullptr));
-    devmode_ = kvtTest_ExtendedDevmode(handle_);
-    ASSERT_EQ(devmode_.size(), KVTDM_EXT_SIZE);
-    // Tray 1 of the model (its only trays are its own source codes), colour fixed.
-    ASSERT_TRUE(kvtTest_SetSetting(&devmode_, 0x000D, 257));
-    ASSERT_TRUE(kvtTest_SetSetting(&devmode_, 0x0109, 258));
-    ASSERT_TRUE(kvtTest_SetSetting(&devmode_, 0x010E, 2));
-  }
-  void TearDown() override {
-    if (handle_ != nullptr) ClosePrinter(handle_);
-    zk_eng_unload_driver(&driver_);
-  }
-
-  std::unique_ptr<ZkEngDevice> CreateDc() {
-    std::string error;
-    auto dev = zk_eng_create_dc(&driver_, printer_.name, devmode_, &error);
-    EXPECT_NE(dev, nullptr) << error;
-    return dev;
-  }
-
-  // One filled rectangle with a solid brush on the device.
-  BOOL FillRect(ZkEngDevice* dev, const RECTL& r, ULONG rgb) {
-    auto path = zk_eng_path();
-    zk_eng_path_rect(path.get(), r);
-    auto brush = zk_eng_solid_brush(dev, rgb);
-    return zk_eng_fill_path(dev, path.get(), nullptr, brush.get(), nullptr, 0x0D0D, FP_WINDINGMODE);
-  }
-
-  KvtDumpResult LastJob() { return kvtDump_parse(kvtTest_LastJobBytes(printer_.name)); }
-
-  TempSysroot root_;
-  ZkTestPrinter printer_;
-  ZkEngDriver driver_;
-  HANDLE handle_ = nullptr;
-  std::vector<BYTE> devmode_;
-};
+class KvtJob : public KvtHostTest {};
 
 std::string Brief(const KvtDumpResult& r) { return kvtDump_listing(r, true); }
 

@@ -70,6 +70,7 @@ struct PDEV {
   HDEV hdev;
   HSURF hsurf;
   HPALETTE hpalDefault;
+  WCHAR* ttSubstTable;  // the printer's TrueType substitution table, or the model's default
   KvtPageStore* pageStore;
   KvtEmitter out;
   BYTE clientData[KVT_CLIENTDATA_SIZE];  // behind the output buffer
