@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/spooler/spooler.h"
 #include "platform/system/registry.h"
+#include "render-kernel/job/form_paper.h"
 #include "render-kernel/kvt_emit.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ bool kvtTest_SetSetting(std::vector<BYTE>* devmode, WORD ddmId, DWORD value) {
       DDM_OK) {
     return false;
   }
-  size = type == 8 ? 1 : (type == 2 || type == 3 || type == 1) ? 2 : 4;
+  if (!dma_GetDataSize(ddmId, type, &size)) return false;
   return ddm_SetValue(ddmId, devmode->data(), nullptr, type, size, &value) == DDM_OK;
 }
 
@@ -87,7 +88,8 @@ bool kvtTest_SetPrinterSetting(std::vector<BYTE>* printerData, WORD ddmId, DWORD
                   &kind) != DDM_OK) {
     return false;
   }
-  DWORD size = type == 8 ? 1 : (type == 2 || type == 3 || type == 1) ? 2 : 4;
+  DWORD size = 0;
+  if (!dma_GetDataSize(ddmId, type, &size)) return false;
   return ddm_SetValue(ddmId, nullptr, printerData->data(), type, size, &value) == DDM_OK;
 }
 
@@ -185,4 +187,46 @@ std::string KvtHostTest::DrawingRecords(const KvtDumpResult& job, bool brief) {
   // The logical page end follows the drawing records.
   if (!part.records.empty() && part.records.back().codeText == "EP") part.records.pop_back();
   return kvtDump_listing(part, brief);
+}
+
+void KvtJobTest::SetUp() {
+  const char* build = std::getenv("ZK_BUILD_DIR");
+  const std::string models = std::string(build ? build : ".") + "/testdata/models/sample/";
+  printer_.data_file = models + "QRVTWJ00.DDD";
+  printer_.extra_files = {models + "QRVTWJ00.DDC"};
+  std::string error;
+  ASSERT_TRUE(zk_test_install_printer(printer_, &error)) << error;
+  ASSERT_TRUE(OpenPrinterW(printer_.name.data(), &handle_, nullptr));
+  std::vector<BYTE> dm = kvtTest_ExtendedDevmode(handle_, &printerData_);
+  ASSERT_EQ(dm.size(), KVTDM_EXT_SIZE);
+  std::memcpy(&job_.devmode, dm.data(), KVTDM_FULL_SIZE);
+  job_.devmode.kvt.dm.dmDriverExtra = KVTDM_DRIVER_EXTRA;
+  job_.printerData = printerData_.data();
+  job_.hPrinter = handle_;
+  job_.ddd = cddd_Open(handle_);
+  ASSERT_NE(job_.ddd, nullptr);
+  job_.dddMain = job_.ddd->main;
+  job_.dddCompanion = job_.ddd->companion;
+  ASSERT_TRUE(Set(0x000D, 257));
+  ASSERT_TRUE(Set(0x0109, 258));
+}
+
+void KvtJobTest::TearDown() {
+  kvtForm_FreePaper(&job_.curForm);
+  kvtForm_FreePaper(&job_.outForm);
+  if (job_.ddd != nullptr) cddd_Close(job_.ddd);
+  if (handle_ != nullptr) ClosePrinter(handle_);
+}
+
+bool KvtJobTest::Set(WORD ddmId, DWORD value) {
+  WORD type = 0, exposed = 0, kind = 0;
+  DWORD offset = 0, capacity = 0, typeSize = 0;
+  BYTE* location = nullptr;
+  if (dma_GetInfo(ddmId, &type, &exposed, &typeSize, &capacity, &job_.devmode, job_.printerData, &location, &offset,
+                  &kind) != DDM_OK) {
+    return false;
+  }
+  DWORD size = 0;
+  if (!dma_GetDataSize(ddmId, type, &size)) return false;
+  return ddm_SetValue(ddmId, &job_.devmode, job_.printerData, type, size, &value) == DDM_OK;
 }

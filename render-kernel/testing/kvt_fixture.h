@@ -79,3 +79,22 @@ class KvtHostTest : public ::testing::Test {
   HANDLE handle_ = nullptr;
   std::vector<BYTE> devmode_;
 };
+
+// The job state of a device on the sample printer without the engine: the
+// model's default devmode (portrait, tray 1) and printer data, the device
+// description opened, nothing written. Settings are changed with Set before
+// the forms or blocks are computed.
+class KvtJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // A number setting of the job's devmode or printer data.
+  bool Set(WORD ddmId, DWORD value);
+  DEVMODEW& Dm() { return job_.devmode.kvt.dm; }
+
+  TempSysroot root_;
+  ZkTestPrinter printer_;
+  HANDLE handle_ = nullptr;
+  std::vector<BYTE> printerData_;
+  KvtJob job_{};
+};
