@@ -315,4 +315,28 @@ TEST_F(KvtJob, WholePaperPutsThePrintableAreaOnThePaper) {
   zk_eng_delete_dc(std::move(dev));
 }
 
+TEST_F(KvtJob, AJobWhoseInformationCannotBeFilledDoesNotStart) {
+  ASSERT_TRUE(kvtTest_SetSetting(&devmode_, 0x0010, 0));  // no duplex setting the job knows
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  std::string error;
+  EXPECT_FALSE(zk_eng_start_doc(dev.get(), u"Report", nullptr, &error));
+  zk_eng_delete_dc(std::move(dev));
+}
+
+TEST_F(KvtJob, AnEndOfDocumentWhoseBytesCannotBeWrittenFails) {
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  std::string error;
+  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Report", nullptr, &error)) << error;
+  ASSERT_TRUE(zk_eng_start_page(dev.get()));
+  ASSERT_EQ(FillRect(dev.get(), {10, 10, 20, 20}, 0), TRUE);
+  ASSERT_TRUE(zk_eng_send_page(dev.get()));
+  zk_fault_set("WritePrinter", ERROR_WRITE_FAULT, -1);
+  EXPECT_FALSE(driver_.table.EndDoc(dev->so, 0));
+  zk_fault_clear();
+  zk_eng_end_doc(dev.get(), true);
+  zk_eng_delete_dc(std::move(dev));
+}
+
 }  // namespace

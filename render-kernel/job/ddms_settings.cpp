@@ -51,7 +51,18 @@ const WCHAR* DDMS_GetPStr(KvtJob* job, WORD ddmId) {
 
 int DDMS_SetShort(KvtJob* job, WORD ddmId, WORD value) {
   if (job == nullptr) return -1;
-  return ddm_SetValue(ddmId, &job->devmode, job->printerData, DDD_VT_WORD, 2, &value) == DDM_OK ? 0 : -1;
+  // Written with the setting's own number type (flags, bytes and 16-bit numbers).
+  WORD type = 0, exposed = 0, kind = 0;
+  DWORD typeSize = 0, capacity = 0, offset = 0, size = 0;
+  BYTE* location = nullptr;
+  if (dma_GetInfo(ddmId, &type, &exposed, &typeSize, &capacity, &job->devmode, job->printerData, &location, &offset,
+                  &kind) != DDM_OK ||
+      (type != DDD_VT_FLAG && type != DDD_VT_SHORT && type != DDD_VT_WORD && type != DDD_VT_BYTE) ||
+      !dma_GetDataSize(ddmId, type, &size)) {
+    return -1;
+  }
+  DWORD v = value;
+  return ddm_SetValue(ddmId, &job->devmode, job->printerData, type, size, &v) == DDM_OK ? 0 : -1;
 }
 
 namespace {

@@ -75,7 +75,9 @@ struct KvtJobWriter {
   int (*drawModes)(KvtJob* job, BOOL thinLines, BOOL subPaths);
   // Resets what the drawing side remembers of the graphics state (page start).
   void (*resetGraphicsState)(KvtJob* job);
-  // Page store of the spooler side.
+  // Page store of the spooler side. These keep the page-storing state word
+  // of the job's page control block (0, KVT_STORE_SETUP, KVT_STORE_STORING
+  // with the kind) and refuse calls out of order, as the page code relies on it.
   int (*storeInit)(KvtJob* job, WORD page, WORD expected);
   int (*storeStart)(KvtJob* job, WORD page, DWORD colorMode, DWORD kind, DWORD value1, WORD value2, DWORD value3);
   int (*storeStop)(KvtJob* job, WORD page);

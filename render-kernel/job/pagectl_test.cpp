@@ -1,0 +1,212 @@
+// Job control and page sequencing through the writer seam: a writer that
+// records each operation shows what the page code asks for, whatever the
+// renderer writes for it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render-kernel/job/form_paper.h"
+#include "render-kernel/job/jobctrl.h"
+#include "render-kernel/job/kvt_jobwriter.h"
+#include "render-kernel/job/pagectl.h"
+#include "render-kernel/testing/kvt_fixture.h"
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+int g_failFrom = -1;  // operations from this one on fail
+
+int Op(const std::string& what) {
+  g_log->push_back(what);
+  return g_failFrom >= 0 && static_cast<int>(g_log->size()) > g_failFrom ? -1 : 0;
+}
+
+const char* StructName(KvtStruct s) {
+  switch (s) {
+    case KvtStruct::Devmode: return "devmode";
+    case KvtStruct::DocName: return "docname";
+    case KvtStruct::PrinterData: return "printerdata";
+    case KvtStruct::JobInfo: return "jobinfo";
+    case KvtStruct::LayoutInfo: return "layout";
+    case KvtStruct::PageCtrl: return "pagectrl";
+  }
+  return "?";
+}
+
+const KvtJobWriter kRecorder = {
+    [](KvtJob*) { return Op("enable"); },
+    [](KvtJob*) { return Op("disable"); },
+    [](KvtJob*, const WCHAR*) { return Op("open"); },
+    [](KvtJob*, BOOL ok) { return Op(ok ? "close ok" : "close failed"); },
+    [](KvtJob*, KvtStruct s) { return Op(StructName(s)); },
+    [](KvtJob*) { return Op("startjobinfo"); },
+    [](KvtJob*, BYTE, BYTE, BYTE) { return Op("startjob"); },
+    [](KvtJob*) { return Op("endjob"); },
+    [](KvtJob*, KvtMark m) { return Op("mark " + std::to_string(static_cast<int>(m))); },
+    [](KvtJob*, const WCHAR*) { return Op("formregister"); },
+    [](KvtJob*) { return Op("formregisterend"); },
+    [](KvtJob*, const WCHAR*) { return Op("formdeclaration"); },
+    [](KvtJob*, const WCHAR*, const float*) { return Op("formoverlay"); },
+    [](KvtJob*, WORD) { return Op("patternres"); },
+    [](KvtJob*, WORD, DWORD) { return Op("colormode"); },
+    [](KvtJob*, const KvtStartPageArgs*) { return Op("startpage"); },
+    [](KvtJob*, const FLOATOBJ_XFORM*) { return Op("coordinate"); },
+    [](KvtJob*) { return Op("showpage"); },
+    [](KvtJob*, BYTE) { return Op("unchargedshowpage"); },
+    [](KvtJob*) { return Op("endpage"); },
+    [](KvtJob*) { return Op("skipnewsection"); },
+    [](KvtJob*, DWORD kind) { return Op("duplex " + std::to_string(kind)); },
+    [](KvtJob*, BOOL, BOOL) { return Op("drawmodes"); },
+    [](KvtJob*) { g_log->push_back("reset"); },
+    [](KvtJob* j, WORD, WORD) {
+      j->pageCtrl.storeFlags = KVT_STORE_SETUP;
+      return Op("storeinit");
+    },
+    [](KvtJob* j, WORD, DWORD, DWORD kind, DWORD, WORD, DWORD) {
+      j->pageCtrl.storeFlags = KVT_STORE_STORING | kind;
+      return Op("storestart");
+    },
+    [](KvtJob* j, WORD) {
+      j->pageCtrl.storeFlags = KVT_STORE_SETUP;
+      return Op("storestop");
+    },
+    [](KvtJob*, SHORT, DWORD, const float*, SHORT, DWORD, WORD) { return Op("storeoutput"); },
+    [](KvtJob* j) {
+      j->pageCtrl.storeFlags = 0;
+      return Op("storedispose");
+    },
+};
+
+class PageControl : public KvtJobTest {
+ protected:
+  void SetUp() override {
+    KvtJobTest::SetUp();
+    g_log = &log_;
+    g_failFrom = -1;
+    job_.writer = &kRecorder;
+    ASSERT_TRUE(Set(0x010E, 2));  // colour fixed: no page goes through the page store
+  }
+  void TearDown() override {
+    g_log = nullptr;
+    KvtJobTest::TearDown();
+  }
+  void StartDoc() {
+    ASSERT_TRUE(SetFormMetrics(&job_));
+    ASSERT_EQ(jobCtrl_Enable(&job_, handle_), 0);
+    jobCtrl_StartDoc(&job_, u"doc", nullptr);
+    log_.clear();
+  }
+  int Count(const std::string& what) const { return static_cast<int>(std::count(log_.begin(), log_.end(), what)); }
+  std::string Log() const {
+    std::string s;
+    for (const std::string& e : log_) s += e + "\n";
+    return s;
+  }
+  std::vector<std::string> log_;
+};
+
+TEST_F(PageControl, TwoUpJobOfThreePagesHasTwoPhysicalPages) {
+  ASSERT_TRUE(Set(0x0127, 2));
+  StartDoc();
+  for (int page = 0; page < 3; ++page) {
+    ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+    ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+  }
+  ASSERT_EQ(jobCtrl_EndDoc(&job_), 0) << Log();
+  EXPECT_EQ(Count("startpage"), 2) << Log();
+  EXPECT_EQ(Count("showpage"), 2);
+  EXPECT_EQ(Count("mark 1"), 3);  // logical page starts
+  EXPECT_EQ(Count("mark 6"), 0);
+  EXPECT_EQ(Count("mark 7"), 1);  // the half-filled sheet is closed at the end
+  EXPECT_EQ(log_.back(), "close ok");
+  EXPECT_EQ(job_.pageCtrl.logicalCount, 3);
+  EXPECT_EQ(job_.pageCtrl.physicalCount, 2);
+}
+
+TEST_F(PageControl, TheJobHeaderGoesOutOnceAtTheFirstPage) {
+  StartDoc();
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0);
+    ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0);  // a second drawing call starts nothing
+    ASSERT_EQ(jobCtrl_EndPage(&job_), 0);
+  }
+  EXPECT_EQ(Count("startjob"), 1);
+  EXPECT_EQ(Count("startjobinfo"), 1);
+  EXPECT_EQ(Count("startpage"), 2);
+}
+
+TEST_F(PageControl, ABlankPageIsStartedAtItsEndUnlessBlankPagesAreSkipped) {
+  StartDoc();
+  ASSERT_EQ(jobCtrl_EndPage(&job_), 0);
+  EXPECT_EQ(Count("startpage"), 1) << Log();
+  log_.clear();
+  ASSERT_TRUE(Set(0x0536, 1));
+  job_.jobInfo.skipBlankPages = 1;
+  ASSERT_EQ(jobCtrl_EndPage(&job_), 0);
+  EXPECT_TRUE(log_.empty()) << Log();
+}
+
+TEST_F(PageControl, APhysicalPageThatCannotEndFailsItsLogicalPageAndTheJob) {
+  StartDoc();
+  ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0);
+  g_failFrom = static_cast<int>(log_.size()) + 1;  // the logical end's mark passes, the show page fails
+  EXPECT_NE(jobCtrl_EndPage(&job_), 0) << Log();
+  EXPECT_EQ(log_.back(), "close failed") << Log();
+  EXPECT_TRUE(job_.pageCtrl.flags & KVT_PC_ABORTED);
+  EXPECT_EQ(jobCtrl_informStartDDI(&job_), -1);
+}
+
+TEST_F(PageControl, AnUnknownStoreStateAtTheEndStillClosesTheJobWithAFailure) {
+  StartDoc();
+  ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0);
+  ASSERT_EQ(jobCtrl_EndPage(&job_), 0);
+  job_.pageCtrl.storeFlags = KVT_STORE_SETUP;  // a store nothing in this job set up
+  EXPECT_NE(jobCtrl_EndDoc(&job_), 0);
+  EXPECT_EQ(log_.back(), "close failed") << Log();
+}
+
+TEST_F(PageControl, StampModeNeedsAnOpenPhysicalPage) {
+  StartDoc();
+  EXPECT_EQ(jobCtrl_setStampDrawMode(&job_, 1, 0), -1);
+  ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0);
+  // The job has no stamp and no header: the mode is set but reported.
+  EXPECT_EQ(jobCtrl_setStampDrawMode(&job_, 1, 0), -1);
+  EXPECT_EQ(job_.pageCtrl.stampMode, 1u);
+  EXPECT_EQ(jobCtrl_setStampDrawMode(&job_, 0, 1), 0);
+  EXPECT_EQ(job_.pageCtrl.headerMode, 1u);
+  EXPECT_TRUE(jobCtrl_isStampDrawMode(&job_));
+}
+
+TEST_F(PageControl, AResetInTheMiddleOfAPageIsRefused) {
+  StartDoc();
+  KvtJob other = job_;
+  ASSERT_EQ(jobCtrl_ResetDC(&other, &job_), 0);
+  EXPECT_TRUE(other.pageCtrl.flags & KVT_PC_RESET_DC);
+  ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0);
+  other = job_;
+  other.curForm.paper = other.outForm.paper = nullptr;  // the copy owns no paper records
+  EXPECT_EQ(jobCtrl_ResetDC(&other, &job_), -1);
+}
+
+TEST_F(PageControl, TimeoutMarksOfUnknownPointsAreRefused) {
+  StartDoc();
+  EXPECT_EQ(timestamp_show(&job_, 9), -1);
+  EXPECT_EQ(timestamp_show(&job_, -1), -1);
+  EXPECT_EQ(timestamp_show(&job_, 8), 0);
+  EXPECT_EQ(log_, (std::vector<std::string>{"mark 8"}));
+}
+
+TEST_F(PageControl, AutomaticColourStoresEachPageAndReplaysIt) {
+  ASSERT_TRUE(Set(0x010E, 0));
+  StartDoc();
+  ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+  ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+  std::vector<std::string> stores;
+  for (const std::string& e : log_) {
+    if (e.rfind("store", 0) == 0) stores.push_back(e);
+  }
+  EXPECT_EQ(stores, (std::vector<std::string>{"storeinit", "storestart", "storestop", "storeoutput", "storedispose"}));
+}
+
+}  // namespace
