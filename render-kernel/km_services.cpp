@@ -4,9 +4,12 @@
 #include "platform/base/byteorder.h"
 #include "platform/engine/engine.h"
 
+#include <cstddef>
 #include <cstring>
 
-struct KvtHeapBlock {
+// The link word takes the alignment of the strictest type a block holds
+// (long double matrices of the PDEV), so the caller's memory keeps it.
+struct alignas(alignof(std::max_align_t)) KvtHeapBlock {
   KvtHeapBlock* next;
   // the caller's memory follows
 };

@@ -556,6 +556,15 @@ BOOL DDI_DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
 }
 }  // namespace
 
+void kvt_ReleaseDriverState() {
+  EngFreeMem(g_glyphSet);
+  g_glyphSet = nullptr;
+  if (g_glyphSemaphore != nullptr) EngDeleteSemaphore(g_glyphSemaphore);
+  g_glyphSemaphore = nullptr;
+  if (g_dddSemaphore != nullptr) EngDeleteSemaphore(g_dddSemaphore);
+  g_dddSemaphore = nullptr;
+}
+
 BOOL kvt_DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
   return traced<DDI_DrvEnableDriver>(u"DrvEnableDriver", u"DrvEnableDriver RetValue = %d", iEngineVersion, cj, pded);
 }

@@ -11,6 +11,9 @@ inline constexpr ULONG KVT_DRV_ENTRIES = 24;
 
 // The image entry point (exported as DrvEnableDriver by the deliverable).
 BOOL kvt_DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded);
+// Releases what DrvEnableDriver made for the library's life (its two
+// semaphores and the device fonts' glyph set) when the library is unloaded.
+void kvt_ReleaseDriverState();
 
 DHPDEV DDI_DrvEnablePDEV(DEVMODEW* pdm, LPWSTR pwszLogAddress, ULONG cPat, HSURF* phsurfPatterns, ULONG cjCaps,
                          GDIINFO* pGdiInfo, ULONG cjDevInfo, DEVINFO* pdi, HDEV hdev, LPWSTR pwszDeviceName,

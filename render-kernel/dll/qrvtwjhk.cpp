@@ -16,5 +16,6 @@ KVT_EXPORT BOOL DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* p
 // The module's handle finds its own strings (the resource file's name) and directory.
 KVT_EXPORT BOOL DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) driver_set_hInstance(instance);
+  if (reason == DLL_PROCESS_DETACH) kvt_ReleaseDriverState();
   return TRUE;
 }
