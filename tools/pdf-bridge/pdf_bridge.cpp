@@ -148,6 +148,41 @@ fz_pixmap* shade_pixmap(fz_context* ctx, fz_shade* shade, fz_matrix ctm, fz_irec
   return pix;
 }
 
+// A display list and a device recording into it; false when out of memory.
+bool new_recording(fz_context* ctx, fz_display_list** list, fz_device** dev) {
+  *list = nullptr;
+  *dev = nullptr;
+  bool ok = true;
+  fz_var(ok);
+  fz_try(ctx) {
+    *list = fz_new_display_list(ctx, fz_infinite_rect);
+    *dev = fz_new_list_device(ctx, *list);
+  }
+  fz_catch(ctx) {
+    fz_drop_display_list(ctx, *list);
+    *list = nullptr;
+    ok = false;
+  }
+  return ok;
+}
+
+bool close_recording(fz_context* ctx, fz_device* dev) {
+  bool ok = true;
+  fz_var(ok);
+  fz_try(ctx) { fz_close_device(ctx, dev); }
+  fz_catch(ctx) { ok = false; }
+  fz_drop_device(ctx, dev);
+  return ok;
+}
+
+bool play_recording(fz_context* ctx, fz_display_list* list, fz_device* dev, fz_matrix ctm) {
+  bool ok = true;
+  fz_var(ok);
+  fz_try(ctx) { fz_run_display_list(ctx, list, dev, ctm, fz_infinite_rect, nullptr); }
+  fz_catch(ctx) { ok = false; }
+  return ok;
+}
+
 int count_pages(fz_context* ctx, fz_document* doc) {
   int n = 0;
   fz_var(n);
@@ -239,6 +274,14 @@ struct BridgeDevice {
 
 class Bridge {
  public:
+  ~Bridge() {
+    for (Tile& t : tiles_) {
+      close_recording(ctx_, t.recorder);
+      fz_drop_display_list(ctx_, t.list);
+    }
+  }
+  Bridge(const Bridge&) = delete;
+  Bridge& operator=(const Bridge&) = delete;
   Bridge(fz_context* ctx, ZkEngDevice* dev, ZkPdfPageReport* report) : ctx_(ctx), dev_(dev), report_(report) {
     surface_ = {0, 0, dev->so ? dev->so->sizlBitmap.cx : 0, dev->so ? dev->so->sizlBitmap.cy : 0};
     dpi_ = {static_cast<LONG>(dev->gdi.ulLogPixelsX), static_cast<LONG>(dev->gdi.ulLogPixelsY)};
@@ -258,6 +301,11 @@ class Bridge {
 
   int suppress = 0;  // inside a soft mask's own drawing: nothing goes out
   int type3 = 0;     // inside a Type 3 glyph: its colour is the text's
+  // Tiles of tiling patterns, recorded while their drawing comes in.
+  fz_device* recorder() const { return tiles_.empty() ? nullptr : tiles_.back().recorder; }
+  int& nested_tiles() { return tiles_.back().nested; }
+  void begin_tile(fz_rect area, fz_rect view, float xstep, float ystep, fz_matrix ctm);
+  void end_tile();
   ULONG type3_rgb = 0;
   void approximate(const std::string& what) { ++report_->approximated[what]; }
   fz_device* device = nullptr;
@@ -284,6 +332,17 @@ class Bridge {
   bool clip_empty_ = false;
   std::map<fz_font*, std::shared_ptr<ZkFontFace>> faces_;
   std::set<fz_font*> unreadable_;
+
+  struct Tile {
+    fz_display_list* list = nullptr;
+    fz_device* recorder = nullptr;
+    fz_rect area{};  // pattern space
+    fz_rect view{};  // the tile's bounds, pattern space
+    float xstep = 0, ystep = 0;
+    fz_matrix ctm{};  // pattern space to device
+    int nested = 0;   // tiles inside this one's drawing, recorded with it
+  };
+  std::vector<Tile> tiles_;
 
   // A fill waiting to see whether a stroke of the same path follows.
   const fz_path* pending_path_ = nullptr;
@@ -590,7 +649,7 @@ void Bridge::fill_text(const fz_text* text, fz_matrix ctm, ULONG rgb, float alph
     if (font->t3procs) {
       // Type 3 glyphs draw themselves: their paths and images come back
       // through this device in the text's colour.
-      ++report_->passed["Type 3 glyphs"];
+      ++report_->passed["Type 3 text (as its drawing)"];
       ++type3;
       const ULONG saved = type3_rgb;
       type3_rgb = rgb;
@@ -813,78 +872,180 @@ void Bridge::fill_shade(fz_shade* shade, fz_matrix ctm, float alpha, fz_color_pa
   blit(src, mask.get(), box, "shading (as an image)");
 }
 
+void Bridge::begin_tile(fz_rect area, fz_rect view, float xstep, float ystep, fz_matrix ctm) {
+  Tile t;
+  if (!new_recording(ctx_, &t.list, &t.recorder)) {
+    // Nothing to record into: the tile's drawing goes out once, as it comes.
+    approximate("tiling pattern drawn as one tile");
+    return;
+  }
+  t.area = area;
+  t.view = view;
+  t.xstep = xstep;
+  t.ystep = ystep;
+  t.ctm = ctm;
+  tiles_.push_back(t);
+}
+
+// Plays the recorded tile at every step of the pattern that meets the area
+// (and the clip), at most 10,000 times.
+void Bridge::end_tile() {
+  if (tiles_.empty()) return flush();
+  Tile t = tiles_.back();
+  tiles_.pop_back();
+  const bool recorded = close_recording(ctx_, t.recorder);
+  // The area to fill is given in pattern space; the clip cuts it.
+  const RECTL bounds = clip_bounds();
+  const fz_matrix inv = fz_invert_matrix(t.ctm);
+  const fz_rect pattern = fz_intersect_rect(
+      t.area, fz_transform_rect(fz_make_rect(bounds.left, bounds.top, bounds.right, bounds.bottom), inv));
+  if (!recorded || fz_is_empty_rect(pattern) || !(std::fabs(t.xstep) > 0) || !(std::fabs(t.ystep) > 0)) {
+    if (!recorded) approximate("tiling pattern that cannot be recorded left out");
+    fz_drop_display_list(ctx_, t.list);
+    return;
+  }
+  // The steps whose tile meets the area.
+  const double sx = std::fabs(t.xstep), sy = std::fabs(t.ystep);
+  const double x0 = std::floor((pattern.x0 - t.view.x1) / sx) + 1, x1 = std::ceil((pattern.x1 - t.view.x0) / sx) - 1;
+  const double y0 = std::floor((pattern.y0 - t.view.y1) / sy) + 1, y1 = std::ceil((pattern.y1 - t.view.y0) / sy) - 1;
+  if (x1 < x0 || y1 < y0) {
+    fz_drop_display_list(ctx_, t.list);
+    return;
+  }
+  if ((x1 - x0 + 1) * (y1 - y0 + 1) > 10000) {
+    approximate("tiling pattern of more than 10,000 tiles left out");
+    fz_drop_display_list(ctx_, t.list);
+    return;
+  }
+  ++report_->passed["tiling pattern (tile by tile)"];
+  for (double y = y0; y <= y1; ++y) {
+    for (double x = x0; x <= x1; ++x) {
+      // The recording holds the tile in device space: back to pattern space,
+      // one step on, and to the device again.
+      const fz_matrix step =
+          fz_concat(fz_concat(inv, fz_translate(static_cast<float>(x * sx), static_cast<float>(y * sy))), t.ctm);
+      if (!play_recording(ctx_, t.list, device, step)) approximate("tile that cannot be played left out");
+      flush();
+    }
+  }
+  fz_drop_display_list(ctx_, t.list);
+}
+
 // --- the MuPDF device ---------------------------------------------------------------------------
 Bridge* of(fz_device* d) { return reinterpret_cast<BridgeDevice*>(d)->bridge; }
 
+// While a tile of a tiling pattern is drawn, its drawing is recorded (a
+// display list) and then played once for every place of the tile that the
+// area shows; rec() is the recording device then.
+fz_device* rec(fz_device* d) { return of(d)->recorder(); }
+
 void dev_fill_path(fz_context* ctx, fz_device* d, const fz_path* path, int even_odd, fz_matrix ctm, fz_colorspace* cs,
                    const float* color, float alpha, fz_color_params params) {
+  if (fz_device* r = rec(d)) return fz_fill_path(ctx, r, path, even_odd, ctm, cs, color, alpha, params);
   of(d)->fill_path(path, even_odd, ctm, to_rgb(ctx, cs, color, params), alpha);
 }
 void dev_stroke_path(fz_context* ctx, fz_device* d, const fz_path* path, const fz_stroke_state* stroke, fz_matrix ctm,
                      fz_colorspace* cs, const float* color, float alpha, fz_color_params params) {
+  if (fz_device* r = rec(d)) return fz_stroke_path(ctx, r, path, stroke, ctm, cs, color, alpha, params);
   of(d)->stroke_path(path, stroke, ctm, to_rgb(ctx, cs, color, params), alpha);
 }
-void dev_clip_path(fz_context*, fz_device* d, const fz_path* path, int even_odd, fz_matrix ctm, fz_rect) {
+void dev_clip_path(fz_context* ctx, fz_device* d, const fz_path* path, int even_odd, fz_matrix ctm, fz_rect scissor) {
+  if (fz_device* r = rec(d)) return fz_clip_path(ctx, r, path, even_odd, ctm, scissor);
   of(d)->clip_path(path, even_odd, ctm);
 }
-void dev_clip_stroke_path(fz_context*, fz_device* d, const fz_path*, const fz_stroke_state*, fz_matrix,
-                          fz_rect scissor) {
+void dev_clip_stroke_path(fz_context* ctx, fz_device* d, const fz_path* path, const fz_stroke_state* stroke,
+                          fz_matrix ctm, fz_rect scissor) {
+  if (fz_device* r = rec(d)) return fz_clip_stroke_path(ctx, r, path, stroke, ctm, scissor);
   of(d)->clip_rect(scissor, "clip by a stroke outline taken as its bounds");
 }
 void dev_fill_text(fz_context* ctx, fz_device* d, const fz_text* text, fz_matrix ctm, fz_colorspace* cs,
                    const float* color, float alpha, fz_color_params params) {
+  if (fz_device* r = rec(d)) return fz_fill_text(ctx, r, text, ctm, cs, color, alpha, params);
   of(d)->fill_text(text, ctm, to_rgb(ctx, cs, color, params), alpha, nullptr);
 }
 void dev_stroke_text(fz_context* ctx, fz_device* d, const fz_text* text, const fz_stroke_state* stroke, fz_matrix ctm,
                      fz_colorspace* cs, const float* color, float alpha, fz_color_params params) {
+  if (fz_device* r = rec(d)) return fz_stroke_text(ctx, r, text, stroke, ctm, cs, color, alpha, params);
   of(d)->fill_text(text, ctm, to_rgb(ctx, cs, color, params), alpha, stroke);
 }
-void dev_clip_text(fz_context*, fz_device* d, const fz_text* text, fz_matrix ctm, fz_rect) {
+void dev_clip_text(fz_context* ctx, fz_device* d, const fz_text* text, fz_matrix ctm, fz_rect scissor) {
+  if (fz_device* r = rec(d)) return fz_clip_text(ctx, r, text, ctm, scissor);
   of(d)->clip_text(text, ctm);
 }
-void dev_clip_stroke_text(fz_context*, fz_device* d, const fz_text*, const fz_stroke_state*, fz_matrix,
-                          fz_rect scissor) {
+void dev_clip_stroke_text(fz_context* ctx, fz_device* d, const fz_text* text, const fz_stroke_state* stroke,
+                          fz_matrix ctm, fz_rect scissor) {
+  if (fz_device* r = rec(d)) return fz_clip_stroke_text(ctx, r, text, stroke, ctm, scissor);
   of(d)->clip_rect(scissor, "clip by stroked text taken as its bounds");
 }
-void dev_fill_shade(fz_context*, fz_device* d, fz_shade* shade, fz_matrix ctm, float alpha, fz_color_params params) {
+void dev_fill_shade(fz_context* ctx, fz_device* d, fz_shade* shade, fz_matrix ctm, float alpha,
+                    fz_color_params params) {
+  if (fz_device* r = rec(d)) return fz_fill_shade(ctx, r, shade, ctm, alpha, params);
   of(d)->fill_shade(shade, ctm, alpha, params);
 }
-void dev_fill_image(fz_context*, fz_device* d, fz_image* img, fz_matrix ctm, float alpha, fz_color_params) {
+void dev_fill_image(fz_context* ctx, fz_device* d, fz_image* img, fz_matrix ctm, float alpha, fz_color_params params) {
+  if (fz_device* r = rec(d)) return fz_fill_image(ctx, r, img, ctm, alpha, params);
   of(d)->fill_image(img, ctm, alpha);
 }
 void dev_fill_image_mask(fz_context* ctx, fz_device* d, fz_image* img, fz_matrix ctm, fz_colorspace* cs,
                          const float* color, float alpha, fz_color_params params) {
+  if (fz_device* r = rec(d)) return fz_fill_image_mask(ctx, r, img, ctm, cs, color, alpha, params);
   of(d)->fill_image_mask(img, ctm, to_rgb(ctx, cs, color, params), alpha);
 }
-void dev_clip_image_mask(fz_context*, fz_device* d, fz_image*, fz_matrix ctm, fz_rect) {
+void dev_clip_image_mask(fz_context* ctx, fz_device* d, fz_image* img, fz_matrix ctm, fz_rect scissor) {
+  if (fz_device* r = rec(d)) return fz_clip_image_mask(ctx, r, img, ctm, scissor);
   of(d)->clip_rect(fz_transform_rect(fz_unit_rect, ctm), "clip by an image mask taken as its bounds");
 }
-void dev_pop_clip(fz_context*, fz_device* d) { of(d)->pop_clip(); }
-void dev_begin_mask(fz_context*, fz_device* d, fz_rect area, int, fz_colorspace*, const float*, fz_color_params) {
+void dev_pop_clip(fz_context* ctx, fz_device* d) {
+  if (fz_device* r = rec(d)) return fz_pop_clip(ctx, r);
+  of(d)->pop_clip();
+}
+void dev_begin_mask(fz_context* ctx, fz_device* d, fz_rect area, int luminosity, fz_colorspace* cs, const float* bc,
+                    fz_color_params params) {
+  if (fz_device* r = rec(d)) return fz_begin_mask(ctx, r, area, luminosity, cs, bc, params);
   Bridge* b = of(d);
   b->flush();
   b->approximate("soft mask (content drawn unmasked)");
   ++b->suppress;
-  (void)area;
 }
-void dev_end_mask(fz_context*, fz_device* d) {
+void dev_end_mask(fz_context* ctx, fz_device* d) {
+  if (fz_device* r = rec(d)) return fz_end_mask(ctx, r);
   Bridge* b = of(d);
   if (b->suppress) --b->suppress;
   // The mask acts as a clip until its pop_clip.
   b->clip_rect(fz_infinite_rect, nullptr);
 }
-void dev_begin_group(fz_context*, fz_device* d, fz_rect, fz_colorspace*, int, int, int blendmode, float alpha) {
+void dev_begin_group(fz_context* ctx, fz_device* d, fz_rect area, fz_colorspace* cs, int isolated, int knockout,
+                     int blendmode, float alpha) {
+  if (fz_device* r = rec(d)) return fz_begin_group(ctx, r, area, cs, isolated, knockout, blendmode, alpha);
   Bridge* b = of(d);
   b->flush();
   if (alpha < 1 || blendmode != FZ_BLEND_NORMAL) b->approximate("transparency group drawn opaque");
 }
-void dev_end_group(fz_context*, fz_device* d) { of(d)->flush(); }
-int dev_begin_tile(fz_context*, fz_device* d, fz_rect, fz_rect, float, float, fz_matrix, int) {
+void dev_end_group(fz_context* ctx, fz_device* d) {
+  if (fz_device* r = rec(d)) return fz_end_group(ctx, r);
   of(d)->flush();
-  of(d)->approximate("tiling pattern drawn as one tile");
+}
+int dev_begin_tile(fz_context* ctx, fz_device* d, fz_rect area, fz_rect view, float xstep, float ystep, fz_matrix ctm,
+                   int id) {
+  Bridge* b = of(d);
+  if (fz_device* r = rec(d)) {
+    ++b->nested_tiles();
+    return fz_begin_tile_id(ctx, r, area, view, xstep, ystep, ctm, id);
+  }
+  b->flush();
+  b->begin_tile(area, view, xstep, ystep, ctm);
   return 0;
 }
-void dev_end_tile(fz_context*, fz_device* d) { of(d)->flush(); }
+void dev_end_tile(fz_context* ctx, fz_device* d) {
+  Bridge* b = of(d);
+  if (fz_device* r = rec(d)) {
+    if (b->nested_tiles() > 0) {
+      --b->nested_tiles();
+      return fz_end_tile(ctx, r);
+    }
+  }
+  b->end_tile();
+}
 void dev_close(fz_context*, fz_device* d) { of(d)->flush(); }
 
 fz_device* new_bridge_device(fz_context* ctx, Bridge* bridge) {

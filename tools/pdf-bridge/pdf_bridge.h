@@ -15,6 +15,8 @@
 //                              colour translation; masks as a 1-bit source painted
 //                              with the brush (0xB8B8)
 //   shadings                   images of the shading, 1:1 on the device
+//   tiling patterns            the tile's drawing, recorded once and played at every
+//                              step of the pattern that the filled area shows
 // What cannot be passed on as it is (transparency, soft masks, blend modes,
 // a clip by a stroke) and every drawing call the driver refuses is counted
 // per page and kind in the page's report.

@@ -222,6 +222,68 @@ TEST_F(PdfBridge, PathsClipsAndImagesArriveAsMuPdfDescribesThem) {
   EXPECT_EQ(r.passed.at("fill path"), 3);
 }
 
+TEST_F(PdfBridge, ShadingsMasksAndTransparencyAreImagesOrReported) {
+  const std::string path = write(
+      "more.pdf",
+      zk_test_make_pdf(
+          // An axial shading clipped to a square; a stencil mask in red; a
+          // half-transparent fill.
+          "q 100 100 50 50 re W n /Sh1 sh Q\n"
+          "q 1 0 0 rg 80 0 0 10 300 600 cm BI /IM true /W 8 /H 1 /BPC 1 ID \xF0 EI Q\n"
+          "q /GS1 gs 0 0 1 rg 400 400 20 20 re f Q\n",
+          "<< /Shading << /Sh1 5 0 R >> /ExtGState << /GS1 6 0 R >> >>",
+          {"<< /ShadingType 2 /ColorSpace /DeviceRGB /Coords [100 0 150 0] /Function << /FunctionType 2 /Domain [0 "
+           "1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >> >>",
+           "<< /Type /ExtGState /ca 0.5 >>"}));
+  std::vector<ZkPdfPageReport> reports;
+  const std::string log = play(path, {1}, &reports);
+  ASSERT_EQ(reports.size(), 1u);
+  const ZkPdfPageReport& r = reports[0];
+  EXPECT_TRUE(r.failed.empty());
+  // The shading as an image of the clip's 100 x 100 device pixels, 1:1 (with
+  // a mask of the pixels it leaves uncovered, if any).
+  EXPECT_EQ(r.passed.at("shading (as an image)"), 1);
+  const auto blits = lines_starting(log, "DrvBitBlt ");
+  ASSERT_EQ(blits.size(), 2u) << log;
+  EXPECT_NE(blits[0].find(" dest=(" + std::to_string(200 - offset_.x) + "," + std::to_string(1284 - offset_.y) + "," +
+                          std::to_string(300 - offset_.x) + "," + std::to_string(1384 - offset_.y) + ")"),
+            std::string::npos)
+      << blits[0];
+  EXPECT_NE(blits[0].find("src=bmf5 100x100"), std::string::npos) << blits[0];
+  // The stencil: a 1-bit source painted with the red brush where it is black.
+  EXPECT_EQ(r.passed.at("image mask"), 1);
+  EXPECT_NE(log.find("DrvBitBlt rop=0xB8B8"), std::string::npos) << log;
+  EXPECT_NE(log.find("src=bmf1 160x20"), std::string::npos) << log;
+  EXPECT_NE(log.find("brush=solid(0xFF0000)"), std::string::npos) << log;
+  // The transparent fill goes out opaque, and the page says so.
+  EXPECT_EQ(r.approximated.at("transparency drawn opaque"), 1);
+  EXPECT_EQ(r.passed.at("fill path"), 1);
+}
+
+TEST_F(PdfBridge, TilingPatternsGoOutTileByTile) {
+  // A 10 x 10 square every 20 points over a 100 x 100 rectangle: 25 tiles.
+  const std::string tile = "0 0 1 rg 0 0 10 10 re f";
+  const std::string path = write(
+      "tiles.pdf", zk_test_make_pdf("/Pattern cs /P1 scn 100 100 100 100 re f\n", "<< /Pattern << /P1 5 0 R >> >>",
+                                    {"<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 20 /YStep "
+                                     "20 /Resources << >> /Length " +
+                                     std::to_string(tile.size()) + " >>\nstream\n" + tile + "\nendstream"}));
+  std::vector<ZkPdfPageReport> reports;
+  const std::string log = play(path, {1}, &reports);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(reports[0].approximated.empty());
+  EXPECT_EQ(reports[0].passed.at("tiling pattern (tile by tile)"), 1);
+  const auto fills = lines_starting(log, "DrvFillPath ");
+  ASSERT_EQ(fills.size(), 25u) << log;
+  // The first tile at the rectangle's corner, the last one 80 points on, each
+  // inside the rectangle's clip.
+  EXPECT_NE(fills[0].find("path=[ M" + device_point(200, 1384)), std::string::npos) << fills[0];
+  EXPECT_NE(fills[24].find("path=[ M" + device_point(360, 1224)), std::string::npos) << fills[24];
+  EXPECT_NE(fills[24].find("clip=rect(" + std::to_string(200 - offset_.x) + "," + std::to_string(1184 - offset_.y)),
+            std::string::npos)
+      << fills[24];
+}
+
 TEST_F(PdfBridge, TextOfARealDocumentGoesOutInItsEmbeddedFonts) {
   ASSERT_TRUE(std::filesystem::exists(kRealPdf)) << "scripts/setup installs glpk-doc";
   std::vector<ZkPdfPageReport> reports;
