@@ -339,4 +339,38 @@ TEST_F(KvtJob, AnEndOfDocumentWhoseBytesCannotBeWrittenFails) {
   zk_eng_delete_dc(std::move(dev));
 }
 
+TEST_F(KvtJob, AResetBetweenPagesKeepsTheJobAndTakesTheNewOrientation) {
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  std::string error;
+  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Reset", nullptr, &error)) << error;
+  ASSERT_TRUE(zk_eng_start_page(dev.get()));
+  ASSERT_EQ(FillRect(dev.get(), {10, 10, 20, 20}, 0), TRUE);
+  // In the middle of a page the reset is refused.
+  std::vector<BYTE> landscape = devmode_;
+  reinterpret_cast<DEVMODEW*>(landscape.data())->dmOrientation = 2;
+  ASSERT_TRUE(kvtTest_SetSetting(&landscape, 0x010E, 1));  // greyscale: a setting the job keeps
+  EXPECT_FALSE(zk_eng_reset_dc(dev.get(), landscape, &error));
+  ASSERT_TRUE(zk_eng_send_page(dev.get()));
+  ASSERT_TRUE(zk_eng_reset_dc(dev.get(), landscape, &error)) << error;
+  ASSERT_TRUE(zk_eng_start_page(dev.get()));
+  ASSERT_EQ(FillRect(dev.get(), {10, 10, 20, 20}, 0), TRUE);
+  ASSERT_TRUE(zk_eng_send_page(dev.get()));
+  ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
+  zk_eng_delete_dc(std::move(dev));
+  KvtDumpResult job = LastJob();
+  ASSERT_TRUE(job.ok) << job.error;
+  std::vector<std::string> codes = kvtDump_codes(job);
+  // One job: one header, two pages, one close and one disable.
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "EA"), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "FF ED"), 2);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "FF F3"), 1);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "FF F5"), 1);
+  // The second page is laid out in landscape, in the job's own colour mode.
+  EXPECT_EQ(FieldsOf(job, "FF E7", 1), "mode=2 value=0");
+  std::string layout = FieldsOf(job, "FF D5", 2);
+  EXPECT_NE(layout.find(" landscape=1 "), std::string::npos) << layout;
+  EXPECT_NE(FieldsOf(job, "FF D5", 1).find(" landscape=0 "), std::string::npos);
+}
+
 }  // namespace

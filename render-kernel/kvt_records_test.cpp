@@ -7,12 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/ddm_value.h"
 #include "platform/base/fault.h"
 #include "platform/base/winerror.h"
 #include "render-kernel/kvt_ctrl.h"
 #include "render-kernel/kvt_draw.h"
 #include "render-kernel/kvt_emit.h"
 #include "render-kernel/kvt_operand.h"
+#include "render-kernel/kvt_path.h"
 #include "render-kernel/testing/kvt_fixture.h"
 #include "tools/kvt-dump/kvt_decode.h"
 
@@ -369,6 +371,18 @@ TEST_F(KvtRecords, PageStoreRecordsFollowTheirOrder) {
             "00 EE storeoutput page=0 kind=1 m11=1 m12=0 m21=0 m22=1 dx=0 dy=0 other=-1 colorMode=2 bin=65535\n"
             "00 EF storedispose\n"
             "FF F5 disable\n");
+}
+
+TEST_F(KvtRecords, StampColourIsASeeThroughPattern) {
+  DWORD red = 0x112233;  // the setting keeps red in its high byte
+  ASSERT_EQ(ddm_SetValue(0x012D, &pdev()->job.devmode, nullptr, 5, 4, &red), DDM_OK);
+  ASSERT_TRUE(SetStampColor(pdev(), KVT_OBJ_BRUSH, 75));
+  ASSERT_TRUE(SetStampColor(pdev(), KVT_OBJ_PEN, 25));
+  EXPECT_EQ(Listing(),
+            "AQ backcolor object=2 mode=2 color=0x332211\n"
+            "AO maskpattern x=0 y=0 object=2 color=0x332211 width=8 height=8 rows=BBBBEEEEBBBBEEEE\n"
+            "AQ backcolor object=1 mode=2 color=0x332211\n"
+            "AO maskpattern x=0 y=0 object=1 color=0x332211 width=8 height=8 rows=AA005500AA005500\n");
 }
 
 }  // namespace

@@ -144,4 +144,24 @@ TEST(PageMatrix, ProductAppliesTheFirstMatrixFirst) {
   EXPECT_EQ(p.y, 2);
 }
 
+TEST(PageMatrix, ALandscapePageTurnsOntoThePortraitSheetAtFullSize) {
+  KvtLayoutInfo l = Layout(Paper(2100, 2970, 50), Paper(2100, 2970, 50));
+  l.landscape = 1;
+  l.orientation = 1;
+  l.nupOutputTurned = 1;
+  FLOATOBJ_XFORM m = PageMatrix(l);
+  EXPECT_EQ(FLOATOBJ_GetFloat(&m.eM11), 0.0f);
+  EXPECT_EQ(FLOATOBJ_GetFloat(&m.eM22), 0.0f);
+  EXPECT_FLOAT_EQ(std::fabs(FLOATOBJ_GetFloat(&m.eM12)), 0.12f);
+  EXPECT_FLOAT_EQ(std::fabs(FLOATOBJ_GetFloat(&m.eM21)), 0.12f);
+  // The landscape page's printable area covers the sheet's printable area.
+  const long double pw = Dev(2870), ph = Dev(2000);
+  for (Pt c : {Map(m, 0, 0), Map(m, pw, 0), Map(m, 0, ph), Map(m, pw, ph)}) {
+    EXPECT_GE(c.x, Points(50) - 1e-4);
+    EXPECT_LE(c.x, Points(2050) + 1e-4);
+    EXPECT_GE(c.y, Points(50) - 1e-4);
+    EXPECT_LE(c.y, Points(2920) + 1e-4);
+  }
+}
+
 }  // namespace
