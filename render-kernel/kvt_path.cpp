@@ -577,8 +577,11 @@ BOOL StrokeAndFillPath_pdl(PDEV* pdev, PATHOBJ* ppo, XFORMOBJ* pxo, BRUSHOBJ* st
   return local_StrokeShape(pdev, ppo, pxo, line, KVT_DRAW_STROKEFILL);
 }
 
-// A drawing result: -1 for a failure of a path call.
-BOOL local_PathResult(PDEV* pdev, BOOL ok) { return ok && !kvt_IsBroken(pdev) ? TRUE : DDI_ERROR; }
+// A path call's result: -1 once the output is broken, else what the drawing gave.
+BOOL local_PathResult(PDEV* pdev, BOOL ok) {
+  if (kvt_IsBroken(pdev)) return DDI_ERROR;
+  return ok ? TRUE : FALSE;
+}
 }  // namespace
 
 // --- entry points ------------------------------------------------------------------------------------------
