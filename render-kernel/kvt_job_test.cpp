@@ -88,15 +88,10 @@ TEST_F(KvtJob, OnePageWithOneRectangleIsTheCanonicalRecordSequence) {
     kvtTest_ExtendedDevmode(handle_, &pd);
     ASSERT_TRUE(kvtTest_SetPrinterSetting(&pd, 0x200D, version));
     ASSERT_TRUE(kvtTest_StorePrinterData(printer_.name, pd));
-    auto dev = CreateDc();
+    auto dev = StartedPage(u"Report");
     ASSERT_NE(dev, nullptr);
-    std::string error;
-    ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Report", nullptr, &error)) << error;
-    ASSERT_TRUE(zk_eng_start_page(dev.get()));
     ASSERT_EQ(FillRect(dev.get(), {100, 200, 300, 400}, 0x112233), TRUE);
-    ASSERT_TRUE(zk_eng_send_page(dev.get()));
-    ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
-    zk_eng_delete_dc(std::move(dev));
+    Finish(std::move(dev));
 
     KvtDumpResult job = LastJob();
     ASSERT_TRUE(job.ok) << job.error << " at " << job.errorOffset;
@@ -108,15 +103,10 @@ TEST_F(KvtJob, OnePageWithOneRectangleIsTheCanonicalRecordSequence) {
 }
 
 TEST_F(KvtJob, CanonicalJobCarriesItsValues) {
-  auto dev = CreateDc();
+  auto dev = StartedPage(u"Report");
   ASSERT_NE(dev, nullptr);
-  std::string error;
-  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Report", nullptr, &error)) << error;
-  ASSERT_TRUE(zk_eng_start_page(dev.get()));
   ASSERT_EQ(FillRect(dev.get(), {100, 200, 300, 400}, 0x112233), TRUE);
-  ASSERT_TRUE(zk_eng_send_page(dev.get()));
-  ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
-  zk_eng_delete_dc(std::move(dev));
+  Finish(std::move(dev));
   KvtDumpResult job = LastJob();
   ASSERT_TRUE(job.ok) << job.error;
   EXPECT_EQ(FieldsOf(job, "FF F4"), "");
@@ -143,11 +133,8 @@ TEST_F(KvtJob, CanonicalJobCarriesItsValues) {
 }
 
 TEST_F(KvtJob, ShortWriteBreaksTheOutputAndEveryLaterDrawingCallFails) {
-  auto dev = CreateDc();
+  auto dev = StartedPage(u"Report");
   ASSERT_NE(dev, nullptr);
-  std::string error;
-  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Report", nullptr, &error)) << error;
-  ASSERT_TRUE(zk_eng_start_page(dev.get()));
   ASSERT_EQ(FillRect(dev.get(), {10, 10, 20, 20}, 0), TRUE);
   // The job's records fill more than one buffer; the next flush is cut short.
   zk_fault_set("WritePrinter:short", 0);
@@ -168,11 +155,8 @@ TEST_F(KvtJob, ShortWriteBreaksTheOutputAndEveryLaterDrawingCallFails) {
 }
 
 TEST_F(KvtJob, DocumentWithoutDrawingSendsNoHeaderAndNoPage) {
-  auto dev = CreateDc();
+  auto dev = StartedPage(u"Empty");
   ASSERT_NE(dev, nullptr);
-  std::string error;
-  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Empty", nullptr, &error)) << error;
-  ASSERT_TRUE(zk_eng_start_page(dev.get()));
   // A second start without a send writes nothing more.
   ASSERT_TRUE(zk_eng_start_page(dev.get()));
   ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
@@ -187,14 +171,9 @@ TEST_F(KvtJob, DocumentWithoutDrawingSendsNoHeaderAndNoPage) {
 TEST_F(KvtJob, BlankPageIsOutputUnlessBlankPagesAreSkipped) {
   for (DWORD skip : {0u, 1u}) {
     ASSERT_TRUE(kvtTest_SetSetting(&devmode_, 0x0536, skip));
-    auto dev = CreateDc();
+    auto dev = StartedPage(u"Blank");
     ASSERT_NE(dev, nullptr);
-    std::string error;
-    ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Blank", nullptr, &error)) << error;
-    ASSERT_TRUE(zk_eng_start_page(dev.get()));
-    ASSERT_TRUE(zk_eng_send_page(dev.get()));
-    ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
-    zk_eng_delete_dc(std::move(dev));
+    Finish(std::move(dev));
     KvtDumpResult job = LastJob();
     ASSERT_TRUE(job.ok) << job.error;
     std::vector<std::string> codes = kvtDump_codes(job);
@@ -204,11 +183,8 @@ TEST_F(KvtJob, BlankPageIsOutputUnlessBlankPagesAreSkipped) {
 }
 
 TEST_F(KvtJob, AbortSendsTheCloseRecordAndNoDisableRecord) {
-  auto dev = CreateDc();
+  auto dev = StartedPage(u"Aborted");
   ASSERT_NE(dev, nullptr);
-  std::string error;
-  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Aborted", nullptr, &error)) << error;
-  ASSERT_TRUE(zk_eng_start_page(dev.get()));
   ASSERT_EQ(FillRect(dev.get(), {10, 10, 20, 20}, 0), TRUE);
   // Keep the spooler job, so that its bytes can be read: end the document
   // with the abort flag through the driver's own entry point.
@@ -325,11 +301,8 @@ TEST_F(KvtJob, AJobWhoseInformationCannotBeFilledDoesNotStart) {
 }
 
 TEST_F(KvtJob, AnEndOfDocumentWhoseBytesCannotBeWrittenFails) {
-  auto dev = CreateDc();
+  auto dev = StartedPage(u"Report");
   ASSERT_NE(dev, nullptr);
-  std::string error;
-  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Report", nullptr, &error)) << error;
-  ASSERT_TRUE(zk_eng_start_page(dev.get()));
   ASSERT_EQ(FillRect(dev.get(), {10, 10, 20, 20}, 0), TRUE);
   ASSERT_TRUE(zk_eng_send_page(dev.get()));
   zk_fault_set("WritePrinter", ERROR_WRITE_FAULT, -1);
@@ -340,13 +313,11 @@ TEST_F(KvtJob, AnEndOfDocumentWhoseBytesCannotBeWrittenFails) {
 }
 
 TEST_F(KvtJob, AResetBetweenPagesKeepsTheJobAndTakesTheNewOrientation) {
-  auto dev = CreateDc();
+  auto dev = StartedPage(u"Reset");
   ASSERT_NE(dev, nullptr);
-  std::string error;
-  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Reset", nullptr, &error)) << error;
-  ASSERT_TRUE(zk_eng_start_page(dev.get()));
   ASSERT_EQ(FillRect(dev.get(), {10, 10, 20, 20}, 0), TRUE);
   // In the middle of a page the reset is refused.
+  std::string error;
   std::vector<BYTE> landscape = devmode_;
   reinterpret_cast<DEVMODEW*>(landscape.data())->dmOrientation = 2;
   ASSERT_TRUE(kvtTest_SetSetting(&landscape, 0x010E, 1));  // greyscale: a setting the job keeps
@@ -355,9 +326,7 @@ TEST_F(KvtJob, AResetBetweenPagesKeepsTheJobAndTakesTheNewOrientation) {
   ASSERT_TRUE(zk_eng_reset_dc(dev.get(), landscape, &error)) << error;
   ASSERT_TRUE(zk_eng_start_page(dev.get()));
   ASSERT_EQ(FillRect(dev.get(), {10, 10, 20, 20}, 0), TRUE);
-  ASSERT_TRUE(zk_eng_send_page(dev.get()));
-  ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
-  zk_eng_delete_dc(std::move(dev));
+  Finish(std::move(dev));
   KvtDumpResult job = LastJob();
   ASSERT_TRUE(job.ok) << job.error;
   std::vector<std::string> codes = kvtDump_codes(job);
