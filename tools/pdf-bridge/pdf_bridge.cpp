@@ -1101,23 +1101,23 @@ bool zk_pdf_info(const std::string& path, ZkPdfDocumentInfo* info, std::string* 
   return ok;
 }
 
-bool zk_pdf_parse_pages(const std::string& spec, int count, std::vector<int>* pages, std::string* error) {
+bool zk_pdf_parse_pages(const std::string& list, int count, std::vector<int>* pages, std::string* error) {
   pages->clear();
-  if (spec.empty()) {
+  if (list.empty()) {
     for (int i = 1; i <= count; ++i) pages->push_back(i);
     return true;
   }
   std::size_t at = 0;
-  while (at <= spec.size()) {
-    const std::size_t end = std::min(spec.find(',', at), spec.size());
-    const std::string part = spec.substr(at, end - at);
+  while (at <= list.size()) {
+    const std::size_t end = std::min(list.find(',', at), list.size());
+    const std::string part = list.substr(at, end - at);
     int from = 0, to = 0;
     char dash = 0, extra = 0;
     const int got = std::sscanf(part.c_str(), "%d%c%d%c", &from, &dash, &to, &extra);
     if (got == 1) to = from;
     if (!(got == 1 || (got == 3 && dash == '-')) || from < 1 || to < from || to > count) {
       if (error)
-        *error = "pages \"" + spec + "\": \"" + part + "\" is not a page or range of 1-" + std::to_string(count);
+        *error = "pages \"" + list + "\": \"" + part + "\" is not a page or range of 1-" + std::to_string(count);
       pages->clear();
       return false;
     }

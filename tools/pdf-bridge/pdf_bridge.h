@@ -44,8 +44,8 @@ struct ZkPdfDocumentInfo {
 bool zk_pdf_info(const std::string& path, ZkPdfDocumentInfo* info, std::string* error);
 
 // Pages by a list such as "1,3-5" (1-based, in the given order); an empty
-// spec is every page. False for a page outside 1..count or a malformed spec.
-bool zk_pdf_parse_pages(const std::string& spec, int count, std::vector<int>* pages, std::string* error);
+// list is every page. False for a page outside 1..count or a malformed list.
+bool zk_pdf_parse_pages(const std::string& list, int count, std::vector<int>* pages, std::string* error);
 
 // Plays the pages on a device inside a started document: for each page
 // zk_eng_start_page, the drawing calls, zk_eng_send_page. Answers false with

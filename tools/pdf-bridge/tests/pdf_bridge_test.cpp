@@ -323,7 +323,7 @@ TEST_F(PdfBridge, TextOfARealDocumentGoesOutInItsEmbeddedFonts) {
 
 TEST(PdfPages, ListsAndRanges) {
   struct Case {
-    const char* spec;
+    const char* list;
     int count;
     std::vector<int> pages;
     bool ok;
@@ -336,8 +336,8 @@ TEST(PdfPages, ListsAndRanges) {
   for (const Case& c : cases) {
     std::vector<int> pages;
     std::string error;
-    EXPECT_EQ(zk_pdf_parse_pages(c.spec, c.count, &pages, &error), c.ok) << c.spec;
-    EXPECT_EQ(pages, c.pages) << c.spec;
+    EXPECT_EQ(zk_pdf_parse_pages(c.list, c.count, &pages, &error), c.ok) << c.list;
+    EXPECT_EQ(pages, c.pages) << c.list;
   }
 }
 
