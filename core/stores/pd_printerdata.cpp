@@ -10,6 +10,7 @@
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/dm_devmode.h"
 #include "core/devmode/preconfig_file.h"
+#include "core/devmode/upgrade_printerdata.h"
 #include "core/settings/ddm_value.h"
 #include "core/stores/curuser.h"
 #include "core/stores/pd_registry.h"
@@ -101,11 +102,13 @@ BOOL pd_GetPrinterData(HANDLE printer, BYTE* out, Finfo* finfo, DmBuild build) {
     DWORD storedBytes = static_cast<DWORD>(stored.size());
     if (stored.size() < DDM_PRINTERDATA_SIZE) stored.resize(DDM_PRINTERDATA_SIZE, 0);
     mergeUserSettings(printer, finfo, stored.data(), build);
-    // A block of this layout must be stored whole; one of another layout falls
-    // back to the defaults until the printer-data upgrade converts it.
+    // A block of this layout must be stored whole; one of another layout is
+    // converted, read within what was stored and what the block says it holds.
     if (readWord(stored.data(), 0x200B) == PD_LAYOUT_VERSION && storedBytes >= DDM_PRINTERDATA_SIZE) {
       std::memcpy(out, stored.data(), DDM_PRINTERDATA_SIZE);
       copied = true;
+    } else {
+      copied = CommonConvertPrinterData(stored.data(), storedBytes, out, finfo, build) != UPGRADE_FAILED;
     }
   }
   if (!copied && !defaultBlock(finfo, out)) return FALSE;

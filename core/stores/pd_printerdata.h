@@ -13,9 +13,10 @@
 inline constexpr WORD PD_STRUCTURE_VERSION = 0x5120;
 inline constexpr WORD PD_LAYOUT_VERSION = 0x1006;
 
-// Fills out (4,744 bytes) from the stored block, or with the defaults when none
-// can be read or the stored block has another layout; merges the user's
-// settings record and applies the pre-configuration's enforced entries.
+// Fills out (4,744 bytes) from the stored block (one of another layout
+// converted by CommonConvertPrinterData), or with the defaults when none can be
+// read; merges the user's settings record and applies the pre-configuration's
+// enforced entries.
 // 1 when out holds a block, 0 for a null argument or when not even the
 // defaults could be built (out is then unchanged). The newer build loads the
 // user's record with its printer-wide fallback and no account-mode reset.

@@ -125,7 +125,7 @@ TEST_F(PrinterDataBlock, TheUsersValuesSurviveASaveAndAReloadInANewProcess) {
   EXPECT_EQ(runReloadChild("Ann Owner"), 0);
 }
 
-TEST_F(PrinterDataBlock, StoredBlocksOfAnotherLayoutOrTooShortGiveTheDefaults) {
+TEST_F(PrinterDataBlock, StoredBlocksOfAnotherLayoutAreConvertedAndShortOnesGiveTheDefaults) {
   std::vector<BYTE> defaults = modelDefaults(finfo);
   std::vector<BYTE> mine = defaults;
   setString(mine.data(), 0x1401, u"kept");  // not a per-user setting
@@ -136,7 +136,8 @@ TEST_F(PrinterDataBlock, StoredBlocksOfAnotherLayoutOrTooShortGiveTheDefaults) {
     bool kept;
   };
   for (Case c : {Case{"this layout", 0x1006, DDM_PRINTERDATA_SIZE, true}, Case{"longer", 0x1006, 5000, true},
-                 Case{"other layout", 0x1005, DDM_PRINTERDATA_SIZE, false},
+                 Case{"older layout, converted", 0x1005, DDM_PRINTERDATA_SIZE, true},
+                 Case{"newer layout", 0x1007, DDM_PRINTERDATA_SIZE, false},
                  Case{"short", 0x1006, DDM_PRINTERDATA_SIZE - 1, false}, Case{"header only", 0x1006, 4, false}}) {
     std::vector<BYTE> stored = mine;
     stored[4] = static_cast<BYTE>(c.layout);
