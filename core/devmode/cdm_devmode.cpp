@@ -46,6 +46,8 @@ int cdm_PutNumber(WORD id, BYTE* devmode, std::size_t devmodeBytes, BYTE* printe
   if (dma_GetInfo(id, &type, nullptr, nullptr, nullptr, devmode, printerData, nullptr, nullptr, nullptr) != DDM_OK)
     return 0;
   if (type == CDM_TYPE_STRING || type == CDM_TYPE_LOGFONT || cdm_TypeSize(type) == 0) return 0;
+  // A flag is set by any non-zero number (the settings layer tests one byte only).
+  if (type == CDM_TYPE_FLAG) value = value != 0 ? 1 : 0;
   return ddm_SetValue(id, devmode, printerData, type, cdm_TypeSize(type), &value) == DDM_OK ? 1 : 0;
 }
 

@@ -22,7 +22,8 @@ int cdm_SetValue(WORD id, BYTE* devmode, BYTE* printerData, DWORD size, WORD typ
 // One number of a setting in the caller's blocks, by the setting's stored
 // type; the devmode of devmodeBytes bytes must hold the setting (public part
 // 220, private 1,556, NonDevDat 5,380 bytes). Numbers read zero-extended; read
-// a signed 16-bit setting through static_cast<SHORT>. 1, or 0 (nothing written).
+// a signed 16-bit setting through static_cast<SHORT>; any non-zero number sets
+// a flag. 1, or 0 (nothing written).
 int cdm_GetNumber(WORD id, const BYTE* devmode, std::size_t devmodeBytes, const BYTE* printerData, DWORD* value);
 int cdm_PutNumber(WORD id, BYTE* devmode, std::size_t devmodeBytes, BYTE* printerData, DWORD value);
 
