@@ -21,12 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > 3 && data[0] == 'T') {
     // 'T', a 16-bit length, then (offset, byte) triples laid over the default devmode.
     const std::size_t length = static_cast<std::size_t>(data[1] | (data[2] << 8)) % (KVTDM_EXT_SIZE + 64);
-    input.assign(length, 0);
-    if (length != 0) std::memcpy(input.data(), p.devmode.data(), std::min(length, p.devmode.size()));
-    for (std::size_t i = 3; i + 2 < size; i += 3) {
-      const std::size_t off = static_cast<std::size_t>(data[i] | (data[i + 1] << 8));
-      if (off < input.size()) input[off] = data[i + 2];
-    }
+    input = fuzz_OverDefaultDevmode(p, length, data, size, 3);
   } else {
     input.assign(data, data + size);
   }

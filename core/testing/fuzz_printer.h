@@ -5,7 +5,9 @@
 // default full devmode and printer data. Made once per process; header only.
 #pragma once
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -73,4 +75,17 @@ inline const FuzzPrinter& fuzz_SamplePrinter() {
     return w;
   }();
   return *made;
+}
+
+// A devmode of length bytes: the printer's default devmode, over which the
+// (16-bit offset, byte) triples of data[start..size) are laid.
+inline std::vector<BYTE> fuzz_OverDefaultDevmode(const FuzzPrinter& p, std::size_t length, const std::uint8_t* data,
+                                                 std::size_t size, std::size_t start) {
+  std::vector<BYTE> dm(length, 0);
+  if (length != 0) std::memcpy(dm.data(), p.devmode.data(), length < p.devmode.size() ? length : p.devmode.size());
+  for (std::size_t i = start; i + 2 < size; i += 3) {
+    const std::size_t off = static_cast<std::size_t>(data[i] | (data[i + 1] << 8));
+    if (off < dm.size()) dm[off] = data[i + 2];
+  }
+  return dm;
 }

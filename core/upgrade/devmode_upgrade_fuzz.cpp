@@ -21,16 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A 16-bit length (or structure version), then (offset, byte) triples over the default devmode.
     const WORD word = static_cast<WORD>(data[1] | (data[2] << 8));
     const std::size_t length = data[0] == 'T' ? word % (KVTDM_FULL_SIZE + 2700) : KVTDM_FULL_SIZE;
-    input.assign(length, 0);
-    if (length != 0) std::memcpy(input.data(), p.devmode.data(), std::min(length, p.devmode.size()));
+    input = fuzz_OverDefaultDevmode(p, length, data, size, 3);
     if (data[0] == 'V') {
       std::memcpy(input.data() + 220, &word, 2);
       const WORD older = 0x1005;
       std::memcpy(input.data() + 222, &older, 2);
-    }
-    for (std::size_t i = 3; i + 2 < size; i += 3) {
-      const std::size_t off = static_cast<std::size_t>(data[i] | (data[i + 1] << 8));
-      if (off < input.size()) input[off] = data[i + 2];
     }
   } else {
     input.assign(data, data + size);

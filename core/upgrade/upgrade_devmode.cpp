@@ -325,35 +325,24 @@ int UpgradeUserSelDevmode(HANDLE printer, const BYTE* old, std::size_t oldSize, 
   // A favourite is the user's own: the printer's stored data stay as they are.
   int rc = UpgradeDefaultDevmode(old, oldSize, result.data(), KVTDM_APP_SIZE, name.empty() ? nullptr : name.c_str(),
                                  finfo, DmOrigin::Document, build);
-  if (rc == UPGRADE_COPIED) {
-    // Its NonDevDat as far as the favourite holds it, over the defaults.
+  if (rc == UPGRADE_COPIED || rc == UPGRADE_UPGRADED || rc == UPGRADE_DEFAULTS) {
     std::vector<BYTE> defaults(KVTDM_FULL_SIZE, 0);
     WorkDevmode work{finfo, defaults.data(), nullptr, build};
     if (!work.defaults()) {
       rc = UPGRADE_FAILED;
     } else {
-      std::memcpy(result.data() + KVTDM_NONDEVDAT_OFFSET, defaults.data() + KVTDM_NONDEVDAT_OFFSET,
-                  KVTDM_NONDEVDAT_SIZE);
-      if (old != nullptr && oldSize > KVTDM_NONDEVDAT_OFFSET)
-        std::memcpy(result.data() + KVTDM_NONDEVDAT_OFFSET, old + KVTDM_NONDEVDAT_OFFSET,
-                    std::min(KVTDM_NONDEVDAT_SIZE, oldSize - KVTDM_NONDEVDAT_OFFSET));
-    }
-  } else if (rc == UPGRADE_UPGRADED || rc == UPGRADE_DEFAULTS) {
-    std::vector<BYTE> defaults(KVTDM_FULL_SIZE, 0);
-    WorkDevmode work{finfo, defaults.data(), nullptr, build};
-    if (!work.defaults()) {
-      rc = UPGRADE_FAILED;
-    } else {
-      std::memcpy(result.data() + KVTDM_NONDEVDAT_OFFSET, defaults.data() + KVTDM_NONDEVDAT_OFFSET,
-                  KVTDM_NONDEVDAT_SIZE);
-      if (rc == UPGRADE_UPGRADED) {
-        // What the old devmode holds behind its own dmSize + dmDriverExtra is its NonDevDat.
-        const std::size_t claimed = oldSize >= KVTDM_SIZE_FIELDS_END ? kvtdm_ClaimedSize(old) : oldSize;
-        const std::size_t behind = oldSize > claimed ? std::min(KVTDM_NONDEVDAT_SIZE, oldSize - claimed) : 0;
-        if (behind != 0) std::memcpy(result.data() + KVTDM_NONDEVDAT_OFFSET, old + claimed, behind);
-        WorkDevmode out{finfo, result.data(), nullptr, build};
-        if (!out.putDefault(0x0701)) rc = UPGRADE_FAILED;
-      }
+      BYTE* nonDevDat = result.data() + KVTDM_NONDEVDAT_OFFSET;
+      std::memcpy(nonDevDat, defaults.data() + KVTDM_NONDEVDAT_OFFSET, KVTDM_NONDEVDAT_SIZE);
+      // The favourite's own NonDevDat, as far as it holds one: behind the
+      // application form when it was copied, behind its own dmSize +
+      // dmDriverExtra when it was upgraded.
+      std::size_t from = oldSize;
+      if (rc == UPGRADE_COPIED) from = KVTDM_NONDEVDAT_OFFSET;
+      if (rc == UPGRADE_UPGRADED) from = oldSize >= KVTDM_SIZE_FIELDS_END ? kvtdm_ClaimedSize(old) : oldSize;
+      if (old != nullptr && oldSize > from)
+        std::memcpy(nonDevDat, old + from, std::min(KVTDM_NONDEVDAT_SIZE, oldSize - from));
+      WorkDevmode out{finfo, result.data(), nullptr, build};
+      if (rc == UPGRADE_UPGRADED && !out.putDefault(0x0701)) rc = UPGRADE_FAILED;
     }
   }
   cddd_Close(finfo);
