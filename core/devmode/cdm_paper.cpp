@@ -392,9 +392,10 @@ int cdmPaperInfoDefaultSet(Finfo*, BYTE* devmode, std::size_t devmodeBytes, cons
   if (info->pDevMode == nullptr) return 0;
   // The stored devmode is read only within what it claims and what came back.
   const auto* stored = reinterpret_cast<const BYTE*>(info->pDevMode);
-  const std::size_t available = buffer.data() + buffer.size() - stored;
+  if (stored < buffer.data() || stored >= buffer.data() + buffer.size()) return 0;
+  const std::size_t available = static_cast<std::size_t>(buffer.data() + buffer.size() - stored);
   std::vector<BYTE> publicPart(KVTDM_PUBLIC_SIZE, 0);
-  if (available < 72) return 0;
+  if (available < KVTDM_SIZE_FIELDS_END) return 0;
   std::memcpy(publicPart.data(), stored, std::min({available, kvtdm_ClaimedSize(stored), KVTDM_PUBLIC_SIZE}));
   PaperFields f;
   DWORD value = 0;

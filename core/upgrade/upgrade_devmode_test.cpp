@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/ddd/qzlib_device.h"
 #include "core/settings/ddm_value.h"
 #include "core/stores/fax_list.h"
 #include "core/stores/nondev.h"
@@ -389,6 +390,44 @@ TEST_F(DevmodeUpgrade, FavouritesKeepTheirNonDevDat) {
   EXPECT_EQ(std::vector<BYTE>(result.begin(), result.begin() + KVTDM_APP_SIZE), Defaults());
   EXPECT_EQ(UpgradeUserSelDevmode(printer, old.data(), old.size(), result.data(), 1556), UPGRADE_FAILED);
   EXPECT_EQ(UpgradeUserSelDevmode(nullptr, old.data(), old.size(), result.data(), result.size()), UPGRADE_FAILED);
+}
+
+}  // namespace
+
+namespace {
+
+// A model of a later format whose capabilities include saddle stapling (bit 45).
+class DevmodeUpgradeSaddle : public DevmodeUpgrade {
+ public:
+  DevmodeUpgradeSaddle() {
+    sourceEdits = {{"format    0x500", "format    0x1600"}, {"item 39 [0x00000003]", "item 39 [0x00002003]"}};
+  }
+};
+
+TEST_F(DevmodeUpgradeSaddle, SaddleStaplingMovesToTheBookletSettings) {
+  ASSERT_TRUE(qzLib_CheckCapability_Indirect(finfo->main, qzLib_CapabilityBit(0x2D)));
+  struct Case {
+    DWORD binding;  // 0x0141
+    DWORD saddle;   // 0x0530
+    DWORD outSaddle, outStaple, outBooklet, outFold;
+  };
+  const DWORD keep = 0xFFFFFFFF;
+  for (const Case& c : {Case{2, 1, 0, 11, 5, 2}, Case{2, 0, 0, keep, keep, keep}, Case{1, 1, 0, keep, keep, keep}}) {
+    std::vector<BYTE> dm = Current(0x5010, 0x1005);
+    Set(0x0141, dm, c.binding);
+    Set(0x0530, dm, c.saddle);
+    ASSERT_EQ(Upgrade(dm), UPGRADE_UPGRADED);
+    EXPECT_EQ(Get(0x0530, out), c.outSaddle);
+    EXPECT_EQ(Get(0x0140, out), c.outStaple == keep ? Get(0x0140, dm) : c.outStaple);
+    EXPECT_EQ(Get(0x01C0, out), c.outBooklet == keep ? Get(0x01C0, dm) : c.outBooklet);
+    EXPECT_EQ(Get(0x01D1, out), c.outFold == keep ? Get(0x01D1, dm) : c.outFold);
+  }
+  // From 0x5040 on the setting stays.
+  std::vector<BYTE> dm = Current(0x5040, 0x1005);
+  Set(0x0141, dm, 1);
+  Set(0x0530, dm, 1);
+  ASSERT_EQ(Upgrade(dm), UPGRADE_UPGRADED);
+  EXPECT_EQ(Get(0x0530, out), 1u);
 }
 
 }  // namespace
