@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/common/qzlib_module.h"
+#include "core/common/stamp_record.h"
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/dm_devmode.h"
 #include "core/devmode/dm_tables.h"
@@ -59,35 +60,10 @@ DWORD local_Dword(const CdmHandlerParam* p) { return static_cast<DWORD>(p->value
 
 bool local_IsCheck(WORD mode) { return mode == CDM_MODE_CHECK || mode == CDM_MODE_LENIENT; }
 
-// Numbers of a resource string (at most 11 characters), 0 when missing or not a number.
-LONG local_ResourceNumber(UINT id) {
-  WCHAR buf[12] = {};
-  const int n = cdm_LoadResourceString(id, buf, 12);
-  LONG v = 0;
-  bool neg = false;
-  int i = 0;
-  if (n > 0 && buf[0] == u'-') {
-    neg = true;
-    i = 1;
-  }
-  for (; i < n && buf[i] >= u'0' && buf[i] <= u'9'; ++i) v = v * 10 + (buf[i] - u'0');
-  return neg ? -v : v;
-}
-
-// The default header and footer font: sizes and names from the resource file,
-// "Undefined" as the face name when the string is missing.
+// The default header and footer font (sizes and names from the resource file).
 LOGFONTW local_DefaultHeaderLogFont() {
   LOGFONTW f{};
-  f.lfHeight = local_ResourceNumber(5156);
-  f.lfEscapement = local_ResourceNumber(5172);
-  f.lfOrientation = local_ResourceNumber(5173);
-  f.lfWeight = 400;
-  f.lfCharSet = static_cast<BYTE>(local_ResourceNumber(1790));
-  f.lfQuality = 2;
-  if (cdm_LoadResourceString(1812, f.lfFaceName, LF_FACESIZE) <= 0) {
-    const std::u16string_view undefined = u"Undefined";
-    std::memcpy(f.lfFaceName, undefined.data(), undefined.size() * sizeof(WCHAR));
-  }
+  SetDefaultHeaderLogFont(&f);
   return f;
 }
 
