@@ -1,6 +1,7 @@
 #include "core/common/stamp_record.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -32,18 +33,19 @@ void local_LoadText(UINT id, WCHAR* out, int capacity)
 }
 
 // The decimal number of a resource string of at most 11 characters; 0 when
-// missing or not a number.
+// missing, not a number or beyond 32 bits.
 LONG local_LoadNumber(UINT id)
 {
   WCHAR text[12] = {};
   HINSTANCE resources = resource_get_hInstance();
   const int n = resources ? LoadStringW(resources, id, text, 12) : 0;
-  LONG value = 0;
+  long long value = 0;
   int i = 0;
   const bool negative = n > 0 && text[0] == u'-';
   if (negative) i = 1;
   for (; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i) value = value * 10 + (text[i] - u'0');
-  return negative ? -value : value;
+  if (negative) value = -value;
+  return value < INT32_MIN || value > INT32_MAX ? 0 : static_cast<LONG>(value);
 }
 
 }  // namespace

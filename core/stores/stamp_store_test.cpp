@@ -37,7 +37,7 @@ std::map<UINT, std::u16string> stampStrings()
       {1812, u"Header Face"},
   };
   for (UINT id = 5149; id <= 5156; ++id) s[id] = u16(std::to_string(id - 5100));  // heights 49-56
-  for (UINT id = 5158; id <= 5173; ++id) s[id] = u16(std::to_string((id - 5158) * 100 - 300));
+  for (UINT id = 5158; id <= 5173; ++id) s[id] = u16(std::to_string((static_cast<int>(id) - 5158) * 100 - 300));
   return s;
 }
 
@@ -181,14 +181,15 @@ TEST_F(Stamps, BuiltInRecordsComeFromTheRowsAndTheResourceStrings)
 
 TEST_F(Stamps, MissingStringsAreUndefined)
 {
-  ZkTestDriverResources none({{1790, u"128"}});
+  ZkTestDriverResources none({{1790, u"128"}, {5150, u"99999999999"}, {5160, u"-2147483648"}});
   BYTE r[STAMP_RECORD_BYTES];
   SetValueStampInfo(r, QzStampValue[0]);
   EXPECT_EQ(fieldName(r), u"Undefined");
   LOGFONTW f{};
   std::memcpy(&f, r + STAMP_OFF_FONT, sizeof(f));
   EXPECT_EQ(std::u16string(f.lfFaceName), u"Undefined");
-  EXPECT_EQ(f.lfHeight, 0);
+  EXPECT_EQ(f.lfHeight, 0);  // beyond 32 bits
+  EXPECT_EQ(f.lfEscapement, INT32_MIN);
   EXPECT_EQ(f.lfCharSet, 128);
 }
 
