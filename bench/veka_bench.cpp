@@ -1,20 +1,26 @@
-// VEKA line encoder throughput on A4 lines at 600 dpi (4,961 pixels), at 8,
-// 24 and 32 bits per pixel, for photo-like, text-like and flat content.
-// Reports source bytes per second.
+// VEKA line encoder on A4 lines at 600 dpi (4,961 pixels), at 8, 24 and 32
+// bits per pixel, for photo-like, text-like and flat content, each beside a
+// peer on the same bytes: zlib at level 1 for photos, memcpy for text and
+// flat lines. Speeds are source bytes per second; "ratio" is peer time / our
+// time, "vs_zlib_size" our output size / zlib's.
 #include <benchmark/benchmark.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "thunk-libs/veka_enc.h"
 
 namespace {
 
 constexpr unsigned kWidth = 4961;   // 210 mm at 600 dpi
 constexpr unsigned kDistinctLines = 64;
+constexpr unsigned kLinesPerRound = 256;
 
 enum Content { kPhoto, kText, kFlat };
 
@@ -55,23 +61,57 @@ void BM_VekaEncode(benchmark::State& state) {
   const auto content = static_cast<Content>(state.range(1));
   const unsigned p = bpp / 8;
   const auto lines = makeLines(content, p);
+  const std::size_t lineBytes = std::size_t{kWidth} * p;
   std::vector<std::uint8_t> out(kWidth * 8 + 64);
-  const unsigned linesPerIteration = 256;
-  std::int64_t compressed = 0;
-  for (auto _ : state) {
+  std::int64_t oursBytes = 0;
+  std::int64_t zlibBytes = 0;
+
+  auto ours = [&] {
     VekaEncoder* enc = vekaEncInit(kWidth, 0, bpp);
-    for (unsigned y = 0; y < linesPerIteration; ++y) {
-      const int n = vekaEncLine(enc, lines[y % kDistinctLines].data(), out.data(), static_cast<UINT>(out.size()));
-      compressed += n;
-    }
-    compressed += vekaEncTerminate(enc, out.data(), static_cast<UINT>(out.size()));
+    std::int64_t n = 0;
+    for (unsigned y = 0; y < kLinesPerRound; ++y)
+      n += vekaEncLine(enc, lines[y % kDistinctLines].data(), out.data(), static_cast<UINT>(out.size()));
+    n += vekaEncTerminate(enc, out.data(), static_cast<UINT>(out.size()));
     benchmark::DoNotOptimize(out.data());
+    oursBytes = n;
+  };
+  // One deflate stream over the same lines, fed a line at a time.
+  auto zlib = [&] {
+    z_stream z{};
+    deflateInit(&z, 1);
+    std::int64_t n = 0;
+    for (unsigned y = 0; y <= kLinesPerRound; ++y) {
+      const bool last = y == kLinesPerRound;
+      z.next_in = last ? nullptr : const_cast<Bytef*>(lines[y % kDistinctLines].data());
+      z.avail_in = last ? 0 : static_cast<uInt>(lineBytes);
+      do {
+        z.next_out = out.data();
+        z.avail_out = static_cast<uInt>(out.size());
+        deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+        n += static_cast<std::int64_t>(out.size() - z.avail_out);
+      } while (z.avail_out == 0 || (z.avail_in != 0));
+    }
+    deflateEnd(&z);
+    benchmark::DoNotOptimize(out.data());
+    zlibBytes = n;
+  };
+  // The lines copied into a page buffer, as a raw page would be stored.
+  std::vector<std::uint8_t> page(lineBytes * kLinesPerRound);
+  auto copy = [&] {
+    for (unsigned y = 0; y < kLinesPerRound; ++y)
+      std::memcpy(page.data() + y * lineBytes, lines[y % kDistinctLines].data(), lineBytes);
+    benchmark::DoNotOptimize(page.data());
+  };
+
+  const double source = static_cast<double>(lineBytes) * kLinesPerRound;
+  if (content == kPhoto) bench::sideBySide(state, "zlib1", source, ours, zlib);
+  else bench::sideBySide(state, "memcpy", source, ours, copy);
+  if (content == kPhoto) {
+    state.counters["out_MB"] = static_cast<double>(oursBytes) / 1e6;
+    state.counters["vs_zlib_size"] = static_cast<double>(oursBytes) / static_cast<double>(zlibBytes);
+  } else {
+    state.counters["compression"] = source / static_cast<double>(oursBytes);
   }
-  const std::int64_t source = static_cast<std::int64_t>(state.iterations()) * linesPerIteration * kWidth * p;
-  state.SetBytesProcessed(source);
-  state.counters["ratio"] = compressed > 0 ? static_cast<double>(source) / static_cast<double>(compressed) : 0.0;
-  state.counters["lines_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * linesPerIteration, benchmark::Counter::kIsRate);
 }
 
 }  // namespace
@@ -79,4 +119,5 @@ void BM_VekaEncode(benchmark::State& state) {
 BENCHMARK(BM_VekaEncode)
     ->ArgNames({"bpp", "content"})
     ->ArgsProduct({{8, 24, 32}, {kPhoto, kText, kFlat}})
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
