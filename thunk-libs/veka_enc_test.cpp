@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "thunk-libs/testing/veka_decode.h"
+#include "thunk-libs/testing/veka_enc_reference.h"
 
 namespace {
 
@@ -359,6 +360,89 @@ TEST(VekaEncoder, RandomImagesRoundTripAtEveryDepth) {
       const VekaDecoded d = vekaDecode(e.stream, width, bpp);
       ASSERT_TRUE(d.ok) << d.error;
       ASSERT_EQ(d.lines, lines);
+    }
+  }
+}
+
+// Lines where long runs dominate: flat lines (runs that stay open across
+// lines and pass the 17,057-pixel chunk), text-like strokes on a background,
+// and stripes the diagonal references copy.
+std::vector<Bytes> runImage(std::mt19937& rng, unsigned width, unsigned bpp, unsigned count) {
+  const unsigned p = bpp / 8;
+  const std::uint8_t background = rng() % 2 ? 0x00 : 0xFF;
+  std::vector<Bytes> lines;
+  for (unsigned y = 0; y < count; ++y) {
+    Bytes line(static_cast<std::size_t>(width) * p, background);
+    const unsigned kind = rng() % 4;
+    const unsigned period = 2 + rng() % 70;
+    const unsigned phase = rng() % period;
+    for (unsigned x = 0; x < width; ++x) {
+      bool ink = false;
+      switch (kind) {
+        case 0: break;
+        case 1: ink = (x + phase) % period < period / 3 || rng() % 97 == 0; break;
+        case 2: ink = (x + y) % period < 2; break;
+        default: ink = rng() % 400 == 0; break;
+      }
+      if (ink)
+        for (unsigned k = 0; k < p; ++k) line[x * p + k] = static_cast<std::uint8_t>(0x10 + k);
+    }
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+struct Streams {
+  std::vector<int> results;  // each line's, then the end's
+  Bytes bytes;
+};
+
+// One image through the encoder and through the first encoder, each call
+// given `room(y)` bytes of a larger buffer.
+template <typename Room>
+std::pair<Streams, Streams> encodeBoth(unsigned width, unsigned bpp, const std::vector<Bytes>& lines, Room room) {
+  std::pair<Streams, Streams> s;
+  VekaEncoder* enc = vekaEncInit(width, 0, bpp);
+  veka_reference::Encoder* ref = veka_reference::encInit(width, 0, bpp);
+  Bytes out(static_cast<std::size_t>(width) * 8 + 64);
+  auto take = [&](Streams& t, int n) {
+    t.results.push_back(n);
+    if (n > 0) t.bytes.insert(t.bytes.end(), out.begin(), out.begin() + n);
+  };
+  for (std::size_t y = 0; y < lines.size(); ++y) {
+    const UINT cap = std::min<UINT>(room(y), static_cast<UINT>(out.size()));
+    take(s.first, vekaEncLine(enc, lines[y].data(), out.data(), cap));
+    take(s.second, veka_reference::encLine(ref, lines[y].data(), out.data(), cap));
+  }
+  take(s.first, vekaEncTerminate(enc, out.data(), static_cast<UINT>(out.size())));
+  take(s.second, veka_reference::encTerminate(ref, out.data(), static_cast<UINT>(out.size())));
+  return s;
+}
+
+TEST(VekaEncoder, StreamsEqualTheFirstEncodersOnRandomImages) {
+  // Every depth, widths from 1 to long lines, noisy and run-heavy images,
+  // ample and short room.
+  for (bool baseline : {false}) {
+    for (unsigned seed = 1; seed <= 240; ++seed) {
+      std::mt19937 rng(seed * 7919);
+      for (unsigned bpp : {8u, 24u, 32u}) {
+        const unsigned width = seed % 12 == 0 ? 1 + rng() % 16378 : 1 + rng() % (seed % 3 ? 80 : 700);
+        const unsigned count = 1 + rng() % 10;
+        const std::vector<Bytes> lines =
+            seed % 2 ? randomImage(rng, width, bpp, count) : runImage(rng, width, bpp, count);
+        SCOPED_TRACE(testing::Message() << (baseline ? "baseline" : "wide") << ", seed " << seed << ", " << bpp
+                                        << " bpp, width " << width);
+        const auto ample = encodeBoth(width, bpp, lines, [](std::size_t) { return ~0u; });
+        ASSERT_EQ(ample.first.results, ample.second.results);
+        ASSERT_EQ(ample.first.bytes, ample.second.bytes);
+        // A call with too little room fails in both at the same line.
+        const unsigned shortBy = 1 + rng() % 9;
+        const auto tight = encodeBoth(width, bpp, lines, [&](std::size_t y) {
+          const int n = ample.first.results[y];
+          return y + 1 == lines.size() ? static_cast<UINT>(std::max(0, n - static_cast<int>(shortBy))) : ~0u;
+        });
+        ASSERT_EQ(tight.first.results, tight.second.results);
+      }
     }
   }
 }
