@@ -2,33 +2,46 @@
 // five neighbouring reference pixels (kept in a move-to-front list) or a
 // literal of byte differences to its left neighbour; two symbol tables are
 // switched at line ends by a literal/run balance.
+//
+// How it keeps up with its input: lines stay packed (3 bytes a pixel at
+// 24 bpp, so a line is copied, never widened), and a 32-byte window of the
+// line is compared with all five references at once. The equality masks give
+// every reference's run length by a bit count and serve the following pixels
+// until the window runs short; a run longer than the window is measured on
+// with wide compares. The move-to-front list is one of its 120 orders, stepped
+// by table, and bits leave the accumulator 8 bytes at a time while the output
+// has room.
 #include "thunk-libs/veka_enc.h"
+
+#include <immintrin.h>
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <utility>
 
-static_assert(std::endian::native == std::endian::little, "run matching reads pixel words little-endian");
-
 namespace {
 
-struct Code {
-  std::uint32_t bits;
-  std::uint8_t len;
-};
+// A code as one word: its bits above, their count in the low 6 bits.
+using Packed = std::uint32_t;
+constexpr Packed pack(std::uint32_t bits, unsigned len) { return bits << 6 | len; }
+constexpr std::uint32_t bitsOf(Packed c) { return c >> 6; }
+constexpr unsigned lenOf(Packed c) { return c & 63; }
 
 // Symbols: 0 literal, 1-5 run at code position 1-5, 6 escape.
 constexpr int SYM_LITERAL = 0;
 constexpr int SYM_RUN1 = 1;
 constexpr int SYM_ESCAPE = 6;
-constexpr Code kSymbols[2][7] = {
-    {{0b10, 2}, {0b0, 1}, {0b110, 3}, {0b11100, 5}, {0b11101, 5}, {0b11110, 5}, {0b11111, 5}},
-    {{0b0, 1}, {0b10, 2}, {0b110, 3}, {0b11100, 5}, {0b11101, 5}, {0b11110, 5}, {0b11111, 5}},
+constexpr Packed kSymbols[2][7] = {
+    {pack(0b10, 2), pack(0b0, 1), pack(0b110, 3), pack(0b11100, 5), pack(0b11101, 5), pack(0b11110, 5),
+     pack(0b11111, 5)},
+    {pack(0b0, 1), pack(0b10, 2), pack(0b110, 3), pack(0b11100, 5), pack(0b11101, 5), pack(0b11110, 5),
+     pack(0b11111, 5)},
 };
 
 // Run length classes: lengths base .. base + 2^extra - 1 share one class code.
@@ -55,11 +68,11 @@ constexpr LengthClass kDiffClasses[] = {
 // Whole run-length codes (class code and extra bits) for the short lengths.
 constexpr std::uint32_t kShortRunLimit = kLongRunClass.base;
 constexpr auto kShortRunCodes = [] {
-  std::array<Code, kShortRunLimit> table{};
+  std::array<Packed, kShortRunLimit> table{};
   for (std::uint32_t len = 1; len < kShortRunLimit; ++len) {
     for (const LengthClass& c : kRunClasses) {
       if (len >= c.base && len < c.base + (1u << c.extraBits)) {
-        table[len] = {(c.code << c.extraBits) | (len - c.base), static_cast<std::uint8_t>(c.codeLen + c.extraBits)};
+        table[len] = pack((c.code << c.extraBits) | (len - c.base), c.codeLen + c.extraBits);
         break;
       }
     }
@@ -70,7 +83,7 @@ constexpr auto kShortRunCodes = [] {
 // Difference codes by signed difference d + 255 (d = current - left, -255..255).
 // The signed value matters: +128 and -128 are the same byte step but code apart.
 constexpr auto kDiffCodes = [] {
-  std::array<Code, 511> table{};
+  std::array<Packed, 511> table{};
   for (int d = -255; d <= 255; ++d) {
     std::uint32_t sign = d < 0 ? 1 : 0;
     std::uint32_t m = static_cast<std::uint32_t>(d < 0 ? -d : d);
@@ -78,16 +91,15 @@ constexpr auto kDiffCodes = [] {
       m = 256 - m;
       sign ^= 1;
     }
-    Code code{};
+    Packed code = 0;
     if (m == 0) {
-      code = {0b000, 3};
+      code = pack(0b000, 3);
     } else if (m == 1) {
-      code = {sign ? 0b010u : 0b001u, 3};
+      code = pack(sign ? 0b010u : 0b001u, 3);
     } else {
       for (const LengthClass& c : kDiffClasses) {
         if (m >= c.base && m < c.base + (1u << c.extraBits)) {
-          code = {(((c.code << 1) | sign) << c.extraBits) | (m - c.base),
-                  static_cast<std::uint8_t>(c.codeLen + 1 + c.extraBits)};
+          code = pack((((c.code << 1) | sign) << c.extraBits) | (m - c.base), c.codeLen + 1u + c.extraBits);
           break;
         }
       }
@@ -97,70 +109,197 @@ constexpr auto kDiffCodes = [] {
   return table;
 }();
 
-inline Code diffCode(BYTE current, BYTE left) {
+// 8 bpp: a whole literal, the symbol of each table followed by the difference.
+constexpr auto kLiterals8 = [] {
+  std::array<std::array<Packed, 511>, 2> table{};
+  for (int t = 0; t < 2; ++t) {
+    const Packed s = kSymbols[t][SYM_LITERAL];
+    for (std::size_t i = 0; i < 511; ++i) {
+      const Packed d = kDiffCodes[i];
+      table[t][i] = pack(bitsOf(s) << lenOf(d) | bitsOf(d), lenOf(s) + lenOf(d));
+    }
+  }
+  return table;
+}();
+
+inline Packed diffCode(BYTE current, BYTE left) {
   return kDiffCodes[static_cast<std::size_t>(255 + static_cast<int>(current) - static_cast<int>(left))];
 }
 
-inline Code runLengthCode(std::uint32_t len) {
+inline Packed runLengthCode(std::uint32_t len) {
   if (len < kShortRunLimit) return kShortRunCodes[len];
-  return {(kLongRunClass.code << kLongRunClass.extraBits) | (len - kLongRunClass.base),
-          static_cast<std::uint8_t>(kLongRunClass.codeLen + kLongRunClass.extraBits)};
+  return pack((kLongRunClass.code << kLongRunClass.extraBits) | (len - kLongRunClass.base),
+              kLongRunClass.codeLen + kLongRunClass.extraBits);
 }
 
-// MSB-first bit writer over one call's output buffer. Bits gather in a 64-bit
-// accumulator and leave as 32-bit words while room allows; no byte is ever
-// written at or past the capacity.
+// The move-to-front list as one of its 120 orders, with what the encoder asks
+// of it by table: the reference at each position, the order after the
+// reference at a position moves to the front, and each reference's rank
+// (4 - its position, so that on equal run lengths the higher rank wins).
+struct MtfOrders {
+  std::uint8_t refAt[120][5];
+  std::uint8_t front[120][5];
+  std::uint8_t rank[120][5];
+  std::uint8_t initial;
+};
+
+constexpr MtfOrders kMtf = [] {
+  MtfOrders t{};
+  std::array<std::array<std::uint8_t, 5>, 120> orders{};
+  std::array<std::uint8_t, 5> p{0, 1, 2, 3, 4};
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    orders[i] = p;
+    std::next_permutation(p.begin(), p.end());
+  }
+  // The index of an order in that lexicographic list: its Lehmer code.
+  auto indexOf = [](const std::array<std::uint8_t, 5>& o) {
+    constexpr int kFactorial[5] = {24, 6, 2, 1, 1};
+    int index = 0;
+    for (int i = 0; i < 5; ++i)
+      for (int j = i + 1; j < 5; ++j)
+        if (o[j] < o[i]) index += kFactorial[i];
+    return static_cast<std::uint8_t>(index);
+  };
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    const auto& o = orders[i];
+    for (int pos = 0; pos < 5; ++pos) {
+      t.refAt[i][pos] = o[pos];
+      t.rank[i][o[pos]] = static_cast<std::uint8_t>(4 - pos);
+      std::array<std::uint8_t, 5> moved{};
+      moved[0] = o[pos];
+      for (int k = 0, j = 1; k < 5; ++k)
+        if (k != pos) moved[j++] = o[k];
+      t.front[i][pos] = indexOf(moved);
+    }
+  }
+  t.initial = indexOf({0, 2, 1, 3, 4});
+  return t;
+}();
+
+// MSB-first bit writer over one call's output buffer. Pending bits sit at the
+// top of a 64-bit accumulator; while 8 bytes of room remain they leave as one
+// 8-byte store of which only the complete bytes count (the rest is written
+// again by the next store), else byte by byte. No byte at or past the
+// capacity is ever written.
 struct BitWriter {
   std::uint64_t acc;
-  unsigned nbits;  // pending bits in the low end of acc (< 32 between puts)
-  BYTE* out;
-  UINT cap;
-  UINT pos;
+  unsigned nbits;  // pending bits (< 8 between items)
+  BYTE* next;      // where the next byte goes
+  BYTE* end;       // the end of this call's buffer
   bool overflow;
 
-  // len 1..31; bits < 2^len.
+  // len 1..32 with nbits + len <= 64; bits < 2^len.
   void put(std::uint32_t bits, unsigned len) {
-    acc = (acc << len) | bits;
+    acc |= static_cast<std::uint64_t>(bits) << (64 - nbits - len);
     nbits += len;
-    if (nbits >= 32) flushWord();
   }
-
-  void flushWord() {
-    nbits -= 32;
-    const std::uint32_t word = static_cast<std::uint32_t>(acc >> nbits);
-    if (cap - pos >= 4) {
-      out[pos] = static_cast<BYTE>(word >> 24);
-      out[pos + 1] = static_cast<BYTE>(word >> 16);
-      out[pos + 2] = static_cast<BYTE>(word >> 8);
-      out[pos + 3] = static_cast<BYTE>(word);
-      pos += 4;
-      return;
-    }
-    for (int shift = 24; shift >= 0; shift -= 8) {
-      if (pos == cap) {
-        overflow = true;
-        return;
-      }
-      out[pos++] = static_cast<BYTE>(word >> shift);
-    }
-  }
+  void put(Packed code) { put(bitsOf(code), lenOf(code)); }
 
   // Writes every complete byte; fewer than 8 bits stay pending.
-  void flushBytes() {
+  void flush() {
+    if (end - next >= 8) {
+      const std::uint64_t bigEndian = __builtin_bswap64(acc);
+      std::memcpy(next, &bigEndian, 8);
+      next += nbits >> 3;
+      acc <<= nbits & 56;
+      nbits &= 7;
+      return;
+    }
     while (nbits >= 8) {
-      if (pos == cap) {
+      if (next == end) {
+        // The stream is lost; dropping the bits keeps later puts in range.
         overflow = true;
+        acc = 0;
+        nbits = 0;
         return;
       }
+      *next++ = static_cast<BYTE>(acc >> 56);
+      acc <<= 8;
       nbits -= 8;
-      out[pos++] = static_cast<BYTE>(acc >> nbits);
     }
   }
 };
 
-constexpr int kLineBorderBefore = 8;
-constexpr int kLineBorderAfter = 12;
+// A run in chunks of at most VEKA_MAX_RUN_CHUNK: the first with its code
+// position, the rest with symbol 1.
+inline void putRun(BitWriter& w, const Packed* symbols, UINT codePos, std::uint64_t len) {
+  if (len < kShortRunLimit) {
+    const Packed s = symbols[codePos];
+    const Packed l = kShortRunCodes[len];
+    w.put(bitsOf(s) << lenOf(l) | bitsOf(l), lenOf(s) + lenOf(l));
+    w.flush();
+    return;
+  }
+  UINT symbol = codePos;
+  while (len > 0) {
+    const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(len, VEKA_MAX_RUN_CHUNK));
+    const Packed s = symbols[symbol];
+    const Packed l = runLengthCode(chunk);
+    w.put(bitsOf(s) << lenOf(l) | bitsOf(l), lenOf(s) + lenOf(l));
+    w.flush();
+    len -= chunk;
+    symbol = SYM_RUN1;
+  }
+}
+
+// Line buffers: fill bytes before and after the pixel data, so that the
+// references outside the line and the wide compares past its end read the
+// fill value.
+constexpr std::size_t kBorderBefore = 16;
+constexpr std::size_t kBorderAfter = 80;
 constexpr UINT kMaxLineBuffer = 65535;
+
+// Equality masks over a window of bytes and the count of equal leading
+// bytes, in two instruction sets. matchBytes may read up to 31 bytes past n.
+struct BaselineOps {
+  static constexpr unsigned kWindowBytes = 32;
+  static std::uint32_t eq32(const BYTE* a, const BYTE* b) {
+    const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+    const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16));
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16));
+    const auto lo = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a0, b0)));
+    const auto hi = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(a1, b1)));
+    return lo | hi << 16;
+  }
+  static std::uint64_t eqWindow(const BYTE* a, const BYTE* b) { return eq32(a, b); }
+  static std::size_t matchBytes(const BYTE* a, const BYTE* b, std::size_t n) {
+    for (std::size_t i = 0;; i += 32) {
+      if (const std::uint32_t differ = ~eq32(a + i, b + i))
+        return std::min(n, i + static_cast<std::size_t>(std::countr_zero(differ)));
+      if (i + 32 >= n) return n;
+    }
+  }
+};
+
+struct WideOps {
+  static constexpr unsigned kWindowBytes = 64;
+  [[gnu::target("avx2")]] static std::uint32_t eq32(const BYTE* a, const BYTE* b) {
+    const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+    const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(va, vb)));
+  }
+  [[gnu::target("avx2")]] static std::uint64_t eqWindow(const BYTE* a, const BYTE* b) {
+    return eq32(a, b) | std::uint64_t{eq32(a + 32, b + 32)} << 32;
+  }
+  [[gnu::target("avx2,bmi")]] static std::size_t matchBytes(const BYTE* a, const BYTE* b, std::size_t n) {
+    for (std::size_t i = 0;; i += 32) {
+      if (const std::uint32_t differ = ~eq32(a + i, b + i))
+        return std::min(n, i + static_cast<std::size_t>(std::countr_zero(differ)));
+      if (i + 32 >= n) return n;
+    }
+  }
+};
+
+bool wideOpsUsable() {
+  static const bool usable = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+  }();
+  return usable;
+}
+
+bool g_baselineOnly = false;
 
 }  // namespace
 
@@ -169,188 +308,201 @@ struct VekaEncoder {
   UINT maxLines = 0;
   UINT linesDone = 0;
   UINT width = 0;
-  UINT unitBytes = 1;    // bytes of a working pixel: 1 at 8 bpp, 4 at 24 and 32 bpp
-  UINT sourceBytes = 1;  // bytes of a source pixel and of a literal: 1, 3 or 4
+  UINT sourceBytes = 1;  // bytes of a pixel, in the source and in the line buffers: 1, 3 or 4
   BYTE fill = 0;
-  std::unique_ptr<std::uint32_t[]> storage;  // both line buffers, word-aligned
-  BYTE* prev = nullptr;                      // pixel data of the previous line
-  BYTE* cur = nullptr;                       // pixel data of the current line
-  std::uint64_t pendingLen = 0;              // run still open at the last line end
-  UINT pendingPos = 0;                       // its move-to-front position, 1-5
+  bool wide = false;     // the 32-byte compares are available
+  std::unique_ptr<BYTE[]> storage;  // both line buffers
+  BYTE* prev = nullptr;             // pixel data of the previous line
+  BYTE* cur = nullptr;              // pixel data of the current line
+  std::uint64_t pendingLen = 0;     // run still open at the last line end
+  UINT pendingPos = 0;              // its move-to-front position, 1-5
   UINT afterRun = 0;
-  BYTE mtf[5] = {0, 2, 1, 3, 4};  // reference numbers by position; position 1 first
-  std::uint64_t acc = 0;  // partial byte carried between calls
+  std::uint8_t order = kMtf.initial;  // the move-to-front list
+  std::uint64_t acc = 0;  // partial byte carried between calls, at the top
   unsigned nbits = 0;
   UINT table = 0;
 };
 
 namespace {
 
-// Leading equal units of a and b, at most n.
-template <typename Unit>
-inline UINT matchUnits(const Unit* a, const Unit* b, UINT n) {
-  const BYTE* pa = reinterpret_cast<const BYTE*>(a);
-  const BYTE* pb = reinterpret_cast<const BYTE*>(b);
-  const std::size_t total = static_cast<std::size_t>(n) * sizeof(Unit);
-  std::size_t i = 0;
-  while (i + 8 <= total) {
-    std::uint64_t wa;
-    std::uint64_t wb;
-    std::memcpy(&wa, pa + i, 8);
-    std::memcpy(&wb, pb + i, 8);
-    if (const std::uint64_t diff = wa ^ wb) {
-      i += static_cast<std::size_t>(std::countr_zero(diff)) / 8;
-      return static_cast<UINT>(i / sizeof(Unit));
-    }
-    i += 8;
-  }
-  while (i < total && pa[i] == pb[i]) ++i;
-  return static_cast<UINT>(i / sizeof(Unit));
-}
-
-inline void moveToFront(BYTE mtf[5], UINT pos) {
-  if (pos <= 1) return;
-  const BYTE ref = mtf[pos - 1];
-  for (UINT i = pos - 1; i > 0; --i) mtf[i] = mtf[i - 1];
-  mtf[0] = ref;
-}
-
-// A run in chunks of at most VEKA_MAX_RUN_CHUNK: the first with its code
-// position, the rest with symbol 1.
-inline void putRun(BitWriter& w, UINT table, UINT codePos, std::uint64_t len) {
-  UINT symbol = codePos;
-  while (len > 0) {
-    const auto chunk = static_cast<std::uint32_t>(std::min<std::uint64_t>(len, VEKA_MAX_RUN_CHUNK));
-    const Code s = kSymbols[table][symbol];
-    const Code l = runLengthCode(chunk);
-    w.put((s.bits << l.len) | l.bits, s.len + l.len);
-    len -= chunk;
-    symbol = SYM_RUN1;
-  }
-}
-
-// Literal for pixel x of the line at `cur`: the differences of its first
-// `sourceBytes` bytes to the pixel on its left.
-template <typename Unit>
-inline void putLiteral(BitWriter& w, const BYTE* cur, UINT sourceBytes, UINT table, UINT x) {
-  const Code s = kSymbols[table][SYM_LITERAL];
-  if constexpr (sizeof(Unit) == 1) {
-    const Code d = diffCode(cur[x], cur[static_cast<std::ptrdiff_t>(x) - 1]);
-    w.put((s.bits << d.len) | d.bits, s.len + d.len);
+// Literal for pixel x: the differences of its P bytes to the pixel on its left.
+template <unsigned P>
+inline void putLiteral(BitWriter& w, const BYTE* cur, const Packed* symbols, UINT table, UINT x) {
+  const BYTE* p = cur + P * static_cast<std::size_t>(x);
+  if constexpr (P == 1) {
+    w.put(kLiterals8[table][static_cast<std::size_t>(255 + static_cast<int>(p[0]) - static_cast<int>(p[-1]))]);
   } else {
-    const BYTE* p = cur + 4 * static_cast<std::size_t>(x);
-    const Code d0 = diffCode(p[0], p[-4]);
-    const Code d1 = diffCode(p[1], p[-3]);
-    const Code d2 = diffCode(p[2], p[-2]);
-    w.put((s.bits << d0.len) | d0.bits, s.len + d0.len);
-    w.put((d1.bits << d2.len) | d2.bits, d1.len + d2.len);
-    if (sourceBytes == 4) {
-      const Code d3 = diffCode(p[3], p[-1]);
-      w.put(d3.bits, d3.len);
-    }
+    const Packed s = symbols[SYM_LITERAL];
+    const Packed d0 = diffCode(p[0], p[-static_cast<int>(P)]);
+    const Packed d1 = diffCode(p[1], p[1 - static_cast<int>(P)]);
+    const Packed d2 = diffCode(p[2], p[2 - static_cast<int>(P)]);
+    w.put(bitsOf(s) << lenOf(d0) | bitsOf(d0), lenOf(s) + lenOf(d0));
+    w.put(bitsOf(d1) << lenOf(d2) | bitsOf(d2), lenOf(d1) + lenOf(d2));
+    if constexpr (P == 4) w.put(diffCode(p[3], p[-1]));
   }
+  w.flush();
 }
 
 // Encodes the current line buffer into w. False when the output overflowed.
-template <typename Unit>
+template <unsigned P, typename Ops>
+bool encodeLine(VekaEncoder& e, BitWriter& w);
+
+template <unsigned P, typename Ops>
+bool encodeLineLocal(VekaEncoder& e, BitWriter& writer) {
+  // The writer works on a copy: the output stores could alias the original.
+  BitWriter w = writer;
+  const bool ok = encodeLine<P, Ops>(e, w);
+  writer = w;
+  return ok;
+}
+
+template <unsigned P, typename Ops>
 bool encodeLine(VekaEncoder& e, BitWriter& w) {
-  const Unit* C = reinterpret_cast<const Unit*>(e.cur);
-  const Unit* U = reinterpret_cast<const Unit*>(e.prev);
+  // The window covers whole pixels; it is read again when fewer than half
+  // its bytes lie ahead.
+  constexpr UINT kWindow = Ops::kWindowBytes / P * P;
+  constexpr UINT kLookahead = Ops::kWindowBytes / 2;
+  const BYTE* const C = e.cur;
+  const BYTE* const U = e.prev;
   // Reference pixel lines by reference number; the borders supply the fill
   // value outside the line.
-  const Unit* const refs[5] = {C - 1, U - 1, U, U + 1, sizeof(Unit) == 1 ? C - 8 : U + 2};
-  // The hot state lives in locals: the output stores could alias the encoder.
-  BYTE mtf[5];
-  std::memcpy(mtf, e.mtf, sizeof mtf);
-  const Unit* byPos[5];
-  auto reorder = [&] {
-    for (int p = 0; p < 5; ++p) byPos[p] = refs[mtf[p]];
+  // Byte `at` of reference r; r is a constant wherever this is hot, so the
+  // five references cost two registers.
+  auto ref = [C, U](int r, UINT at) -> const BYTE* {
+    switch (r) {
+      case 0: return C + at - P;
+      case 1: return U + at - P;
+      case 2: return U + at;
+      case 3: return U + at + P;
+      default: return P == 1 ? C + at - 8 : U + at + 2 * P;
+    }
   };
-  reorder();
-  const BYTE* const cur = e.cur;
-  const UINT sourceBytes = e.sourceBytes;
-  const UINT table = e.table;
-  UINT afterRun = e.afterRun;
+  // The hot state lives in locals: the output stores could alias the encoder.
   const UINT width = e.width;
+  const UINT lineBytes = width * P;
+  const UINT table = e.table;
+  const Packed* const symbols = kSymbols[table];
+  unsigned order = e.order;
+  UINT afterRun = e.afterRun;
   int balance = 0;
   UINT x = 0;
 
-  auto writeRun = [&](UINT pos, std::uint64_t len) {
-    const UINT codePos = pos - afterRun;
-    putRun(w, table, codePos, len);
+  auto writeRun = [&](UINT pos0, std::uint64_t len) {
+    const UINT codePos = pos0 + 1 - afterRun;
+    putRun(w, symbols, codePos, len);
     if (codePos == 1) ++balance;
     afterRun = (len % VEKA_MAX_RUN_CHUNK) != 0 ? 1 : 0;
-    if (pos != 1) {
-      moveToFront(mtf, pos);
-      reorder();
-    }
+    order = kMtf.front[order][pos0];
   };
 
   if (e.pendingLen != 0) {
-    const UINT cont = matchUnits(C, byPos[e.pendingPos - 1], width);
+    const UINT pos0 = e.pendingPos - 1;
+    const UINT cont = static_cast<UINT>(Ops::matchBytes(C, ref(kMtf.refAt[order][pos0], 0), lineBytes) / P);
     if (cont == width) {
       e.pendingLen += width;
       return !w.overflow;  // nothing written, so the balance is 0: no switch
     }
-    writeRun(e.pendingPos, e.pendingLen + cont);
+    writeRun(pos0, e.pendingLen + cont);
     e.pendingLen = 0;
     x = cont;
   }
 
+  // The window: bytes winStart .. winEnd - 1 of the line. Bit i of eq[r] is
+  // set when byte winStart + i equals the same byte of reference r, bit i of
+  // whole when some reference equals the whole pixel starting there.
+  std::uint64_t eq[5] = {};
+  std::uint64_t whole = 0;
+  UINT winStart = 0;
+  UINT winEnd = 0;
+
   while (x < width && !w.overflow) {
-    const UINT remaining = width - x;
-    const Unit pixel = C[x];
-    // Which references match at x at all, without a branch per reference.
-    unsigned candidates = 0;
-    for (unsigned p = 0; p < 5; ++p) candidates |= static_cast<unsigned>(byPos[p][x] == pixel) << p;
-    if (candidates == 0) {
-      putLiteral<Unit>(w, cur, sourceBytes, table, x);
+    const UINT xb = x * P;
+    if (xb + kLookahead > winEnd && winEnd < lineBytes) {
+      winStart = xb;
+      winEnd = std::min(xb + kWindow, lineBytes);
+      const UINT seen = winEnd - xb;
+      const std::uint64_t keep = seen == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << seen) - 1;
+      whole = 0;
+      for (int r = 0; r < 5; ++r) {
+        const std::uint64_t m = Ops::eqWindow(C + xb, ref(r, xb)) & keep;
+        eq[r] = m;
+        if constexpr (P == 1) whole |= m;
+        else if constexpr (P == 3) whole |= m & m >> 1 & m >> 2;
+        else whole |= m & m >> 1 & m >> 2 & m >> 3;
+      }
+    }
+    const UINT off = xb - winStart;
+    if (((whole >> off) & 1) == 0) {
+      putLiteral<P>(w, C, symbols, table, x);
       afterRun = 0;
       --balance;
       ++x;
       continue;
     }
-    UINT best = 0;
-    UINT bestPos = 0;
-    do {
-      const unsigned p = static_cast<unsigned>(std::countr_zero(candidates));
-      candidates &= candidates - 1;
-      const Unit* ref = byPos[p] + x;
-      const UINT len = 1 + matchUnits(C + x + 1, ref + 1, remaining - 1);
-      if (len > best) {  // lower positions come first, so ties keep the lower
-        best = len;
-        bestPos = p + 1;
-        if (len == remaining) break;
+    // A run: each reference's length inside the window, then the longest
+    // (on a tie the lower position) by its key of length and rank.
+    const std::uint8_t* const rank = kMtf.rank[order];
+    const UINT visible = winEnd - xb;
+    std::uint32_t best = 0;
+    for (int r = 0; r < 5; ++r) {
+      const auto bytes = static_cast<UINT>(std::countr_one(eq[r] >> off));
+      best = std::max(best, (bytes / P) << 3 | rank[r]);
+    }
+    if ((best >> 3) * P == visible && winEnd < lineBytes) {
+      // The longest reaches past the window: measure on those that do.
+      best = 0;
+      for (int r = 0; r < 5; ++r) {
+        const auto bytes = static_cast<UINT>(std::countr_one(eq[r] >> off));
+        UINT len = bytes / P;
+        if (bytes == visible) len += static_cast<UINT>(Ops::matchBytes(C + winEnd, ref(r, winEnd), lineBytes - winEnd) / P);
+        best = std::max(best, len << 3 | rank[r]);
       }
-    } while (candidates != 0);
-    if (best == remaining) {
-      e.pendingLen = best;
-      e.pendingPos = bestPos;
+    }
+    const UINT len = best >> 3;
+    const UINT pos0 = 4 - (best & 7);
+    if (len == width - x) {
+      e.pendingLen = len;
+      e.pendingPos = pos0 + 1;
       break;
     }
-    writeRun(bestPos, best);
-    x += best;
+    writeRun(pos0, len);
+    x += len;
   }
 
-  std::memcpy(e.mtf, mtf, sizeof mtf);
+  e.order = static_cast<std::uint8_t>(order);
   e.afterRun = afterRun;
   if ((balance <= -8 && table == 0) || (balance >= 8 && table == 1)) {
     e.table = table ^ 1;
-    const Code s = kSymbols[e.table][SYM_ESCAPE];
-    w.put(s.bits << 1, s.len + 1u);
+    const Packed s = kSymbols[e.table][SYM_ESCAPE];
+    w.put(bitsOf(s) << 1, lenOf(s) + 1u);
+    w.flush();
   }
   return !w.overflow;
 }
 
+template <typename Ops>
+bool encodeLineAs(VekaEncoder& e, BitWriter& w) {
+  switch (e.sourceBytes) {
+    case 1: return encodeLineLocal<1, Ops>(e, w);
+    case 3: return encodeLineLocal<3, Ops>(e, w);
+    default: return encodeLineLocal<4, Ops>(e, w);
+  }
+}
+
+[[gnu::flatten]] bool encodeLineBaseline(VekaEncoder& e, BitWriter& w) { return encodeLineAs<BaselineOps>(e, w); }
+
+[[gnu::target("avx2,bmi"), gnu::flatten]] bool encodeLineWide(VekaEncoder& e, BitWriter& w) {
+  return encodeLineAs<WideOps>(e, w);
+}
+
 inline BitWriter startWriter(const VekaEncoder& e, BYTE* out, UINT capacity) {
-  return BitWriter{e.acc, e.nbits, out, std::min<UINT>(capacity, INT_MAX), 0, false};
+  return BitWriter{e.acc, e.nbits, out, out + std::min<UINT>(capacity, INT_MAX), false};
 }
 
 // Encodes the line already copied into the current buffer.
 INT finishLine(VekaEncoder& e, BYTE* out, UINT capacity) {
   BitWriter w = startWriter(e, out, capacity);
-  const bool ok = e.unitBytes == 1 ? encodeLine<BYTE>(e, w) : encodeLine<std::uint32_t>(e, w);
-  if (ok) w.flushBytes();
+  const bool ok = e.wide ? encodeLineWide(e, w) : encodeLineBaseline(e, w);
   if (!ok || w.overflow) {
     e.status = VEKA_STATUS_OVERFLOW;
     return -1;
@@ -359,27 +511,7 @@ INT finishLine(VekaEncoder& e, BYTE* out, UINT capacity) {
   e.nbits = w.nbits;
   ++e.linesDone;
   std::swap(e.prev, e.cur);
-  return static_cast<INT>(w.pos);
-}
-
-// 24 bpp: each pixel widened to 4 bytes with 0xFF as the fourth. All but the
-// last pixel load 4 bytes at once (the extra byte is the next pixel's first).
-void widen3to4(BYTE* __restrict dst, const BYTE* __restrict src, UINT width) {
-  UINT x = 0;
-  for (; x + 1 < width; ++x) {
-    std::uint32_t v;
-    std::memcpy(&v, src + 3 * static_cast<std::size_t>(x), 4);
-    v |= 0xFF000000u;
-    std::memcpy(dst + 4 * static_cast<std::size_t>(x), &v, 4);
-  }
-  if (x < width) {
-    BYTE* d = dst + 4 * static_cast<std::size_t>(x);
-    const BYTE* p = src + 3 * static_cast<std::size_t>(x);
-    d[0] = p[0];
-    d[1] = p[1];
-    d[2] = p[2];
-    d[3] = 0xFF;
-  }
+  return static_cast<INT>(w.next - out);
 }
 
 // Status and line-limit gate of every line call.
@@ -394,6 +526,8 @@ bool acceptLine(VekaEncoder& e) {
 
 }  // namespace
 
+void vekaEncUseBaselineOnly(bool baselineOnly) { g_baselineOnly = baselineOnly; }
+
 VekaEncoder* vekaEncInit(UINT width, UINT maxLines, UINT bitsPerPixel) {
   UINT unitBytes = 0;
   UINT sourceBytes = 0;
@@ -403,24 +537,26 @@ VekaEncoder* vekaEncInit(UINT width, UINT maxLines, UINT bitsPerPixel) {
     case 32: unitBytes = 4; sourceBytes = 4; break;
     default: return nullptr;
   }
-  const std::uint64_t lineBytes = static_cast<std::uint64_t>(width) * unitBytes;
-  const std::uint64_t bufferBytes = lineBytes + kLineBorderBefore + kLineBorderAfter;
+  // The limit counts 24-bit pixels as 4-byte units, as the printer's decoder
+  // holds them, although the lines here stay packed.
+  const std::uint64_t bufferBytes = static_cast<std::uint64_t>(width) * unitBytes + 20;
   if (bufferBytes > kMaxLineBuffer) return nullptr;
 
   std::unique_ptr<VekaEncoder> e(new (std::nothrow) VekaEncoder);
   if (!e) return nullptr;
-  const std::size_t wordsPerLine = (static_cast<std::size_t>(bufferBytes) + 3) / 4;
-  e->storage.reset(new (std::nothrow) std::uint32_t[2 * wordsPerLine]);
+  const std::size_t lineBytes = static_cast<std::size_t>(width) * sourceBytes;
+  const std::size_t stride = kBorderBefore + lineBytes + kBorderAfter;
+  e->storage.reset(new (std::nothrow) BYTE[2 * stride]);
   if (!e->storage) return nullptr;
   e->width = width;
   e->maxLines = maxLines;
-  e->unitBytes = unitBytes;
   e->sourceBytes = sourceBytes;
   e->fill = bitsPerPixel == 8 ? 0x00 : 0xFF;
-  BYTE* base = reinterpret_cast<BYTE*>(e->storage.get());
-  std::memset(base, e->fill, 2 * wordsPerLine * 4);
-  e->prev = base + kLineBorderBefore;
-  e->cur = base + wordsPerLine * 4 + kLineBorderBefore;
+  e->wide = !g_baselineOnly && wideOpsUsable();
+  BYTE* base = e->storage.get();
+  std::memset(base, e->fill, 2 * stride);
+  e->prev = base + kBorderBefore;
+  e->cur = base + stride + kBorderBefore;
   return e.release();
 }
 
@@ -428,11 +564,7 @@ INT vekaEncLine(VekaEncoder* enc, const BYTE* line, BYTE* out, UINT capacity) {
   if (!enc || !line || !out) return -1;
   VekaEncoder& e = *enc;
   if (!acceptLine(e)) return -1;
-  switch (e.sourceBytes) {
-    case 1: std::memcpy(e.cur, line, e.width); break;
-    case 4: std::memcpy(e.cur, line, 4 * static_cast<std::size_t>(e.width)); break;
-    default: widen3to4(e.cur, line, e.width); break;
-  }
+  std::memcpy(e.cur, line, static_cast<std::size_t>(e.width) * e.sourceBytes);
   return finishLine(e, out, capacity);
 }
 
@@ -443,16 +575,11 @@ INT vekaEncLinePlanes(VekaEncoder* enc, const BYTE* const planes[4], BYTE* out, 
     if (!planes[k]) return -1;
   }
   if (!acceptLine(e)) return -1;
-  if (e.sourceBytes == 1) {
-    std::memcpy(e.cur, planes[0], e.width);
-  } else {
-    for (UINT x = 0; x < e.width; ++x) {
-      BYTE* d = e.cur + 4 * static_cast<std::size_t>(x);
-      d[0] = planes[0][x];
-      d[1] = planes[1][x];
-      d[2] = planes[2][x];
-      d[3] = e.sourceBytes == 4 ? planes[3][x] : 0xFF;
-    }
+  const UINT p = e.sourceBytes;
+  for (UINT k = 0; k < p; ++k) {
+    const BYTE* plane = planes[k];
+    BYTE* d = e.cur + k;
+    for (UINT x = 0; x < e.width; ++x) d[static_cast<std::size_t>(x) * p] = plane[x];
   }
   return finishLine(e, out, capacity);
 }
@@ -464,16 +591,17 @@ INT vekaEncTerminate(VekaEncoder* enc, BYTE* out, UINT capacity) {
   if (!out || enc->status == VEKA_STATUS_OVERFLOW) return -1;
   VekaEncoder& e = *enc;
   BitWriter w = startWriter(e, out, capacity);
-  if (e.pendingLen != 0) putRun(w, e.table, e.pendingPos - e.afterRun, e.pendingLen);
-  const Code esc = kSymbols[e.table][SYM_ESCAPE];
-  w.put((esc.bits << 3) | 0b111, esc.len + 3u);
+  if (e.pendingLen != 0) putRun(w, kSymbols[e.table], e.pendingPos - e.afterRun, e.pendingLen);
+  const Packed esc = kSymbols[e.table][SYM_ESCAPE];
+  w.put(bitsOf(esc) << 3 | 0b111, lenOf(esc) + 3u);
+  w.flush();
   if (const unsigned partial = w.nbits % 8; partial != 0) {
     const unsigned pad = 8 - partial;
     w.put((1u << pad) - 1, pad);
   }
-  w.flushBytes();
+  w.flush();
   if (w.overflow) return -1;
-  return static_cast<INT>(w.pos);
+  return static_cast<INT>(w.next - out);
 }
 
 INT vekaEncStatus(const VekaEncoder* enc) { return enc ? enc->status : -1; }

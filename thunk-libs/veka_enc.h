@@ -28,8 +28,9 @@ VekaEncoder* vekaEncInit(UINT width, UINT maxLines, UINT bitsPerPixel);
 // Encodes one line of packed pixels (width x 1, 3 or 4 bytes) into out, which
 // holds `capacity` bytes. Returns the bytes written by this call, or -1 for a
 // null argument, after the line limit, after an earlier overflow, or when the
-// line's bytes do not fit (then the status becomes VEKA_STATUS_OVERFLOW and no
-// byte at or past out + capacity is touched).
+// line's bytes do not fit (then the status becomes VEKA_STATUS_OVERFLOW). No
+// byte at or past out + capacity is touched; bytes past the returned count
+// may be.
 INT vekaEncLine(VekaEncoder* enc, const BYTE* line, BYTE* out, UINT capacity);
 
 // As vekaEncLine, with the line given as separate byte planes: one plane at
@@ -48,3 +49,8 @@ INT vekaEncStatus(const VekaEncoder* enc);
 
 // Bytes per pixel a caller passes in a packed line (1, 3 or 4); 0 for null.
 UINT vekaEncSourceBytesPerPixel(const VekaEncoder* enc);
+
+// Encoders created from now on keep to the baseline x86-64 instructions
+// (true) or use wider ones where the processor has them (false, the default).
+// The stream is the same either way; tests run both.
+void vekaEncUseBaselineOnly(bool baselineOnly);

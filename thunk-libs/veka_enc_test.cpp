@@ -420,9 +420,10 @@ std::pair<Streams, Streams> encodeBoth(unsigned width, unsigned bpp, const std::
 }
 
 TEST(VekaEncoder, StreamsEqualTheFirstEncodersOnRandomImages) {
-  // Every depth, widths from 1 to long lines, noisy and run-heavy images,
-  // ample and short room.
-  for (bool baseline : {false}) {
+  // Both instruction sets, every depth, widths from 1 to past the compare
+  // window and long lines, noisy and run-heavy images, ample and short room.
+  for (bool baseline : {false, true}) {
+    vekaEncUseBaselineOnly(baseline);
     for (unsigned seed = 1; seed <= 240; ++seed) {
       std::mt19937 rng(seed * 7919);
       for (unsigned bpp : {8u, 24u, 32u}) {
@@ -445,6 +446,7 @@ TEST(VekaEncoder, StreamsEqualTheFirstEncodersOnRandomImages) {
       }
     }
   }
+  vekaEncUseBaselineOnly(false);
 }
 
 TEST(VekaEncoder, StreamDoesNotDependOnHowOutputIsSplit) {
