@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "thunk-libs/testing/resoconv_reference.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -259,6 +261,59 @@ TEST(ResoConv, StreamedReductionEqualsThePlainOne) {
     ASSERT_EQ(ResoConv_Init(c.h, 1, 600, 600, 300), 1);
     ASSERT_EQ(ResoConv_CreateConvParam(c.h, sw, sh, tw, th), 1);
     ASSERT_EQ(convert(c.h, src, bpp), plainReduction(src, sw, tw, th, p)) << sw << "x" << sh << " onto " << tw << "x" << th;
+  }
+}
+
+// One image through the converter and through the first converter, line by
+// line: the same results and the same target lines.
+void expectSameAsFirst(UINT sw, UINT sh, UINT tw, UINT th, UINT bpp, const std::vector<Bytes>& src) {
+  Converter c;
+  resoconv_reference::State* ref = resoconv_reference::getHandle();
+  ASSERT_EQ(ResoConv_Init(c.h, 1, 600, 600, 300), 1);
+  ASSERT_EQ(resoconv_reference::init(ref, 1, 600, 600, 300), 1);
+  ASSERT_EQ(ResoConv_CreateConvParam(c.h, sw, sh, tw, th), resoconv_reference::createConvParam(ref, sw, sh, tw, th));
+  Bytes got(tw * 3 + 8), want(tw * 3 + 8);
+  for (UINT y = 0; y < src.size(); ++y) {
+    const INT n = ResoConv_ConvertData(c.h, src[y].data(), static_cast<UINT>(src[y].size()), 0, bpp);
+    ASSERT_EQ(n, resoconv_reference::convertData(ref, src[y].data(), static_cast<UINT>(src[y].size()), 0, bpp)) << "line " << y;
+    if (n > 0) {
+      ASSERT_EQ(ResoConv_GetLineData(c.h, got.data(), static_cast<UINT>(got.size())), 1);
+      ASSERT_EQ(resoconv_reference::getLineData(ref, want.data(), static_cast<UINT>(want.size())), 1);
+      ASSERT_EQ(Bytes(got.begin(), got.begin() + n), Bytes(want.begin(), want.begin() + n)) << "line " << y;
+    }
+  }
+  resoconv_reference::freeHandle(ref);
+}
+
+TEST(ResoConv, ReductionEqualsTheFirstConvertersAtEveryRatio) {
+  // Both depths, every whole ratio from 1 to 14 on each axis and the
+  // fractions between, from narrow images to a page's width; the lines are
+  // given exactly as long as the source width needs, so no read may pass it.
+  std::mt19937 rng(23);
+  for (int round = 0; round < 400; ++round) {
+    const UINT bpp = round % 2 ? 24 : 8, p = bpp / 8;
+    const UINT sw = round % 25 == 0 ? 2000 + rng() % 3000 : 1 + rng() % 400;
+    const UINT sh = 1 + rng() % 40;
+    const UINT rx = 1 + (round / 2) % 14;
+    const UINT ry = 1 + rng() % 14;
+    // A whole ratio, or a size just off it, or any size the limit allows.
+    auto pick = [&](UINT s, UINT r) {
+      UINT t = s / r;
+      switch (rng() % 3) {
+        case 0: break;
+        case 1: t += rng() % 3; break;
+        default: t = 1 + rng() % s; break;
+      }
+      return std::min(s, std::max({t, 1u, s / 14 + (s % 14 != 0 && s / 14 > 0 ? 1u : 0u)}));
+    };
+    UINT tw = pick(sw, rx), th = pick(sh, ry);
+    while (sw / tw > RESOCONV_MAX_RATIO) ++tw;
+    while (sh / th > RESOCONV_MAX_RATIO) ++th;
+    std::vector<Bytes> src(sh, Bytes(sw * p));
+    for (auto& l : src)
+      for (auto& b : l) b = static_cast<std::uint8_t>(rng() % 3 ? rng() : (rng() % 2 ? 0 : 255));
+    SCOPED_TRACE(testing::Message() << sw << "x" << sh << " onto " << tw << "x" << th << " at " << bpp);
+    expectSameAsFirst(sw, sh, tw, th, bpp, src);
   }
 }
 
