@@ -64,3 +64,14 @@ INT ResoConv_GetLineData(ResoConvState* state, BYTE* buffer, UINT size);
 // both within 16 bits), one span per target pixel. False when the sizes do
 // not allow it. Exposed for tests.
 bool ResoConv_BuildTable(UINT n, UINT m, ResoConvSpan* table);
+
+// The float by which (sum + weight / 2) is multiplied and truncated for the
+// rounded average of a span: 1 / weight rounded up, which gives
+// (sum + weight / 2) / weight exactly for every sum of at most 255 x weight
+// and every weight up to 16 pixels (4,096). Exposed for tests.
+float ResoConv_Reciprocal(UINT weight);
+
+// Converters prepared from now on keep to the baseline x86-64 instructions
+// (true) or use wider ones where the processor has them (false, the default).
+// The lines are the same either way; tests run both.
+void ResoConv_UseBaselineOnly(bool baselineOnly);

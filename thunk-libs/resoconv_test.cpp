@@ -286,11 +286,13 @@ void expectSameAsFirst(UINT sw, UINT sh, UINT tw, UINT th, UINT bpp, const std::
 }
 
 TEST(ResoConv, ReductionEqualsTheFirstConvertersAtEveryRatio) {
-  // Both depths, every whole ratio from 1 to 14 on each axis and the
-  // fractions between, from narrow images to a page's width; the lines are
-  // given exactly as long as the source width needs, so no read may pass it.
+  // Both instruction sets and depths, every whole ratio from 1 to 14 on each
+  // axis and the fractions between, from narrow images to a page's width;
+  // the lines are given exactly as long as the source width needs, so no
+  // read may pass it.
   std::mt19937 rng(23);
-  for (int round = 0; round < 400; ++round) {
+  for (int round = 0; round < 800; ++round) {
+    ResoConv_UseBaselineOnly(round >= 400);
     const UINT bpp = round % 2 ? 24 : 8, p = bpp / 8;
     const UINT sw = round % 25 == 0 ? 2000 + rng() % 3000 : 1 + rng() % 400;
     const UINT sh = 1 + rng() % 40;
@@ -314,6 +316,25 @@ TEST(ResoConv, ReductionEqualsTheFirstConvertersAtEveryRatio) {
       for (auto& b : l) b = static_cast<std::uint8_t>(rng() % 3 ? rng() : (rng() % 2 ? 0 : 255));
     SCOPED_TRACE(testing::Message() << sw << "x" << sh << " onto " << tw << "x" << th << " at " << bpp);
     expectSameAsFirst(sw, sh, tw, th, bpp, src);
+  }
+  ResoConv_UseBaselineOnly(false);
+}
+
+TEST(ResoConv, ReciprocalDividesEverySpanSumExactly) {
+  // (sum + w / 2) x reciprocal truncates to (sum + w / 2) / w for every sum
+  // up to 255 w: the product grows with the sum, so checking both sides of
+  // every multiple of w covers all of them.
+  for (UINT w = 1; w <= 4096; ++w) {
+    const float r = ResoConv_Reciprocal(w);
+    const std::uint32_t top = 255 * w + w / 2;
+    for (std::uint32_t q = 0; q * w <= top; ++q) {
+      const std::uint32_t at = q * w;
+      ASSERT_EQ(static_cast<std::uint32_t>(static_cast<float>(at) * r), q) << "weight " << w << ", " << at;
+      if (at > 0) {
+        ASSERT_EQ(static_cast<std::uint32_t>(static_cast<float>(at - 1) * r), q - 1) << "weight " << w;
+      }
+    }
+    ASSERT_EQ(static_cast<std::uint32_t>(static_cast<float>(top) * r), top / w) << "weight " << w;
   }
 }
 
