@@ -46,6 +46,23 @@ int jobData_close(JobData* sink, int endFlag);
 // Appends count bytes; returns count, 0 for an empty write, or -1 when the
 // stream is closed or a write failed (bytes already accepted stay written).
 int jobData_spool_write(JobData* sink, std::uint32_t count, const void* bytes);
+// For a writer that lays its bytes straight into the buffer (the command
+// encoder): the free bytes after those pending, *room receiving their count.
+// Null when the stream is null or closed (then *room is 0). What is written
+// there counts once jobData_spool_commit adds it; to make room, commit, then
+// _jobData_spool_flush and ask again.
+inline std::uint8_t* jobData_spool_space(JobData* sink, std::uint32_t* room)
+{
+  if (!sink || sink->direction == JOBDATA_DIR_CLOSED) {
+    *room = 0;
+    return nullptr;
+  }
+  *room = JOBDATA_BUFFER_SIZE - sink->pending;
+  return sink->buffer + sink->pending;
+}
+// Adds count bytes written at jobData_spool_space's address to those pending
+// (at most the room it gave).
+inline void jobData_spool_commit(JobData* sink, std::uint32_t count) { sink->pending += count; }
 // Whether the stream has a printer.
 bool jobData_isOpened(const JobData* sink);
 // Flushes the buffer, then sets the direction. -1 for a direction outside
