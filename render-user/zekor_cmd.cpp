@@ -21,14 +21,6 @@ bool local_whole16(float v)
 // A 28.4 value that converts to a 16-bit device unit without loss.
 bool local_fix16(LONG v) { return (v & 0xF) == 0 && v >= -0x80000 && v <= 0x7FFFF; }
 
-// A float truncated toward zero and cut to 16 bits, as the integer forms
-// carry it; values outside 32 bits (and NaN) have no such form and give 0.
-std::int16_t local_trunc16(float v)
-{
-  if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
-  return static_cast<std::int16_t>(static_cast<std::int32_t>(v));
-}
-
 float local_fix_to_float(LONG v) { return static_cast<float>(v) * (1.0f / 16.0f); }
 
 bool local_cache_on(const KvtContext* ctx) { return ctx->cache->enable != 0; }
@@ -335,10 +327,7 @@ int kvt_setlinestyle(KvtContext* ctx, int style, float offset, std::uint32_t cou
   bool whole = !ctx->forceFloat && local_whole16(offset);
   for (std::uint32_t i = 0; whole && i < count; ++i) whole = local_whole16(dashes[i]);
   if (!whole) return OutLineStyleF(ctx->stream, 6, offset, count, dashes);
-  std::unique_ptr<std::int16_t[]> shorts(new (std::nothrow) std::int16_t[count + 1]);
-  if (!shorts) return -1;
-  for (std::uint32_t i = 0; i < count; ++i) shorts[i] = static_cast<std::int16_t>(dashes[i]);
-  return OutLineStyle(ctx->stream, 6, static_cast<std::int32_t>(offset), count, shorts.get());
+  return OutLineStyleWhole(ctx->stream, 6, static_cast<std::int32_t>(offset), count, dashes);
 }
 
 int kvt_setlinestyleL(KvtContext* ctx, int style, std::int32_t offset, std::uint32_t count,
@@ -346,10 +335,17 @@ int kvt_setlinestyleL(KvtContext* ctx, int style, std::int32_t offset, std::uint
 {
   if (style != 6) return kvt_setlinestyle(ctx, style, 0.0f, 0, nullptr);
   if (count && !dashes) return -1;
-  std::unique_ptr<float[]> floats(new (std::nothrow) float[count + 1]);
-  if (!floats) return -1;
+  // The dash count travels as one byte: a longer list is refused (after the
+  // cache forgets the style, as for float dashes).
+  constexpr std::uint32_t kMaxDashes = 255;
+  if (count > kMaxDashes) {
+    if (local_fail_on_null(ctx)) return -1;
+    ctx->cache->lineStyle = 255;
+    return -1;
+  }
+  float floats[kMaxDashes + 1];
   for (std::uint32_t i = 0; i < count; ++i) floats[i] = static_cast<float>(dashes[i]);
-  return kvt_setlinestyle(ctx, 6, static_cast<float>(offset), count, floats.get());
+  return kvt_setlinestyle(ctx, 6, static_cast<float>(offset), count, floats);
 }
 
 int kvt_setcolortable(KvtContext* ctx, int colorType, int tableKind, std::int16_t firstWord, std::uint16_t length,
@@ -425,60 +421,55 @@ int kvt_moveto(KvtContext* ctx, POINTL fix)
 
 namespace {
 
+// Every point converts to 16-bit device units (local_fix16), tested without
+// a branch per point.
 bool local_all_fix16(const KvtContext* ctx, const POINTL* fix, std::uint32_t n)
 {
   if (ctx->forceFloat) return false;
-  for (std::uint32_t i = 0; i < n; ++i)
-    if (!local_fix16(fix[i].x) || !local_fix16(fix[i].y)) return false;
-  return true;
-}
-
-std::unique_ptr<float[]> local_to_floats(const POINTL* fix, std::uint32_t n)
-{
-  std::unique_ptr<float[]> xy(new (std::nothrow) float[2 * std::size_t{n} + 1]);
-  if (!xy) return xy;
+  std::uint32_t refused = 0;
   for (std::uint32_t i = 0; i < n; ++i) {
-    xy[2 * i] = local_fix_to_float(fix[i].x);
-    xy[2 * i + 1] = local_fix_to_float(fix[i].y);
+    const auto x = static_cast<std::uint32_t>(fix[i].x);
+    const auto y = static_cast<std::uint32_t>(fix[i].y);
+    refused |= ((x | y) & 0xF) | static_cast<std::uint32_t>(x + 0x80000u > 0xFFFFFu) |
+               static_cast<std::uint32_t>(y + 0x80000u > 0xFFFFFu);
   }
-  return xy;
+  return refused == 0;
 }
 
-std::unique_ptr<POINTL[]> local_to_device(const POINTL* fix, std::uint32_t n)
-{
-  std::unique_ptr<POINTL[]> pts(new (std::nothrow) POINTL[std::size_t{n} + 1]);
-  if (!pts) return pts;
-  for (std::uint32_t i = 0; i < n; ++i) pts[i] = POINTL{fix[i].x >> 4, fix[i].y >> 4};
-  return pts;
-}
+POINTL local_device(const POINTL& fix) { return POINTL{fix.x >> 4, fix.y >> 4}; }
 
 }  // namespace
 
+// The points are converted by the encoder as they are written: a path call
+// copies nothing.
 int kvt_lineto(KvtContext* ctx, std::uint32_t count, const POINTL* fix)
 {
   if (local_fail_on_null(ctx) || (count && !fix)) return -1;
   if (count == 0) return 0;
   if (!local_all_fix16(ctx, fix, count)) {
-    auto xy = local_to_floats(fix, count);
-    if (!xy) return -1;
     ctx->currentPointKnown = 0;
-    return OutLineToF(ctx->stream, count, xy.get());
+    return OutLineToFixF(ctx->stream, count, fix);
   }
-  auto pts = local_to_device(fix, count);
-  if (!pts) return -1;
+  // Relative when every step from the known current point fits 16 bits.
   bool relative = ctx->currentPointKnown != 0;
-  POINTL previous = ctx->currentPoint;
-  for (std::uint32_t i = 0; relative && i < count; ++i) {
-    relative = local_int16(std::int64_t{pts[i].x} - previous.x) && local_int16(std::int64_t{pts[i].y} - previous.y);
-    previous = pts[i];
+  if (relative) {
+    POINTL previous = ctx->currentPoint;
+    std::uint64_t refused = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+      const POINTL p = local_device(fix[i]);
+      refused |= static_cast<std::uint64_t>(std::int64_t{p.x} - previous.x + 32768) > 0xFFFF;
+      refused |= static_cast<std::uint64_t>(std::int64_t{p.y} - previous.y + 32768) > 0xFFFF;
+      previous = p;
+    }
+    relative = refused == 0;
   }
-  const int r = relative ? OutLineToV(ctx->stream, count, pts.get(), ctx->currentPoint)
-                         : OutLineTo(ctx->stream, count, pts.get());
+  const int r = relative ? OutLineToVFix(ctx->stream, count, fix, ctx->currentPoint)
+                         : OutLineToFix(ctx->stream, count, fix);
   if (r != 0) {
     ctx->currentPointKnown = 0;
     return -1;
   }
-  ctx->currentPoint = pts[count - 1];
+  ctx->currentPoint = local_device(fix[count - 1]);
   ctx->currentPointKnown = 1;
   return 0;
 }
@@ -489,18 +480,14 @@ int kvt_curveto(KvtContext* ctx, std::uint32_t segments, const POINTL* fix)
   if (segments == 0) return 0;
   const std::uint32_t n = 3 * segments;
   if (!local_all_fix16(ctx, fix, n)) {
-    auto xy = local_to_floats(fix, n);
-    if (!xy) return -1;
     ctx->currentPointKnown = 0;
-    return OutCurveToF(ctx->stream, segments, xy.get());
+    return OutCurveToFixF(ctx->stream, segments, fix);
   }
-  auto pts = local_to_device(fix, n);
-  if (!pts) return -1;
-  if (OutCurveTo(ctx->stream, segments, pts.get()) != 0) {
+  if (OutCurveToFix(ctx->stream, segments, fix) != 0) {
     ctx->currentPointKnown = 0;
     return -1;
   }
-  ctx->currentPoint = pts[n - 1];
+  ctx->currentPoint = local_device(fix[n - 1]);
   ctx->currentPointKnown = 1;
   return 0;
 }
@@ -600,20 +587,8 @@ int kvt_drawdata(KvtContext* ctx, bool formB, float x, float y, int flags, std::
   if (local_fail_on_null(ctx)) return -1;
   if (ctx->forceFloat || !local_whole16(x) || !local_whole16(y))
     return OutDrawDataF(ctx->stream, formB, x, y, flags, count, list1, list2, trailing);
-  const std::uint32_t n = formB ? count : (count ? count : 1u);
-  std::unique_ptr<std::int16_t[]> a, b;
-  if (list1) {
-    a.reset(new (std::nothrow) std::int16_t[n]);
-    if (!a) return -1;
-    for (std::uint32_t i = 0; i < n; ++i) a[i] = local_trunc16(list1[i]);
-  }
-  if (list2) {
-    b.reset(new (std::nothrow) std::int16_t[n]);
-    if (!b) return -1;
-    for (std::uint32_t i = 0; i < n; ++i) b[i] = local_trunc16(list2[i]);
-  }
-  return OutDrawData(ctx->stream, formB, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), flags, count,
-                     a.get(), b.get(), trailing);
+  return OutDrawDataTrunc(ctx->stream, formB, static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), flags,
+                          count, list1, list2, trailing);
 }
 
 int kvt_downloadfont(KvtContext* ctx, std::uint32_t offset)

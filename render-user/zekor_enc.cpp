@@ -1,5 +1,7 @@
 #include "render-user/zekor_enc.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -7,65 +9,88 @@
 
 namespace {
 
-// Gathers a command's operands in a small buffer so that one command costs a
-// few stream writes, not one per operand. After the first refused write
-// nothing more is written and the command reports -1.
+// Lays a command's opcode and operands straight into the job-data buffer;
+// when the buffer is full it is flushed and the command goes on at its
+// start. After the first refused write nothing more is written and the
+// command reports -1.
 class Enc {
 public:
-  explicit Enc(JobData* stream) : stream_(stream) {}
+  explicit Enc(JobData* stream) : stream_(stream)
+  {
+    start();
+    ok_ = p_ != nullptr;
+  }
 
   void op(const char name[3])
   {
-    need(2);
-    buf_[n_++] = static_cast<std::uint8_t>(name[0]);
-    buf_[n_++] = static_cast<std::uint8_t>(name[1]);
+    if (!need(2)) return;
+    p_[0] = static_cast<std::uint8_t>(name[0]);
+    p_[1] = static_cast<std::uint8_t>(name[1]);
+    p_ += 2;
   }
   void u8(std::uint32_t v)
   {
-    need(1);
-    buf_[n_++] = static_cast<std::uint8_t>(v);
+    if (!need(1)) return;
+    *p_++ = static_cast<std::uint8_t>(v);
   }
   void u16(std::int64_t v)
   {
-    need(2);
-    be_put16(buf_ + n_, static_cast<std::uint32_t>(v));
-    n_ += 2;
+    if (!need(2)) return;
+    be_put16(p_, static_cast<std::uint32_t>(v));
+    p_ += 2;
   }
   void u24(std::int64_t v)
   {
-    need(3);
-    be_put24(buf_ + n_, static_cast<std::uint32_t>(v));
-    n_ += 3;
+    if (!need(3)) return;
+    be_put24(p_, static_cast<std::uint32_t>(v));
+    p_ += 3;
   }
   void u32(std::uint32_t v)
   {
-    need(4);
-    be_put32(buf_ + n_, v);
-    n_ += 4;
+    if (!need(4)) return;
+    be_put32(p_, v);
+    p_ += 4;
   }
   void f32(float v)
   {
-    need(4);
-    be_putf32(buf_ + n_, v);
-    n_ += 4;
+    if (!need(4)) return;
+    be_putf32(p_, v);
+    p_ += 4;
   }
   void varint(std::int32_t v)
   {
-    need(5);
-    const bool negative = v < 0;
-    const std::uint32_t m = negative ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(v))
-                                     : static_cast<std::uint32_t>(v);
-    const std::uint8_t sign = negative ? 0x40 : 0x00;
-    int later;  // number of 7-bit groups after the first byte
-    if (m < 64) later = 0;
-    else if (m < 8192) later = 1;
-    else if (m < 1048576) later = 2;
-    else if (m < 134217728) later = 3;
-    else later = 4;
-    const std::uint8_t cont = later ? 0x80 : 0x00;
-    buf_[n_++] = static_cast<std::uint8_t>(cont | sign | ((m >> (7 * later)) & 0x3F));
+    if (!need(5)) return;
+    const auto sign = static_cast<std::uint32_t>(v >> 31);  // all ones when negative
+    const std::uint32_t m = (static_cast<std::uint32_t>(v) ^ sign) - sign;
+    const auto signBit = static_cast<std::uint8_t>(sign & 0x40u);
+    // Path steps are mostly short: one or two bytes.
+    if (m < 64) {
+      *p_++ = static_cast<std::uint8_t>(signBit | m);
+      return;
+    }
+    if (m < 8192) {
+      p_[0] = static_cast<std::uint8_t>(0x80u | signBit | m >> 7);
+      p_[1] = static_cast<std::uint8_t>(m & 0x7Fu);
+      p_ += 2;
+      return;
+    }
+    const int later = m < 1048576 ? 2 : (m < 134217728 ? 3 : 4);  // 7-bit groups after the first byte
+    *p_++ = static_cast<std::uint8_t>(0x80u | signBit | ((m >> (7 * later)) & 0x3Fu));
     for (int i = later - 1; i >= 0; --i)
-      buf_[n_++] = static_cast<std::uint8_t>((i ? 0x80 : 0x00) | ((m >> (7 * i)) & 0x7F));
+      *p_++ = static_cast<std::uint8_t>((i ? 0x80u : 0x00u) | ((m >> (7 * i)) & 0x7Fu));
+  }
+  // count values of `size` bytes each, value i laid out by put(i, where);
+  // as many at a time as the buffer holds.
+  template <typename Put>
+  void each(std::uint32_t count, std::uint32_t size, Put put)
+  {
+    std::uint32_t i = 0;
+    while (i < count) {
+      if (!need(size)) return;
+      const std::uint32_t fit = static_cast<std::uint32_t>(end_ - p_) / size;
+      const std::uint32_t stop = count - i < fit ? count : i + fit;
+      for (; i < stop; ++i, p_ += size) put(i, p_);
+    }
   }
   void raw(const void* data, std::uint32_t length)
   {
@@ -74,39 +99,63 @@ public:
       ok_ = false;
       return;
     }
-    if (length <= sizeof(buf_) - n_) {
-      std::memcpy(buf_ + n_, data, length);
-      n_ += length;
+    if (!ok_) return;
+    if (length <= static_cast<std::uint32_t>(end_ - p_)) {
+      std::memcpy(p_, data, length);
+      p_ += length;
       return;
     }
-    flush();
-    if (ok_ && jobData_spool_write(stream_, length, data) < 0) ok_ = false;
+    commit();
+    if (jobData_spool_write(stream_, length, data) < 0) {
+      ok_ = false;
+      return;
+    }
+    start();
   }
   void fail()
   {
-    flush();
+    if (ok_) commit();
     ok_ = false;
   }
   int done()
   {
-    flush();
-    return ok_ ? 0 : -1;
+    if (!ok_) return -1;
+    commit();
+    return 0;
   }
 
 private:
-  void need(std::uint32_t k)
+  // Room for k more bytes, flushing the buffer when it has less; false once
+  // a write was refused.
+  bool need(std::uint32_t k)
   {
-    if (n_ + k > sizeof(buf_)) flush();
+    if (static_cast<std::uint32_t>(end_ - p_) >= k) return ok_;
+    if (!ok_) return false;
+    commit();
+    if (_jobData_spool_flush(stream_) != 0) {
+      ok_ = false;
+      return false;
+    }
+    start();
+    return p_ != nullptr;
   }
-  void flush()
+  void start()
   {
-    if (n_ && ok_ && jobData_spool_write(stream_, n_, buf_) < 0) ok_ = false;
-    n_ = 0;
+    std::uint32_t room = 0;
+    p_ = jobData_spool_space(stream_, &room);
+    begin_ = p_;
+    end_ = p_ + room;
+  }
+  void commit()
+  {
+    jobData_spool_commit(stream_, static_cast<std::uint32_t>(p_ - begin_));
+    begin_ = p_;
   }
 
   JobData* stream_;
-  std::uint8_t buf_[256];
-  std::uint32_t n_ = 0;
+  std::uint8_t* p_ = nullptr;      // the next byte
+  std::uint8_t* begin_ = nullptr;  // the first byte not yet committed
+  std::uint8_t* end_ = nullptr;    // the end of the buffer
   bool ok_ = true;
 };
 
@@ -264,16 +313,6 @@ int OutTypedValue(JobData* stream, int type, const void* value, std::uint32_t le
   }
 }
 
-bool HasFraction(float x)
-{
-  const double value = x;
-  if (std::isnan(value)) return false;
-  const double whole = std::trunc(value);
-  if (whole < -2147483648.0 || whole > 2147483647.0) return false;  // no fraction at that size
-  const double scaled = (value - static_cast<double>(static_cast<std::int32_t>(whole))) * 10000.0;
-  return std::trunc(scaled) != 0.0;
-}
-
 int OutPaperDirection(JobData* stream, int directionCode)
 {
   static constexpr std::int16_t matrices[4][6] = {
@@ -327,19 +366,35 @@ int OutLineMiterF(JobData* stream, float limit)
   return e.done();
 }
 
-int OutLineStyle(JobData* stream, int style, std::int32_t offset, std::uint32_t count, const std::int16_t* dashes)
+namespace {
+
+template <typename Dash>
+int local_line_style(JobData* stream, int style, std::int32_t offset, std::uint32_t count, bool given, Dash dash)
 {
   // The dash count travels as one byte.
-  if (style == 6 && (count > 255 || (count && !dashes))) return -1;
+  if (style == 6 && (count > 255 || (count && !given))) return -1;
   Enc e(stream);
   e.op("AH");
   e.u8(static_cast<std::uint32_t>(style));
   if (style == 6) {
     e.u16(offset);
     e.u8(count);
-    for (std::uint32_t i = 0; i < count; ++i) e.u16(dashes[i]);
+    for (std::uint32_t i = 0; i < count; ++i) e.u16(dash(i));
   }
   return e.done();
+}
+
+}  // namespace
+
+int OutLineStyle(JobData* stream, int style, std::int32_t offset, std::uint32_t count, const std::int16_t* dashes)
+{
+  return local_line_style(stream, style, offset, count, dashes != nullptr, [&](std::uint32_t i) { return dashes[i]; });
+}
+
+int OutLineStyleWhole(JobData* stream, int style, std::int32_t offset, std::uint32_t count, const float* dashes)
+{
+  return local_line_style(stream, style, offset, count, dashes != nullptr,
+                          [&](std::uint32_t i) { return static_cast<std::int16_t>(dashes[i]); });
 }
 
 int OutLineStyleF(JobData* stream, int style, float offset, std::uint32_t count, const float* dashes)
@@ -513,66 +568,132 @@ int OutMoveToF(JobData* stream, float x, float y)
 
 int OutDrawPath(JobData* stream) { return local_opcode_only(stream, "BD"); }
 
-// Point lists carry a 16-bit count; a longer list cannot be written.
-int OutLineTo(JobData* stream, std::uint32_t count, const POINTL* points)
+namespace {
+
+// A point list in the integer form: u16 count, then each point's x and y as
+// point(i) gives it.
+template <typename Point>
+int local_points(JobData* stream, const char name[3], std::uint32_t count, std::uint32_t points, Point point)
 {
-  if (count > 0xFFFF || (count && !points)) return -1;
   Enc e(stream);
-  e.op("BP");
+  e.op(name);
   e.u16(count);
-  for (std::uint32_t i = 0; i < count; ++i) {
-    e.u16(points[i].x);
-    e.u16(points[i].y);
-  }
+  e.each(points, 4, [&](std::uint32_t i, std::uint8_t* at) {
+    const POINTL p = point(i);
+    be_put16(at, static_cast<std::uint32_t>(p.x));
+    be_put16(at + 2, static_cast<std::uint32_t>(p.y));
+  });
   return e.done();
 }
 
-int OutLineToF(JobData* stream, std::uint32_t count, const float* xy)
+// A point list in the float form: u16 count, then `values` floats as
+// value(i) gives them (x and y in turn).
+template <typename Value>
+int local_floats(JobData* stream, const char name[3], std::uint32_t count, std::uint32_t values, Value value)
 {
-  if (count > 0xFFFF || (count && !xy)) return -1;
   Enc e(stream);
-  e.op("Bp");
+  e.op(name);
   e.u16(count);
-  for (std::uint32_t i = 0; i < 2 * count; ++i) e.f32(xy[i]);
+  e.each(values, 4, [&](std::uint32_t i, std::uint8_t* at) { be_putf32(at, value(i)); });
   return e.done();
 }
 
-int OutLineToV(JobData* stream, std::uint32_t count, const POINTL* points, POINTL current)
+float local_fix_float(LONG v) { return static_cast<float>(v) * (1.0f / 16.0f); }
+
+// The same from 28.4 points: each point's x and y as floats.
+int local_fix_floats(JobData* stream, const char name[3], std::uint32_t count, std::uint32_t points, const POINTL* fix)
 {
-  if (count > 0xFFFF || (count && !points)) return -1;
+  Enc e(stream);
+  e.op(name);
+  e.u16(count);
+  e.each(points, 8, [&](std::uint32_t i, std::uint8_t* at) {
+    be_putf32(at, local_fix_float(fix[i].x));
+    be_putf32(at + 4, local_fix_float(fix[i].y));
+  });
+  return e.done();
+}
+
+// The relative form: each point as the difference to the one before, the
+// first to current.
+template <typename Point>
+int local_relative(JobData* stream, std::uint32_t count, POINTL current, Point point)
+{
   Enc e(stream);
   e.op("B0");
   e.u16(count);
   POINTL previous = current;
   for (std::uint32_t i = 0; i < count; ++i) {
-    e.varint(static_cast<std::int32_t>(static_cast<std::int64_t>(points[i].x) - previous.x));
-    e.varint(static_cast<std::int32_t>(static_cast<std::int64_t>(points[i].y) - previous.y));
-    previous = points[i];
+    const POINTL p = point(i);
+    e.varint(static_cast<std::int32_t>(static_cast<std::int64_t>(p.x) - previous.x));
+    e.varint(static_cast<std::int32_t>(static_cast<std::int64_t>(p.y) - previous.y));
+    previous = p;
   }
   return e.done();
+}
+
+POINTL local_fix_device(const POINTL& fix) { return POINTL{fix.x >> 4, fix.y >> 4}; }
+
+}  // namespace
+
+// Point lists carry a 16-bit count; a longer list cannot be written.
+int OutLineTo(JobData* stream, std::uint32_t count, const POINTL* points)
+{
+  if (count > 0xFFFF || (count && !points)) return -1;
+  return local_points(stream, "BP", count, count, [&](std::uint32_t i) { return points[i]; });
+}
+
+int OutLineToF(JobData* stream, std::uint32_t count, const float* xy)
+{
+  if (count > 0xFFFF || (count && !xy)) return -1;
+  return local_floats(stream, "Bp", count, 2 * count, [&](std::uint32_t i) { return xy[i]; });
+}
+
+int OutLineToV(JobData* stream, std::uint32_t count, const POINTL* points, POINTL current)
+{
+  if (count > 0xFFFF || (count && !points)) return -1;
+  return local_relative(stream, count, current, [&](std::uint32_t i) { return points[i]; });
 }
 
 int OutCurveTo(JobData* stream, std::uint32_t segments, const POINTL* points)
 {
   if (segments > 0xFFFF || (segments && !points)) return -1;
-  Enc e(stream);
-  e.op("BU");
-  e.u16(segments);
-  for (std::uint32_t i = 0; i < 3 * segments; ++i) {
-    e.u16(points[i].x);
-    e.u16(points[i].y);
-  }
-  return e.done();
+  return local_points(stream, "BU", segments, 3 * segments, [&](std::uint32_t i) { return points[i]; });
 }
 
 int OutCurveToF(JobData* stream, std::uint32_t segments, const float* xy)
 {
   if (segments > 0xFFFF || (segments && !xy)) return -1;
-  Enc e(stream);
-  e.op("Bu");
-  e.u16(segments);
-  for (std::uint32_t i = 0; i < 6 * segments; ++i) e.f32(xy[i]);
-  return e.done();
+  return local_floats(stream, "Bu", segments, 6 * segments, [&](std::uint32_t i) { return xy[i]; });
+}
+
+int OutLineToFix(JobData* stream, std::uint32_t count, const POINTL* fix)
+{
+  if (count > 0xFFFF || (count && !fix)) return -1;
+  return local_points(stream, "BP", count, count, [&](std::uint32_t i) { return local_fix_device(fix[i]); });
+}
+
+int OutLineToFixF(JobData* stream, std::uint32_t count, const POINTL* fix)
+{
+  if (count > 0xFFFF || (count && !fix)) return -1;
+  return local_fix_floats(stream, "Bp", count, count, fix);
+}
+
+int OutLineToVFix(JobData* stream, std::uint32_t count, const POINTL* fix, POINTL current)
+{
+  if (count > 0xFFFF || (count && !fix)) return -1;
+  return local_relative(stream, count, current, [&](std::uint32_t i) { return local_fix_device(fix[i]); });
+}
+
+int OutCurveToFix(JobData* stream, std::uint32_t segments, const POINTL* fix)
+{
+  if (segments > 0xFFFF || (segments && !fix)) return -1;
+  return local_points(stream, "BU", segments, 3 * segments, [&](std::uint32_t i) { return local_fix_device(fix[i]); });
+}
+
+int OutCurveToFixF(JobData* stream, std::uint32_t segments, const POINTL* fix)
+{
+  if (segments > 0xFFFF || (segments && !fix)) return -1;
+  return local_fix_floats(stream, "Bu", segments, 3 * segments, fix);
 }
 
 int OutDrawEllipseF(JobData* stream, const float values[6]) { return local_six_floats(stream, "Cc", values); }
@@ -692,12 +813,15 @@ int OutFont(JobData* stream, int fontNumber)
 
 int OutFontScaleF(JobData* stream, const float values[6]) { return local_six_floats(stream, "Db", values); }
 
-int OutDrawData(JobData* stream, bool formB, std::int32_t x, std::int32_t y, int flags, std::uint16_t count,
-                const std::int16_t* list1, const std::int16_t* list2, std::uint16_t trailing)
+namespace {
+
+template <typename List1, typename List2>
+int local_draw_data(JobData* stream, bool formB, std::int32_t x, std::int32_t y, int flags, std::uint16_t count,
+                    bool have1, bool have2, List1 list1, List2 list2, std::uint16_t trailing)
 {
   const bool first = flags & 1;
   const bool second = flags & 2;
-  if (formB ? (count && ((first && !list1) || (second && !list2))) : (second && !list2)) return -1;
+  if (formB ? (count && ((first && !have1) || (second && !have2))) : (second && !have2)) return -1;
   if (formB && flags == 3 && count > 0x7FFF) return -1;
   Enc e(stream);
   e.op(formB ? "DF" : "DE");
@@ -708,15 +832,42 @@ int OutDrawData(JobData* stream, bool formB, std::int32_t x, std::int32_t y, int
   if (formB) {
     e.u16(flags == 3 ? 2 * count : count);
     if (first)
-      for (std::uint32_t i = 0; i < count; ++i) e.u16(list1[i]);
+      for (std::uint32_t i = 0; i < count; ++i) e.u16(list1(i));
     if (second)
-      for (std::uint32_t i = 0; i < count; ++i) e.u16(list2[i]);
+      for (std::uint32_t i = 0; i < count; ++i) e.u16(list2(i));
   } else {
     if (first) e.u16(0);
-    if (second) e.u16(list2[0]);
+    if (second) e.u16(list2(0));
   }
   e.u16(trailing);
   return e.done();
+}
+
+// A float cut to 16 bits after truncation toward zero, as the integer forms
+// carry it; values outside 32 bits (and NaN) give 0.
+std::int16_t local_trunc16(float v)
+{
+  if (!(v > -2147483648.0f && v < 2147483648.0f)) return 0;
+  return static_cast<std::int16_t>(static_cast<std::int32_t>(v));
+}
+
+}  // namespace
+
+int OutDrawData(JobData* stream, bool formB, std::int32_t x, std::int32_t y, int flags, std::uint16_t count,
+                const std::int16_t* list1, const std::int16_t* list2, std::uint16_t trailing)
+{
+  return local_draw_data(
+      stream, formB, x, y, flags, count, list1 != nullptr, list2 != nullptr,
+      [&](std::uint32_t i) { return list1[i]; }, [&](std::uint32_t i) { return list2[i]; }, trailing);
+}
+
+int OutDrawDataTrunc(JobData* stream, bool formB, std::int32_t x, std::int32_t y, int flags, std::uint16_t count,
+                     const float* list1, const float* list2, std::uint16_t trailing)
+{
+  return local_draw_data(
+      stream, formB, x, y, flags, count, list1 != nullptr, list2 != nullptr,
+      [&](std::uint32_t i) { return local_trunc16(list1[i]); }, [&](std::uint32_t i) { return local_trunc16(list2[i]); },
+      trailing);
 }
 
 int OutDrawDataF(JobData* stream, bool formB, float x, float y, int flags, std::uint16_t count, const float* list1,
@@ -809,16 +960,20 @@ int OutDrawString(JobData* stream, std::int32_t x, std::int32_t y, std::uint32_t
   // one glyph for its count of k - 1 advances.
   if (count > 0x7FFF || (count && !codes)) return -1;
   if (form == 1 && (count == 0 || (count > 1 && !advances))) return -1;
-  // Advances must be numbers the printer can take in either form.
+  // Advances must be numbers the printer can take in either form; one with a
+  // fraction makes the float form.
+  // The test runs over all of them without a branch, so it vectorises.
   const std::uint32_t given = form == 1 ? count - 1 : (advances ? 1 : 0);
-  for (std::uint32_t i = 0; i < given; ++i)
-    if (!std::isfinite(advances[i]) || std::fabs(advances[i]) > 2147483520.0f) return -1;
-  bool fractional = false;
-  if (form == 1) {
-    for (std::uint32_t i = 0; i + 1 < count; ++i) fractional = fractional || HasFraction(advances[i]);
-  } else {
-    fractional = advances && HasFraction(advances[0]);
+  unsigned refused = 0;
+  unsigned fraction = 0;
+  for (std::uint32_t i = 0; i < given; ++i) {
+    const float a = advances[i];
+    // Above 2147483520 in magnitude, by the bits: the infinities and NaN too.
+    refused |= (std::bit_cast<std::uint32_t>(a) & 0x7FFFFFFFu) > std::bit_cast<std::uint32_t>(2147483520.0f);
+    fraction |= HasFraction(a);
   }
+  if (refused) return -1;
+  const bool fractional = fraction != 0;
   const char* name = form == 1 ? (fractional ? "Dd" : "DD") : (fractional ? "Dc" : "DC");
   Enc e(stream);
   e.op(name);
@@ -829,20 +984,23 @@ int OutDrawString(JobData* stream, std::int32_t x, std::int32_t y, std::uint32_t
     e.u16(x);
     e.u16(y);
   }
-  auto advance = [&](float a) {
-    if (fractional) e.f32(a);
-    else e.u16(static_cast<std::int64_t>(std::trunc(static_cast<double>(a))));
-  };
+  // The integer form carries each advance truncated toward zero.
+  const std::uint32_t listed = form == 1 ? count - 1 : 1;
   if (form == 1) {
     e.u8(2);
     e.u16(count - 1);
-    for (std::uint32_t i = 0; i + 1 < count; ++i) advance(advances[i]);
   } else {
     e.u8(1);
-    advance(advances ? advances[0] : 0.0f);
   }
+  auto advance = [&](std::uint32_t i) { return form == 1 || advances ? advances[i] : 0.0f; };
+  if (fractional)
+    e.each(listed, 4, [&](std::uint32_t i, std::uint8_t* at) { be_putf32(at, advance(i)); });
+  else
+    e.each(listed, 2, [&](std::uint32_t i, std::uint8_t* at) {
+      be_put16(at, static_cast<std::uint32_t>(static_cast<std::int32_t>(advance(i))));
+    });
   e.u16(2 * count);
-  for (std::uint32_t i = 0; i < count; ++i) e.u16(codes[i]);
+  e.each(count, 2, [&](std::uint32_t i, std::uint8_t* at) { be_put16(at, codes[i]); });
   return e.done();
 }
 

@@ -4,6 +4,7 @@
 // is needed (the command writer does).
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "platform/base/wintypes.h"
@@ -52,8 +53,19 @@ int OutVarInt(JobData* stream, std::int32_t value);
 // Writes a value by its type code; length is the byte count for type 8.
 int OutTypedValue(JobData* stream, int type, const void* value, std::uint32_t length);
 
-// Whether the float has a fractional part of at least 1/10,000.
-bool HasFraction(float x);
+// Whether the float has a fractional part of at least 1/10,000: whether
+// (x - trunc(x)) x 10,000, worked in double, truncates to a nonzero value.
+// Inline and without branches (the text commands test every advance, in a
+// loop that vectorises): the magnitude's bits are capped at 2^23, from where
+// on (infinities and NaN included) a float has no fraction; the fraction is
+// then exact, and 0x1.a36e3p-14 is the least float not below 1/10,000.
+inline bool HasFraction(float x)
+{
+  const std::uint32_t magnitude = std::bit_cast<std::uint32_t>(x) & 0x7FFFFFFFu;
+  const float small = std::bit_cast<float>(magnitude < 0x4B000000u ? magnitude : 0x4B000000u);
+  const float fraction = small - static_cast<float>(static_cast<std::int32_t>(small));
+  return std::bit_cast<std::uint32_t>(fraction) >= std::bit_cast<std::uint32_t>(0x1.a36e3p-14f);
+}
 
 // Graphics state and clipping.
 int OutPaperDirection(JobData* stream, int directionCode);
@@ -73,6 +85,8 @@ int OutLineMiterF(JobData* stream, float limit);
 // Style 6 (user dash) carries the offset and count dashes.
 int OutLineStyle(JobData* stream, int style, std::int32_t offset, std::uint32_t count, const std::int16_t* dashes);
 int OutLineStyleF(JobData* stream, int style, float offset, std::uint32_t count, const float* dashes);
+// Style 6 with dashes that are whole numbers within 16 bits, given as floats.
+int OutLineStyleWhole(JobData* stream, int style, std::int32_t offset, std::uint32_t count, const float* dashes);
 int OutStroke(JobData* stream, int stroke);
 int OutFillMode(JobData* stream, int mode);
 int OutDrawMode(JobData* stream, int mode);
@@ -109,6 +123,14 @@ int OutLineToF(JobData* stream, std::uint32_t count, const float* xy);
 int OutLineToV(JobData* stream, std::uint32_t count, const POINTL* points, POINTL current);
 int OutCurveTo(JobData* stream, std::uint32_t segments, const POINTL* points);
 int OutCurveToF(JobData* stream, std::uint32_t segments, const float* xy);
+// The same commands from 28.4 fixed-point points, each converted as it is
+// written, so that a path call needs no copy of its points: in device units
+// (the value shifted right by 4) or as floats (the value / 16).
+int OutLineToFix(JobData* stream, std::uint32_t count, const POINTL* fix);
+int OutLineToFixF(JobData* stream, std::uint32_t count, const POINTL* fix);
+int OutLineToVFix(JobData* stream, std::uint32_t count, const POINTL* fix, POINTL current);
+int OutCurveToFix(JobData* stream, std::uint32_t segments, const POINTL* fix);
+int OutCurveToFixF(JobData* stream, std::uint32_t segments, const POINTL* fix);
 int OutDrawEllipseF(JobData* stream, const float values[6]);
 int OutDrawBox(JobData* stream, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom);
 int OutDrawBoxF(JobData* stream, float left, float top, float right, float bottom);
@@ -132,6 +154,10 @@ int OutFontScaleF(JobData* stream, const float values[6]);
 // formB selects "DF"; list1/list2 are read when flag bits 0/1 are set.
 int OutDrawData(JobData* stream, bool formB, std::int32_t x, std::int32_t y, int flags, std::uint16_t count,
                 const std::int16_t* list1, const std::int16_t* list2, std::uint16_t trailing);
+// The 16-bit form from float lists: each value truncated toward zero and cut
+// to 16 bits (0 for values outside 32 bits and NaN).
+int OutDrawDataTrunc(JobData* stream, bool formB, std::int32_t x, std::int32_t y, int flags, std::uint16_t count,
+                     const float* list1, const float* list2, std::uint16_t trailing);
 int OutDrawDataF(JobData* stream, bool formB, float x, float y, int flags, std::uint16_t count,
                  const float* list1, const float* list2, std::uint16_t trailing);
 int OutDownLoadFont(JobData* stream, std::uint32_t offset);
