@@ -1,8 +1,9 @@
 // Our code and a peer on the same input in one benchmark: every iteration runs
 // both, in alternating order, so a load change on a shared machine moves both
 // figures together and their ratio stays readable in a single run. The
-// reported time is ours; the counters give both speeds and the ratio
-// peer time / our time (above 1: ours is faster).
+// reported time is ours; the counters give both speeds (`amountPerRound` in
+// millions of `unit` a second, MB by default) and the ratio peer time / our
+// time (above 1: ours is faster).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -13,8 +14,8 @@
 namespace bench {
 
 template <typename Ours, typename Peer>
-void sideBySide(benchmark::State& state, const std::string& peerName, double bytesPerRound, Ours&& ours,
-                Peer&& peer) {
+void sideBySide(benchmark::State& state, const std::string& peerName, double amountPerRound, Ours&& ours,
+                Peer&& peer, const std::string& unit = "MB") {
   using Clock = std::chrono::steady_clock;
   double oursSeconds = 0;
   double peerSeconds = 0;
@@ -36,8 +37,8 @@ void sideBySide(benchmark::State& state, const std::string& peerName, double byt
     state.SetIterationTime(o);
   }
   const double rounds = static_cast<double>(state.iterations());
-  if (oursSeconds > 0) state.counters["ours_MB/s"] = bytesPerRound * rounds / oursSeconds / 1e6;
-  if (peerSeconds > 0) state.counters[peerName + "_MB/s"] = bytesPerRound * rounds / peerSeconds / 1e6;
+  if (oursSeconds > 0) state.counters["ours_" + unit + "/s"] = amountPerRound * rounds / oursSeconds / 1e6;
+  if (peerSeconds > 0) state.counters[peerName + "_" + unit + "/s"] = amountPerRound * rounds / peerSeconds / 1e6;
   if (oursSeconds > 0) state.counters["ratio"] = peerSeconds / oursSeconds;
 }
 

@@ -1,12 +1,17 @@
-// Commands and bytes per second of a realistic drawing mix (paths, colours,
-// text runs, image headers) through the command writer, its cache, the
-// encoder and the job-data stream, into a printer that discards the bytes.
+// Commands per second of a realistic drawing mix (paths, colours, text runs,
+// image headers) through the command writer, its cache, the encoder and the
+// job-data stream, into a printer that discards the bytes: ours beside the
+// first writer (kept with the tests as their reference) on the same calls in
+// one run. "ratio" is the first writer's time / ours; the first writer's own
+// figure on this machine was 42.5 M calls/s, unloaded.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "bench/side_by_side.h"
 #include "platform/spooler/spooler.h"
+#include "render-user/testing/zekor_reference.h"
 #include "render-user/zekor_cmd.h"
 
 namespace {
@@ -25,7 +30,42 @@ BOOL WritePrinter(HANDLE, LPVOID, DWORD cbBuf, LPDWORD pcWritten)
 
 namespace {
 
+namespace ref = zekor_reference;
+
+// The calls of the mix, from either writer, as direct calls.
+#define ZK_WRITER(Name, kvt, init)                                                                          \
+  struct Name {                                                                                             \
+    static constexpr auto createContext = kvt##createContext;                                               \
+    static constexpr auto deleteContext = kvt##deleteContext;                                               \
+    static constexpr auto initCgs = init;                                                                   \
+    static constexpr auto setfillmode = kvt##setfillmode;                                                   \
+    static constexpr auto setdrawmode = kvt##setdrawmode;                                                   \
+    static constexpr auto setropmode = kvt##setropmode;                                                     \
+    static constexpr auto setsolidcolor = kvt##setsolidcolor;                                               \
+    static constexpr auto setlinewidth = kvt##setlinewidth;                                                 \
+    static constexpr auto setlinejoin = kvt##setlinejoin;                                                   \
+    static constexpr auto setlinecap = kvt##setlinecap;                                                     \
+    static constexpr auto newpath = kvt##newpath;                                                           \
+    static constexpr auto moveto = kvt##moveto;                                                             \
+    static constexpr auto lineto = kvt##lineto;                                                             \
+    static constexpr auto curveto = kvt##curveto;                                                           \
+    static constexpr auto closepath = kvt##closepath;                                                       \
+    static constexpr auto drawpath = kvt##drawpath;                                                         \
+    static constexpr auto clipbox = kvt##clipbox;                                                           \
+    static constexpr auto drawboxFX = kvt##drawboxFX;                                                       \
+    static constexpr auto setfont = kvt##setfont;                                                           \
+    static constexpr auto setfontscaleF = kvt##setfontscaleF;                                               \
+    static constexpr auto drawstring = kvt##drawstring;                                                     \
+    static constexpr auto drawimageF = kvt##drawimageF;                                                     \
+    static constexpr auto writeimagedata = kvt##writeimagedata;                                             \
+  }
+ZK_WRITER(Ours, kvt_, init_cgs);
+ZK_WRITER(First, ref::refkvt_, ref::ref_init_cgs);
+#undef ZK_WRITER
+
+template <typename W>
 struct Mix {
+  W api;
   JobData* stream;
   KvtContext* ctx;
   std::vector<std::uint8_t> imageBytes = std::vector<std::uint8_t>(3 * 64 * 16, 0x5A);
@@ -36,12 +76,12 @@ struct Mix {
     stream = jobData_enable(nullptr);
     jobData_open(stream, reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(1)), nullptr, 0);
     KvtContextSetup setup{stream, 1, 0, 1 << 20, 0x01020009};
-    ctx = kvt_createContext(&setup);
-    init_cgs(ctx);
+    ctx = api.createContext(&setup);
+    api.initCgs(ctx);
   }
   ~Mix()
   {
-    kvt_deleteContext(ctx);
+    api.deleteContext(ctx);
     jobData_disable(stream);
   }
 
@@ -51,40 +91,40 @@ struct Mix {
     static const std::uint8_t colours[3][3] = {{0, 0, 0}, {0xC0, 0x20, 0x20}, {0x20, 0x40, 0xC0}};
     const std::uint8_t* colour = colours[i % 3];
     // A filled and stroked path of lines and curves.
-    kvt_setfillmode(ctx, 1);
-    kvt_setdrawmode(ctx, 2);
-    kvt_setropmode(ctx, 1, 13);
-    kvt_setsolidcolor(ctx, 2, 4, colour);
-    kvt_setlinewidth(ctx, (i % 4) ? 2.0f : 1.5f);
-    kvt_setlinejoin(ctx, 1);
-    kvt_setlinecap(ctx, 0);
-    kvt_newpath(ctx);
+    api.setfillmode(ctx, 1);
+    api.setdrawmode(ctx, 2);
+    api.setropmode(ctx, 1, 13);
+    api.setsolidcolor(ctx, 2, 4, colour);
+    api.setlinewidth(ctx, (i % 4) ? 2.0f : 1.5f);
+    api.setlinejoin(ctx, 1);
+    api.setlinecap(ctx, 0);
+    api.newpath(ctx);
     const LONG x = (i % 50) * 16 * 80, y = (i % 70) * 16 * 60;
-    kvt_moveto(ctx, POINTL{x, y});
+    api.moveto(ctx, POINTL{x, y});
     POINTL lines[8];
     for (int k = 0; k < 8; ++k) lines[k] = POINTL{x + 16 * (k * 37 % 200), y + 16 * (k * 53 % 150)};
-    kvt_lineto(ctx, 8, lines);
+    api.lineto(ctx, 8, lines);
     POINTL curve[6];
     for (int k = 0; k < 6; ++k) curve[k] = POINTL{x + 8 * k * 33 + 3, y - 8 * k * 21};
-    kvt_curveto(ctx, 2, curve);
-    kvt_closepath(ctx);
-    kvt_drawpath(ctx);
+    api.curveto(ctx, 2, curve);
+    api.closepath(ctx);
+    api.drawpath(ctx);
     commands += 14;
     // A rectangle with its clip.
     const RECTL clip{0, 0, 4960, 7016};
-    kvt_clipbox(ctx, &clip);
+    api.clipbox(ctx, &clip);
     const RECTL box{x, y, x + 16 * 300, y + 16 * 40};
-    kvt_drawboxFX(ctx, &box);
+    api.drawboxFX(ctx, &box);
     commands += 2;
     // A text run of 24 glyphs in a device font.
     static const float scale[6] = {42, 0, 0, -42, 0, 0};
-    kvt_setfont(ctx, 3);
-    kvt_setfontscaleF(ctx, scale);
+    api.setfont(ctx, 3);
+    api.setfontscaleF(ctx, scale);
     std::uint16_t codes[24];
     float advances[23];
     for (int k = 0; k < 24; ++k) codes[k] = static_cast<std::uint16_t>(0x41 + k);
     for (int k = 0; k < 23; ++k) advances[k] = (k % 5) ? 21.0f : 23.0f;
-    kvt_drawstring(ctx, POINTL{x / 16, y / 16 + 50}, 24, codes, 1, advances);
+    api.drawstring(ctx, POINTL{x / 16, y / 16 + 50}, 24, codes, 1, advances);
     commands += 3;
     // Every eighth slice an image header and its data.
     if (i % 8 == 0) {
@@ -101,9 +141,9 @@ struct Mix {
       d.bitsPerComponent = 8;
       d.compression = 1;
       d.dataLength = static_cast<std::uint32_t>(imageBytes.size());
-      kvt_setropmode(ctx, 2, 204);
-      kvt_drawimageF(ctx, &d);
-      kvt_writeimagedata(ctx, imageBytes.data(), d.dataLength);
+      api.setropmode(ctx, 2, 204);
+      api.drawimageF(ctx, &d);
+      api.writeimagedata(ctx, imageBytes.data(), d.dataLength);
       commands += 3;
     }
   }
@@ -111,15 +151,25 @@ struct Mix {
 
 void BM_ZekorWriterMix(benchmark::State& state)
 {
-  Mix mix;
-  const std::uint64_t sunkBefore = g_sunk;
-  int i = 0;
-  for (auto _ : state) mix.page_slice(i++);
-  _jobData_spool_flush(mix.stream);
-  state.SetItemsProcessed(static_cast<std::int64_t>(mix.commands));
-  state.SetBytesProcessed(static_cast<std::int64_t>(g_sunk - sunkBefore));
-  state.counters["commands/s"] = benchmark::Counter(static_cast<double>(mix.commands), benchmark::Counter::kIsRate);
+  // A round of 1,000 slices (about a page of office output) is 19,375 calls.
+  constexpr int kSlices = 1000;
+  Mix<Ours> ours;
+  Mix<First> first;
+  int i = 0, j = 0;
+  auto runOurs = [&] {
+    for (int k = 0; k < kSlices; ++k) ours.page_slice(i++);
+  };
+  auto runFirst = [&] {
+    for (int k = 0; k < kSlices; ++k) first.page_slice(j++);
+  };
+  const double callsPerRound = 19375;
+  bench::sideBySide(state, "first", callsPerRound, runOurs, runFirst, "Mcalls");
+  _jobData_spool_flush(ours.stream);
+  _jobData_spool_flush(first.stream);
+  if (ours.commands != first.commands || ours.commands != callsPerRound * static_cast<double>(state.iterations()))
+    state.SkipWithError("the mix made other calls than counted");
+  state.counters["vs_42.5M"] = state.counters["ours_Mcalls/s"] / 42.5;
 }
-BENCHMARK(BM_ZekorWriterMix);
+BENCHMARK(BM_ZekorWriterMix)->UseManualTime();
 
 }  // namespace
