@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <climits>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,60 @@ TEST(CilLcc, AdjustmentsAreClampedAndFollowTheFormulas) {
   cil_LCC_Conv_sBGR(&full, px, px, 2);
   const BYTE expected[6] = {255, 255, 255, 0, 0, 0};
   EXPECT_EQ(std::memcmp(px, expected, 6), 0);
+}
+
+namespace {
+
+// The conversion as it was first written: three 64-bit products an output.
+// The reference the faster conversion must equal, byte for byte.
+void FirstConversion(const CIL_LCC_PARAM* param, const BYTE* in, BYTE* out, DWORD count) {
+  auto toByte = [](long long v) { return v < 1 ? BYTE{0} : (v >= 255 ? BYTE{255} : static_cast<BYTE>(v)); };
+  long long c[9];
+  for (int i = 0; i < 9; ++i) c[i] = param->matrix[i] / 4;
+  for (DWORD p = 0; p < count; ++p) {
+    const BYTE* px = in + size_t{p} * 3;
+    const long long rgb[3] = {px[2] * 257LL, px[1] * 257LL, px[0] * 257LL};
+    BYTE result[3];
+    for (int row = 0; row < 3; ++row) {
+      const long long sum = c[row * 3] * rgb[0] + c[row * 3 + 1] * rgb[1] + c[row * 3 + 2] * rgb[2];
+      result[row] = toByte((sum >> 22) + param->offset[row] / 65536);
+    }
+    BYTE* o = out + size_t{p} * 3;
+    o[0] = result[2];
+    o[1] = result[1];
+    o[2] = result[0];
+  }
+}
+
+}  // namespace
+
+TEST(CilLcc, ConversionEqualsTheFirstFormOnRandomPixels) {
+  // Parameters from every adjustment and made by hand up to the 32-bit
+  // limits, pixel counts from 0 to past a wide step, into another buffer and
+  // in place.
+  std::mt19937 rng(31);
+  for (int round = 0; round < 600; ++round) {
+    CIL_LCC_PARAM p;
+    if (round % 4 == 3) {
+      for (LONG& m : p.matrix)
+        m = rng() % 3 == 0 ? static_cast<LONG>(rng()) : static_cast<LONG>(rng() % 300000) - 150000;
+      for (LONG& o : p.offset) o = rng() % 5 == 0 ? (rng() % 2 ? LONG_MAX : LONG_MIN) : static_cast<LONG>(rng());
+      if (round % 8 == 7) p.matrix[rng() % 9] = rng() % 2 ? 131071 * 4 : -131072 * 4;  // just past 16 bits
+    } else {
+      cil_Create_LCC_Param_sBGR(&p, static_cast<int>(rng() % 301) - 150, static_cast<int>(rng() % 301) - 150,
+                                static_cast<int>(rng() % 301) - 150);
+    }
+    const DWORD count = round % 10 == 0 ? 3000 + rng() % 3000 : rng() % 70;
+    std::vector<BYTE> in(size_t{count} * 3);
+    for (BYTE& b : in) b = static_cast<BYTE>(rng() % 4 ? rng() : (rng() % 2 ? 0 : 255));
+    std::vector<BYTE> want(in.size()), got(in.size());
+    FirstConversion(&p, in.data(), want.data(), count);
+    cil_LCC_Conv_sBGR(&p, in.data(), got.data(), count);
+    ASSERT_EQ(got, want) << "round " << round << ", " << count << " pixels";
+    std::vector<BYTE> inPlace = in;
+    cil_LCC_Conv_sBGR(&p, inPlace.data(), inPlace.data(), count);
+    ASSERT_EQ(inPlace, want) << "round " << round << " in place";
+  }
 }
 
 TEST(CilLcc, NoParametersCopies) {
