@@ -38,5 +38,10 @@ int cil_Create_LCC_Param_sBGR(CIL_LCC_PARAM* out, int a, int b, int l);
 // copied. in and out may be the same buffer.
 void cil_LCC_Conv_sBGR(const CIL_LCC_PARAM* param, const BYTE* in, BYTE* out, DWORD count);
 
+// From now on the adjustment keeps to the baseline x86-64 instructions (true)
+// or uses wider ones where the processor has them (false, the default). The
+// pixels are the same either way; tests run both.
+void cil_LCC_UseBaselineOnly(bool baselineOnly);
+
 // One grey byte per pixel for width x height packed pixels.
 void cil_ColorToFlatGray(const BYTE* in, BYTE* out, DWORD width, DWORD height);

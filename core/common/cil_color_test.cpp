@@ -129,11 +129,12 @@ void FirstConversion(const CIL_LCC_PARAM* param, const BYTE* in, BYTE* out, DWOR
 }  // namespace
 
 TEST(CilLcc, ConversionEqualsTheFirstFormOnRandomPixels) {
-  // Parameters from every adjustment and made by hand up to the 32-bit
-  // limits, pixel counts from 0 to past a wide step, into another buffer and
-  // in place.
+  // Both instruction sets; parameters from every adjustment and made by hand
+  // up to the 32-bit limits; pixel counts from 0 to past a wide step, in
+  // buffers of exactly their size, into another buffer and in place.
   std::mt19937 rng(31);
-  for (int round = 0; round < 600; ++round) {
+  for (int round = 0; round < 1200; ++round) {
+    cil_LCC_UseBaselineOnly(round >= 600);  // both instruction sets
     CIL_LCC_PARAM p;
     if (round % 4 == 3) {
       for (LONG& m : p.matrix)
@@ -155,6 +156,7 @@ TEST(CilLcc, ConversionEqualsTheFirstFormOnRandomPixels) {
     cil_LCC_Conv_sBGR(&p, inPlace.data(), inPlace.data(), count);
     ASSERT_EQ(inPlace, want) << "round " << round << " in place";
   }
+  cil_LCC_UseBaselineOnly(false);
 }
 
 TEST(CilLcc, NoParametersCopies) {
