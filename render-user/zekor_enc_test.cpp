@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -338,6 +340,29 @@ TEST(ZekorEncoder, HasFractionUsesTenThousandths)
   EXPECT_FALSE(HasFraction(std::nanf("")));
   EXPECT_FALSE(HasFraction(INFINITY));
   EXPECT_FALSE(HasFraction(3.0e9f));
+}
+
+TEST(ZekorEncoder, HasFractionAgreesWithTheTestInDouble)
+{
+  // The test as it reads: (x - trunc(x)) x 10,000 in double, truncated,
+  // for x within 32 bits. Every 4,099th float, and all floats whose
+  // fraction lies next to 1/10,000 for a spread of whole parts.
+  auto inDouble = [](float x) {
+    const double value = x;
+    if (std::isnan(value)) return false;
+    const double whole = std::trunc(value);
+    if (whole < -2147483648.0 || whole > 2147483647.0) return false;
+    return std::trunc((value - static_cast<double>(static_cast<std::int32_t>(whole))) * 10000.0) != 0.0;
+  };
+  for (std::uint64_t bits = 0; bits <= 0xFFFFFFFFu; bits += 4099) {
+    const float x = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    ASSERT_EQ(HasFraction(x), inDouble(x)) << std::hex << bits;
+  }
+  for (float whole : {0.0f, 1.0f, -1.0f, 2.0f, 100.0f, -4095.0f, 65535.0f, 1048575.0f}) {
+    const float from = whole >= 0 ? whole + 0.00009f : whole - 0.00011f;
+    const float to = whole >= 0 ? whole + 0.00011f : whole - 0.00009f;
+    for (float x = from; x <= to; x = std::nextafter(x, INFINITY)) ASSERT_EQ(HasFraction(x), inDouble(x)) << x;
+  }
 }
 
 TEST(ZekorEncoder, RefusedWriteReportsFailure)
