@@ -866,8 +866,8 @@ int OutDrawDataTrunc(JobData* stream, bool formB, std::int32_t x, std::int32_t y
 {
   return local_draw_data(
       stream, formB, x, y, flags, count, list1 != nullptr, list2 != nullptr,
-      [&](std::uint32_t i) { return local_trunc16(list1[i]); }, [&](std::uint32_t i) { return local_trunc16(list2[i]); },
-      trailing);
+      [&](std::uint32_t i) { return local_trunc16(list1[i]); },
+      [&](std::uint32_t i) { return local_trunc16(list2[i]); }, trailing);
 }
 
 int OutDrawDataF(JobData* stream, bool formB, float x, float y, int flags, std::uint16_t count, const float* list1,

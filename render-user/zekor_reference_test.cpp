@@ -188,7 +188,8 @@ Call randomCall(Values& v)
     }
     case 9: {
       const std::uint8_t type = static_cast<std::uint8_t>(v.below(10) ? 3 + v.below(2) : 5);
-      const std::uint8_t colour[3] = {static_cast<std::uint8_t>(v.below(3) * 100), static_cast<std::uint8_t>(v.below(256)),
+      const std::uint8_t colour[3] = {static_cast<std::uint8_t>(v.below(3) * 100),
+                                      static_cast<std::uint8_t>(v.below(256)),
                                       static_cast<std::uint8_t>(v.below(2) * 255)};
       return [=](const Api& a, KvtContext* c) { return a.setsolidcolor(c, 2, type, colour); };
     }
@@ -201,7 +202,9 @@ Call randomCall(Values& v)
       float m[6];
       for (float& x : m) x = v.below(2) ? v.number() : 0.0f;
       std::vector<float> matrix(m, m + 6);
-      return [=](const Api& a, KvtContext* c) { return results({a.setcoordinate(c, matrix.data()), a.drawellipseF(c, matrix.data())}); };
+      return [=](const Api& a, KvtContext* c) {
+        return results({a.setcoordinate(c, matrix.data()), a.drawellipseF(c, matrix.data())});
+      };
     }
     case 12: {
       const std::int32_t font = v.below(4);
@@ -249,7 +252,8 @@ Call randomCall(Values& v)
       std::vector<std::uint8_t> mask(2 * 9);
       for (auto& b : mask) b = static_cast<std::uint8_t>(v.rng());
       return [=](const Api& a, KvtContext* c) {
-        return results({a.sethatchpattern(c, at, 1, type, colour, 2), a.setmaskpattern(c, at, 2, type, colour, 9, 2, mask.data())});
+        return results({a.sethatchpattern(c, at, 1, type, colour, 2),
+                        a.setmaskpattern(c, at, 2, type, colour, 9, 2, mask.data())});
       };
     }
     case 19: {

@@ -155,9 +155,9 @@ struct WideOps {
     const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
     const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 4 * step));
     const __m256i v = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-    const __m256i sum =
-        _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(v, c01), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps01))),
-                         _mm256_madd_epi16(_mm256_shuffle_epi8(v, c23), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps23))));
+    const __m256i sum = _mm256_add_epi32(
+        _mm256_madd_epi16(_mm256_shuffle_epi8(v, c01), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps01))),
+        _mm256_madd_epi16(_mm256_shuffle_epi8(v, c23), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(taps23))));
     return divide(sum, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(half)), _mm256_loadu_ps(reciprocal));
   }
 
@@ -206,8 +206,8 @@ struct WideOps {
       const BYTE* bytes = src + spans[0].first;
       for (; i < end; i += 16, bytes += 16 * step) {
         const __m256i q0 = columns8(bytes, step, c01, c23, taps01 + i, taps23 + i, half + i, reciprocal + i);
-        const __m256i q1 =
-            columns8(bytes + 8 * step, step, c01, c23, taps01 + i + 8, taps23 + i + 8, half + i + 8, reciprocal + i + 8);
+        const __m256i q1 = columns8(bytes + 8 * step, step, c01, c23, taps01 + i + 8, taps23 + i + 8, half + i + 8,
+                                    reciprocal + i + 8);
         store16(dst + i, q0, q1);
       }
     }
@@ -230,9 +230,9 @@ struct WideOps {
   [[gnu::target("avx2")]] static void reduceLine24(const ResoConvState& st, const BYTE* src, BYTE* dst) {
     // Channel c of the lane's pixel: taps 0 and 1 (and 2 and 3) at bytes
     // 3 x tap + c; the fourth word stays 0.
-    alignas(16) static constexpr BYTE kTaps01[16] = {0, 0x80, 3, 0x80, 1, 0x80, 4, 0x80,
+    alignas(16) static constexpr BYTE kTaps01[16] = {0, 0x80, 3, 0x80, 1,    0x80, 4,    0x80,
                                                      2, 0x80, 5, 0x80, 0x80, 0x80, 0x80, 0x80};
-    alignas(16) static constexpr BYTE kTaps23[16] = {6, 0x80, 9, 0x80, 7, 0x80, 10, 0x80,
+    alignas(16) static constexpr BYTE kTaps23[16] = {6, 0x80, 9,  0x80, 7,    0x80, 10,   0x80,
                                                      8, 0x80, 11, 0x80, 0x80, 0x80, 0x80, 0x80};
     const UINT width = st.targetWidth;
     const UINT sourceWidth = st.sourceWidth;
@@ -249,9 +249,11 @@ struct WideOps {
       const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * static_cast<std::size_t>(first0)));
       const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 3 * static_cast<std::size_t>(first1)));
       const __m256i bytes = _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
-      const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(bytes, c01), pairOf(st.xTaps01.get() + i, lanes)),
-                                           _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, c23), pairOf(st.xTaps23.get() + i, lanes)));
-      const __m256 reciprocal = _mm256_castsi256_ps(pairOf(reinterpret_cast<const std::uint32_t*>(st.xReciprocal.get()) + i, lanes));
+      const __m256i sum =
+          _mm256_add_epi32(_mm256_madd_epi16(_mm256_shuffle_epi8(bytes, c01), pairOf(st.xTaps01.get() + i, lanes)),
+                           _mm256_madd_epi16(_mm256_shuffle_epi8(bytes, c23), pairOf(st.xTaps23.get() + i, lanes)));
+      const __m256 reciprocal =
+          _mm256_castsi256_ps(pairOf(reinterpret_cast<const std::uint32_t*>(st.xReciprocal.get()) + i, lanes));
       const __m256i q = divide(sum, pairOf(st.xHalf.get() + i, lanes), reciprocal);
       const __m256i packed = _mm256_packus_epi16(_mm256_packus_epi32(q, q), _mm256_setzero_si256());
       // Each pixel's fourth byte is overwritten by the next pixel (or lands in the slack).
@@ -280,8 +282,10 @@ void reduceLineAs(const ResoConvState& st, const BYTE* src, UINT bpp, BYTE* dst)
   if (st.targetWidth == st.sourceWidth) {
     std::memcpy(dst, src, static_cast<std::size_t>(st.sourceWidth) * bpp);
   } else if (!st.xFourTaps) {
-    if (bpp == 1) BaselineOps::reduceLine8(st, src, dst);
-    else BaselineOps::reduceLine24(st, src, dst);
+    if (bpp == 1)
+      BaselineOps::reduceLine8(st, src, dst);
+    else
+      BaselineOps::reduceLine24(st, src, dst);
   } else if (bpp == 1) {
     Ops::reduceLine8(st, src, dst);
   } else {
@@ -314,8 +318,7 @@ void reduceRowsAs(ResoConvState& st, const ResoConvSpan& s, std::size_t bytes, B
   }
   if (lines == 3) {
     const BYTE* __restrict mid = st.reduced[1].data.get();
-    for (std::size_t b = 0; b < bytes; ++b)
-      dst[b] = div(first[b] * firstWeight + mid[b] * 256u + last[b] * lastWeight);
+    for (std::size_t b = 0; b < bytes; ++b) dst[b] = div(first[b] * firstWeight + mid[b] * 256u + last[b] * lastWeight);
     return;
   }
   // The lines between first and last add up in 16 bits (at most 14 x 255).
@@ -340,8 +343,8 @@ void reduceRowsAs(ResoConvState& st, const ResoConvSpan& s, std::size_t bytes, B
 [[gnu::flatten]] void reduceRowsBaseline(ResoConvState& st, const ResoConvSpan& s, std::size_t bytes, BYTE* dst) {
   reduceRowsAs<BaselineOps>(st, s, bytes, dst);
 }
-[[gnu::target("avx2"), gnu::flatten]] void reduceRowsWide(ResoConvState& st, const ResoConvSpan& s,
-                                                          std::size_t bytes, BYTE* dst) {
+[[gnu::target("avx2"), gnu::flatten]] void reduceRowsWide(ResoConvState& st, const ResoConvSpan& s, std::size_t bytes,
+                                                          BYTE* dst) {
   reduceRowsAs<WideOps>(st, s, bytes, dst);
 }
 
@@ -504,8 +507,10 @@ INT ResoConv_ConvertData(ResoConvState* state, const BYTE* line, UINT lineBytes,
   const std::size_t targetBytes = static_cast<std::size_t>(st.targetWidth) * bpp;
   Block& slot = st.reduced[st.buffered];
   if (!slot.reserve(static_cast<std::size_t>(st.targetWidth) * 3 + kLineSlack)) return -1;
-  if (st.wide) reduceLineWide(st, line, bpp, slot.data.get());
-  else reduceLineBaseline(st, line, bpp, slot.data.get());
+  if (st.wide)
+    reduceLineWide(st, line, bpp, slot.data.get());
+  else
+    reduceLineBaseline(st, line, bpp, slot.data.get());
   ++st.buffered;
   ++st.received;
 
@@ -517,8 +522,10 @@ INT ResoConv_ConvertData(ResoConvState* state, const BYTE* line, UINT lineBytes,
     st.buffered = 0;
   } else {
     if (st.buffered != span.last - span.first + 1u) return -1;
-    if (st.wide) reduceRowsWide(st, span, targetBytes, st.output.data.get());
-    else reduceRowsBaseline(st, span, targetBytes, st.output.data.get());
+    if (st.wide)
+      reduceRowsWide(st, span, targetBytes, st.output.data.get());
+    else
+      reduceRowsBaseline(st, span, targetBytes, st.output.data.get());
     if (span.lastWeight != 256) {
       // The last source line is shared with the next target line.
       std::swap(st.reduced[0], st.reduced[st.buffered - 1]);

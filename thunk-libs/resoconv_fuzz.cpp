@@ -57,8 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const UINT bytes = in.take(2) % static_cast<unsigned>(pattern.size() + 1);
       const UINT bpp = op & 0x10 ? 24 : (op & 0x20 ? 8 : op);
       const std::size_t shift = op % 64;
-      std::vector<std::uint8_t> line(pattern.begin() + static_cast<std::ptrdiff_t>(shift),
-                                     pattern.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(pattern.size(), shift + bytes)));
+      std::vector<std::uint8_t> line(
+          pattern.begin() + static_cast<std::ptrdiff_t>(shift),
+          pattern.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(pattern.size(), shift + bytes)));
       line.resize(bytes, 0x77);
       check(ResoConv_ConvertData(h, line.data(), bytes, 0, bpp) ==
             resoconv_reference::convertData(ref, line.data(), bytes, 0, bpp));

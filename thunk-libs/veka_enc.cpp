@@ -4,8 +4,8 @@
 // switched at line ends by a literal/run balance.
 //
 // How it keeps up with its input: lines stay packed (3 bytes a pixel at
-// 24 bpp, so a line is copied, never widened), and a 32-byte window of the
-// line is compared with all five references at once. The equality masks give
+// 24 bpp, so a line is copied, never widened), and a window of the line (32
+// bytes, 64 with AVX2) is compared with all five references at once. The equality masks give
 // every reference's run length by a bit count and serve the following pixels
 // until the window runs short; a run longer than the window is measured on
 // with wide compares. The move-to-front list is one of its 120 orders, stepped
@@ -310,7 +310,7 @@ struct VekaEncoder {
   UINT width = 0;
   UINT sourceBytes = 1;  // bytes of a pixel, in the source and in the line buffers: 1, 3 or 4
   BYTE fill = 0;
-  bool wide = false;     // the 32-byte compares are available
+  bool wide = false;                // the 32-byte compares are available
   std::unique_ptr<BYTE[]> storage;  // both line buffers
   BYTE* prev = nullptr;             // pixel data of the previous line
   BYTE* cur = nullptr;              // pixel data of the current line
@@ -318,7 +318,7 @@ struct VekaEncoder {
   UINT pendingPos = 0;              // its move-to-front position, 1-5
   UINT afterRun = 0;
   std::uint8_t order = kMtf.initial;  // the move-to-front list
-  std::uint64_t acc = 0;  // partial byte carried between calls, at the top
+  std::uint64_t acc = 0;              // partial byte carried between calls, at the top
   unsigned nbits = 0;
   UINT table = 0;
 };
@@ -364,10 +364,9 @@ bool encodeLine(VekaEncoder& e, BitWriter& w) {
   constexpr UINT kLookahead = Ops::kWindowBytes / 2;
   const BYTE* const C = e.cur;
   const BYTE* const U = e.prev;
-  // Reference pixel lines by reference number; the borders supply the fill
-  // value outside the line.
-  // Byte `at` of reference r; r is a constant wherever this is hot, so the
-  // five references cost two registers.
+  // Byte `at` of the reference pixel line r (by reference number; the
+  // borders supply the fill value outside the line). r is a constant wherever
+  // this is hot, so the five references cost two registers.
   auto ref = [C, U](int r, UINT at) -> const BYTE* {
     switch (r) {
       case 0: return C + at - P;
@@ -426,9 +425,12 @@ bool encodeLine(VekaEncoder& e, BitWriter& w) {
       for (int r = 0; r < 5; ++r) {
         const std::uint64_t m = Ops::eqWindow(C + xb, ref(r, xb)) & keep;
         eq[r] = m;
-        if constexpr (P == 1) whole |= m;
-        else if constexpr (P == 3) whole |= m & m >> 1 & m >> 2;
-        else whole |= m & m >> 1 & m >> 2 & m >> 3;
+        if constexpr (P == 1)
+          whole |= m;
+        else if constexpr (P == 3)
+          whole |= m & m >> 1 & m >> 2;
+        else
+          whole |= m & m >> 1 & m >> 2 & m >> 3;
       }
     }
     const UINT off = xb - winStart;
@@ -454,7 +456,8 @@ bool encodeLine(VekaEncoder& e, BitWriter& w) {
       for (int r = 0; r < 5; ++r) {
         const auto bytes = static_cast<UINT>(std::countr_one(eq[r] >> off));
         UINT len = bytes / P;
-        if (bytes == visible) len += static_cast<UINT>(Ops::matchBytes(C + winEnd, ref(r, winEnd), lineBytes - winEnd) / P);
+        if (bytes == visible)
+          len += static_cast<UINT>(Ops::matchBytes(C + winEnd, ref(r, winEnd), lineBytes - winEnd) / P);
         best = std::max(best, len << 3 | rank[r]);
       }
     }

@@ -120,7 +120,8 @@ void local_ConvTable(const LccRows& k, const BYTE* in, BYTE* out, DWORD count) {
     const BYTE r = px[2], g = px[1], b = px[0];
     BYTE result[3];
     for (int row = 0; row < 3; ++row)
-      result[row] = local_ToByte(((table[row * 3][r] + table[row * 3 + 1][g] + table[row * 3 + 2][b]) >> 22) + k.offset[row]);
+      result[row] =
+          local_ToByte(((table[row * 3][r] + table[row * 3 + 1][g] + table[row * 3 + 2][b]) >> 22) + k.offset[row]);
     BYTE* o = out + size_t{p} * 3;
     o[0] = result[2];
     o[1] = result[1];
@@ -169,7 +170,8 @@ void local_ConvTable(const LccRows& k, const BYTE* in, BYTE* out, DWORD count) {
     for (int row = 0; row < 3; ++row) {
       const __m256i sum = _mm256_add_epi32(_mm256_madd_epi16(pairs, rg[row]), _mm256_madd_epi16(blues, bz[row]));
       const __m256i high = _mm256_srai_epi32(sum, 14);
-      const __m256i rest = _mm256_srai_epi32(_mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(sum, low14), 8), sum), 22);
+      const __m256i rest =
+          _mm256_srai_epi32(_mm256_add_epi32(_mm256_slli_epi32(_mm256_and_si256(sum, low14), 8), sum), 22);
       value[row] = _mm256_add_epi32(_mm256_add_epi32(high, rest), offset[row]);
     }
     // Rows 0-2 are red, green, blue: pack to bytes (red 0-3, green 0-3,
@@ -219,8 +221,10 @@ void cil_LCC_Conv_sBGR(const CIL_LCC_PARAM* param, const BYTE* in, BYTE* out, DW
   DWORD done = 0;
   if (k.narrow && !g_baselineOnly && local_WideUsable()) done = local_ConvWide(k, in, out, count);
   const DWORD rest = count - done;
-  if (rest >= kTableFrom) local_ConvTable(k, in + size_t{done} * 3, out + size_t{done} * 3, rest);
-  else local_ConvPixels(k, in + size_t{done} * 3, out + size_t{done} * 3, rest);
+  if (rest >= kTableFrom)
+    local_ConvTable(k, in + size_t{done} * 3, out + size_t{done} * 3, rest);
+  else
+    local_ConvPixels(k, in + size_t{done} * 3, out + size_t{done} * 3, rest);
 }
 
 void cil_ColorToFlatGray(const BYTE* in, BYTE* out, DWORD width, DWORD height) {
