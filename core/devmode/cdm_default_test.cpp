@@ -81,6 +81,8 @@ std::map<WORD, DWORD> SourceDefaults() {
   std::map<WORD, DWORD> out;
   for (const auto& [optionId, o] : options) {
     if (o.defaultPosition == 0 || o.defaultPosition > o.items.size()) continue;
+    // Select items beyond the settings (0x9018 lists the favourites) fill no setting.
+    if (optionId > 0x2014) continue;
     const int itemCategory = o.category == 4 ? 14 : 13;
     auto it = itemValues.find({itemCategory, o.items[o.defaultPosition - 1]});
     if (it != itemValues.end()) out[optionId] = it->second;
