@@ -30,21 +30,6 @@ bool keyExists(HKEY root, const std::u16string& name)
   return true;
 }
 
-std::vector<std::u16string> valueNames(HKEY root, const std::u16string& name)
-{
-  std::vector<std::u16string> names;
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(root, name.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return names;
-  for (DWORD i = 0;; ++i) {
-    WCHAR n[260];
-    DWORD chars = 260;
-    if (RegEnumValueW(key, i, n, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-    names.emplace_back(n);
-  }
-  RegCloseKey(key);
-  return names;
-}
-
 void setBinary(HKEY root, const std::u16string& name, const std::u16string& value, const std::vector<BYTE>& bytes)
 {
   HKEY key = nullptr;
@@ -170,7 +155,7 @@ TEST_F(PaperMargins, WithoutAnOlderLocationTheKeyStartsEmpty)
   ASSERT_EQ(local_OpenSubkey(printer, finfo, kOlder, &key, nullptr), PPMGN_OK);
   RegCloseKey(key);
   EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, ownKey()));
-  EXPECT_TRUE(valueNames(HKEY_CURRENT_USER, ownKey()).empty());
+  EXPECT_TRUE(storesValueNames(HKEY_CURRENT_USER, ownKey()).empty());
 }
 
 TEST_F(PaperMargins, DeletingEmptiesTheKey)
@@ -181,7 +166,7 @@ TEST_F(PaperMargins, DeletingEmptiesTheKey)
   ASSERT_EQ(PpMgn_SetUiMargin(printer, finfo, 8, caller.data(), kOlder, 1), PPMGN_OK);
   ASSERT_EQ(PpMgn_DeleteRegData(printer, finfo, kOlder), PPMGN_OK);
   EXPECT_TRUE(keyExists(HKEY_CURRENT_USER, ownKey()));
-  EXPECT_TRUE(valueNames(HKEY_CURRENT_USER, ownKey()).empty());  // the older location is not copied again
+  EXPECT_TRUE(storesValueNames(HKEY_CURRENT_USER, ownKey()).empty());  // the older location is not copied again
   Set read{};
   EXPECT_EQ(PpMgn_GetMargin(printer, finfo, kOlder, 9, read.data()), PPMGN_ERR_NO_MARGIN);
 }
@@ -189,7 +174,7 @@ TEST_F(PaperMargins, DeletingEmptiesTheKey)
 TEST_F(PaperMargins, AFavouriteKeepsTheMarginsThatAreNotTheDefault)
 {
   ASSERT_TRUE(SaveCurrentUserUserSelPpMgn(printer, finfo, 1, 1));
-  EXPECT_EQ(valueNames(HKEY_CURRENT_USER, favoriteKey(1)), (std::vector<std::u16string>{u"Num"}));
+  EXPECT_EQ(storesValueNames(HKEY_CURRENT_USER, favoriteKey(1)), (std::vector<std::u16string>{u"Num"}));
   EXPECT_EQ(GetCurrentUserUserSelPpMgnNum(printer, finfo, 1), 0u);
 
   const Set a4 = {10, 20, 30, 40}, letter = {46, 46, 46, 47};
@@ -197,7 +182,7 @@ TEST_F(PaperMargins, AFavouriteKeepsTheMarginsThatAreNotTheDefault)
   ASSERT_EQ(PpMgn_SetUiMargin(printer, finfo, 1, letter.data(), kOlder, 1), PPMGN_OK);
   ASSERT_EQ(PpMgn_SetUiMargin(printer, finfo, 8, kDefault.data(), kOlder, 1), PPMGN_OK);
   ASSERT_TRUE(SaveCurrentUserUserSelPpMgn(printer, finfo, 12, 2));
-  EXPECT_EQ(valueNames(HKEY_CURRENT_USER, favoriteKey(12)), (std::vector<std::u16string>{u"9", u"1", u"Num"}));
+  EXPECT_EQ(storesValueNames(HKEY_CURRENT_USER, favoriteKey(12)), (std::vector<std::u16string>{u"9", u"1", u"Num"}));
   EXPECT_EQ(GetCurrentUserUserSelPpMgnNum(printer, finfo, 12), 2u);
 
   HKEY key = nullptr;
@@ -216,7 +201,7 @@ TEST_F(PaperMargins, AFavouriteKeepsTheMarginsThatAreNotTheDefault)
   // Saving again rewrites the favourite's margins from the printer's.
   ASSERT_EQ(PpMgn_DeleteRegData(printer, finfo, kOlder), PPMGN_OK);
   ASSERT_TRUE(SaveCurrentUserUserSelPpMgn(printer, finfo, 12, 2));
-  EXPECT_EQ(valueNames(HKEY_CURRENT_USER, favoriteKey(12)), (std::vector<std::u16string>{u"Num"}));
+  EXPECT_EQ(storesValueNames(HKEY_CURRENT_USER, favoriteKey(12)), (std::vector<std::u16string>{u"Num"}));
   ASSERT_TRUE(DeleteCurrentUserUserSelPpMgn(printer, finfo, 12));
   EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, favoriteKey(12)));
   EXPECT_TRUE(DeleteCurrentUserUserSelPpMgn(printer, finfo, 12));

@@ -60,20 +60,7 @@ class FaxTempFiles : public StoresSampleTest {
     RegSetValueExW(k, name.c_str(), 0, type, bytes.data(), static_cast<DWORD>(bytes.size()));
     RegCloseKey(k);
   }
-  std::vector<std::u16string> values(const WCHAR* key)
-  {
-    std::vector<std::u16string> out;
-    HKEY k = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, key, 0, KEY_READ, &k) != ERROR_SUCCESS) return out;
-    for (DWORD i = 0;; ++i) {
-      WCHAR n[260];
-      DWORD chars = 260;
-      if (RegEnumValueW(k, i, n, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-      out.emplace_back(n);
-    }
-    RegCloseKey(k);
-    return out;
-  }
+  std::vector<std::u16string> values(const WCHAR* key) { return storesValueNames(HKEY_CURRENT_USER, key); }
   // The clock a number of days after now.
   void daysLater(int days)
   {

@@ -66,20 +66,7 @@ class Stamps : public StoresSampleTest {
     EXPECT_TRUE(GetCurrentUserStampKey(printer, finfo, name, CURUSER_KEY_CCH, which));
     return name;
   }
-  std::vector<std::u16string> values()
-  {
-    std::vector<std::u16string> out;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, stampsKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return out;
-    for (DWORD i = 0;; ++i) {
-      WCHAR n[260];
-      DWORD chars = 260;
-      if (RegEnumValueW(key, i, n, &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
-      out.emplace_back(n);
-    }
-    RegCloseKey(key);
-    return out;
-  }
+  std::vector<std::u16string> values() { return storesValueNames(HKEY_CURRENT_USER, stampsKey()); }
   void setValue(const std::u16string& name, DWORD type, const std::vector<BYTE>& bytes)
   {
     HKEY key = nullptr;

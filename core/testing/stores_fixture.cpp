@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/base/unicode.h"
 #include "platform/testing/printer_fixture.h"
@@ -32,6 +33,20 @@ HANDLE storesOpen(const std::u16string& name, ACCESS_MASK access, bool expectSuc
     EXPECT_TRUE(ok) << u16_to_utf8(name) << ": " << GetLastError();
   }
   return ok ? h : nullptr;
+}
+
+std::vector<std::u16string> storesValueNames(HKEY root, const std::u16string& key) {
+  std::vector<std::u16string> names;
+  HKEY k = nullptr;
+  if (RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, &k) != ERROR_SUCCESS) return names;
+  for (DWORD i = 0;; ++i) {
+    std::vector<WCHAR> name(ZK_REG_MAX_VALUE_NAME + 1);
+    DWORD chars = ZK_REG_MAX_VALUE_NAME + 1;
+    if (RegEnumValueW(k, i, name.data(), &chars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    names.emplace_back(name.data(), chars);
+  }
+  RegCloseKey(k);
+  return names;
 }
 
 DWORD storesSetData(HANDLE printer, const std::u16string& name, DWORD type, const void* data, DWORD size) {

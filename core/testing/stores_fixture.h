@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/devmode/cddd.h"
 #include "platform/spooler/spooler.h"
@@ -19,6 +20,8 @@ void storesInstallSample(const std::u16string& name = u"ZEKOR Test Printer", DWO
 // Opens a printer by name; null (and a test failure when expected) when it cannot.
 HANDLE storesOpen(const std::u16string& name = u"ZEKOR Test Printer", ACCESS_MASK access = PRINTER_ALL_ACCESS,
                   bool expectSuccess = true);
+// The value names of a registry key in enumeration order (empty when it is missing).
+std::vector<std::u16string> storesValueNames(HKEY root, const std::u16string& key);
 // Writes one printer-data value through an all-access handle.
 DWORD storesSetData(HANDLE printer, const std::u16string& name, DWORD type, const void* data, DWORD size);
 
