@@ -74,6 +74,9 @@
 //     record. Grouped-value records (category 20) are written into both files and each
 //     file's table points at its own copy, because a grouped value is expanded from
 //     the file it came from.
+//   - Rule references: an option (categories 3, 4) names the constraint records (by ID)
+//     of its setting in list_b (category 7) and list_c (category 8) and its size number
+//     in elem_a; an option item (13, 14) does the same in list_e, list_f and elem_d.
 //   - The version text's packed value M<<24 | m<<16 | b is unsigned: every version the
 //     text can spell (up to 255.255.65535) is in range.
 #include <cctype>
