@@ -460,7 +460,7 @@ TEST_F(DddQueryTest, PartsOfRecords) {
   ASSERT_EQ(ddd_GetAcceptablePaperID(tray, 4, &id), 0);
   EXPECT_EQ(id->value, 256);
   EXPECT_EQ(ddd_GetAcceptablePaperID(tray, 0, &id), 1);
-  EXPECT_EQ(ddd_GetAcceptablePaperID(tray, 5, &id), 2);
+  EXPECT_EQ(ddd_GetAcceptablePaperID(tray, 6, &id), 2);
   WORD feed = 0;
   ASSERT_EQ(ddd_GetAcceptableFeedID(tray, 2, &feed), 0);
   EXPECT_EQ(feed, 1);

@@ -23,8 +23,8 @@ class PdConvert : public SamplePrinter {
     std::snprintf(value, sizeof value, "3:0x%04X", modelId);
     sourceEdits = {
         {"item 26 0x00400000", "item 26 0x02400000"},
-        {"# ---- Constraints", std::string("record 4 0x1411\n  name \"Model\"\n  default 1\n  items [18]\nend\n"
-                                           "record 14 18\n  name \"Model\"\n  value ") +
+        {"# ---- Constraints", std::string("record 4 0x1411\n  name \"Model\"\n  default 1\n  items [24]\nend\n"
+                                           "record 14 24\n  name \"Model\"\n  value ") +
                                    value +
                                    "\nend\n"
                                    "record 3 0x1103\n  name \"Memory\"\n  default 1\n  items [3, 4, 5]\nend\n"
