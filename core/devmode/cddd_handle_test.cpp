@@ -96,7 +96,7 @@ TEST_F(CdddSampleTest, DefaultsAndChoices) {
   WCHAR* name = nullptr;
   DddOption* option = nullptr;
   ASSERT_TRUE(cdddGetSelectItemInfo(finfo, 0x000D, &field, &count, &name, &option, &error));
-  EXPECT_EQ(field, 0);
+  EXPECT_EQ(field, 2);  // the select method: a list
   EXPECT_EQ(count, 3u);
   EXPECT_EQ(text(name), u"Paper Source");
   EXPECT_TRUE(cdddSelectItemInfoFree(option));
