@@ -4,14 +4,20 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/common/qzlib_module.h"
 #include "core/common/stamp_record.h"
+#include "core/devmode/cddd.h"
 #include "core/devmode/cdm_devmode.h"
+#include "core/devmode/cdm_selectparam.h"
+#include "core/devmode/papdat.h"
 #include "core/devmode/dm_devmode.h"
 #include "core/devmode/dm_tables.h"
 #include "core/settings/cdm_value.h"
 #include "core/settings/ddm_value.h"
+#include "platform/base/unicode.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -107,9 +113,87 @@ int cdmOrientation(Finfo*, WORD mode, WORD, CdmHandlerParam* p) {
   return v == 1 || v == 2 ? 1 : 0;
 }
 
+CdmSelectParam* local_Select(CdmHandlerParam* p) {
+  return p != nullptr ? static_cast<CdmSelectParam*>(p->selectItem) : nullptr;
+}
+
+// The papers of the forms database when the printer takes its papers from
+// there, else the device description's paper choices.
 int cdmPaperSize(Finfo* finfo, WORD mode, WORD id, CdmHandlerParam* p) {
   if (mode == CDM_MODE_CHECK) return cdm_DddSearchItem(finfo, id, static_cast<DWORD>(local_Short(p)));
-  return 0;  // the paper choices of the property sheets are built by the select-item lists
+  CdmSelectParam* sel = local_Select(p);
+  if (sel == nullptr || finfo == nullptr) return 0;
+  const bool forms = PapDat_IsSupportFormDBPapers(finfo) != 0;
+  if (mode == CDM_MODE_ITEMINFO) {
+    WORD field = 0, error = 0;
+    DWORD items = 0;
+    WCHAR* name = nullptr;
+    DddOption* option = nullptr;
+    if (!cdddGetSelectItemInfo(finfo, id, &field, &items, &name, &option, &error)) return 0;
+    int count = static_cast<int>(items);
+    if (forms) {
+      WORD n = 0;
+      if (PapDat_getPaperNum(finfo, &n, PAPDAT_COUNT_ALL) != PAPDAT_OK) {
+        cdddSelectItemInfoFree(option);
+        return 0;
+      }
+      count = n;
+    }
+    cdmSetParamSelectItemInfoData(field, count, -1, sel);
+    int i = 0;
+    for (; name != nullptr && name[i] != 0 && i < CDM_SEL_FUNCNAME_CHARS; ++i) sel->funcName[i] = name[i];
+    sel->funcName[i] = 0;
+    sel->hasFuncName = name != nullptr;
+    cdddSelectItemInfoFree(option);
+    return 1;
+  }
+  if (mode != CDM_MODE_ITEM) return 0;
+  if (forms) {
+    const WCHAR* name = nullptr;
+    WORD paperId = 0;
+    if (PapDat_getPaperInfoByIndex(finfo, static_cast<WORD>(p->itemIndex), PAPDAT_NAME, &name) != PAPDAT_OK ||
+        PapDat_getPaperInfoByIndex(finfo, static_cast<WORD>(p->itemIndex), PAPDAT_PAPERID, &paperId) != PAPDAT_OK)
+      return 0;
+    return cdmSetParamSelectItemListData(0, p->itemIndex, name, static_cast<DWORD_PTR>(paperId), CDM_TYPE_SHORT, sel);
+  }
+  DddGUIData* data = nullptr;
+  WORD error = 0;
+  if (!cdddGetSelectItemData(finfo, id, static_cast<WORD>(p->itemIndex + 1), &data, &error)) return 0;
+  WORD value = 0;
+  if (data->value != nullptr) std::memcpy(&value, data->value, 2);
+  const int rc = cdmSetParamSelectItemListData(0, p->itemIndex, data->name, value, CDM_TYPE_SHORT, sel);
+  cdddSelectItemDataFree(&data);
+  return rc;
+}
+
+// The face names of the desktop's fonts, each once.
+std::vector<std::u16string> local_FaceNames() {
+  std::vector<std::u16string> names;
+  HDC dc = CreateDCW(u"DISPLAY", nullptr, nullptr, nullptr);
+  if (dc == nullptr) return names;
+  EnumFontFamiliesW(
+      dc, nullptr,
+      [](const LOGFONTW* font, const TEXTMETRICW*, DWORD, LPARAM param) -> int {
+        auto* out = reinterpret_cast<std::vector<std::u16string>*>(param);
+        std::u16string face(font->lfFaceName);
+        for (const auto& n : *out)
+          if (n == face) return 1;
+        out->push_back(face);
+        return 1;
+      },
+      reinterpret_cast<LPARAM>(&names));
+  DeleteDC(dc);
+  return names;
+}
+
+int local_FaceNameChoices(WORD mode, CdmHandlerParam* p) {
+  CdmSelectParam* sel = local_Select(p);
+  if (sel == nullptr) return 0;
+  const std::vector<std::u16string> names = local_FaceNames();
+  if (mode == CDM_MODE_ITEMINFO) return cdmSetParamSelectItemInfoData(CDM_SEL_LIST, static_cast<int>(names.size()), -1, sel);
+  if (p->itemIndex < 0 || static_cast<std::size_t>(p->itemIndex) >= names.size()) return 0;
+  const WCHAR* face = names[p->itemIndex].c_str();
+  return cdmSetParamSelectItemListData(0, p->itemIndex, face, reinterpret_cast<DWORD_PTR>(face), CDM_TYPE_STRING, sel);
 }
 
 int cdmPaperLength(Finfo* finfo, WORD mode, WORD, CdmHandlerParam* p) {
@@ -138,8 +222,13 @@ int cdmCopies(Finfo* finfo, WORD mode, WORD, CdmHandlerParam* p) {
     }
     case CDM_MODE_LENIENT:
       return local_Short(p) > 0 ? 1 : 0;
+    case CDM_MODE_ITEMINFO:
+      return cdmSetParamSelectItemInfoData(CDM_SEL_RANGE, 3, -1, local_Select(p));
+    case CDM_MODE_ITEM:
+      return cdmSetParamSelectItemMaxMinData(1, cdm_DddMaxCopies(finfo), 1, CDM_TYPE_SHORT, p->itemIndex,
+                                             local_Select(p));
     default:
-      return 0;  // range choices: select-item lists
+      return 0;
   }
 }
 
@@ -248,12 +337,29 @@ int cdmModelName(Finfo* finfo, WORD mode, WORD, CdmHandlerParam* p) {
   return rc;
 }
 
+// Choice 0 is "no stamp" (string 426), then one choice per stored stamp name.
 int cdmStampNameList(Finfo*, WORD mode, WORD, CdmHandlerParam* p) {
-  return mode == CDM_MODE_DEFAULT ? local_SetString(p->out, u"", 66) : 0;
+  if (mode == CDM_MODE_DEFAULT) return local_SetString(p->out, u"", 66);
+  CdmSelectParam* sel = local_Select(p);
+  if (sel == nullptr || sel->enumList == nullptr || (mode != CDM_MODE_ITEMINFO && mode != CDM_MODE_ITEM)) return 0;
+  std::vector<const WCHAR*> names;
+  for (const WCHAR* n = sel->enumList; *n != 0; n += lstrlenW(n) + 1) names.push_back(n);
+  if (mode == CDM_MODE_ITEMINFO)
+    return cdmSetParamSelectItemInfoData(CDM_SEL_LIST, static_cast<int>(names.size()) + 1, -1, sel);
+  if (p->itemIndex == 0) {
+    WCHAR none[CDM_SEL_ITEMNAME_CHARS + 1] = {};
+    cdm_LoadResourceString(426, none, CDM_SEL_ITEMNAME_CHARS + 1);
+    return cdmSetParamSelectItemListData(0, 0, none, reinterpret_cast<DWORD_PTR>(u""), CDM_TYPE_STRING, sel);
+  }
+  if (p->itemIndex < 0 || static_cast<std::size_t>(p->itemIndex) > names.size()) return 0;
+  const WCHAR* name = names[p->itemIndex - 1];
+  return cdmSetParamSelectItemListData(0, p->itemIndex, name, reinterpret_cast<DWORD_PTR>(name), CDM_TYPE_STRING, sel);
 }
 
 int cdmFaceName(Finfo*, WORD mode, WORD, CdmHandlerParam* p) {
-  return mode == CDM_MODE_DEFAULT ? local_SetString(p->out, u"", 64) : 0;
+  if (mode == CDM_MODE_DEFAULT) return local_SetString(p->out, u"", 64);
+  if (mode == CDM_MODE_ITEMINFO || mode == CDM_MODE_ITEM) return local_FaceNameChoices(mode, p);
+  return 0;
 }
 
 int cdmHeaderLogFont(Finfo*, WORD mode, WORD, CdmHandlerParam* p) {
@@ -261,6 +367,7 @@ int cdmHeaderLogFont(Finfo*, WORD mode, WORD, CdmHandlerParam* p) {
 }
 
 int cdmHeaderFaceName(Finfo*, WORD mode, WORD, CdmHandlerParam* p) {
+  if (mode == CDM_MODE_ITEMINFO || mode == CDM_MODE_ITEM) return local_FaceNameChoices(mode, p);
   if (mode != CDM_MODE_DEFAULT) return 0;
   const LOGFONTW f = local_DefaultHeaderLogFont();
   return local_SetString(p->out, f.lfFaceName, 64);
