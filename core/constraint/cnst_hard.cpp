@@ -11,6 +11,7 @@
 #include "core/devmode/cddd.h"
 #include "core/devmode/preconfig_file.h"
 #include "core/settings/ddm_value.h"
+#include "core/stores/stamp_store.h"
 #include "platform/base/memory.h"
 
 using namespace cnst_detail;
@@ -53,7 +54,6 @@ void local_Relate(HardResult* r, WORD id) {
 // The rules by DDM ID; false on a failed read.
 bool local_Rule(HANDLE printer, const CnstContext* ctx, const CnstSetting* s, const ConstData* previous,
                 HardResult* r) {
-  (void)printer;
   const bool candidate = s->value != nullptr;
   bool emptyStamp = true;
   DWORD layout = 0;
@@ -123,10 +123,37 @@ bool local_Rule(HANDLE printer, const CnstContext* ctx, const CnstSetting* s, co
         r->action = 6;
       }
       return true;
-    case CNST_FUNC_STAMP_REGISTER:
-    case CNST_FUNC_STAMP_DELETE:
-      // Both need the user's stamp store, which this process cannot read: the check fails.
-      return false;
+    case CNST_FUNC_STAMP_REGISTER: {
+      DWORD entries = 0;
+      if (qzStamp_GetEntryNum(printer, &entries, ctx->finfo) != QZSTAMP_OK) return false;
+      if (!local_Number(ctx, 0x0141, &layout) || !local_StampTextEmpty(ctx, &emptyStamp)) return false;
+      r->applies = true;
+      if (!candidate && layout == 1) {
+        r->action = 1;
+        local_Relate(r, 0x0128);
+      } else if (entries >= STAMP_MAX_ENTRIES) {
+        r->action = 8;
+        local_Relate(r, 0x0129);
+      }
+      return true;
+    }
+    case CNST_FUNC_STAMP_DELETE: {
+      if (!local_Number(ctx, 0x0141, &layout) || !local_StampTextEmpty(ctx, &emptyStamp)) return false;
+      r->applies = true;
+      if (candidate) return true;
+      bool deletable = false;
+      if (layout != 1 && !emptyStamp) {
+        Word text;
+        if (ReadStored(ctx, 0x0129, &text) != 0) return false;
+        deletable = qzStamp_EliminationCheck(printer, reinterpret_cast<const WCHAR*>(text.v), ctx->finfo) == QZSTAMP_OK;
+      }
+      if (!deletable) {
+        r->action = 1;
+        local_Relate(r, 0x0128);
+        local_Relate(r, 0x0129);
+      }
+      return true;
+    }
     case 0x142B:
     case 0x1454:
     case 0x1442: {

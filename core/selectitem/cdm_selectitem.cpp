@@ -14,6 +14,7 @@
 #include "core/devmode/papdat.h"
 #include "core/settings/cdm_value.h"
 #include "core/settings/ddm_value.h"
+#include "core/stores/stamp_store.h"
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
 
@@ -263,11 +264,23 @@ CdmSelectItem* cdmGetSelectItemDevDataByItemName(const CdmSelectInfo* info, cons
   return nullptr;
 }
 
-int cdmCreateEnumItemData(HANDLE, WORD, WCHAR** list, Finfo*) {
-  // The stored stamps come from the per-user stamp store, which this process
-  // cannot read: there is no list to offer.
-  if (list != nullptr) *list = nullptr;
-  return 0;
+int cdmCreateEnumItemData(HANDLE printer, WORD id, WCHAR** list, Finfo* finfo) {
+  if (list == nullptr) return 0;
+  *list = nullptr;
+  if (id != 0x012A) return 0;
+  DWORD count = 0, size = 0;
+  const int probe = qzStamp_GetStampList(printer, nullptr, &count, &size, finfo);
+  // Without a store of its own the user has the built-in stamps (status 8).
+  if ((probe != QZSTAMP_OK && probe != QZSTAMP_NO_STORE) || size < sizeof(WCHAR)) return 0;
+  auto* names = static_cast<WCHAR*>(GlobalAlloc(GPTR, size + 2 * sizeof(WCHAR)));
+  if (names == nullptr) return 0;
+  const int got = qzStamp_GetStampList(printer, names, &count, &size, finfo);
+  if (got != QZSTAMP_OK && got != QZSTAMP_NO_STORE) {
+    GlobalFree(names);
+    return 0;
+  }
+  *list = names;
+  return 1;
 }
 
 void cdmDestroyEnumItemData(WCHAR* list) {

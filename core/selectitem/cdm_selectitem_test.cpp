@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/constraint/cnst_engine.h"
+#include "core/stores/stamp_store.h"
 #include "core/testing/sample_printer.h"
+#include "core/testing/stores_fixture.h"
 #include "platform/base/memory.h"
 
 namespace {
@@ -228,6 +231,59 @@ TEST_F(SelectItemTest, TheDefaultPassGivesUpAfterAHundredReruns) {
   EXPECT_EQ(rc, -1);
   EXPECT_EQ(passes, CDM_SKIP_MAX_PASSES + 1);
   cdmFreeSkipArray(skip);
+}
+
+}  // namespace
+
+namespace {
+
+// The user's stamps of a printer with a per-user store.
+class StampTest : public StoresSampleTest {
+ protected:
+  void SetUp() override {
+    StoresSampleTest::SetUp();
+    ASSERT_EQ(cdm_SetDefaultDevmode(finfo, devmode.data(), devmode.size(), printerData.data(), u"ZEKOR Test Printer"),
+              1);
+  }
+  std::vector<BYTE> devmode = std::vector<BYTE>(KVTDM_FULL_SIZE, 0);
+  std::vector<BYTE> printerData = std::vector<BYTE>(KVTDM_PRINTERDATA_SIZE, 0);
+};
+
+TEST_F(StampTest, StampNamesFromTheUsersStore) {
+  DWORD count = 0, size = 0;
+  const int status = qzStamp_GetStampList(printer, nullptr, &count, &size, finfo);
+  ASSERT_TRUE(status == QZSTAMP_OK || status == QZSTAMP_NO_STORE) << status;
+  std::vector<WCHAR> names(size / 2 + 1);
+  qzStamp_GetStampList(printer, names.data(), &count, &size, finfo);
+  CdmSelectInfo* info = cdmCreateSelectItemInfo(printer, finfo, 0x012A, nullptr, 0, 0, devmode.data(), printerData.data());
+  ASSERT_NE(info, nullptr);
+  ASSERT_EQ(cdmGetSelectItemNum(info), static_cast<int>(count) + 1);  // the first choice is "no stamp"
+  EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(*cdmGetSelectItemDevData(info, 0))), u"");
+  const WCHAR* n = names.data();
+  for (DWORD i = 0; i < count; ++i, n += lstrlenW(n) + 1)
+    EXPECT_EQ(std::u16string(cdmGetSelectItemName(info, static_cast<int>(i) + 1)), std::u16string(n));
+  cdmSelectInfoFree(info);
+}
+
+TEST_F(StampTest, TheRegistrationAndDeletionButtons) {
+  ConstData* data = const_AllocConstData();
+  auto check = [&](WORD id) {
+    cnstUtil_ClearConstInfo(data);
+    EXPECT_EQ(const_UpdateConstDataX(0, printer, finfo, devmode.data(), printerData.data(), nullptr, id, 0, nullptr,
+                                     data, nullptr, 0),
+              0);
+    return data->action;
+  };
+  DWORD stored = 0;
+  ASSERT_EQ(qzStamp_GetEntryNum(printer, &stored, finfo), QZSTAMP_OK);
+  EXPECT_EQ(check(CNST_FUNC_STAMP_REGISTER), stored >= STAMP_MAX_ENTRIES ? 8 : 0);
+  // Deleting needs a stamp text naming a stored stamp that is no built-in one.
+  EXPECT_EQ(check(CNST_FUNC_STAMP_DELETE), 1);
+  // A poster layout dims both.
+  DWORD poster = 1;
+  ASSERT_EQ(cdm_PutNumber(0x0141, devmode.data(), devmode.size(), nullptr, poster), 1);
+  EXPECT_EQ(check(CNST_FUNC_STAMP_REGISTER), 1);
+  const_FreeConstData(data);
 }
 
 }  // namespace
