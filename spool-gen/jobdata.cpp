@@ -4,14 +4,46 @@
 #include <new>
 
 #include "platform/spooler/spooler.h"
+#include "platform/system/msgbox.h"
+#include "platform/system/resource.h"
+#include "platform/window/window.h"
 
 namespace {
 
-// Destinations that this stream cannot serve yet (page store, output file)
-// refuse the bytes rather than drop them silently.
+// String ids of the sink's resource module.
+constexpr UINT kIdsWriteErrorCaption = 6;
+
+// The page store has no writer yet: its bytes are refused, never dropped.
 bool local_write_pagestore(JobData*, const std::uint8_t*, std::uint32_t) { return false; }
 
-bool local_write_file(JobData*, const std::uint8_t*, std::uint32_t) { return false; }
+// Asks whether to retry a short output-file write. Only OK retries; Cancel,
+// a dismissed box or one that cannot be shown fail the write, so bytes are
+// never dropped while the job reports success.
+bool local_retry_file_write(const JobData* sink)
+{
+  WCHAR caption[256] = {};
+  WCHAR text[512] = {};
+  if (sink->resourceModule) {
+    LoadStringW(sink->resourceModule, kIdsWriteErrorCaption, caption, 256);
+    LoadStringW(sink->resourceModule, sink->errorTextId, text, 512);
+  }
+  const int answer =
+      MessageBoxW(GetActiveWindow(), text, caption, MB_OKCANCEL | MB_ICONINFORMATION | MB_SETFOREGROUND);
+  return answer == IDOK;
+}
+
+bool local_write_file(JobData* sink, const std::uint8_t* bytes, std::uint32_t count)
+{
+  while (count > 0) {
+    DWORD done = 0;
+    if (!drvio_file_write(sink->outputFile, bytes, count, &done)) done = 0;
+    if (done > count) done = count;
+    bytes += done;
+    count -= done;
+    if (count > 0 && !local_retry_file_write(sink)) return false;
+  }
+  return true;
+}
 
 bool local_write_printer(JobData* sink, const std::uint8_t* bytes, std::uint32_t count)
 {
@@ -41,6 +73,12 @@ bool local_write_direct(JobData* sink, const std::uint8_t* bytes, std::uint32_t 
   }
 }
 
+void local_close_file(JobData* sink)
+{
+  if (sink->outputFile != INVALID_HANDLE_VALUE) drvio_file_close(sink->outputFile);
+  sink->outputFile = INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
 JobData* jobData_enable(HMODULE resourceModule)
@@ -58,6 +96,7 @@ int jobData_disable(JobData* sink)
   if (!sink) return 0;
   int result = 0;
   if (sink->printer || sink->direction != JOBDATA_DIR_CLOSED) result = jobData_close(sink, 0);
+  local_close_file(sink);
   delete sink;
   return result;
 }
@@ -65,7 +104,7 @@ int jobData_disable(JobData* sink)
 int jobData_open(JobData* sink, HANDLE printer, const WCHAR* /*documentName*/, int /*flag*/)
 {
   if (!sink) return -1;
-  sink->printer = printer;
+  sink->printer = drvio_printer_open(printer);
   if (!printer) {
     sink->direction = JOBDATA_DIR_CLOSED;
     return -1;
@@ -78,8 +117,16 @@ int jobData_open(JobData* sink, HANDLE printer, const WCHAR* /*documentName*/, i
 int jobData_close(JobData* sink, int /*endFlag*/)
 {
   if (!sink) return -1;
-  int result = _jobData_spool_flush(sink);
-  if (sink->direction == JOBDATA_DIR_CLOSED) result = 0;
+  int result = 0;
+  if (sink->direction == JOBDATA_DIR_FILE) {
+    result = _jobData_spool_flush(sink);
+    local_close_file(sink);
+    sink->direction = JOBDATA_DIR_PRINTER;
+  } else if (sink->direction == JOBDATA_DIR_PRINTER_AND_FILE) {
+    result = jobData_finishOutputPrinterAndFile(sink);
+  }
+  const int flushed = _jobData_spool_flush(sink);
+  if (sink->direction != JOBDATA_DIR_CLOSED && flushed != 0) result = -1;
   if (!drvio_printer_close(sink->printer)) result = -1;
   sink->printer = nullptr;
   sink->direction = JOBDATA_DIR_CLOSED;
@@ -125,26 +172,77 @@ int _jobData_spool_setDirection(JobData* sink, int direction)
   return result;
 }
 
-BOOL drvio_printer_write(HANDLE printer, const void* bytes, DWORD count, DWORD* written)
+int jobData_openPrinter(JobData* sink, HANDLE printer, const WCHAR* documentName)
 {
-  if (written) *written = 0;
-  if (!printer) return FALSE;
-  if (count == 0) return TRUE;
-  if (!bytes) return FALSE;
-  auto* p = static_cast<const std::uint8_t*>(bytes);
-  DWORD remaining = count;
-  while (remaining > DRVIO_PRINTER_PIECE) {
-    DWORD done = 0;
-    if (!WritePrinter(printer, const_cast<std::uint8_t*>(p), DRVIO_PRINTER_PIECE, &done) ||
-        done != DRVIO_PRINTER_PIECE)
-      return FALSE;
-    p += DRVIO_PRINTER_PIECE;
-    remaining -= DRVIO_PRINTER_PIECE;
-  }
-  DWORD done = 0;
-  if (!WritePrinter(printer, const_cast<std::uint8_t*>(p), remaining, &done) || done != remaining) return FALSE;
-  if (written) *written = count;
-  return TRUE;
+  if (!sink) return -1;
+  HANDLE job = drvio_printer_force_open(printer, documentName);
+  if (!job) return -1;
+  sink->printer = job;
+  sink->pending = 0;
+  sink->direction = JOBDATA_DIR_PRINTER;
+  return 0;
 }
 
-BOOL drvio_printer_close(HANDLE printer) { return printer ? TRUE : FALSE; }
+int jobData_closePrinter(JobData* sink)
+{
+  if (!sink) return -1;
+  int result = sink->direction == JOBDATA_DIR_CLOSED ? 0 : _jobData_spool_flush(sink);
+  if (!drvio_printer_force_close(sink->printer)) result = -1;
+  sink->printer = nullptr;
+  sink->direction = JOBDATA_DIR_CLOSED;
+  return result;
+}
+
+int jobData_openOutfile(JobData* sink, const WCHAR* name, DWORD* endPosition, DWORD mode)
+{
+  if (!sink || sink->outputFile != INVALID_HANDLE_VALUE) return -1;
+  HANDLE file = drvio_file_open(name, mode);
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  const LONG end = drvio_file_seekLast(file, 0);
+  if (end < 0) {
+    drvio_file_close(file);
+    return -1;
+  }
+  if (endPosition) *endPosition = static_cast<DWORD>(end);
+  if (_jobData_spool_setDirection(sink, JOBDATA_DIR_FILE) != 0) {
+    drvio_file_close(file);
+    return -1;
+  }
+  sink->outputFile = file;
+  return 0;
+}
+
+int jobData_closeOutfile(JobData* sink, DWORD* length)
+{
+  if (!sink || sink->outputFile == INVALID_HANDLE_VALUE) return -1;
+  int result = _jobData_spool_flush(sink);
+  const LONG end = drvio_file_seekLast(sink->outputFile, 0);
+  if (length) *length = end < 0 ? 0 : static_cast<DWORD>(end);
+  if (end < 0) result = -1;
+  local_close_file(sink);
+  sink->direction = JOBDATA_DIR_PRINTER;
+  return result;
+}
+
+int jobData_startOutputPrinterAndFile(JobData* sink, const WCHAR* name)
+{
+  if (!sink || sink->direction != JOBDATA_DIR_PRINTER || sink->outputFile != INVALID_HANDLE_VALUE) return -1;
+  HANDLE file = drvio_file_open(name, DRVIO_CREATE_NEW_FILE);
+  if (file == INVALID_HANDLE_VALUE) return -1;
+  if (_jobData_spool_flush(sink) != 0) {
+    drvio_file_close(file);
+    return -1;
+  }
+  sink->outputFile = file;
+  sink->direction = JOBDATA_DIR_PRINTER_AND_FILE;
+  return 0;
+}
+
+int jobData_finishOutputPrinterAndFile(JobData* sink)
+{
+  if (!sink) return -1;
+  const int result = _jobData_spool_flush(sink);
+  sink->direction = JOBDATA_DIR_PRINTER;
+  local_close_file(sink);
+  return result == 0 ? 0 : -1;
+}

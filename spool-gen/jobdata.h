@@ -6,10 +6,9 @@
 #include <cstdint>
 
 #include "platform/base/wintypes.h"
+#include "spool-gen/drvio.h"
 
 inline constexpr std::uint32_t JOBDATA_BUFFER_SIZE = 2048;
-// WritePrinter never gets more than this in one call.
-inline constexpr DWORD DRVIO_PRINTER_PIECE = 1000000;
 
 enum : std::uint16_t {
   JOBDATA_DIR_CLOSED = 0,
@@ -72,7 +71,20 @@ int _jobData_spool_setDirection(JobData* sink, int direction);
 // becomes 0 whatever happened.
 int _jobData_spool_flush(JobData* sink);
 
-// WritePrinter in pieces of exactly 1,000,000 bytes while more remain, then
-// the rest. A failed or short piece fails the whole call with 0 written.
-BOOL drvio_printer_write(HANDLE printer, const void* bytes, DWORD count, DWORD* written);
-BOOL drvio_printer_close(HANDLE printer);
+// A second spooler job on the sink's printer (drvio_printer_force_open):
+// nothing pending, direction 1; 0, or -1 when it cannot be opened.
+int jobData_openPrinter(JobData* sink, HANDLE printer, const WCHAR* documentName);
+// Flushes and ends that second job; direction 0. 0, or -1 when the flush or
+// the ending failed.
+int jobData_closePrinter(JobData* sink);
+// Opens (mode: drvio_file_open's bits) an output file, moves to its end and
+// reports that position; after a flush the sink writes into it (direction 3).
+// 0, or -1 (a failed move closes the file again).
+int jobData_openOutfile(JobData* sink, const WCHAR* name, DWORD* endPosition, DWORD mode);
+// Flushes, reports the file's length, closes it; direction 1. 0 or -1.
+int jobData_closeOutfile(JobData* sink, DWORD* length);
+// From direction 1 only: a new file that gets every byte the printer gets
+// (direction 4). 0 or -1.
+int jobData_startOutputPrinterAndFile(JobData* sink, const WCHAR* name);
+// Flushes, closes the file, direction 1. 0 or -1.
+int jobData_finishOutputPrinterAndFile(JobData* sink);

@@ -210,6 +210,64 @@ bool IJ_lAddPage(IjJobInfo* info, const IjPageRecord& page) {
   return info != nullptr && IJ_aAdd(info->pages, &page) != 0;
 }
 
+// ---- setters ----
+
+namespace {
+template <typename Set>
+void ijSet(IjJobInfo* info, int item, Set set) {
+  if (info == nullptr) return;
+  set(*info);
+  info->present[item] = 1;
+}
+
+template <typename Set>
+void ijSetPage(IjJobInfo* info, int field, Set set) {
+  if (info == nullptr) return;
+  auto* page = static_cast<IjPageRecord*>(IJ_aAddr(info->pages));
+  if (page == nullptr) return;
+  set(*page);
+  info->present[IJ_ITEM_PAGEINFO] = 1;
+  info->pageField[field] = 1;
+}
+}  // namespace
+
+void IJ_lSetStoredType(IjJobInfo* info, std::int32_t v) { ijSet(info, IJ_ITEM_STOREDJOBTYPE, [&](IjJobInfo& i) { i.storedType = v; }); }
+void IJ_lSetJobCopies(IjJobInfo* info, std::int32_t v) { ijSet(info, IJ_ITEM_JOBCOPIES, [&](IjJobInfo& i) { i.jobCopies = v; }); }
+void IJ_lSetPageCopies(IjJobInfo* info, std::int32_t v) { ijSet(info, IJ_ITEM_PAGECOPIES, [&](IjJobInfo& i) { i.pageCopies = v; }); }
+void IJ_lSetDuplexType(IjJobInfo* info, std::int32_t v) { ijSet(info, IJ_ITEM_DUPLEXTYPE, [&](IjJobInfo& i) { i.duplexType = v; }); }
+void IJ_lSetNUp(IjJobInfo* info, std::int32_t v) { ijSet(info, IJ_ITEM_NUP, [&](IjJobInfo& i) { i.nup = v; }); }
+void IJ_lSetPoster(IjJobInfo* info, std::int32_t v) { ijSet(info, IJ_ITEM_POSTER, [&](IjJobInfo& i) { i.poster = v; }); }
+void IJ_lSetBooklet(IjJobInfo* info, std::int32_t type, std::int32_t threshold) {
+  ijSet(info, IJ_ITEM_BOOKLET, [&](IjJobInfo& i) {
+    i.bookletType = type;
+    i.bookletThreshold = threshold;
+  });
+}
+void IJ_lSetPageOrder(IjJobInfo* info, std::int32_t v) { ijSet(info, IJ_ITEM_PAGEORDER, [&](IjJobInfo& i) { i.pageOrder = v; }); }
+void IJ_lSetSlipSheet(IjJobInfo* info, std::int32_t v) { ijSet(info, IJ_ITEM_SLIPSHEET, [&](IjJobInfo& i) { i.slipSheet = v; }); }
+void IJ_lSetTonerSave(IjJobInfo* info, std::int32_t v) { ijSet(info, IJ_ITEM_TONERSAVE, [&](IjJobInfo& i) { i.tonerSave = v; }); }
+void IJ_lSetLogicalPages(IjJobInfo* info, std::uint32_t v) { ijSet(info, IJ_ITEM_LOGICALPAGES, [&](IjJobInfo& i) { i.logicalPages = v; }); }
+void IJ_lSetChargedPapers(IjJobInfo* info, std::uint32_t v) { ijSet(info, IJ_ITEM_ESTIMATEDSHEETS, [&](IjJobInfo& i) { i.estimatedSheets = v; }); }
+
+int IJ_lAppendPage(IjJobInfo* info) {
+  if (info == nullptr) return 0;
+  IjPageRecord page{};
+  return IJ_aAdd(info->pages, &page) != 0 ? 1 : 0;
+}
+
+std::uint32_t IJ_lGetIndex(const IjJobInfo* info) { return info == nullptr ? 0 : IJ_aGetIndex(info->pages); }
+
+void IJ_lSetPaperSize(IjJobInfo* info, const char* size) {
+  ijSetPage(info, IJ_PF_SIZE, [&](IjPageRecord& p) {
+    std::memset(p.sizeName, 0, sizeof p.sizeName);
+    if (size != nullptr) std::strncpy(p.sizeName, size, sizeof p.sizeName - 1);
+  });
+}
+void IJ_lSetColorMode(IjJobInfo* info, std::int32_t v) { ijSetPage(info, IJ_PF_MODE, [&](IjPageRecord& p) { p.colorMode = v; }); }
+void IJ_lSetColors(IjJobInfo* info, std::int32_t v) { ijSetPage(info, IJ_PF_COLORS, [&](IjPageRecord& p) { p.colorCount = v; }); }
+void IJ_lSetInTray(IjJobInfo* info, std::uint32_t v) { ijSetPage(info, IJ_PF_INTRAY, [&](IjPageRecord& p) { p.inTray = v; }); }
+void IJ_lSetDuplex(IjJobInfo* info, std::int32_t v) { ijSetPage(info, IJ_PF_DUPLEX, [&](IjPageRecord& p) { p.duplex = v; }); }
+
 // ---- item writers ----
 
 std::size_t IJ_mInfoVersion(const IjJobInfo&, char* out, std::size_t size) {

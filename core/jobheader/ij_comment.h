@@ -121,6 +121,32 @@ void IJ_lSetCRPut(IjJobInfo* info, bool on);
 // Appends a page record (a copy).
 bool IJ_lAddPage(IjJobInfo* info, const IjPageRecord& page);
 
+// Job-level setters: each stores its value and marks its item present.
+void IJ_lSetStoredType(IjJobInfo* info, std::int32_t type);
+void IJ_lSetJobCopies(IjJobInfo* info, std::int32_t copies);
+void IJ_lSetPageCopies(IjJobInfo* info, std::int32_t copies);
+void IJ_lSetDuplexType(IjJobInfo* info, std::int32_t type);
+void IJ_lSetNUp(IjJobInfo* info, std::int32_t nup);
+void IJ_lSetPoster(IjJobInfo* info, std::int32_t poster);
+void IJ_lSetBooklet(IjJobInfo* info, std::int32_t type, std::int32_t threshold);
+void IJ_lSetPageOrder(IjJobInfo* info, std::int32_t order);
+void IJ_lSetSlipSheet(IjJobInfo* info, std::int32_t sheet);
+void IJ_lSetTonerSave(IjJobInfo* info, std::int32_t on);
+void IJ_lSetLogicalPages(IjJobInfo* info, std::uint32_t pages);
+void IJ_lSetChargedPapers(IjJobInfo* info, std::uint32_t sheets);
+
+// Appends an empty page record and makes it current; 0 when memory is short.
+int IJ_lAppendPage(IjJobInfo* info);
+// The current page record's number (from 1), 0 for none.
+std::uint32_t IJ_lGetIndex(const IjJobInfo* info);
+// Page setters on the current page record: each marks the page list (item
+// 23) and its page field present. The size text is cut to 15 characters.
+void IJ_lSetPaperSize(IjJobInfo* info, const char* size);
+void IJ_lSetColorMode(IjJobInfo* info, std::int32_t mode);
+void IJ_lSetColors(IjJobInfo* info, std::int32_t colors);
+void IJ_lSetInTray(IjJobInfo* info, std::uint32_t tray);
+void IJ_lSetDuplex(IjJobInfo* info, std::int32_t duplex);
+
 // Writes as many whole lines as fit into buffer (no terminator). Sets *more
 // to 1 when lines are left for the next call, to 0 after the last line (the
 // position then restarts, so the block can be read again). A buffer too

@@ -1,0 +1,196 @@
+// Whole jobs through the built generator and the spooler host: record
+// streams in, the printer's ZEKOR job out, read back with zekor-dump.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/system/timeutil.h"
+#include "platform/testing/temp_sysroot.h"
+#include "spool-gen/testing/kvt_stream.h"
+#include "tools/zekor-dump/zekor_decode.h"
+
+namespace {
+
+const std::u16string kPrinter = u"ZEKOR Spool Printer";
+constexpr std::uint32_t kVersion = 0x01020009;
+
+class SplJobTest : public ::testing::Test {
+ protected:
+  void SetUp() override
+  {
+    std::string error;
+    ASSERT_TRUE(spl_test_install(kPrinter, &error)) << error;
+    SYSTEMTIME t{};
+    t.wYear = 2024;
+    t.wMonth = 3;
+    t.wDay = 14;
+    t.wHour = 9;
+    t.wMinute = 26;
+    t.wSecond = 53;
+    zk_clock_fix(t);
+    zk_tick_fix(1000);
+    devmode = spl_test_devmode(kPrinter);
+    printerData = spl_test_printerdata(kPrinter);
+  }
+  void TearDown() override
+  {
+    zk_tick_release();
+    zk_clock_release();
+  }
+
+  // A page with one filled rectangle.
+  static KvtStream rectangle()
+  {
+    KvtStream s;
+    s.rec(KVT_AM, KvtPayload().u8(1).u8(2).u8(4).u8(0x33).u8(0x22).u8(0x11).u8(0));
+    s.rec(KVT_AK, KvtPayload().u8(2));
+    s.rec(KVT_BA);
+    s.rec(KVT_BB, KvtPayload().u16(100).u16(200));
+    s.rec(KVT_BP, KvtPayload().u16(3).u32(6).u16(300).u16(200).u16(300).u16(400).u16(100).u16(400));
+    s.rec(KVT_BC);
+    s.rec(KVT_BD);
+    return s;
+  }
+
+  KvtStream job(const KvtStream& body)
+  {
+    KvtStream s = kvt_job_start(devmode, printerData, kVersion);
+    s.append(kvt_page(body)).append(kvt_job_end());
+    return s;
+  }
+
+  std::string listing(const std::vector<std::uint8_t>& bytes)
+  {
+    std::string text;
+    ZekorDumpError error;
+    EXPECT_EQ(zekorDump_job(bytes, {}, &text, &error), 0) << error.message << " at " << error.offset << "\n" << text;
+    return text;
+  }
+
+  TempSysroot root;
+  std::vector<std::uint8_t> devmode;
+  std::vector<std::uint8_t> printerData;
+};
+
+TEST_F(SplJobTest, OnePageJobBecomesZekorWithHeaderCommandsAndTrailer)
+{
+  const KvtStream stream = job(rectangle());
+  SplTestRun run;
+  std::string error;
+  ASSERT_TRUE(spl_test_run(kPrinter, stream.bytes, {}, &run, &error)) << error;
+  ASSERT_TRUE(run.result.started);
+  for (BOOL w : run.result.writes) EXPECT_TRUE(w);
+  const std::string text = listing(run.job);
+  EXPECT_NE(text.find("QZKVT-2.0.9%"), std::string::npos) << text;
+  EXPECT_NE(text.find("KVTDRV-1006.1"), std::string::npos) << text;
+  // The commands in their order, each once.
+  const char* expected[] = {"EA", "EP", "EP", "EP", "FA", "Ec", "AA", "Aa", "AM", "AK", "BA",
+                            "BB", "BP", "BC", "BD", "FB", "ED", "EB"};
+  std::size_t at = 0;
+  for (const char* op : expected) {
+    const std::size_t found = text.find(std::string("\n") + op + " ", at);
+    const std::size_t bare = text.find(std::string("\n") + op + "\n", at);
+    const std::size_t next = std::min(found, bare);
+    ASSERT_NE(next, std::string::npos) << op << " missing after offset " << at << "\n" << text;
+    at = next + 1;
+  }
+}
+
+TEST_F(SplJobTest, EveryChunkingGivesTheSameBytes)
+{
+  const KvtStream stream = job(rectangle());
+  std::string error;
+  SplTestRun whole;
+  ASSERT_TRUE(spl_test_run(kPrinter, stream.bytes, {}, &whole, &error)) << error;
+  ASSERT_FALSE(whole.job.empty());
+  std::vector<ZkSplChunking> chunkings;
+  for (std::size_t fixed : {1u, 3u, 5u, 7u, 4096u}) chunkings.push_back({fixed, {}});
+  chunkings.push_back({0, {3}});
+  chunkings.push_back({0, {1, 2, 9, 10, 11, 200, 5400}});
+  for (const ZkSplChunking& c : chunkings) {
+    SplTestRun run;
+    ASSERT_TRUE(spl_test_run(kPrinter, stream.bytes, c, &run, &error)) << error;
+    EXPECT_EQ(run.job, whole.job) << "fixed " << c.fixed;
+  }
+}
+
+struct BadStream {
+  const char* name;
+  KvtStream stream;
+};
+
+TEST_F(SplJobTest, ABadRecordStopsTheJobAndEveryLaterWrite)
+{
+  KvtPayload dm5379;
+  dm5379.zeros(5379);
+  KvtPayload doc522;
+  doc522.zeros(522);
+  KvtPayload tm;
+  tm.u32(7).zeros(4);
+  KvtPayload image;  // a 4-bit index colour image
+  image.zeros(58);
+  image.bytes[20] = 1;
+  image.bytes[26] = 1;
+  image.bytes[27] = 11;
+  image.bytes[28] = 4;
+  const BadStream cases[] = {
+      {"code 0000", KvtStream().header(0, 0)},
+      {"unknown code", KvtStream().header(kvt_code('Z', 'Z'), 0)},
+      {"devmode of 5,379 bytes", KvtStream().rec(KVT_FF_FC, dm5379)},
+      {"document name of 522 bytes", KvtStream().rec(KVT_FF_FB, doc522)},
+      {"marking data with a wrong size word", KvtStream().rec(KVT_FF_D1, tm)},
+      {"index image of 4 bits", KvtStream().rec(KVT_CQ, image)},
+      {"points past the payload", KvtStream().rec(KVT_BP, KvtPayload().u16(2).u32(6).u16(1).u16(2))},
+      {"text record", KvtStream().rec(KVT_DA, KvtPayload().u16(1))},
+  };
+  for (const BadStream& c : cases) {
+    KvtStream s = kvt_job_start(devmode, printerData, kVersion);
+    s.append(c.stream);
+    // Far more bytes after the bad record, in pieces: all refused.
+    for (int i = 0; i < 50; ++i) s.rec(KVT_AD, KvtPayload().u16(static_cast<std::uint32_t>(i)));
+    ZkSplChunking pieces;
+    pieces.cuts = {s.bytes.size() - 40, s.bytes.size() - 20};
+    SplTestRun run;
+    std::string error;
+    ASSERT_TRUE(spl_test_run(kPrinter, s.bytes, pieces, &run, &error)) << error;
+    ASSERT_FALSE(run.result.writes.empty()) << c.name;
+    EXPECT_FALSE(run.result.writes.back()) << c.name;
+  }
+}
+
+TEST_F(SplJobTest, AcceptedEdgesOfTheSettingsBlocks)
+{
+  KvtPayload doc520;
+  for (int i = 0; i < 259; ++i) doc520.u16('a');
+  doc520.u16(0);
+  KvtStream s = kvt_job_start(devmode, printerData, kVersion);
+  s.rec(KVT_FF_FB, doc520).rec(KVT_FF_FC, devmode);
+  s.append(kvt_page(rectangle())).append(kvt_job_end());
+  SplTestRun run;
+  std::string error;
+  ASSERT_TRUE(spl_test_run(kPrinter, s.bytes, {}, &run, &error)) << error;
+  for (BOOL w : run.result.writes) EXPECT_TRUE(w);
+  listing(run.job);
+}
+
+TEST_F(SplJobTest, AbortBeforeTheOutputOpensOnlyMarksTheJob)
+{
+  KvtStream s;
+  s.rec(KVT_FF_F6);
+  SplTestRun run;
+  std::string error;
+  ASSERT_TRUE(spl_test_run(kPrinter, s.bytes, {}, &run, &error, true)) << error;
+  EXPECT_TRUE(run.result.started);
+  EXPECT_TRUE(run.job.empty());
+}
+
+TEST_F(SplJobTest, CloseWithoutAnyWriteEndsTheJob)
+{
+  SplTestRun run;
+  std::string error;
+  ASSERT_TRUE(spl_test_run(kPrinter, {}, {}, &run, &error)) << error;
+  EXPECT_TRUE(run.result.started);
+  EXPECT_TRUE(run.result.writes.empty());
+}
+
+}  // namespace

@@ -1,0 +1,611 @@
+#include "spool-gen/spl_parse.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+
+#include "core/settings/ddm_value.h"
+#include "core/trace/logout_trace.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "spool-gen/cgs_cache.h"
+#include "spool-gen/drvio.h"
+#include "spool-gen/joboutput.h"
+#include "spool-gen/out_writer.h"
+#include "spool-gen/qf_support.h"
+#include "spool-gen/qjclcmnt.h"
+#include "spool-gen/spl_hooks.h"
+#include "spool-gen/spl_seams.h"
+#include "thunk-libs/compress_loader.h"
+
+namespace {
+
+// Library kind of the outside bitmap compressor.
+constexpr WORD kCompressorKind = 5;
+// Devmode setting that turns the outside compression off.
+constexpr WORD kDdmNoOutsideCompression = 0x053F;
+
+void local_code_text(WORD code, WCHAR out[8])
+{
+  const BYTE a = kvt_code_first(code), b = kvt_code_second(code);
+  if (a >= 0x20 && a < 0x7F && b >= 0x20 && b < 0x7F)
+    wsprintfW(out, u"%c%c", a, b);
+  else
+    wsprintfW(out, u"%02X %02X", a, b);
+}
+
+// Every failed record leaves one trace line saying why the job stopped.
+int local_fail(WORD code, DWORD length, const WCHAR* why)
+{
+  WCHAR text[8];
+  local_code_text(code, text);
+  Logout_OutputString(u"Parser: record %s (%lu bytes) stops the job: %s", text, static_cast<unsigned long>(length),
+                      why);
+  return 0;
+}
+
+bool local_read(SplJob* job, void* out, DWORD n) { return GetData(job, static_cast<BYTE*>(out), n) == n; }
+
+// Reads and drops n payload bytes.
+bool local_skip(SplJob* job, DWORD n)
+{
+  BYTE scratch[4096];
+  while (n > 0) {
+    const DWORD take = n < sizeof scratch ? n : static_cast<DWORD>(sizeof scratch);
+    if (!local_read(job, scratch, take)) return false;
+    n -= take;
+  }
+  return true;
+}
+
+// ---- pointer fields and variable parts ----
+
+// A variable part of need bytes at the payload offset held in the u32 at
+// field; false when it does not lie inside the payload.
+bool local_ref(const BYTE* p, DWORD length, DWORD field, std::uint64_t need, SplRef* ref)
+{
+  if (std::uint64_t{field} + 4 > length) return false;
+  const DWORD offset = le_get32(p + field);
+  if (offset > length || need > length - offset) return false;
+  ref->data = p + offset;
+  ref->length = static_cast<DWORD>(need);
+  return true;
+}
+
+// Bytes at a fixed place of the payload.
+bool local_inline(const BYTE* p, DWORD length, DWORD offset, std::uint64_t need, SplRef* ref)
+{
+  if (offset > length || need > length - offset) return false;
+  ref->data = p + offset;
+  ref->length = static_cast<DWORD>(need);
+  return true;
+}
+
+// Checks the record's variable parts against its payload and resolves them.
+bool local_resolve(WORD code, BYTE* p, DWORD n, SplRef* refs)
+{
+  auto w = [&](DWORD off) { return std::uint64_t{le_get16(p + off)}; };
+  auto d = [&](DWORD off) { return std::uint64_t{le_get32(p + off)}; };
+  switch (code) {
+  case KVT_AH:
+    return p[0] != 6 || local_ref(p, n, 4, std::uint64_t{p[3]} * 2, &refs[0]);
+  case KVT_Ah:
+    return p[0] != 6 || local_ref(p, n, 6, std::uint64_t{p[5]} * 4, &refs[0]);
+  case KVT_B0:
+    return local_ref(p, n, 6, d(2), &refs[0]);
+  case KVT_BP:
+    return local_ref(p, n, 2, w(0) * 4, &refs[0]);
+  case KVT_Bp:
+    return local_ref(p, n, 2, w(0) * 8, &refs[0]);
+  case KVT_BU:
+    return local_ref(p, n, 2, w(0) * 12, &refs[0]);
+  case KVT_Bu:
+    return local_ref(p, n, 2, w(0) * 24, &refs[0]);
+  case KVT_CP:
+    return local_ref(p, n, 25, d(21), &refs[0]);
+  case KVT_Cp:
+    return local_ref(p, n, 41, d(37), &refs[0]);
+  case KVT_AO:
+    return local_ref(p, n, 15, (w(11) + 7) / 8 * w(13), &refs[0]);
+  case KVT_Ao:
+    return local_ref(p, n, 19, (w(15) + 7) / 8 * w(17), &refs[0]);
+  case KVT_EE:
+    return local_inline(p, n, 2, w(0), &refs[0]);
+  case KVT_EH:
+    return local_inline(p, n, 4, w(2), &refs[0]);
+  case KVT_Eg:
+    return local_inline(p, n, 36, w(0) * 2, &refs[0]);
+  default:
+    return true;
+  }
+}
+
+// ---- objects ----
+
+// Reads a record into a new object and sends it down the pipeline.
+int local_object_from(SplJob* job, WORD code, DWORD length, DWORD readLength)
+{
+  SplOutFn out = spl_output_function(code);
+  if (!out) return local_fail(code, length, u"no command is written for it");
+  BYTE* obj = KVTAllocObj(job, readLength, code, out);
+  if (!obj) return local_fail(code, length, u"out of memory");
+  spl_obj_header(obj)->recordLength = length;
+  if (!local_read(job, obj, readLength)) {
+    KVTFreeObj(job, obj);
+    return 0;
+  }
+  if (readLength < spl_output_min_length(code) ||
+      !local_resolve(code, obj, readLength, spl_obj_header(obj)->refs)) {
+    KVTFreeObj(job, obj);
+    return local_fail(code, length, u"its payload does not hold what its fields announce");
+  }
+  return ColorConv(job, obj);
+}
+
+int Parse_Object(SplJob* job, WORD code, DWORD length) { return local_object_from(job, code, length, length); }
+
+// Raster patterns: the head only; the colour stage reads the pixels.
+int Parse_FixedHead(SplJob* job, WORD code, DWORD length)
+{
+  const DWORD head = code == KVT_AP ? 20 : 24;
+  if (length < head) {
+    local_skip(job, length);
+    return local_fail(code, length, u"shorter than its head");
+  }
+  return local_object_from(job, code, length, head);
+}
+
+// The time stamp carries its text in a continuation block.
+int Parse_TimeStamp(SplJob* job, WORD code, DWORD length)
+{
+  if (length < 2) {
+    local_skip(job, length);
+    return local_fail(code, length, u"shorter than its kind and length bytes");
+  }
+  BYTE* obj = KVTAllocObj(job, length, code, spl_output_function(code));
+  if (!obj) return local_fail(code, length, u"out of memory");
+  if (!local_read(job, obj, length)) {
+    KVTFreeObj(job, obj);
+    return 0;
+  }
+  char text[256];
+  const DWORD n = spl_timestamp_text(job, obj[0], text);
+  BYTE* more = KVTAllocMore(job, obj, n ? n : 1);
+  if (!more) {
+    KVTFreeObj(job, obj);
+    return local_fail(code, length, u"out of memory");
+  }
+  std::memcpy(more, text, n);
+  obj[1] = static_cast<BYTE>(n);
+  spl_obj_header(obj)->refs[0] = {more, n};
+  return ColorConv(job, obj);
+}
+
+int Parse_EndJob(SplJob* job, WORD code, DWORD length)
+{
+  spl_release_colour_and_compressors(job);
+  return Parse_Object(job, code, length);
+}
+
+// Image records: the fixed head, then the mask, the palette and the image
+// data, each read into a block of its own; together they must make up the
+// record exactly.
+int Parse_Image(SplJob* job, WORD code, DWORD length)
+{
+  struct Offsets {
+    DWORD head, maskKind, maskLen, colorSpace, bits, paletteBytes, dataKind, dataLen, dataRef;
+  };
+  static constexpr Offsets kCQ{58, 20, 22, 27, 28, 31, 26, 40, 48};
+  static constexpr Offsets kCq{74, 36, 38, 43, 44, 47, 42, 56, 64};
+  const Offsets& o = code == KVT_CQ ? kCQ : kCq;
+  if (length < o.head) {
+    local_skip(job, length);
+    return local_fail(code, length, u"shorter than the image head");
+  }
+  BYTE* obj = KVTAllocObj(job, o.head, code, spl_output_function(code));
+  if (!obj) return local_fail(code, length, u"out of memory");
+  SplObjHeader* h = spl_obj_header(obj);
+  h->recordLength = length;
+  if (!local_read(job, obj, o.head)) {
+    KVTFreeObj(job, obj);
+    return 0;
+  }
+  DWORD left = length - o.head;
+  auto part = [&](DWORD n, SplRef* ref) -> bool {
+    if (n > left) return false;
+    BYTE* block = KVTAllocMore(job, obj, n ? n : 1);
+    if (!block || !local_read(job, block, n)) return false;
+    left -= n;
+    *ref = {block, n};
+    return true;
+  };
+  const char* why = nullptr;
+  if (obj[o.maskKind] == 2 && !part(le_get32(obj + o.maskLen), &h->refs[0])) why = "mask";
+  const BYTE space = obj[o.colorSpace];
+  if (!why && space >= 8 && space <= 11) {
+    if (obj[o.bits] != 8) {
+      KVTFreeObj(job, obj);
+      local_skip(job, left);
+      return local_fail(code, length, u"an index colour image whose indices are not 8 bits");
+    }
+    if (!part(le_get16(obj + o.paletteBytes), &h->refs[1])) why = "palette";
+  }
+  if (!why) {
+    if (obj[o.dataKind] == 2) {
+      if (!part(le_get32(obj + o.dataLen), &h->refs[2])) why = "data";
+    } else {
+      le_put32(obj + o.dataLen, 0);
+      le_put32(obj + o.dataRef, 0);
+    }
+  }
+  if (why || left != 0) {
+    KVTFreeObj(job, obj);
+    local_skip(job, left);
+    return local_fail(code, length, u"its mask, palette and data lengths do not add up to the record");
+  }
+  return ColorConv(job, obj);
+}
+
+// Start page: the page's sides rounded to tenths of a millimetre.
+float local_round_tenths(float v)
+{
+  const double scaled = static_cast<double>(v) * 100.0;
+  if (!(std::fabs(scaled) < 2147483647.0)) return v;
+  const std::int32_t t = static_cast<std::int32_t>(scaled);
+  return static_cast<float>((t + 5) / 10) * 0.1f;
+}
+
+int Parse_StartPage(SplJob* job, WORD code, DWORD length)
+{
+  if (length != 15) {
+    return local_fail(code, length, u"a start-page record has 15 bytes");
+  }
+  BYTE* obj = KVTAllocObj(job, length, code, spl_output_function(code));
+  if (!obj) return local_fail(code, length, u"out of memory");
+  if (!local_read(job, obj, length)) {
+    KVTFreeObj(job, obj);
+    return 0;
+  }
+  for (DWORD off : {3u, 7u}) {
+    const float v = std::bit_cast<float>(le_get32(obj + off));
+    le_put32(obj + off, std::bit_cast<std::uint32_t>(local_round_tenths(v)));
+  }
+  return ColorConv(job, obj);
+}
+
+int Parse_SetCoordinate(SplJob* job, WORD code, DWORD length)
+{
+  if (length != 28) return local_fail(code, length, u"a set-coordinate record has 28 bytes");
+  BYTE* obj = KVTAllocObj(job, 24, code, spl_output_function(code));
+  if (!obj) return local_fail(code, length, u"out of memory");
+  BYTE flag[4];
+  if (!local_read(job, obj, 24) || !local_read(job, flag, 4)) {
+    KVTFreeObj(job, obj);
+    return 0;
+  }
+  const DWORD saved = spl_word(job->pageCtrl, SPL_PC_STORE_STATE);
+  if (le_get32(flag) & 0x40) spl_set_word(job->pageCtrl, SPL_PC_STORE_STATE, saved | 0x40);
+  const int result = ColorConv(job, obj);
+  spl_set_word(job->pageCtrl, SPL_PC_STORE_STATE, (spl_word(job->pageCtrl, SPL_PC_STORE_STATE) & ~0x40u) |
+                                                      (saved & 0x40u));
+  return result;
+}
+
+// Written straight to the output, without an object.
+int Parse_Direct(SplJob* job, WORD code, DWORD length)
+{
+  if (!local_skip(job, length)) return 0;
+  const BYTE op[2] = {kvt_code_first(code), kvt_code_second(code)};
+  if (!PutData(job, op, 2)) return local_fail(code, length, u"the output did not take it");
+  return 1;
+}
+
+// Read by its length and left out.
+int Parse_Ignored(SplJob* job, WORD, DWORD length) { return local_skip(job, length) ? 1 : 0; }
+
+int Parse_Flags(SplJob* job, WORD code, DWORD length)
+{
+  if (!local_skip(job, length)) return 0;
+  job->stampFlag = code == KVT_FF_F8 ? 1 : 0;
+  return 1;
+}
+
+// ---- settings and held blocks ----
+
+int Parse_Settings(SplJob* job, WORD code, DWORD length)
+{
+  BYTE* target = nullptr;
+  DWORD size = 0;
+  switch (code) {
+  case KVT_FF_FC: size = KVT_DEVMODE_SIZE; break;
+  case KVT_FF_DB: target = job->printerData; size = KVT_PRINTERDATA_SIZE; break;
+  case KVT_FF_D6: target = job->jobInfo; size = KVT_JOBINFO_SIZE; break;
+  case KVT_FF_D5: target = job->layoutInfo; size = KVT_LAYOUTINFO_SIZE; break;
+  case KVT_FF_D0: target = job->clientData; size = KVT_CLIENTDATA_SIZE; break;
+  case KVT_FF_D4: size = KVT_PAGECTRL_SIZE; break;
+  default: break;
+  }
+  if (length != size) return local_fail(code, length, u"a settings block of another size");
+  if (code == KVT_FF_FC) {
+    // Read outside the lock: the parser may wait for the spooler's next buffer
+    // here, and the spooler's thread takes the lock in DrvSplStartPage.
+    static_assert(KVT_DEVMODE_SIZE < 8192);
+    auto* copy = static_cast<BYTE*>(HeapAlloc(job->heap, 0, KVT_DEVMODE_SIZE));
+    if (!copy) return local_fail(code, length, u"out of memory");
+    const bool ok = local_read(job, copy, size);
+    if (ok) {
+      std::lock_guard<std::mutex> lock(job->devmodeLock);
+      std::memcpy(job->devmode, copy, size);
+    }
+    HeapFree(job->heap, 0, copy);
+    return ok ? 1 : 0;
+  }
+  if (code == KVT_FF_D4) {
+    BYTE block[KVT_PAGECTRL_SIZE];
+    if (!local_read(job, block, size)) return 0;
+    // This side's own words stay: the output state and the colour information.
+    std::memcpy(block + SPL_PC_OUTPUT_STATE, job->pageCtrl + SPL_PC_OUTPUT_STATE, 4);
+    std::memcpy(block + SPL_PC_COLOR_INFO, job->pageCtrl + SPL_PC_COLOR_INFO, SPL_PC_COLOR_INFO_WORDS * 4);
+    std::memcpy(job->pageCtrl, block, size);
+    return 1;
+  }
+  return local_read(job, target, size) ? 1 : 0;
+}
+
+int Parse_DocName(SplJob* job, WORD code, DWORD length)
+{
+  if (length > KVT_DOCNAME_MAX) return local_fail(code, length, u"a document name over 260 characters");
+  BYTE bytes[KVT_DOCNAME_MAX] = {};
+  if (!local_read(job, bytes, length)) return 0;
+  std::memset(job->documentName, 0, sizeof job->documentName);
+  std::memcpy(job->documentName, bytes, length);
+  job->documentName[SPL_DOCNAME_CHARS - 1] = 0;
+  return 1;
+}
+
+int Parse_HeldBlock(SplJob* job, WORD code, DWORD length)
+{
+  SplHeldBlock* held = code == KVT_FF_D1 ? &job->tmData : code == KVT_FF_CE ? &job->extTmData : &job->jcids;
+  if (length < 4) {
+    local_skip(job, length);
+    return local_fail(code, length, u"shorter than its size word");
+  }
+  BYTE head[4];
+  if (!local_read(job, head, 4)) return 0;
+  if (le_get32(head) != length - 4) return local_fail(code, length, u"its size word is not the rest's length");
+  auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, length - 4 ? length - 4 : 1));
+  if (!block) return local_fail(code, length, u"out of memory");
+  if (!local_read(job, block, length - 4)) {
+    GlobalFree(block);
+    return 0;
+  }
+  if (held->data) GlobalFree(held->data);
+  held->data = block;
+  held->size = length - 4;
+  return 1;
+}
+
+// The job-control header block: a count, an entry size, two words the
+// writer's addresses stood in, the entries and one BKTP offset per entry.
+int Parse_JclHeaders(SplJob* job, WORD code, DWORD length)
+{
+  auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, length ? length : 1));
+  if (!block) return local_fail(code, length, u"out of memory");
+  if (!local_read(job, block, length)) {
+    GlobalFree(block);
+    return 0;
+  }
+  bool ok = length >= 16;
+  if (ok) {
+    const std::uint64_t count = le_get32(block), entrySize = le_get32(block + 4);
+    ok = entrySize >= 4 && 16 + count * entrySize + count * 4 <= length;
+    for (std::uint64_t i = 0; ok && i < count; ++i) ok = le_get32(block + 16 + i * entrySize) <= entrySize - 4;
+  }
+  if (!ok) {
+    GlobalFree(block);
+    return local_fail(code, length, u"its entries do not fit the block");
+  }
+  if (job->qjclHeaders.data) GlobalFree(job->qjclHeaders.data);
+  job->qjclHeaders = {block, length};
+  return 1;
+}
+
+// ---- control records ----
+
+int Parse_Control(SplJob* job, WORD code, DWORD length)
+{
+  if (code == KVT_FF_F4) {
+    WCHAR name[SPL_DOCNAME_CHARS + 1] = {};
+    if (length > 0) {
+      if (length > SPL_DOCNAME_CHARS * 2) {
+        local_skip(job, length);
+        return local_fail(code, length, u"a document name over 260 characters");
+      }
+      if (!local_read(job, name, length)) return 0;
+    }
+    const WCHAR* docName = name[0] ? name : u"unknown document";
+    if (jobOutput_open(job, job->printer, docName) != 0) return local_fail(code, length, u"the output did not open");
+    return 1;
+  }
+  if (length != 0) return local_fail(code, length, u"a control record without payload has bytes");
+  int result = -1;
+  switch (code) {
+  case KVT_FF_F6: result = jobOutput_enable(job); break;
+  case KVT_FF_F5:
+    result = jobOutput_disable(job);
+    qjclcmnt_endQJCLComment(job);
+    break;
+  case KVT_FF_F3: result = jobOutput_close(job, 1); break;
+  case KVT_FF_EB: result = jobOutput_redirect_showpage(job); break;
+  case KVT_FF_EA: result = jobOutput_redirect_endpage(job); break;
+  case KVT_FF_D3: result = jobOutput_changeSpool_toTmpFile(job); break;
+  case KVT_FF_D2: result = jobOutput_stopSpool_toTmpFile(job); break;
+  case KVT_FF_DC: {
+    TFReg_TryAllDelete(job);
+    if (!ColorConv_CreateParam(job) || !ColorJudge_Create(job))
+      return local_fail(code, length, u"the colour set-up failed");
+    DWORD_PTR noOutside = 1;
+    WORD type = 0;
+    DWORD size = 0;
+    {
+      std::lock_guard<std::mutex> lock(job->devmodeLock);
+      if (ddm_GetValue(kDdmNoOutsideCompression, job->devmode, job->printerData, &type, &size, &noOutside) != 0)
+        noOutside = 1;
+    }
+    const bool fonts = Qf_IsSupportFunction(job, QF_COMPRESSED_BITMAP_FONTS);
+    const bool images = Qf_IsSupportFunction(job, QF_OUTSIDE_IMAGE_COMPRESSION);
+    if (noOutside == 0 && (fonts || images) && !job->compressor[0] && !job->compressor[1]) {
+      if (WCHAR* path = MakeDllFullPath(job->printer, kCompressorKind)) {
+        CompressHandle* handle = Compress_LoadCompress32(path);
+        GlobalFree(path);
+        if (fonts) job->compressor[0] = handle;
+        if (images) job->compressor[1] = handle;
+      }
+    }
+    if (qjclcmnt_initQJCLComment(job) != 0) return local_fail(code, length, u"the job information did not start");
+    std::lock_guard<std::mutex> lock(job->devmodeLock);
+    std::memcpy(job->devmodeSnapshot, job->devmode, KVT_DEVMODE_SIZE);
+    result = 0;
+    break;
+  }
+  default: break;
+  }
+  if (result != 0) return local_fail(code, length, u"the operation it asks for failed");
+  return 1;
+}
+
+// Records whose handling arrives with later work (text, page stores, form
+// registration, fax, host-based output): read whole by their length, then
+// the job stops visibly rather than print a page without them.
+int Parse_Later(SplJob* job, WORD code, DWORD length)
+{
+  if (!local_skip(job, length)) return 0;
+  return local_fail(code, length, u"this generator does not handle it yet");
+}
+
+}  // namespace
+
+// In table order: the most frequent drawing codes first.
+const SplCommand kSplCommandTable[] = {
+    {KVT_FF, Parse_Object}, {KVT_AI, Parse_Object}, {KVT_AB, Parse_Object}, {KVT_Ab, Parse_Object},
+    {KVT_AC, Parse_Object}, {KVT_AD, Parse_Object}, {KVT_Ad, Parse_Object}, {KVT_AE, Parse_Object},
+    {KVT_AF, Parse_Object}, {KVT_AG, Parse_Object}, {KVT_Ag, Parse_Object}, {KVT_AH, Parse_Object},
+    {KVT_Ah, Parse_Object}, {KVT_AJ, Parse_Object}, {KVT_AK, Parse_Object}, {KVT_AL, Parse_Object},
+    {KVT_AR, Parse_Object}, {KVT_BA, Parse_Object}, {KVT_BB, Parse_Object}, {KVT_Bb, Parse_Object},
+    {KVT_BC, Parse_Object}, {KVT_BD, Parse_Object}, {KVT_B0, Parse_Object}, {KVT_BP, Parse_Object},
+    {KVT_Bp, Parse_Object}, {KVT_BU, Parse_Object}, {KVT_Bu, Parse_Object}, {KVT_BV, Parse_Object},
+    {KVT_Bv, Parse_Object}, {KVT_CC, Parse_Object}, {KVT_Cc, Parse_Object}, {KVT_CG, Parse_Object},
+    {KVT_Cg, Parse_Object}, {KVT_CP, Parse_Object}, {KVT_Cp, Parse_Object}, {KVT_DA, Parse_Later},
+    {KVT_DB, Parse_Later}, {KVT_Db, Parse_Later}, {KVT_DC, Parse_Later}, {KVT_Dc, Parse_Later},
+    {KVT_DD, Parse_Later}, {KVT_Dd, Parse_Later}, {KVT_DE, Parse_Later}, {KVT_De, Parse_Later},
+    {KVT_DF, Parse_Later}, {KVT_Df, Parse_Later}, {KVT_DL, Parse_Later}, {KVT_DM, Parse_Later},
+    {KVT_Dm, Parse_Later}, {KVT_DN, Parse_Later}, {KVT_DH, Parse_Later}, {KVT_DI, Parse_Later},
+    {KVT_Di, Parse_Later}, {KVT_DJ, Parse_Later}, {KVT_EA, Parse_Object}, {KVT_EB, Parse_EndJob},
+    {KVT_FC, Parse_Direct}, {KVT_FE, Parse_Object}, {KVT_FH, Parse_Object}, {KVT_EP, Parse_TimeStamp},
+    {KVT_AM, Parse_Object}, {KVT_AN, Parse_Object}, {KVT_An, Parse_Object}, {KVT_AO, Parse_Object},
+    {KVT_Ao, Parse_Object}, {KVT_AP, Parse_FixedHead}, {KVT_Ap, Parse_FixedHead}, {KVT_AQ, Parse_Object},
+    {KVT_FA, Parse_Object}, {KVT_Fa, Parse_Object}, {KVT_CQ, Parse_Image}, {KVT_Cq, Parse_Image},
+    {KVT_FF_FE, Parse_Object}, {KVT_FF_FD, Parse_Object}, {KVT_FF_FC, Parse_Settings},
+    {KVT_FF_FB, Parse_DocName}, {KVT_FF_FA, Parse_Object}, {KVT_FF_F9, Parse_Object},
+    {KVT_FF_DB, Parse_Settings}, {KVT_FF_F8, Parse_Flags}, {KVT_FF_F7, Parse_Flags}, {KVT_Aa, Parse_Object},
+    {KVT_FF_F6, Parse_Control}, {KVT_FF_F5, Parse_Control}, {KVT_FF_F4, Parse_Control},
+    {KVT_FF_F3, Parse_Control}, {KVT_FF_F2, Parse_Later}, {KVT_FF_F1, Parse_Later}, {KVT_FF_F0, Parse_Later},
+    {KVT_00_EF, Parse_Later}, {KVT_00_EE, Parse_Later}, {KVT_FF_DE, Parse_Later}, {KVT_FF_DD, Parse_Later},
+    {KVT_FF_DC, Parse_Control}, {KVT_FF_E7, Parse_Object}, {KVT_FF_ED, Parse_StartPage},
+    {KVT_FF_EC, Parse_SetCoordinate}, {KVT_FF_EB, Parse_Control}, {KVT_FF_EA, Parse_Control},
+    {KVT_EE, Parse_Object}, {KVT_EF, Parse_Direct}, {KVT_EG, Parse_Ignored}, {KVT_Eg, Parse_Object},
+    {KVT_EH, Parse_Object}, {KVT_FF_E6, Parse_Later}, {KVT_FF_E5, Parse_Later}, {KVT_FF_E4, Parse_Later},
+    {KVT_FF_DA, Parse_Later}, {KVT_FF_E3, Parse_Later}, {KVT_FF_E2, Parse_Later}, {KVT_FF_E1, Parse_Later},
+    {KVT_FF_DF, Parse_Later}, {KVT_FF_E0, Parse_Later}, {KVT_FI, Parse_Object}, {KVT_FF_D9, Parse_Later},
+    {KVT_FF_D7, Parse_JclHeaders}, {KVT_FF_D6, Parse_Settings}, {KVT_FF_D5, Parse_Settings},
+    {KVT_FF_D4, Parse_Settings}, {KVT_FF_D3, Parse_Control}, {KVT_FF_D2, Parse_Control},
+    {KVT_FF_D1, Parse_HeldBlock}, {KVT_FF_CE, Parse_HeldBlock}, {KVT_FF_D0, Parse_Settings},
+    {KVT_FF_CF, Parse_HeldBlock}, {KVT_FF_BE, Parse_Later}, {KVT_FF_BD, Parse_Later}, {KVT_FF_BC, Parse_Later},
+    {KVT_FF_BB, Parse_Later}, {KVT_FF_BA, Parse_Later}, {0, nullptr},
+};
+static_assert(sizeof kSplCommandTable / sizeof kSplCommandTable[0] == SPL_COMMAND_COUNT + 1);
+
+SplParseHandler spl_find_handler(WORD code)
+{
+  for (const SplCommand* c = kSplCommandTable; c->code != 0; ++c)
+    if (c->code == code) return c->handler;
+  return nullptr;
+}
+
+bool spl_parse_one(SplJob* job)
+{
+  BYTE head[KVT_HEADER_SIZE];
+  if (GetData(job, head, KVT_HEADER_SIZE) != KVT_HEADER_SIZE) return false;
+  WORD code = 0;
+  DWORD length = 0;
+  kvt_header_get(head, &code, &length);
+  SplParseHandler handler = spl_find_handler(code);
+  if (!handler) {
+    local_fail(code, length, u"the code is not in the command table");
+    spl_job_fail(job);
+    return false;
+  }
+  const int ok = handler(job, code, length);
+  if (!ok || job->health != 1) {
+    if (ok == 0) spl_job_fail(job);
+    return false;
+  }
+  if ((spl_word(job->pageCtrl, SPL_PC_OUTPUT_STATE) & SPL_OUTPUT_OPEN) == SPL_OUTPUT_OPEN &&
+      jobOutput_informEndDDI(job) != 0) {
+    spl_job_fail(job);
+    return false;
+  }
+  return true;
+}
+
+DWORD Parser(LPVOID arg)
+{
+  auto* job = static_cast<SplJob*>(arg);
+  while (spl_parse_one(job)) {
+  }
+  // A job whose header failed stops at its next read with health 0 already.
+  if (job->health == 0) spl_job_fail(job);
+  return 0;
+}
+
+BYTE* KVTAllocObj(SplJob* job, DWORD length, WORD code, SplOutFn out)
+{
+  const std::uint64_t size = std::uint64_t{length} + SPL_OBJ_HEADER_SIZE;
+  if (size > 0x7FFFFFFFu) return nullptr;
+  // The outside colour module's queue holds nothing here, so there is
+  // nothing to flush before giving up.
+  auto* block = static_cast<BYTE*>(HeapAlloc(job->heap, HEAP_ZERO_MEMORY, static_cast<SIZE_T>(size)));
+  if (!block) return nullptr;
+  auto* h = reinterpret_cast<SplObjHeader*>(block);
+  h->length = length;
+  h->recordLength = length;
+  h->code = code;
+  h->out = out;
+  return block + SPL_OBJ_HEADER_SIZE;
+}
+
+BYTE* KVTAllocMore(SplJob* job, BYTE* object, DWORD size)
+{
+  const std::uint64_t total = std::uint64_t{size} + SPL_OBJ_HEADER_SIZE;
+  if (total > 0x7FFFFFFFu) return nullptr;
+  auto* block = static_cast<BYTE*>(HeapAlloc(job->heap, HEAP_ZERO_MEMORY, static_cast<SIZE_T>(total)));
+  if (!block) return nullptr;
+  SplObjHeader* last = spl_obj_header(object);
+  while (last->next) last = last->next;
+  auto* h = reinterpret_cast<SplObjHeader*>(block);
+  h->prev = last;
+  h->length = size;
+  last->next = h;
+  return block + SPL_OBJ_HEADER_SIZE;
+}
+
+void KVTFreeObj(SplJob* job, BYTE* object)
+{
+  if (!object) return;
+  SplObjHeader* h = spl_obj_header(object);
+  while (h) {
+    SplObjHeader* next = h->next;
+    HeapFree(job->heap, 0, h);
+    h = next;
+  }
+}
