@@ -34,6 +34,7 @@ bool local_retry_file_write(const JobData* sink)
 
 bool local_write_file(JobData* sink, const std::uint8_t* bytes, std::uint32_t count)
 {
+  if (sink->outputFile == INVALID_HANDLE_VALUE) return false;
   while (count > 0) {
     DWORD done = 0;
     if (!drvio_file_write(sink->outputFile, bytes, count, &done)) done = 0;

@@ -1,0 +1,317 @@
+// The parser, writer and attribute cache in one process, without the hooks:
+// records go in, the ZEKOR bytes are read from the job's sink buffer.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/base/memory.h"
+#include "platform/system/sync.h"
+#include "spool-gen/cgs_cache.h"
+#include "spool-gen/jobdata.h"
+#include "spool-gen/qjclcmnt.h"
+#include "spool-gen/spl_parse.h"
+#include "spool-gen/testing/kvt_stream.h"
+
+namespace {
+
+// A job context whose sink keeps every byte in its 2,048-byte buffer.
+struct InProcessJob {
+  SplJob job;
+  explicit InProcessJob(DWORD version = 0x01020009)
+  {
+    job.heap = HeapCreate(0, 1, 0);
+    job.dataReady = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    job.consumed = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    spl_set_word(job.jobInfo, 0, version);
+    job.sink = jobData_enable(nullptr);
+    jobData_open(job.sink, reinterpret_cast<HANDLE>(1), nullptr, 0);
+    spl_set_word(job.pageCtrl, SPL_PC_OUTPUT_STATE, SPL_OUTPUT_OPEN);
+    qjclcmnt_initQJCLComment(&job);
+  }
+  ~InProcessJob()
+  {
+    cgs_dispose_atPage(&job);
+    qjclcmnt_endQJCLComment(&job);
+    if (job.sink) {
+      job.sink->pending = 0;
+      job.sink->printer = nullptr;
+      jobData_disable(job.sink);
+    }
+    HeapDestroy(job.heap);
+    CloseHandle(job.dataReady);
+    CloseHandle(job.consumed);
+  }
+  // Parses every record of a whole stream; false at the first failure.
+  bool feed(const KvtStream& s)
+  {
+    if (s.bytes.empty()) return true;
+    job.buffer = s.bytes.data();
+    job.remaining = static_cast<LONG>(s.bytes.size());
+    job.bufferTaken = 1;
+    while (job.remaining > 0)
+      if (!spl_parse_one(&job)) return false;
+    return true;
+  }
+  std::vector<std::uint8_t> take()
+  {
+    if (!job.sink) return {};
+    std::vector<std::uint8_t> out(job.sink->buffer, job.sink->buffer + job.sink->pending);
+    job.sink->pending = 0;
+    return out;
+  }
+};
+
+std::string hex(const std::vector<std::uint8_t>& bytes)
+{
+  std::string s;
+  char b[4];
+  for (std::uint8_t v : bytes) {
+    std::snprintf(b, sizeof b, "%02X ", v);
+    s += b;
+  }
+  if (!s.empty()) s.pop_back();
+  return s;
+}
+
+KvtPayload f32s(std::initializer_list<float> values)
+{
+  KvtPayload p;
+  for (float v : values) p.f32(v);
+  return p;
+}
+
+struct WriterCase {
+  const char* name;
+  KvtStream records;
+  const char* zekor;
+};
+
+TEST(SplWriter, OperandTable)
+{
+  const WriterCase cases[] = {
+      {"AB 16-bit box", KvtStream().rec(KVT_AB, KvtPayload().u16(1).u16(2).u16(3).u16(4)),
+       "41 42 00 01 00 02 00 03 00 04"},
+      {"Ad float width", KvtStream().rec(KVT_Ad, f32s({1.0f})), "41 64 3F 80 00 00"},
+      {"Ab floats", KvtStream().rec(KVT_Ab, f32s({1.0f, 2.0f, -1.0f, 0.5f})),
+       "41 62 3F 80 00 00 40 00 00 00 BF 80 00 00 3F 00 00 00"},
+      {"AH solid writes only its style",
+       KvtStream().rec(KVT_AH, KvtPayload().u8(1).zeros(7)), "41 48 01"},
+      {"AH dashes", KvtStream().rec(KVT_AH, KvtPayload().u8(6).u16(5).u8(2).u32(8).u16(3).u16(4)),
+       "41 48 06 00 05 02 00 03 00 04"},
+      {"AL kind and code", KvtStream().rec(KVT_AL, KvtPayload().u8(2).u32(0xCC)), "41 4C 02 00 00 00 CC"},
+      {"AM three colour bytes", KvtStream().rec(KVT_AM, KvtPayload().u8(1).u8(2).u8(4).u8(0x33).u8(0x22).u8(0x11).u8(0)),
+       "41 4D 02 04 33 22 11"},
+      {"An colour as floats of 1/255",
+       KvtStream().rec(KVT_An, KvtPayload().f32(1.0f).f32(2.0f).u8(2).u8(4).u8(255).u8(0).u8(0).u8(0).u8(6)),
+       "41 6E 3F 80 00 00 40 00 00 00 02 04 3F 80 00 00 00 00 00 00 00 00 00 00 06"},
+      {"BP points", KvtStream().rec(KVT_BP, KvtPayload().u16(2).u32(6).u16(1).u16(2).u16(3).u16(0xFFFF)),
+       "42 50 00 02 00 01 00 02 00 03 FF FF"},
+      {"B0 variable-length bytes unchanged", KvtStream().rec(KVT_B0, KvtPayload().u16(1).u32(2).u32(10).u8(0x3E).u8(0x41)),
+       "42 30 00 01 3E 41"},
+      {"FF FD written as Aa", KvtStream().rec(KVT_FF_FD, f32s({1, 0, 0, 1, 0, 0})),
+       "41 61 3F 80 00 00 00 00 00 00 00 00 00 00 3F 80 00 00 00 00 00 00 00 00 00 00"},
+      {"BV box by its length", KvtStream().rec(KVT_BV, KvtPayload().u16(7).u16(8)), "42 56 00 07 00 08"},
+      {"EG read by its length and left out", KvtStream().rec(KVT_EG, KvtPayload().u32(0x41424142)).rec(KVT_AC),
+       "41 43"},
+      {"FF FE dropped", KvtStream().rec(KVT_FF_FE, KvtPayload().u32(7)), ""},
+      {"EH form declaration", KvtStream().rec(KVT_EH, KvtPayload().u16(1).u16(2).u8('A').u8('4')),
+       "45 48 00 01 00 02 41 34"},
+      {"EP kind 15 writes the opcode and a zero length",
+       KvtStream().rec(KVT_EP, KvtPayload().u8(15).u8(0).u32(0)), "45 50 00"},
+      {"FC direct", KvtStream().rec(KVT_FC), "46 43"},
+      {"Ab as a long-form object", KvtStream().rec(KVT_Ab, f32s({0, 0, 0, 0})),
+       "41 62 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
+  };
+  for (const WriterCase& c : cases) {
+    InProcessJob j;
+    EXPECT_TRUE(j.feed(c.records)) << c.name;
+    EXPECT_EQ(hex(j.take()), c.zekor) << c.name;
+  }
+}
+
+TEST(SplWriter, RecordsThatDoNotAddUpFail)
+{
+  const WriterCase cases[] = {
+      {"dash list past the payload", KvtStream().rec(KVT_AH, KvtPayload().u8(6).u16(5).u8(9).u32(8).u16(3)), ""},
+      {"point offset past the payload", KvtStream().rec(KVT_BP, KvtPayload().u16(1).u32(60).u16(1).u16(2)), ""},
+      {"box shorter than its operands", KvtStream().rec(KVT_AB, KvtPayload().u16(1)), ""},
+      {"mask pattern rows missing", KvtStream().rec(KVT_AO, KvtPayload().zeros(11).u16(16).u16(16).u32(19)), ""},
+  };
+  for (const WriterCase& c : cases) {
+    InProcessJob j;
+    EXPECT_FALSE(j.feed(c.records)) << c.name;
+  }
+}
+
+// An index-colour image of 2 x 1 pixels with a two-entry palette.
+KvtStream indexImage()
+{
+  KvtPayload p;
+  p.zeros(16);                      // position and matrix
+  p.u16(2).u16(1);                  // width, height
+  p.u8(1).u8(0).u32(0);             // no mask
+  p.u8(2).u8(11).u8(8).u16(2).u16(6).u32(58);  // data, RGB palette of 2
+  p.u8(1).u8(8).u8(1).u32(2);       // one, bits, method, data bytes
+  p.u32(0).u32(64);                 // mask and data offsets
+  p.u16(1).u32(0);
+  p.raw(std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}).raw(std::vector<std::uint8_t>{0, 1});
+  KvtStream s;
+  s.rec(KVT_CQ, p);
+  return s;
+}
+
+TEST(SplWriter, PaletteOfAnIndexImage)
+{
+  {
+    // Older page-language versions keep the palette inline.
+    InProcessJob j(0x01010000);
+    ASSERT_TRUE(j.feed(indexImage()));
+    const std::string out = hex(j.take());
+    EXPECT_EQ(out.rfind("43 51", 0), 0u) << out;
+    EXPECT_NE(out.find("02 0B 08 00 02 00 06 01 02 03 04 05 06 01 08 01 00 00 00 02 00 01"), std::string::npos) << out;
+  }
+  InProcessJob j;
+  ASSERT_TRUE(j.feed(indexImage()));
+  const std::string first = hex(j.take());
+  EXPECT_EQ(first.rfind("41 56 0B 08 00 02 00 06 01 02 03 04 05 06 43 51", 0), 0u) << first;
+  EXPECT_NE(first.find(" 02 0F 01 08 01 00 00 00 02 00 01"), std::string::npos) << first;
+  // The same palette again: no AV, and the image names the current palette.
+  ASSERT_TRUE(j.feed(indexImage()));
+  const std::string second = hex(j.take());
+  EXPECT_EQ(second.rfind("43 51", 0), 0u) << second;
+  EXPECT_NE(second.find(" 02 0F 01 08"), std::string::npos) << second;
+}
+
+TEST(SplWriter, ImageLengthsMustAddUp)
+{
+  KvtStream s = indexImage();
+  s.bytes.push_back(0);  // one byte more than its parts
+  s.bytes[2] += 1;
+  InProcessJob j;
+  EXPECT_FALSE(j.feed(s));
+}
+
+KvtStream lineWidth(std::uint32_t w)
+{
+  KvtStream s;
+  s.rec(KVT_AD, KvtPayload().u16(w));
+  return s;
+}
+
+KvtStream startPage()
+{
+  KvtStream s;
+  s.rec(KVT_FF_ED, KvtPayload().u8(1).u8(7).u8(9).f32(210).f32(297).u32(0));
+  return s;
+}
+
+struct CacheCase {
+  const char* name;
+  KvtStream records;
+  int expectedCommands;  // of the opcode below
+  const char* opcode;
+};
+
+int count(const std::string& hexBytes, const char* opcode)
+{
+  int n = 0;
+  for (std::size_t at = hexBytes.find(opcode); at != std::string::npos; at = hexBytes.find(opcode, at + 1)) ++n;
+  return n;
+}
+
+TEST(SplAttributeCache, WhatItDropsAndWhatItWritesAgain)
+{
+  KvtPayload dash1, dash2;
+  dash1.u8(6).u16(0).u8(1).u32(8).u16(3);
+  dash2.u8(6).u16(0).u8(1).u32(8).u16(4);
+  auto am = [](int object) {
+    return KvtPayload().u8(1).u8(static_cast<std::uint32_t>(object)).u8(4).u8(9).u8(8).u8(7).u8(0);
+  };
+  KvtPayload matrix;
+  for (float v : {1.0f, 0.0f, 0.0f, 1.0f, 5.0f, 5.0f}) matrix.f32(v);
+  matrix.u32(0);
+  const CacheCase cases[] = {
+      {"same width twice in a page", KvtStream().append(lineWidth(3)).append(lineWidth(3)), 1, "41 44 00 03"},
+      {"a new page writes it again",
+       KvtStream().append(lineWidth(3)).append(startPage()).append(lineWidth(3)), 2, "41 44 00 03"},
+      {"another width is written", KvtStream().append(lineWidth(3)).append(lineWidth(4)), 1, "41 44 00 04"},
+      {"dash lists differ", KvtStream().rec(KVT_AH, dash1).rec(KVT_AH, dash2), 2, "41 48 06"},
+      {"same dash list", KvtStream().rec(KVT_AH, dash1).rec(KVT_AH, dash1), 1, "41 48 06"},
+      {"both objects after the brush: the pen only", KvtStream().rec(KVT_AM, am(2)).rec(KVT_AM, am(3)), 1,
+       "41 4D 01 04"},
+      {"both objects after the brush: the brush not again", KvtStream().rec(KVT_AM, am(2)).rec(KVT_AM, am(3)), 1,
+       "41 4D 02 04"},
+      {"equal page matrix", KvtStream().rec(KVT_FF_EC, matrix).rec(KVT_FF_EC, matrix), 1, "41 61"},
+  };
+  for (const CacheCase& c : cases) {
+    InProcessJob j;
+    ASSERT_TRUE(j.feed(c.records)) << c.name;
+    const std::string out = hex(j.take());
+    EXPECT_EQ(count(out, c.opcode), c.expectedCommands) << c.name << ": " << out;
+  }
+}
+
+TEST(SplAttributeCache, BackgroundsRepeatInHostBasedMode)
+{
+  InProcessJob j;
+  spl_set_word(j.job.jobInfo, KVT_JOBINFO_SIZE - 4, 1);
+  KvtStream s;
+  for (int i = 0; i < 2; ++i) s.rec(KVT_AQ, KvtPayload().u8(1).u8(1).u8(4).u8(1).u8(2).u8(3).u8(0));
+  ASSERT_TRUE(j.feed(s));
+  EXPECT_EQ(count(hex(j.take()), "41 51"), 2);
+}
+
+TEST(SplAttributeCache, SlotsOfTheRecords)
+{
+  struct Row {
+    std::uint16_t code;
+    std::vector<std::uint8_t> payload;
+    int slot;
+  };
+  const Row rows[] = {
+      {KVT_Aa, std::vector<std::uint8_t>(24), 0},  {KVT_AD, {0, 0}, 1},
+      {KVT_AE, {1}, 2},                           {KVT_AF, {1}, 3},
+      {KVT_AG, {1}, 4},                           {KVT_AJ, {1}, 7},
+      {KVT_AK, {1}, 8},                           {KVT_AL, {1, 0, 0, 0, 0}, 9},
+      {KVT_AM, {1, 1, 4, 0, 0, 0, 0}, 10},        {KVT_AM, {1, 2, 4, 0, 0, 0, 0}, 11},
+      {KVT_AM, {1, 3, 4, 0, 0, 0, 0}, SPL_CGS_BOTH_COLOR}, {KVT_AQ, {1, 1, 4, 0, 0, 0, 0}, 12},
+      {KVT_AQ, {2, 1, 4, 0, 0, 0, 0}, 13},        {KVT_AQ, {3, 1, 4, 0, 0, 0, 0}, SPL_CGS_BOTH_BACK},
+      {KVT_DA, {0, 0}, 14},                       {KVT_BA, {}, SPL_CGS_NOT_CACHED},
+  };
+  InProcessJob j;
+  for (const Row& r : rows) {
+    BYTE* obj = KVTAllocObj(&j.job, static_cast<DWORD>(r.payload.size()), r.code, nullptr);
+    ASSERT_NE(obj, nullptr);
+    if (!r.payload.empty()) std::memcpy(obj, r.payload.data(), r.payload.size());
+    EXPECT_EQ(GetAttrID(obj), r.slot) << std::hex << r.code;
+    KVTFreeObj(&j.job, obj);
+  }
+}
+
+TEST(SplParser, TableHasEveryCodeOnceInItsOrder)
+{
+  std::size_t n = 0;
+  for (const SplCommand* c = kSplCommandTable; c->code != 0; ++c, ++n) {
+    EXPECT_EQ(c->code, kKvtRecordKinds[n].code) << n;
+    for (const SplCommand* d = c + 1; d->code != 0; ++d) EXPECT_NE(c->code, d->code);
+  }
+  EXPECT_EQ(n, SPL_COMMAND_COUNT);
+  EXPECT_EQ(spl_find_handler(0), nullptr);
+}
+
+TEST(SplParser, StartPageSidesRoundToTenths)
+{
+  InProcessJob j;
+  KvtStream s;
+  s.rec(KVT_FF_ED, KvtPayload().u8(1).u8(7).u8(9).f32(209.96f).f32(296.94f).u32(0));
+  ASSERT_TRUE(j.feed(s));
+  const std::vector<std::uint8_t> out = j.take();
+  ASSERT_GE(out.size(), 13u);
+  EXPECT_EQ(hex(std::vector<std::uint8_t>(out.begin(), out.begin() + 5)), "45 63 01 07 09");
+  EXPECT_EQ(be_getf32(out.data() + 5), 210.0f);
+  EXPECT_EQ(be_getf32(out.data() + 9), 296.9f);
+}
+
+}  // namespace
