@@ -120,12 +120,16 @@ bool spl_test_install(const std::u16string& printer, std::string* error)
     *error = "ZK_BUILD_DIR is not set";
     return false;
   }
-  const std::string model = std::string(dir) + "/testdata/models/sample/";
+  if (!spl_test_install_model(printer, std::string(dir) + "/testdata/models/sample", error)) return false;
+  return zk_test_link_library("qrvtwjhm", error);
+}
+
+bool spl_test_install_model(const std::u16string& printer, const std::string& modelDir, std::string* error)
+{
   ZkTestPrinter p;
   p.name = printer;
-  p.data_file = model + "QRVTWJ00.DDD";
-  p.extra_files = {model + "QRVTWJ00.DDC"};
-  p.libraries = {"qrvtwjhm"};
+  p.data_file = modelDir + "/QRVTWJ00.DDD";
+  p.extra_files = {modelDir + "/QRVTWJ00.DDC"};
   return zk_test_install_printer(p, error);
 }
 

@@ -47,6 +47,9 @@ KvtStream kvt_job_end();
 // Installs the sample model's printer with qrvtwjhm as its generator in the
 // current system root; false with a reason.
 bool spl_test_install(const std::u16string& printer, std::string* error);
+// The same from a given folder of the built sample model, without linking
+// the generator's library (for callers in this process).
+bool spl_test_install_model(const std::u16string& printer, const std::string& modelDir, std::string* error);
 // The sample model's default devmode (5,380 bytes) and printer data block
 // (4,744 bytes) for that printer.
 std::vector<std::uint8_t> spl_test_devmode(const std::u16string& printer);
