@@ -41,6 +41,7 @@ int jobOutput_enable(SplJob* job)
 int jobOutput_disable(SplJob* job)
 {
   local_set_store_state(job, 0);
+  job->outputOpen = false;
   if (job->sink) jobData_disable(job->sink);
   job->sink = nullptr;
   return 0;
@@ -52,11 +53,14 @@ int jobOutput_open(SplJob* job, HANDLE printer, const WCHAR* name)
   spl_set_word(job->pageCtrl, SPL_PC_OUTPUT_STATE, local_state(job) | SPL_OUTPUT_OPEN);
   local_set_store_state(job, 0);
   ColorJudge_ResetPage(job);
-  return jobData_open(job->sink, printer, name, 0);
+  const int result = jobData_open(job->sink, printer, name, 0);
+  job->outputOpen = result == 0;
+  return result;
 }
 
 int jobOutput_close(SplJob* job, int endFlag)
 {
+  job->outputOpen = false;
   if (job->sink && jobData_isOpened(job->sink)) jobData_close(job->sink, endFlag);
   spl_set_word(job->pageCtrl, SPL_PC_OUTPUT_STATE, local_state(job) & ~SPL_OUTPUT_OPEN);
   return 0;

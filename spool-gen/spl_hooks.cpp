@@ -267,7 +267,7 @@ void DDI_DrvSplAbort(HANDLE handle)
   SplJob* job = local_job(handle);
   if (!job) return;
   job->status |= SPL_STATUS_ABORTED;
-  if (!job->sink || !jobData_isOpened(job->sink)) return;
+  if (!job->outputOpen) return;
   local_end_input(job);
   local_release_job_state(job);
   local_free_held(job, &job->tmData);

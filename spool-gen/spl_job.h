@@ -114,6 +114,9 @@ struct SplJob {
   WCHAR portName[SPL_PORTNAME_CHARS] = {};
   WCHAR printerName[SPL_PRINTERNAME_CHARS] = {};
   JobData* sink = nullptr;
+  // Whether the sink is open: DrvSplAbort asks on the spooler's thread while
+  // the parser may be freeing the sink, so it never touches the sink itself.
+  std::atomic<bool> outputOpen{false};
   BYTE jobInfo[KVT_JOBINFO_SIZE] = {};
   BYTE layoutInfo[KVT_LAYOUTINFO_SIZE] = {};
   BYTE pageCtrl[KVT_PAGECTRL_SIZE] = {};

@@ -184,6 +184,17 @@ TEST_F(SplJobTest, AbortBeforeTheOutputOpensOnlyMarksTheJob)
   EXPECT_TRUE(run.job.empty());
 }
 
+TEST_F(SplJobTest, AbortAfterTheOutputOpenedEndsTheParserFirst)
+{
+  KvtStream s = kvt_job_start(devmode, printerData, kVersion);
+  s.append(kvt_page(rectangle()));
+  SplTestRun run;
+  std::string error;
+  ASSERT_TRUE(spl_test_run(kPrinter, s.bytes, {0, {100}}, &run, &error, true)) << error;
+  EXPECT_TRUE(run.result.started);
+  for (BOOL w : run.result.writes) EXPECT_TRUE(w);
+}
+
 TEST_F(SplJobTest, CloseWithoutAnyWriteEndsTheJob)
 {
   SplTestRun run;
