@@ -8,8 +8,10 @@
 
 #include "platform/base/memory.h"
 #include "platform/system/sync.h"
+#include "platform/system/timeutil.h"
 #include "spool-gen/cgs_cache.h"
 #include "spool-gen/jobdata.h"
+#include "spool-gen/qf_support.h"
 #include "spool-gen/qjclcmnt.h"
 #include "spool-gen/spl_parse.h"
 #include "spool-gen/testing/kvt_stream.h"
@@ -312,6 +314,78 @@ TEST(SplParser, StartPageSidesRoundToTenths)
   EXPECT_EQ(hex(std::vector<std::uint8_t>(out.begin(), out.begin() + 5)), "45 63 01 07 09");
   EXPECT_EQ(be_getf32(out.data() + 5), 210.0f);
   EXPECT_EQ(be_getf32(out.data() + 9), 296.9f);
+}
+
+TEST(SplParser, PaperDirectionAtPageStart)
+{
+  struct Row {
+    DWORD version;
+    std::uint32_t direction;
+    const char* aa;  // the AA command after Ec, or "" for none
+  };
+  const Row rows[] = {
+      {0x01020006, 1, "41 41 00 01 00 00 00 00 FF FF 00 00 00 00"},
+      {0x01020006, 2, "41 41 FF FF 00 00 00 00 00 01 00 00 00 00"},
+      {0x01020006, 3, "41 41 00 00 00 01 00 01 00 00 00 00 00 00"},
+      {0x01020006, 4, "41 41 00 00 FF FF FF FF 00 00 00 00 00 00"},
+      {0x01020006, 5, ""},
+      {0x01020005, 1, ""},
+  };
+  for (const Row& r : rows) {
+    InProcessJob j(r.version);
+    KvtStream s;
+    s.rec(KVT_FF_ED, KvtPayload().u8(1).u8(7).u8(9).f32(210).f32(297).u32(r.direction));
+    ASSERT_TRUE(j.feed(s));
+    const std::vector<std::uint8_t> out = j.take();
+    ASSERT_GE(out.size(), 13u);
+    EXPECT_EQ(hex(std::vector<std::uint8_t>(out.begin() + 13, out.end())), r.aa) << r.direction;
+  }
+}
+
+TEST(SplParser, SupportedFunctionsByVersion)
+{
+  InProcessJob j(0x01010900);
+  EXPECT_EQ(Qf_IsSupportFunction(&j.job, QF_COMPRESSED_BITMAP_FONTS), 1);
+  EXPECT_EQ(Qf_IsSupportFunction(&j.job, QF_OUTSIDE_IMAGE_COMPRESSION), 0);
+  EXPECT_EQ(Qf_IsSupportFunction(&j.job, QF_PAPER_DIRECTION), 0);
+  spl_set_word(j.job.jobInfo, 0, 0x01020006);
+  EXPECT_EQ(Qf_IsSupportFunction(&j.job, QF_PAPER_DIRECTION), 1);
+  EXPECT_EQ(Qf_IsSupportFunction(nullptr, QF_PAPER_DIRECTION), 0);
+}
+
+TEST(SplWriter, TimeStampTexts)
+{
+  struct Row {
+    std::uint32_t kind;
+    DWORD tick;
+    const char* text;
+  };
+  const Row rows[] = {
+      {2, 1250, "\"[250ms]StartPage\""},
+      {3, 1300, "\"[300ms]EndPage of Physical\""},
+      {4, 1300, "\"[300ms]EndPage of Logical\""},
+      {5, 2000, "\"[1000ms]EndJob\""},
+      {7, 2000, "\"[1000ms][PF02060302][DRV-NT4.0]\""},
+      {9, 2001, "\"[1001ms]\""},
+      {15, 2001, ""},
+  };
+  InProcessJob j;
+  zk_tick_fix(1000);
+  KvtStream first;
+  first.rec(KVT_EP, KvtPayload().u8(1).u8(0).u32(0));
+  ASSERT_TRUE(j.feed(first));
+  j.take();
+  for (const Row& r : rows) {
+    zk_tick_fix(r.tick);
+    KvtStream s;
+    s.rec(KVT_EP, KvtPayload().u8(r.kind).u8(0).u32(0));
+    ASSERT_TRUE(j.feed(s));
+    const std::vector<std::uint8_t> out = j.take();
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[2], std::strlen(r.text)) << r.kind;
+    EXPECT_EQ(std::string(out.begin() + 3, out.end()), r.text) << r.kind;
+  }
+  zk_tick_release();
 }
 
 }  // namespace
