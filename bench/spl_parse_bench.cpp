@@ -31,32 +31,32 @@ namespace {
 
 // A page as office output draws it: per object a colour, draw mode, a path
 // of lines and curves, and every few objects a new line width and a box.
-KvtStream page(int objects, std::uint64_t* records)
+SplStream page(int objects, std::uint64_t* records)
 {
-  KvtStream s;
+  SplStream s;
   std::uint64_t n = 0;
-  auto rec = [&](std::uint16_t code, const KvtPayload& p = {}) {
+  auto rec = [&](std::uint16_t code, const SplPayload& p = {}) {
     s.rec(code, p);
     ++n;
   };
   for (int i = 0; i < objects; ++i) {
     const std::uint32_t c = static_cast<std::uint32_t>(i % 3) * 0x40;
-    rec(KVT_AM, KvtPayload().u8(1).u8(2).u8(4).u8(c).u8(0x20).u8(0x80).u8(0));
-    rec(KVT_AK, KvtPayload().u8(i % 2 ? 2 : 3));
-    if (i % 4 == 0) rec(KVT_AD, KvtPayload().u16(static_cast<std::uint32_t>(1 + i % 3)));
+    rec(KVT_AM, SplPayload().u8(1).u8(2).u8(4).u8(c).u8(0x20).u8(0x80).u8(0));
+    rec(KVT_AK, SplPayload().u8(i % 2 ? 2 : 3));
+    if (i % 4 == 0) rec(KVT_AD, SplPayload().u16(static_cast<std::uint32_t>(1 + i % 3)));
     rec(KVT_BA);
-    rec(KVT_BB, KvtPayload().u16(static_cast<std::uint32_t>(100 + i)).u16(200));
-    KvtPayload lines;
+    rec(KVT_BB, SplPayload().u16(static_cast<std::uint32_t>(100 + i)).u16(200));
+    SplPayload lines;
     lines.u16(8).u32(6);
     for (int k = 0; k < 8; ++k) lines.u16(static_cast<std::uint32_t>(110 + i + k * 7)).u16(static_cast<std::uint32_t>(200 + k * 3));
     rec(KVT_BP, lines);
-    KvtPayload curves;
+    SplPayload curves;
     curves.u16(2).u32(6);
     for (int k = 0; k < 6; ++k) curves.f32(150.5f + static_cast<float>(k)).f32(220.25f + static_cast<float>(i));
     rec(KVT_Bu, curves);
     rec(KVT_BC);
     rec(KVT_BD);
-    if (i % 5 == 0) rec(KVT_CG, KvtPayload().u16(10).u16(10).u16(static_cast<std::uint32_t>(50 + i)).u16(80));
+    if (i % 5 == 0) rec(KVT_CG, SplPayload().u16(10).u16(10).u16(static_cast<std::uint32_t>(50 + i)).u16(80));
   }
   *records = n;
   return s;
@@ -65,7 +65,7 @@ KvtStream page(int objects, std::uint64_t* records)
 void BM_ParsePageOfPathsAndFills(benchmark::State& state)
 {
   std::uint64_t records = 0;
-  const KvtStream stream = page(static_cast<int>(state.range(0)), &records);
+  const SplStream stream = page(static_cast<int>(state.range(0)), &records);
   auto* job = new SplJob;
   job->heap = HeapCreate(0, 1, 0);
   job->dataReady = CreateEventW(nullptr, FALSE, FALSE, nullptr);

@@ -61,7 +61,7 @@ const OlderCase kOlder[] = {
     {"4661 01 43480000", "Fa kind=1 resolution=200"},
     {"444A 00000040 00000080", "DJ from=64 to=128"},
     {"444E 0001 0002", "DN from64=1 to64=2"},
-    // Older page start: the size always follows.
+    // Older page start: the size follows unless the renderer sent none.
     {"4563 01 00 41 43520000 43948000", "Ec colour=1 bin=0 paper=65 width=210 height=297"},
     // Older overlay size: whole numbers.
     {"4567 0001 46 3F800000 00000000 00000000 3F800000 00000000 00000000 02 51 000000D2 00000129",
@@ -88,6 +88,10 @@ TEST(ZekorDump, ReadsTheOlderWritersForms)
     ASSERT_EQ(d.result, 0) << d.error.message;
     EXPECT_EQ(d.lines, std::vector<std::string>{c.line});
   }
+  // A page start the renderer gave no size: the next command follows at once.
+  const Decoded d = commands("4563 02 01 01 4642", ZekorWriter::older);
+  ASSERT_EQ(d.result, 0) << d.error.message;
+  EXPECT_EQ(d.lines, (std::vector<std::string>{"Ec colour=2 bin=1 paper=1", "FB"}));
 }
 
 struct BadCase {
@@ -110,7 +114,7 @@ const BadCase kBad[] = {
     {"4550 05 6869", ZekorWriter::newer, 3, "\"EP\" at offset 0x0: text needs 5 bytes, 2 left"},
     {"4466 00000000 00000000 02 01 3F000000", ZekorWriter::newer, 12, "\"Df\" at offset 0x0: count is not a whole 16-bit number"},
     {"4563 01 00 41 00000000 00000000", ZekorWriter::older, 5,
-     "\"Ec\" at offset 0x0: page size 0 x 0: the size was not written and the next command cannot be told from it"},
+     "\"Ec\" at offset 0x0: page size 0 x 0: the writer leaves such a size out"},
 };
 
 TEST(ZekorDump, StopsWithTheOffsetInsteadOfGuessing)

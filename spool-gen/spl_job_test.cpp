@@ -39,23 +39,23 @@ class SplJobTest : public ::testing::Test {
   }
 
   // A page with one filled rectangle.
-  static KvtStream rectangle()
+  static SplStream rectangle()
   {
-    KvtStream s;
-    s.rec(KVT_AM, KvtPayload().u8(1).u8(2).u8(4).u8(0x33).u8(0x22).u8(0x11).u8(0));
-    s.rec(KVT_AK, KvtPayload().u8(2));
+    SplStream s;
+    s.rec(KVT_AM, SplPayload().u8(1).u8(2).u8(4).u8(0x33).u8(0x22).u8(0x11).u8(0));
+    s.rec(KVT_AK, SplPayload().u8(2));
     s.rec(KVT_BA);
-    s.rec(KVT_BB, KvtPayload().u16(100).u16(200));
-    s.rec(KVT_BP, KvtPayload().u16(3).u32(6).u16(300).u16(200).u16(300).u16(400).u16(100).u16(400));
+    s.rec(KVT_BB, SplPayload().u16(100).u16(200));
+    s.rec(KVT_BP, SplPayload().u16(3).u32(6).u16(300).u16(200).u16(300).u16(400).u16(100).u16(400));
     s.rec(KVT_BC);
     s.rec(KVT_BD);
     return s;
   }
 
-  KvtStream job(const KvtStream& body)
+  SplStream job(const SplStream& body)
   {
-    KvtStream s = kvt_job_start(devmode, printerData, kVersion);
-    s.append(kvt_page(body)).append(kvt_job_end());
+    SplStream s = spl_test_job_start(devmode, printerData, kVersion);
+    s.append(spl_test_page(body)).append(spl_test_job_end());
     return s;
   }
 
@@ -74,7 +74,7 @@ class SplJobTest : public ::testing::Test {
 
 TEST_F(SplJobTest, OnePageJobBecomesZekorWithHeaderCommandsAndTrailer)
 {
-  const KvtStream stream = job(rectangle());
+  const SplStream stream = job(rectangle());
   SplTestRun run;
   std::string error;
   ASSERT_TRUE(spl_test_run(kPrinter, stream.bytes, {}, &run, &error)) << error;
@@ -98,7 +98,7 @@ TEST_F(SplJobTest, OnePageJobBecomesZekorWithHeaderCommandsAndTrailer)
 
 TEST_F(SplJobTest, EveryChunkingGivesTheSameBytes)
 {
-  const KvtStream stream = job(rectangle());
+  const SplStream stream = job(rectangle());
   std::string error;
   SplTestRun whole;
   ASSERT_TRUE(spl_test_run(kPrinter, stream.bytes, {}, &whole, &error)) << error;
@@ -116,38 +116,38 @@ TEST_F(SplJobTest, EveryChunkingGivesTheSameBytes)
 
 struct BadStream {
   const char* name;
-  KvtStream stream;
+  SplStream stream;
 };
 
 TEST_F(SplJobTest, ABadRecordStopsTheJobAndEveryLaterWrite)
 {
-  KvtPayload dm5379;
+  SplPayload dm5379;
   dm5379.zeros(5379);
-  KvtPayload doc522;
+  SplPayload doc522;
   doc522.zeros(522);
-  KvtPayload tm;
+  SplPayload tm;
   tm.u32(7).zeros(4);
-  KvtPayload image;  // a 4-bit index colour image
+  SplPayload image;  // a 4-bit index colour image
   image.zeros(58);
   image.bytes[20] = 1;
   image.bytes[26] = 1;
   image.bytes[27] = 11;
   image.bytes[28] = 4;
   const BadStream cases[] = {
-      {"code 0000", KvtStream().header(0, 0)},
-      {"unknown code", KvtStream().header(kvt_code('Z', 'Z'), 0)},
-      {"devmode of 5,379 bytes", KvtStream().rec(KVT_FF_FC, dm5379)},
-      {"document name of 522 bytes", KvtStream().rec(KVT_FF_FB, doc522)},
-      {"marking data with a wrong size word", KvtStream().rec(KVT_FF_D1, tm)},
-      {"index image of 4 bits", KvtStream().rec(KVT_CQ, image)},
-      {"points past the payload", KvtStream().rec(KVT_BP, KvtPayload().u16(2).u32(6).u16(1).u16(2))},
-      {"text record", KvtStream().rec(KVT_DA, KvtPayload().u16(1))},
+      {"code 0000", SplStream().header(0, 0)},
+      {"unknown code", SplStream().header(kvt_code('Z', 'Z'), 0)},
+      {"devmode of 5,379 bytes", SplStream().rec(KVT_FF_FC, dm5379)},
+      {"document name of 522 bytes", SplStream().rec(KVT_FF_FB, doc522)},
+      {"marking data with a wrong size word", SplStream().rec(KVT_FF_D1, tm)},
+      {"index image of 4 bits", SplStream().rec(KVT_CQ, image)},
+      {"points past the payload", SplStream().rec(KVT_BP, SplPayload().u16(2).u32(6).u16(1).u16(2))},
+      {"text record", SplStream().rec(KVT_DA, SplPayload().u16(1))},
   };
   for (const BadStream& c : cases) {
-    KvtStream s = kvt_job_start(devmode, printerData, kVersion);
+    SplStream s = spl_test_job_start(devmode, printerData, kVersion);
     s.append(c.stream);
     // Far more bytes after the bad record, in pieces: all refused.
-    for (int i = 0; i < 50; ++i) s.rec(KVT_AD, KvtPayload().u16(static_cast<std::uint32_t>(i)));
+    for (int i = 0; i < 50; ++i) s.rec(KVT_AD, SplPayload().u16(static_cast<std::uint32_t>(i)));
     ZkSplChunking pieces;
     pieces.cuts = {s.bytes.size() - 40, s.bytes.size() - 20};
     SplTestRun run;
@@ -160,12 +160,12 @@ TEST_F(SplJobTest, ABadRecordStopsTheJobAndEveryLaterWrite)
 
 TEST_F(SplJobTest, AcceptedEdgesOfTheSettingsBlocks)
 {
-  KvtPayload doc520;
+  SplPayload doc520;
   for (int i = 0; i < 259; ++i) doc520.u16('a');
   doc520.u16(0);
-  KvtStream s = kvt_job_start(devmode, printerData, kVersion);
+  SplStream s = spl_test_job_start(devmode, printerData, kVersion);
   s.rec(KVT_FF_FB, doc520).rec(KVT_FF_FC, devmode);
-  s.append(kvt_page(rectangle())).append(kvt_job_end());
+  s.append(spl_test_page(rectangle())).append(spl_test_job_end());
   SplTestRun run;
   std::string error;
   ASSERT_TRUE(spl_test_run(kPrinter, s.bytes, {}, &run, &error)) << error;
@@ -175,7 +175,7 @@ TEST_F(SplJobTest, AcceptedEdgesOfTheSettingsBlocks)
 
 TEST_F(SplJobTest, AbortBeforeTheOutputOpensOnlyMarksTheJob)
 {
-  KvtStream s;
+  SplStream s;
   s.rec(KVT_FF_F6);
   SplTestRun run;
   std::string error;
@@ -186,8 +186,8 @@ TEST_F(SplJobTest, AbortBeforeTheOutputOpensOnlyMarksTheJob)
 
 TEST_F(SplJobTest, AbortAfterTheOutputOpenedEndsTheParserFirst)
 {
-  KvtStream s = kvt_job_start(devmode, printerData, kVersion);
-  s.append(kvt_page(rectangle()));
+  SplStream s = spl_test_job_start(devmode, printerData, kVersion);
+  s.append(spl_test_page(rectangle()));
   SplTestRun run;
   std::string error;
   ASSERT_TRUE(spl_test_run(kPrinter, s.bytes, {0, {100}}, &run, &error, true)) << error;

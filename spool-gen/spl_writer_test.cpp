@@ -46,7 +46,7 @@ struct InProcessJob {
     CloseHandle(job.consumed);
   }
   // Parses every record of a whole stream; false at the first failure.
-  bool feed(const KvtStream& s)
+  bool feed(const SplStream& s)
   {
     if (s.bytes.empty()) return true;
     job.buffer = s.bytes.data();
@@ -77,53 +77,53 @@ std::string hex(const std::vector<std::uint8_t>& bytes)
   return s;
 }
 
-KvtPayload f32s(std::initializer_list<float> values)
+SplPayload f32s(std::initializer_list<float> values)
 {
-  KvtPayload p;
+  SplPayload p;
   for (float v : values) p.f32(v);
   return p;
 }
 
 struct WriterCase {
   const char* name;
-  KvtStream records;
+  SplStream records;
   const char* zekor;
 };
 
 TEST(SplWriter, OperandTable)
 {
   const WriterCase cases[] = {
-      {"AB 16-bit box", KvtStream().rec(KVT_AB, KvtPayload().u16(1).u16(2).u16(3).u16(4)),
+      {"AB 16-bit box", SplStream().rec(KVT_AB, SplPayload().u16(1).u16(2).u16(3).u16(4)),
        "41 42 00 01 00 02 00 03 00 04"},
-      {"Ad float width", KvtStream().rec(KVT_Ad, f32s({1.0f})), "41 64 3F 80 00 00"},
-      {"Ab floats", KvtStream().rec(KVT_Ab, f32s({1.0f, 2.0f, -1.0f, 0.5f})),
+      {"Ad float width", SplStream().rec(KVT_Ad, f32s({1.0f})), "41 64 3F 80 00 00"},
+      {"Ab floats", SplStream().rec(KVT_Ab, f32s({1.0f, 2.0f, -1.0f, 0.5f})),
        "41 62 3F 80 00 00 40 00 00 00 BF 80 00 00 3F 00 00 00"},
       {"AH solid writes only its style",
-       KvtStream().rec(KVT_AH, KvtPayload().u8(1).zeros(7)), "41 48 01"},
-      {"AH dashes", KvtStream().rec(KVT_AH, KvtPayload().u8(6).u16(5).u8(2).u32(8).u16(3).u16(4)),
+       SplStream().rec(KVT_AH, SplPayload().u8(1).zeros(7)), "41 48 01"},
+      {"AH dashes", SplStream().rec(KVT_AH, SplPayload().u8(6).u16(5).u8(2).u32(8).u16(3).u16(4)),
        "41 48 06 00 05 02 00 03 00 04"},
-      {"AL kind and code", KvtStream().rec(KVT_AL, KvtPayload().u8(2).u32(0xCC)), "41 4C 02 00 00 00 CC"},
-      {"AM three colour bytes", KvtStream().rec(KVT_AM, KvtPayload().u8(1).u8(2).u8(4).u8(0x33).u8(0x22).u8(0x11).u8(0)),
+      {"AL kind and code", SplStream().rec(KVT_AL, SplPayload().u8(2).u32(0xCC)), "41 4C 02 00 00 00 CC"},
+      {"AM three colour bytes", SplStream().rec(KVT_AM, SplPayload().u8(1).u8(2).u8(4).u8(0x33).u8(0x22).u8(0x11).u8(0)),
        "41 4D 02 04 33 22 11"},
       {"An colour as floats of 1/255",
-       KvtStream().rec(KVT_An, KvtPayload().f32(1.0f).f32(2.0f).u8(2).u8(4).u8(255).u8(0).u8(0).u8(0).u8(6)),
+       SplStream().rec(KVT_An, SplPayload().f32(1.0f).f32(2.0f).u8(2).u8(4).u8(255).u8(0).u8(0).u8(0).u8(6)),
        "41 6E 3F 80 00 00 40 00 00 00 02 04 3F 80 00 00 00 00 00 00 00 00 00 00 06"},
-      {"BP points", KvtStream().rec(KVT_BP, KvtPayload().u16(2).u32(6).u16(1).u16(2).u16(3).u16(0xFFFF)),
+      {"BP points", SplStream().rec(KVT_BP, SplPayload().u16(2).u32(6).u16(1).u16(2).u16(3).u16(0xFFFF)),
        "42 50 00 02 00 01 00 02 00 03 FF FF"},
-      {"B0 variable-length bytes unchanged", KvtStream().rec(KVT_B0, KvtPayload().u16(1).u32(2).u32(10).u8(0x3E).u8(0x41)),
+      {"B0 variable-length bytes unchanged", SplStream().rec(KVT_B0, SplPayload().u16(1).u32(2).u32(10).u8(0x3E).u8(0x41)),
        "42 30 00 01 3E 41"},
-      {"FF FD written as Aa", KvtStream().rec(KVT_FF_FD, f32s({1, 0, 0, 1, 0, 0})),
+      {"FF FD written as Aa", SplStream().rec(KVT_FF_FD, f32s({1, 0, 0, 1, 0, 0})),
        "41 61 3F 80 00 00 00 00 00 00 00 00 00 00 3F 80 00 00 00 00 00 00 00 00 00 00"},
-      {"BV box by its length", KvtStream().rec(KVT_BV, KvtPayload().u16(7).u16(8)), "42 56 00 07 00 08"},
-      {"EG read by its length and left out", KvtStream().rec(KVT_EG, KvtPayload().u32(0x41424142)).rec(KVT_AC),
+      {"BV box by its length", SplStream().rec(KVT_BV, SplPayload().u16(7).u16(8)), "42 56 00 07 00 08"},
+      {"EG read by its length and left out", SplStream().rec(KVT_EG, SplPayload().u32(0x41424142)).rec(KVT_AC),
        "41 43"},
-      {"FF FE dropped", KvtStream().rec(KVT_FF_FE, KvtPayload().u32(7)), ""},
-      {"EH form declaration", KvtStream().rec(KVT_EH, KvtPayload().u16(1).u16(2).u8('A').u8('4')),
+      {"FF FE dropped", SplStream().rec(KVT_FF_FE, SplPayload().u32(7)), ""},
+      {"EH form declaration", SplStream().rec(KVT_EH, SplPayload().u16(1).u16(2).u8('A').u8('4')),
        "45 48 00 01 00 02 41 34"},
       {"EP kind 15 writes the opcode and a zero length",
-       KvtStream().rec(KVT_EP, KvtPayload().u8(15).u8(0).u32(0)), "45 50 00"},
-      {"FC direct", KvtStream().rec(KVT_FC), "46 43"},
-      {"Ab as a long-form object", KvtStream().rec(KVT_Ab, f32s({0, 0, 0, 0})),
+       SplStream().rec(KVT_EP, SplPayload().u8(15).u8(0).u32(0)), "45 50 00"},
+      {"FC direct", SplStream().rec(KVT_FC), "46 43"},
+      {"Ab as a long-form object", SplStream().rec(KVT_Ab, f32s({0, 0, 0, 0})),
        "41 62 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00"},
   };
   for (const WriterCase& c : cases) {
@@ -136,10 +136,10 @@ TEST(SplWriter, OperandTable)
 TEST(SplWriter, RecordsThatDoNotAddUpFail)
 {
   const WriterCase cases[] = {
-      {"dash list past the payload", KvtStream().rec(KVT_AH, KvtPayload().u8(6).u16(5).u8(9).u32(8).u16(3)), ""},
-      {"point offset past the payload", KvtStream().rec(KVT_BP, KvtPayload().u16(1).u32(60).u16(1).u16(2)), ""},
-      {"box shorter than its operands", KvtStream().rec(KVT_AB, KvtPayload().u16(1)), ""},
-      {"mask pattern rows missing", KvtStream().rec(KVT_AO, KvtPayload().zeros(11).u16(16).u16(16).u32(19)), ""},
+      {"dash list past the payload", SplStream().rec(KVT_AH, SplPayload().u8(6).u16(5).u8(9).u32(8).u16(3)), ""},
+      {"point offset past the payload", SplStream().rec(KVT_BP, SplPayload().u16(1).u32(60).u16(1).u16(2)), ""},
+      {"box shorter than its operands", SplStream().rec(KVT_AB, SplPayload().u16(1)), ""},
+      {"mask pattern rows missing", SplStream().rec(KVT_AO, SplPayload().zeros(11).u16(16).u16(16).u32(19)), ""},
   };
   for (const WriterCase& c : cases) {
     InProcessJob j;
@@ -148,9 +148,9 @@ TEST(SplWriter, RecordsThatDoNotAddUpFail)
 }
 
 // An index-colour image of 2 x 1 pixels with a two-entry palette.
-KvtStream indexImage()
+SplStream indexImage()
 {
-  KvtPayload p;
+  SplPayload p;
   p.zeros(16);                      // position and matrix
   p.u16(2).u16(1);                  // width, height
   p.u8(1).u8(0).u32(0);             // no mask
@@ -159,7 +159,7 @@ KvtStream indexImage()
   p.u32(0).u32(64);                 // mask and data offsets
   p.u16(1).u32(0);
   p.raw(std::vector<std::uint8_t>{1, 2, 3, 4, 5, 6}).raw(std::vector<std::uint8_t>{0, 1});
-  KvtStream s;
+  SplStream s;
   s.rec(KVT_CQ, p);
   return s;
 }
@@ -188,30 +188,30 @@ TEST(SplWriter, PaletteOfAnIndexImage)
 
 TEST(SplWriter, ImageLengthsMustAddUp)
 {
-  KvtStream s = indexImage();
+  SplStream s = indexImage();
   s.bytes.push_back(0);  // one byte more than its parts
   s.bytes[2] += 1;
   InProcessJob j;
   EXPECT_FALSE(j.feed(s));
 }
 
-KvtStream lineWidth(std::uint32_t w)
+SplStream lineWidth(std::uint32_t w)
 {
-  KvtStream s;
-  s.rec(KVT_AD, KvtPayload().u16(w));
+  SplStream s;
+  s.rec(KVT_AD, SplPayload().u16(w));
   return s;
 }
 
-KvtStream startPage()
+SplStream startPage()
 {
-  KvtStream s;
-  s.rec(KVT_FF_ED, KvtPayload().u8(1).u8(7).u8(9).f32(210).f32(297).u32(0));
+  SplStream s;
+  s.rec(KVT_FF_ED, SplPayload().u8(1).u8(7).u8(9).f32(210).f32(297).u32(0));
   return s;
 }
 
 struct CacheCase {
   const char* name;
-  KvtStream records;
+  SplStream records;
   int expectedCommands;  // of the opcode below
   const char* opcode;
 };
@@ -225,27 +225,27 @@ int count(const std::string& hexBytes, const char* opcode)
 
 TEST(SplAttributeCache, WhatItDropsAndWhatItWritesAgain)
 {
-  KvtPayload dash1, dash2;
+  SplPayload dash1, dash2;
   dash1.u8(6).u16(0).u8(1).u32(8).u16(3);
   dash2.u8(6).u16(0).u8(1).u32(8).u16(4);
   auto am = [](int object) {
-    return KvtPayload().u8(1).u8(static_cast<std::uint32_t>(object)).u8(4).u8(9).u8(8).u8(7).u8(0);
+    return SplPayload().u8(1).u8(static_cast<std::uint32_t>(object)).u8(4).u8(9).u8(8).u8(7).u8(0);
   };
-  KvtPayload matrix;
+  SplPayload matrix;
   for (float v : {1.0f, 0.0f, 0.0f, 1.0f, 5.0f, 5.0f}) matrix.f32(v);
   matrix.u32(0);
   const CacheCase cases[] = {
-      {"same width twice in a page", KvtStream().append(lineWidth(3)).append(lineWidth(3)), 1, "41 44 00 03"},
+      {"same width twice in a page", SplStream().append(lineWidth(3)).append(lineWidth(3)), 1, "41 44 00 03"},
       {"a new page writes it again",
-       KvtStream().append(lineWidth(3)).append(startPage()).append(lineWidth(3)), 2, "41 44 00 03"},
-      {"another width is written", KvtStream().append(lineWidth(3)).append(lineWidth(4)), 1, "41 44 00 04"},
-      {"dash lists differ", KvtStream().rec(KVT_AH, dash1).rec(KVT_AH, dash2), 2, "41 48 06"},
-      {"same dash list", KvtStream().rec(KVT_AH, dash1).rec(KVT_AH, dash1), 1, "41 48 06"},
-      {"both objects after the brush: the pen only", KvtStream().rec(KVT_AM, am(2)).rec(KVT_AM, am(3)), 1,
+       SplStream().append(lineWidth(3)).append(startPage()).append(lineWidth(3)), 2, "41 44 00 03"},
+      {"another width is written", SplStream().append(lineWidth(3)).append(lineWidth(4)), 1, "41 44 00 04"},
+      {"dash lists differ", SplStream().rec(KVT_AH, dash1).rec(KVT_AH, dash2), 2, "41 48 06"},
+      {"same dash list", SplStream().rec(KVT_AH, dash1).rec(KVT_AH, dash1), 1, "41 48 06"},
+      {"both objects after the brush: the pen only", SplStream().rec(KVT_AM, am(2)).rec(KVT_AM, am(3)), 1,
        "41 4D 01 04"},
-      {"both objects after the brush: the brush not again", KvtStream().rec(KVT_AM, am(2)).rec(KVT_AM, am(3)), 1,
+      {"both objects after the brush: the brush not again", SplStream().rec(KVT_AM, am(2)).rec(KVT_AM, am(3)), 1,
        "41 4D 02 04"},
-      {"equal page matrix", KvtStream().rec(KVT_FF_EC, matrix).rec(KVT_FF_EC, matrix), 1, "41 61"},
+      {"equal page matrix", SplStream().rec(KVT_FF_EC, matrix).rec(KVT_FF_EC, matrix), 1, "41 61"},
   };
   for (const CacheCase& c : cases) {
     InProcessJob j;
@@ -259,8 +259,8 @@ TEST(SplAttributeCache, BackgroundsRepeatInHostBasedMode)
 {
   InProcessJob j;
   spl_set_word(j.job.jobInfo, KVT_JOBINFO_SIZE - 4, 1);
-  KvtStream s;
-  for (int i = 0; i < 2; ++i) s.rec(KVT_AQ, KvtPayload().u8(1).u8(1).u8(4).u8(1).u8(2).u8(3).u8(0));
+  SplStream s;
+  for (int i = 0; i < 2; ++i) s.rec(KVT_AQ, SplPayload().u8(1).u8(1).u8(4).u8(1).u8(2).u8(3).u8(0));
   ASSERT_TRUE(j.feed(s));
   EXPECT_EQ(count(hex(j.take()), "41 51"), 2);
 }
@@ -306,8 +306,8 @@ TEST(SplParser, TableHasEveryCodeOnceInItsOrder)
 TEST(SplParser, StartPageSidesRoundToTenths)
 {
   InProcessJob j;
-  KvtStream s;
-  s.rec(KVT_FF_ED, KvtPayload().u8(1).u8(7).u8(9).f32(209.96f).f32(296.94f).u32(0));
+  SplStream s;
+  s.rec(KVT_FF_ED, SplPayload().u8(1).u8(7).u8(9).f32(209.96f).f32(296.94f).u32(0));
   ASSERT_TRUE(j.feed(s));
   const std::vector<std::uint8_t> out = j.take();
   ASSERT_GE(out.size(), 13u);
@@ -333,8 +333,8 @@ TEST(SplParser, PaperDirectionAtPageStart)
   };
   for (const Row& r : rows) {
     InProcessJob j(r.version);
-    KvtStream s;
-    s.rec(KVT_FF_ED, KvtPayload().u8(1).u8(7).u8(9).f32(210).f32(297).u32(r.direction));
+    SplStream s;
+    s.rec(KVT_FF_ED, SplPayload().u8(1).u8(7).u8(9).f32(210).f32(297).u32(r.direction));
     ASSERT_TRUE(j.feed(s));
     const std::vector<std::uint8_t> out = j.take();
     ASSERT_GE(out.size(), 13u);
@@ -371,14 +371,14 @@ TEST(SplWriter, TimeStampTexts)
   };
   InProcessJob j;
   zk_tick_fix(1000);
-  KvtStream first;
-  first.rec(KVT_EP, KvtPayload().u8(1).u8(0).u32(0));
+  SplStream first;
+  first.rec(KVT_EP, SplPayload().u8(1).u8(0).u32(0));
   ASSERT_TRUE(j.feed(first));
   j.take();
   for (const Row& r : rows) {
     zk_tick_fix(r.tick);
-    KvtStream s;
-    s.rec(KVT_EP, KvtPayload().u8(r.kind).u8(0).u32(0));
+    SplStream s;
+    s.rec(KVT_EP, SplPayload().u8(r.kind).u8(0).u32(0));
     ASSERT_TRUE(j.feed(s));
     const std::vector<std::uint8_t> out = j.take();
     ASSERT_GE(out.size(), 3u);

@@ -12,43 +12,43 @@
 #include "platform/spooler/spooler.h"
 #include "platform/testing/printer_fixture.h"
 
-KvtPayload& KvtPayload::u8(std::uint32_t v)
+SplPayload& SplPayload::u8(std::uint32_t v)
 {
   bytes.push_back(static_cast<std::uint8_t>(v));
   return *this;
 }
-KvtPayload& KvtPayload::u16(std::uint32_t v)
+SplPayload& SplPayload::u16(std::uint32_t v)
 {
   u8(v);
   return u8(v >> 8);
 }
-KvtPayload& KvtPayload::u32(std::uint32_t v)
+SplPayload& SplPayload::u32(std::uint32_t v)
 {
   u16(v);
   return u16(v >> 16);
 }
-KvtPayload& KvtPayload::f32(float v) { return u32(std::bit_cast<std::uint32_t>(v)); }
-KvtPayload& KvtPayload::raw(std::span<const std::uint8_t> data)
+SplPayload& SplPayload::f32(float v) { return u32(std::bit_cast<std::uint32_t>(v)); }
+SplPayload& SplPayload::raw(std::span<const std::uint8_t> data)
 {
   bytes.insert(bytes.end(), data.begin(), data.end());
   return *this;
 }
-KvtPayload& KvtPayload::zeros(std::size_t n)
+SplPayload& SplPayload::zeros(std::size_t n)
 {
   bytes.insert(bytes.end(), n, 0);
   return *this;
 }
 
-KvtStream& KvtStream::rec(std::uint16_t code, const KvtPayload& payload) { return rec(code, payload.bytes); }
+SplStream& SplStream::rec(std::uint16_t code, const SplPayload& payload) { return rec(code, payload.bytes); }
 
-KvtStream& KvtStream::rec(std::uint16_t code, std::span<const std::uint8_t> payload)
+SplStream& SplStream::rec(std::uint16_t code, std::span<const std::uint8_t> payload)
 {
   header(code, static_cast<std::uint32_t>(payload.size()));
   bytes.insert(bytes.end(), payload.begin(), payload.end());
   return *this;
 }
 
-KvtStream& KvtStream::header(std::uint16_t code, std::uint32_t length)
+SplStream& SplStream::header(std::uint16_t code, std::uint32_t length)
 {
   std::uint8_t h[KVT_HEADER_SIZE];
   kvt_header_put(h, code, length);
@@ -56,48 +56,48 @@ KvtStream& KvtStream::header(std::uint16_t code, std::uint32_t length)
   return *this;
 }
 
-KvtStream& KvtStream::append(const KvtStream& other)
+SplStream& SplStream::append(const SplStream& other)
 {
   bytes.insert(bytes.end(), other.bytes.begin(), other.bytes.end());
   return *this;
 }
 
-KvtStream kvt_job_start(const std::vector<std::uint8_t>& devmode, std::vector<std::uint8_t> printerData,
+SplStream spl_test_job_start(const std::vector<std::uint8_t>& devmode, std::vector<std::uint8_t> printerData,
                         std::uint32_t pdlVersion)
 {
   printerData.resize(KVT_PRINTERDATA_SIZE);
   ddm_SetValue(0x200D, nullptr, printerData.data(), DDM_TYPE_DWORD, 4, &pdlVersion);
-  KvtPayload jobInfo;
+  SplPayload jobInfo;
   jobInfo.u32(pdlVersion).zeros(KVT_JOBINFO_SIZE - 4);
-  KvtPayload layout;
+  SplPayload layout;
   layout.zeros(KVT_LAYOUTINFO_SIZE);
   // A4 portrait in 0.1 mm.
   layout.bytes[38] = 2100 & 0xFF;
   layout.bytes[39] = 2100 >> 8;
   layout.bytes[40] = 2970 & 0xFF;
   layout.bytes[41] = 2970 >> 8;
-  KvtPayload pageCtrl;
+  SplPayload pageCtrl;
   pageCtrl.zeros(KVT_PAGECTRL_SIZE);
   pageCtrl.bytes[132] = 2;  // a page with colour
-  KvtPayload docName;
+  SplPayload docName;
   for (char16_t c : std::u16string(u"Test job")) docName.u16(c);
   docName.u16(0);
-  KvtStream s;
+  SplStream s;
   s.rec(KVT_FF_F6).rec(KVT_FF_F4, docName);
   s.rec(KVT_FF_FC, devmode).rec(KVT_FF_FB, docName);
   s.rec(KVT_FF_D6, jobInfo).rec(KVT_FF_DC).rec(KVT_FF_DB, printerData).rec(KVT_FF_D6, jobInfo).rec(KVT_FF_D5, layout).rec(KVT_FF_D4, pageCtrl);
   s.rec(KVT_FF_FC, devmode).rec(KVT_FF_FB, docName);
-  s.rec(KVT_EA, KvtPayload().u8(0x90));
-  for (int kind : {1, 6, 7}) s.rec(KVT_EP, KvtPayload().u8(kind).u8(0).u32(0));
-  s.rec(KVT_FA, KvtPayload().u8(1).u16(600));
+  s.rec(KVT_EA, SplPayload().u8(0x90));
+  for (int kind : {1, 6, 7}) s.rec(KVT_EP, SplPayload().u8(kind).u8(0).u32(0));
+  s.rec(KVT_FA, SplPayload().u8(1).u16(600));
   return s;
 }
 
-KvtStream kvt_page(const KvtStream& body)
+SplStream spl_test_page(const SplStream& body)
 {
-  KvtStream s;
-  s.rec(KVT_FF_ED, KvtPayload().u8(1).u8(7).u8(9).f32(209.96f).f32(296.94f).u32(1));
-  KvtPayload matrix;
+  SplStream s;
+  s.rec(KVT_FF_ED, SplPayload().u8(1).u8(7).u8(9).f32(209.96f).f32(296.94f).u32(1));
+  SplPayload matrix;
   for (float v : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) matrix.f32(v);
   matrix.u32(0);
   s.rec(KVT_FF_EC, matrix);
@@ -106,9 +106,9 @@ KvtStream kvt_page(const KvtStream& body)
   return s;
 }
 
-KvtStream kvt_job_end()
+SplStream spl_test_job_end()
 {
-  KvtStream s;
+  SplStream s;
   s.rec(KVT_EB).rec(KVT_FF_F3).rec(KVT_FF_F5);
   return s;
 }

@@ -12,23 +12,23 @@
 #include "platform/spoolhost/spoolhost.h"
 
 // A little-endian payload.
-struct KvtPayload {
+struct SplPayload {
   std::vector<std::uint8_t> bytes;
-  KvtPayload& u8(std::uint32_t v);
-  KvtPayload& u16(std::uint32_t v);
-  KvtPayload& u32(std::uint32_t v);
-  KvtPayload& f32(float v);
-  KvtPayload& raw(std::span<const std::uint8_t> data);
-  KvtPayload& zeros(std::size_t n);
+  SplPayload& u8(std::uint32_t v);
+  SplPayload& u16(std::uint32_t v);
+  SplPayload& u32(std::uint32_t v);
+  SplPayload& f32(float v);
+  SplPayload& raw(std::span<const std::uint8_t> data);
+  SplPayload& zeros(std::size_t n);
 };
 
-struct KvtStream {
+struct SplStream {
   std::vector<std::uint8_t> bytes;
-  KvtStream& rec(std::uint16_t code, const KvtPayload& payload = {});
-  KvtStream& rec(std::uint16_t code, std::span<const std::uint8_t> payload);
+  SplStream& rec(std::uint16_t code, const SplPayload& payload = {});
+  SplStream& rec(std::uint16_t code, std::span<const std::uint8_t> payload);
   // A header announcing length bytes, without them.
-  KvtStream& header(std::uint16_t code, std::uint32_t length);
-  KvtStream& append(const KvtStream& other);
+  SplStream& header(std::uint16_t code, std::uint32_t length);
+  SplStream& append(const SplStream& other);
 };
 
 // The records of a job's start as the renderer sends them at the first page:
@@ -36,13 +36,13 @@ struct KvtStream {
 // devmode and name, the job header EA with its three time stamps and FA.
 // devmode is the full 5,380-byte form; the printer data block (4,744 bytes)
 // gets the page-language version as setting 0x200D.
-KvtStream kvt_job_start(const std::vector<std::uint8_t>& devmode, std::vector<std::uint8_t> printerData,
+SplStream spl_test_job_start(const std::vector<std::uint8_t>& devmode, std::vector<std::uint8_t> printerData,
                         std::uint32_t pdlVersion);
 // Start page (A4 portrait, paper direction 1), set coordinate, the page
 // body, show page, end page.
-KvtStream kvt_page(const KvtStream& body);
+SplStream spl_test_page(const SplStream& body);
 // End job, close, disable.
-KvtStream kvt_job_end();
+SplStream spl_test_job_end();
 
 // Installs the sample model's printer with qrvtwjhm as its generator in the
 // current system root; false with a reason.

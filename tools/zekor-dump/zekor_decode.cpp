@@ -635,18 +635,22 @@ bool cmd_Eg(Dec& d)
   return d.older() ? d.i32("width") && d.i32("height") : d.f("width") && d.f("height");
 }
 
+const struct CmdDef* local_find(std::uint8_t a, std::uint8_t b, ZekorWriter writer);
+
 bool cmd_Ec(Dec& d)
 {
   std::uint8_t paper;
   if (!d.b("colour") || !d.b("bin") || !d.b("paper", &paper)) return false;
   if (!d.older()) return paper == 'Q' ? d.f("width") && d.f("height") : true;
-  // The older writer sends the page size whenever it is not 0 by 0, and it
-  // always is for a real page; a zero pair here is a misread.
+  // The older writer leaves the page size out when the renderer sent 0 by 0
+  // (a paper the printer knows by its code); the size is there for a custom
+  // paper, and otherwise whenever the next two bytes are no command, since a
+  // page side's float does not begin with a command's two letters.
+  if (paper != 'Q' && d.r.has(2) && local_find(d.r.data[d.r.pos], d.r.data[d.r.pos + 1], d.writer)) return true;
   float w, h;
   if (!d.f("width", &w) || !d.f("height", &h)) return false;
   if (w == 0.0f && h == 0.0f)
-    return d.bad("page size 0 x 0: the size was not written and the next command cannot be told from it",
-                 d.r.pos - 8);
+    return d.bad("page size 0 x 0: the writer leaves such a size out", d.r.pos - 8);
   return true;
 }
 
