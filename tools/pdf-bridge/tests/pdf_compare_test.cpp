@@ -170,7 +170,7 @@ TEST_P(RealDocument, PrintedPagesMatchMuPdfsPictures) {
   // start a job yet (every drawing call fails), so the older build's pages
   // cannot be compared until it does.
   if (!build.newer)
-    GTEST_SKIP() << "older: the kernel-mode renderer refuses print-host's jobs for now (coord/requests-kernel.md, 3)";
+    GTEST_SKIP() << "older: the kernel-mode renderer does not start print-host's jobs yet";
   ASSERT_TRUE(std::filesystem::exists(kRealPdf)) << "scripts/setup installs glpk-doc";
   TempSysroot root;
   const std::string model = std::string(std::getenv("ZK_BUILD_DIR")) + "/testdata/models/sample";
