@@ -25,10 +25,14 @@ SHORT loadI16(const BYTE* p) {
 }
 void storeU16(BYTE* p, WORD v) { std::memcpy(p, &v, sizeof v); }
 
-// Characters before the terminator, counted over at most maxChars; maxChars
-// when none is found there.
-DWORD boundedLength(const BYTE* p, DWORD maxChars) {
+// Characters before the terminator, counted over at most maxChars of
+// charSize bytes; maxChars when none is found there.
+DWORD boundedLength(const BYTE* p, DWORD maxChars, DWORD charSize) {
   for (DWORD i = 0; i < maxChars; ++i) {
+    if (charSize == 1) {
+      if (p[i] == 0) return i;
+      continue;
+    }
     WCHAR c;
     std::memcpy(&c, p + 2 * i, sizeof c);
     if (c == 0) return i;
@@ -37,24 +41,24 @@ DWORD boundedLength(const BYTE* p, DWORD maxChars) {
 }
 
 struct ItemRef {
-  const DdmItem* item = nullptr;
+  DdmItem item{};
   WORD kind = 0;
   DWORD typeSize = 0;
   const BYTE* base = nullptr;  // the block's base for the kind
   BYTE* mutableBase = nullptr;
 };
 
-const BYTE* blockBase(WORD kind, const void* devmode, const void* printerData) {
+const BYTE* blockBase(const DdmLayout& layout, WORD kind, const void* devmode, const void* printerData) {
   switch (kind) {
     case DDM_KIND_DEVMODE: return static_cast<const BYTE*>(devmode);
     case DDM_KIND_NONDEVDAT:
-      return devmode == nullptr ? nullptr : static_cast<const BYTE*>(devmode) + DDM_NONDEVDAT_OFFSET;
+      return devmode == nullptr ? nullptr : static_cast<const BYTE*>(devmode) + layout.nonDevDatOffset;
     case DDM_KIND_PRINTERDATA: return static_cast<const BYTE*>(printerData);
     default: return nullptr;
   }
 }
 
-WORD lookup(WORD id, const void* devmode, const void* printerData, ItemRef* ref) {
+WORD findWideItem(WORD id, DdmItem* item, WORD* kind) {
   const DdmRange* range = nullptr;
   for (const DdmRange* r = aId_FuncTbl; r->items != nullptr; ++r) {
     if (id >= r->firstId && id <= r->lastId) {
@@ -63,15 +67,36 @@ WORD lookup(WORD id, const void* devmode, const void* printerData, ItemRef* ref)
     }
   }
   if (range == nullptr) return DDM_ERR_NO_RANGE;
-  const DdmItem* item = range->items;
-  while (item->id != 0 && item->id != id) ++item;
-  if (item->id == 0) return DDM_ERR_ARG;
-  const BYTE* base = blockBase(range->kind, devmode, printerData);
+  const DdmItem* row = range->items;
+  while (row->id != 0 && row->id != id) ++row;
+  if (row->id == 0) return DDM_ERR_ARG;
+  *item = *row;
+  *kind = range->kind;
+  return DDM_OK;
+}
+
+DWORD sameOffset(WORD /*kind*/, DWORD wideOffset) { return wideOffset; }
+
+// The width of a stored value of the type in the layout; false for a type
+// without one.
+bool typeSizeIn(const DdmLayout& layout, WORD id, WORD type, DWORD* size) {
+  if (!dma_GetDataSize(id, type, size)) return false;
+  if (type == DDM_TYPE_LFLONG) *size = layout.lfLongSize;
+  if (type == DDM_TYPE_FLAG && !ddm_IsBitFlagId(id)) *size = layout.plainFlagSize;
+  return true;
+}
+
+WORD lookup(const DdmLayout& layout, WORD id, const void* devmode, const void* printerData, ItemRef* ref) {
+  DdmItem item{};
+  WORD kind = 0;
+  const WORD st = layout.findItem(id, &item, &kind);
+  if (st != DDM_OK) return st;
+  const BYTE* base = blockBase(layout, kind, devmode, printerData);
   if (base == nullptr) return DDM_ERR_ARG;
   DWORD typeSize = 0;
-  if (!dma_GetDataSize(id, item->type, &typeSize)) return DDM_ERR_ARG;
+  if (!typeSizeIn(layout, id, item.type, &typeSize)) return DDM_ERR_ARG;
   ref->item = item;
-  ref->kind = range->kind;
+  ref->kind = kind;
   ref->typeSize = typeSize;
   ref->base = base;
   ref->mutableBase = const_cast<BYTE*>(base);
@@ -86,7 +111,46 @@ DWORD reportedSizeOf(WORD type) {
   return size;
 }
 
-WORD deriveEdge(const DdmSpecial& special, WORD newValue, void* devmode, void* printerData) {
+// Unsigned value of width bytes (1, 2 or 4).
+DWORD loadWidth(const BYTE* p, DWORD width) {
+  DWORD v = 0;
+  std::memcpy(&v, p, width);
+  return v;
+}
+
+WORD checkTypeAndSize(const DdmLayout& layout, const void* data, WORD type, DWORD size, WORD storedType,
+                      WORD exposedType, DWORD typeSize, DWORD capacity) {
+  DWORD expectedSize = typeSize;
+  if (type != storedType) {
+    if (exposedType == DDM_TYPE_NONE || type != exposedType) return DDM_ERR_TYPE;
+    expectedSize = reportedSizeOf(exposedType);
+  }
+  if (data == nullptr) return DDM_ERR_ARG;
+  if (storedType == DDM_TYPE_STRING) {
+    const BYTE* text = nullptr;
+    std::memcpy(&text, data, sizeof text);
+    if (text == nullptr) return DDM_ERR_ARG;
+    if (size > capacity) return DDM_ERR_TOO_LONG;
+    // The scan stays within the caller's size: a string that does not end
+    // there neither fits the field nor the caller's buffer.
+    const DWORD maxChars = size / layout.charSize;
+    if (boundedLength(text, maxChars, layout.charSize) == maxChars) return DDM_ERR_TOO_LONG;
+    return DDM_OK;
+  }
+  if (storedType == DDM_TYPE_LOGFONT) {
+    const BYTE* record = nullptr;
+    std::memcpy(&record, data, sizeof record);
+    if (record == nullptr) return DDM_ERR_ARG;
+    if (size > capacity) return DDM_ERR_TOO_LONG;
+    // The whole record is copied, so a shorter buffer would be overread.
+    if (size < capacity) return DDM_ERR_SIZE;
+    return DDM_OK;
+  }
+  if (size != expectedSize) return DDM_ERR_SIZE;
+  return DDM_OK;
+}
+
+WORD deriveEdge(const DdmLayout& layout, const DdmSpecial& special, WORD newValue, void* devmode, void* printerData) {
   WORD edge = 0;
   if (special.kind == DdmSpecialKind::MarginEdge) {
     if (TransEdge_TranslateMarginToEdge(newValue, &edge) != 0) return DDM_ERR_ARG;
@@ -95,18 +159,20 @@ WORD deriveEdge(const DdmSpecial& special, WORD newValue, void* devmode, void* p
     DWORD size = 0;
     DWORD pages = 0;
     DWORD orientation = 0;
-    if (dma_GetValue(ID_PAGES_PER_SHEET, devmode, printerData, &type, &size, &pages, nullptr) != DDM_OK) {
+    if (dma_GetValueIn(layout, ID_PAGES_PER_SHEET, devmode, printerData, &type, &size, &pages, nullptr) != DDM_OK) {
       return DDM_ERR_ARG;
     }
-    const WORD st = dma_GetValue(ID_ORIENTATION, devmode, printerData, &type, &size, &orientation, nullptr);
+    const WORD st = dma_GetValueIn(layout, ID_ORIENTATION, devmode, printerData, &type, &size, &orientation, nullptr);
     if (st != DDM_OK) return st;
     const TransEdgeRecord record = {static_cast<WORD>(orientation), static_cast<WORD>(pages), newValue, 0};
     if (TransEdge_TranslatePosToEdge(special.id, &record, &edge) != 0) return DDM_ERR_ARG;
   }
-  return dma_SetValue(special.edgeId, devmode, printerData, DDM_TYPE_WORD, 2, &edge);
+  return dma_SetValueIn(layout, special.edgeId, devmode, printerData, DDM_TYPE_WORD, 2, &edge);
 }
 
 }  // namespace
+
+const DdmLayout ddm_WideLayout = {findWideItem, sameOffset, DDM_NONDEVDAT_OFFSET, 2, DDM_LOGFONT_SIZE, 4, 4};
 
 BOOL dma_GetDataSize(WORD /*id*/, WORD type, DWORD* size) {
   if (size == nullptr) return FALSE;
@@ -137,70 +203,51 @@ BOOL dma_GetBitFlagValue(WORD id, DWORD* mask) {
   return FALSE;
 }
 
-WORD dma_GetInfo(WORD id, WORD* type, WORD* exposedType, DWORD* typeSize, DWORD* capacity, void* devmode,
-                 void* printerData, BYTE** location, DWORD* offset, WORD* kind) {
+WORD dma_GetInfoIn(const DdmLayout& layout, WORD id, WORD* type, WORD* exposedType, DWORD* typeSize, DWORD* capacity,
+                   void* devmode, void* printerData, BYTE** location, DWORD* offset, WORD* kind) {
   ItemRef ref;
-  const WORD st = lookup(id, devmode, printerData, &ref);
+  const WORD st = lookup(layout, id, devmode, printerData, &ref);
   if (st != DDM_OK) return st;
-  if (type != nullptr) *type = ref.item->type;
-  if (exposedType != nullptr) *exposedType = ref.item->exposedType;
+  if (type != nullptr) *type = ref.item.type;
+  if (exposedType != nullptr) *exposedType = ref.item.exposedType;
   if (typeSize != nullptr) *typeSize = ref.typeSize;
-  if (capacity != nullptr) *capacity = ref.item->capacity;
-  if (location != nullptr) *location = ref.mutableBase + ref.item->offset;
-  if (offset != nullptr) *offset = ref.item->offset;
+  if (capacity != nullptr) *capacity = ref.item.capacity;
+  if (location != nullptr) *location = ref.mutableBase + ref.item.offset;
+  if (offset != nullptr) *offset = ref.item.offset;
   if (kind != nullptr) *kind = ref.kind;
   return DDM_OK;
 }
 
-WORD dma_CheckTypeAndSize(WORD /*id*/, const void* data, WORD type, DWORD size, WORD storedType, WORD exposedType,
-                          DWORD typeSize, DWORD capacity) {
-  DWORD expectedSize = typeSize;
-  if (type != storedType) {
-    if (exposedType == DDM_TYPE_NONE || type != exposedType) return DDM_ERR_TYPE;
-    expectedSize = reportedSizeOf(exposedType);
-  }
-  if (data == nullptr) return DDM_ERR_ARG;
-  if (storedType == DDM_TYPE_STRING) {
-    const BYTE* text = nullptr;
-    std::memcpy(&text, data, sizeof text);
-    if (text == nullptr) return DDM_ERR_ARG;
-    if (size > capacity) return DDM_ERR_TOO_LONG;
-    // The scan stays within the caller's size: a string that does not end
-    // there neither fits the field nor the caller's buffer.
-    const DWORD maxChars = size / 2;
-    if (boundedLength(text, maxChars) == maxChars) return DDM_ERR_TOO_LONG;
-    return DDM_OK;
-  }
-  if (storedType == DDM_TYPE_LOGFONT) {
-    const BYTE* record = nullptr;
-    std::memcpy(&record, data, sizeof record);
-    if (record == nullptr) return DDM_ERR_ARG;
-    if (size > capacity) return DDM_ERR_TOO_LONG;
-    // The whole record is copied, so a shorter buffer would be overread.
-    if (size < capacity) return DDM_ERR_SIZE;
-    return DDM_OK;
-  }
-  if (size != expectedSize) return DDM_ERR_SIZE;
-  return DDM_OK;
+WORD dma_GetInfo(WORD id, WORD* type, WORD* exposedType, DWORD* typeSize, DWORD* capacity, void* devmode,
+                 void* printerData, BYTE** location, DWORD* offset, WORD* kind) {
+  return dma_GetInfoIn(ddm_WideLayout, id, type, exposedType, typeSize, capacity, devmode, printerData, location,
+                       offset, kind);
 }
 
-WORD dma_GetValue(WORD id, const void* devmode, const void* printerData, WORD* type, DWORD* size, DWORD* value,
-                  WORD* kind) {
+WORD dma_CheckTypeAndSize(WORD /*id*/, const void* data, WORD type, DWORD size, WORD storedType, WORD exposedType,
+                          DWORD typeSize, DWORD capacity) {
+  return checkTypeAndSize(ddm_WideLayout, data, type, size, storedType, exposedType, typeSize, capacity);
+}
+
+WORD dma_GetValueIn(const DdmLayout& layout, WORD id, const void* devmode, const void* printerData, WORD* type,
+                    DWORD* size, DWORD* value, WORD* kind) {
   if (type == nullptr || size == nullptr || value == nullptr) return DDM_ERR_ARG;
   ItemRef ref;
-  const WORD st = lookup(id, devmode, printerData, &ref);
+  const WORD st = lookup(layout, id, devmode, printerData, &ref);
   if (st != DDM_OK) return st;
-  const DdmItem& item = *ref.item;
+  const DdmItem& item = ref.item;
   const BYTE* at = ref.base + item.offset;
   const DdmSpecial* special = ddm_FindSpecial(id);
 
   if (special != nullptr && special->kind == DdmSpecialKind::AnglePair && special->checkOnRead) {
-    if (loadU32(at) != loadU32(ref.base + special->mirrorOffset)) return DDM_ERR_ARG;
+    const BYTE* mirror = ref.base + layout.mapOffset(ref.kind, special->mirrorOffset);
+    if (loadWidth(at, ref.typeSize) != loadWidth(mirror, ref.typeSize)) return DDM_ERR_ARG;
   }
 
   DWORD v = 0;
   if (special != nullptr && special->kind == DdmSpecialKind::ResolutionPair) {
-    const LONGLONG pair = LONGLONG{loadI16(at)} * 65536 + loadI16(ref.base + special->mirrorOffset);
+    const BYTE* mirror = ref.base + layout.mapOffset(ref.kind, special->mirrorOffset);
+    const LONGLONG pair = LONGLONG{loadI16(at)} * 65536 + loadI16(mirror);
     v = static_cast<DWORD>(pair);
   } else if (special != nullptr && special->kind == DdmSpecialKind::ByteLane) {
     v = loadU32(at) & special->mask;
@@ -213,17 +260,18 @@ WORD dma_GetValue(WORD id, const void* devmode, const void* printerData, WORD* t
   } else if (item.type == DDM_TYPE_STRING || item.type == DDM_TYPE_LOGFONT) {
     v = item.offset;
   } else {
-    std::memcpy(&v, at, ref.typeSize);
+    v = loadWidth(at, ref.typeSize);
   }
 
   const WORD shownType = item.exposedType != DDM_TYPE_NONE ? item.exposedType : item.type;
-  DWORD shownSize = reportedSizeOf(shownType);
+  DWORD shownSize = item.exposedType != DDM_TYPE_NONE ? reportedSizeOf(shownType) : ref.typeSize;
   if (item.type == DDM_TYPE_STRING) {
     // Never more than the field, even when its text lacks a terminator.
-    const DWORD bytes = (boundedLength(at, item.capacity / 2) + 1) * 2;
+    const DWORD chars = boundedLength(at, item.capacity / layout.charSize, layout.charSize);
+    const DWORD bytes = (chars + 1) * layout.charSize;
     shownSize = bytes < item.capacity ? bytes : item.capacity;
   } else if (item.type == DDM_TYPE_LOGFONT) {
-    shownSize = DDM_LOGFONT_SIZE;
+    shownSize = layout.logFontSize;
   }
   *type = shownType;
   *size = shownSize;
@@ -232,15 +280,21 @@ WORD dma_GetValue(WORD id, const void* devmode, const void* printerData, WORD* t
   return DDM_OK;
 }
 
-WORD dma_SetValue(WORD id, void* devmode, void* printerData, WORD type, DWORD size, const void* data) {
+WORD dma_GetValue(WORD id, const void* devmode, const void* printerData, WORD* type, DWORD* size, DWORD* value,
+                  WORD* kind) {
+  return dma_GetValueIn(ddm_WideLayout, id, devmode, printerData, type, size, value, kind);
+}
+
+WORD dma_SetValueIn(const DdmLayout& layout, WORD id, void* devmode, void* printerData, WORD type, DWORD size,
+                    const void* data) {
   if (data == nullptr) return DDM_ERR_ARG;
   ItemRef ref;
-  WORD st = lookup(id, devmode, printerData, &ref);
+  WORD st = lookup(layout, id, devmode, printerData, &ref);
   if (st != DDM_OK) return st;
-  const DdmItem& item = *ref.item;
+  const DdmItem& item = ref.item;
   const bool bitFlag = ddm_IsBitFlagId(id);
   if (bitFlag && item.exposedType == DDM_TYPE_NONE) size = 4;
-  st = dma_CheckTypeAndSize(id, data, type, size, item.type, item.exposedType, ref.typeSize, item.capacity);
+  st = checkTypeAndSize(layout, data, type, size, item.type, item.exposedType, ref.typeSize, item.capacity);
   if (st != DDM_OK) return st;
 
   BYTE* at = ref.mutableBase + item.offset;
@@ -250,7 +304,7 @@ WORD dma_SetValue(WORD id, void* devmode, void* printerData, WORD type, DWORD si
   if (special != nullptr && special->kind == DdmSpecialKind::ResolutionPair) {
     const DWORD pair = loadU32(src);
     storeU16(at, static_cast<WORD>(pair >> 16));
-    storeU16(ref.mutableBase + special->mirrorOffset, static_cast<WORD>(pair & 0xFFFF));
+    storeU16(ref.mutableBase + layout.mapOffset(ref.kind, special->mirrorOffset), static_cast<WORD>(pair & 0xFFFF));
   } else if (special != nullptr && special->kind == DdmSpecialKind::ByteLane) {
     storeU32(at, (loadU32(at) & ~special->mask) | (loadU32(src) & special->mask));
   } else if (bitFlag) {
@@ -263,7 +317,7 @@ WORD dma_SetValue(WORD id, void* devmode, void* printerData, WORD type, DWORD si
   } else if (item.type == DDM_TYPE_STRING) {
     const BYTE* text = nullptr;
     std::memcpy(&text, src, sizeof text);
-    const DWORD bytes = (boundedLength(text, size / 2) + 1) * 2;
+    const DWORD bytes = (boundedLength(text, size / layout.charSize, layout.charSize) + 1) * layout.charSize;
     std::memmove(at, text, bytes);
   } else if (item.type == DDM_TYPE_LOGFONT) {
     const BYTE* record = nullptr;
@@ -277,12 +331,16 @@ WORD dma_SetValue(WORD id, void* devmode, void* printerData, WORD type, DWORD si
   if (special == nullptr) return DDM_OK;
   switch (special->kind) {
     case DdmSpecialKind::AnglePair:
-      std::memcpy(ref.mutableBase + special->mirrorOffset, at, 4);
+      std::memcpy(ref.mutableBase + layout.mapOffset(ref.kind, special->mirrorOffset), at, ref.typeSize);
       return DDM_OK;
     case DdmSpecialKind::MarginEdge:
-    case DdmSpecialKind::PositionEdge: return deriveEdge(*special, at[0], devmode, printerData);
+    case DdmSpecialKind::PositionEdge: return deriveEdge(layout, *special, at[0], devmode, printerData);
     default: return DDM_OK;
   }
+}
+
+WORD dma_SetValue(WORD id, void* devmode, void* printerData, WORD type, DWORD size, const void* data) {
+  return dma_SetValueIn(ddm_WideLayout, id, devmode, printerData, type, size, data);
 }
 
 WORD ddm_GetValue(WORD id, const void* devmode, const void* printerData, WORD* type, DWORD* size, DWORD_PTR* value) {
@@ -300,7 +358,7 @@ WORD ddm_GetValue(WORD id, const void* devmode, const void* printerData, WORD* t
   const WORD st = dma_GetValue(id, devmode, printerData, type, size, &v, &kind);
   if (st != DDM_OK) return st;
   if (*type == DDM_TYPE_STRING || *type == DDM_TYPE_LOGFONT) {
-    *value = reinterpret_cast<DWORD_PTR>(blockBase(kind, devmode, printerData) + v);
+    *value = reinterpret_cast<DWORD_PTR>(blockBase(ddm_WideLayout, kind, devmode, printerData) + v);
   } else {
     *value = v;
   }
@@ -311,6 +369,4 @@ WORD ddm_SetValue(WORD id, void* devmode, void* printerData, WORD type, DWORD si
   return dma_SetValue(id, devmode, printerData, type, size, data);
 }
 
-BOOL ddm_IsStampDdmId(WORD id) {
-  return (id >= 0x0129 && id <= 0x013F) || (id >= 0x0506 && id <= 0x0508);
-}
+BOOL ddm_IsStampDdmId(WORD id) { return (id >= 0x0129 && id <= 0x013F) || (id >= 0x0506 && id <= 0x0508); }

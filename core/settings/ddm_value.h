@@ -50,6 +50,36 @@ WORD dma_GetValue(WORD id, const void* devmode, const void* printerData, WORD* t
 // the store leaves the blocks unchanged.
 WORD dma_SetValue(WORD id, void* devmode, void* printerData, WORD type, DWORD size, const void* data);
 
+// Blocks in a layout other than the driver's own (the devmode-access
+// library's build with 8-bit strings and byte-packed blocks): where its items
+// lie and how wide its values are. The special rows keep their rules; their
+// second fields are found through mapOffset.
+struct DdmLayout {
+  // DDM_OK with the item as this layout holds it (its offset and capacity)
+  // and its block kind; DDM_ERR_NO_RANGE or DDM_ERR_ARG as the range table
+  // of dma_GetInfo answers.
+  WORD (*findItem)(WORD id, DdmItem* item, WORD* kind);
+  // The offset in this layout of a field at a wide offset of a block kind.
+  DWORD (*mapOffset)(WORD kind, DWORD wideOffset);
+  DWORD nonDevDatOffset;  // distance of NonDevDat from the devmode's first byte
+  DWORD charSize;         // bytes of one character of a type-6 string
+  DWORD logFontSize;      // bytes of a type-9 record
+  DWORD lfLongSize;       // bytes of a type-10 value
+  DWORD plainFlagSize;    // bytes of a type-1 value outside the bit-flag ranges
+};
+
+// The driver's own layout: the tables above, 1,556, UTF-16, 92, 4, 4. The
+// functions without a layout argument use it.
+extern const DdmLayout ddm_WideLayout;
+
+// dma_GetInfo, dma_GetValue and dma_SetValue over blocks of a layout.
+WORD dma_GetInfoIn(const DdmLayout& layout, WORD id, WORD* type, WORD* exposedType, DWORD* typeSize, DWORD* capacity,
+                   void* devmode, void* printerData, BYTE** location, DWORD* offset, WORD* kind);
+WORD dma_GetValueIn(const DdmLayout& layout, WORD id, const void* devmode, const void* printerData, WORD* type,
+                    DWORD* size, DWORD* value, WORD* kind);
+WORD dma_SetValueIn(const DdmLayout& layout, WORD id, void* devmode, void* printerData, WORD type, DWORD size,
+                    const void* data);
+
 // dma_GetValue for every subsystem: strings and log-font records come back as
 // pointers into the caller's block; numbers zero-extended. 0x2009 always
 // reads as the flag 1 and 0x9029 as the flag 0, without touching a block.
