@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +75,33 @@ TEST(LogoutDdm, ExtraIdsAreDumpedWithSecretsMasked) {
                                "[0x1436] = [alice]\n[0x1429] = []\n" + kDashes + "\n");
   EXPECT_EQ(t.Log().find("1234"), std::string::npos);
   EXPECT_EQ(t.Log().find("c2VjcmV0"), std::string::npos);
+}
+
+// Every secret setting, each holding a value, is masked wherever a dump
+// shows it: as an extra ID, as a private item and in the private range.
+TEST(LogoutDdm, EverySecretSettingIsMasked) {
+  constexpr WORD kSecrets[] = {0x01B4, 0x0742, 0x140A, 0x141C, 0x1420, 0x1427,
+                               0x1428, 0x1429, 0x1437, 0x143D, 0x143E, 0x1441};
+  std::string cfg = "[LOG]\r\nLog=0x25\r\n";
+  for (WORD id : kSecrets) cfg += "LOGOUT.DDMID=" + std::to_string(id) + "\r\n";
+  DumpFixture t(cfg);
+  std::vector<std::string> values;
+  for (WORD id : kSecrets) {
+    EXPECT_TRUE(Logout_IsSecretDdmId(id)) << id;
+    const char tag = static_cast<char>('a' + values.size());
+    values.push_back(std::string("Zq") + tag + tag);  // four characters: the shortest fields hold no more
+    t.SetText(id, u16(values.back()).c_str());
+  }
+  Logout_OutputDDM(LOGOUT_CATEGORY_INPUT, nullptr, t.devmode.data(), t.printerData.data());
+  for (WORD id : kSecrets) Logout_OutputPrivateDevmode(nullptr, t.devmode.data(), id);
+  const std::string log = t.Log();
+  for (std::size_t i = 0; i < std::size(kSecrets); ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "\n[0x%04x] = [********]\n", kSecrets[i]);
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(log.find(values[i]), std::string::npos) << values[i];
+  }
+  EXPECT_FALSE(Logout_IsSecretDdmId(0x1436));
 }
 
 TEST(LogoutDdm, CategoryFilterAndNothingToDump) {

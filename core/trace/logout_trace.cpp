@@ -364,11 +364,22 @@ void Logout_OutputdmFields(const WCHAR* title, const DEVMODEW* dm) {
   }
 }
 
+namespace {
+
+// Where a command name first occurs, in any case.
+size_t local_FindCommand(std::u16string_view text, std::u16string_view command) {
+  for (size_t i = 0; i + command.size() <= text.size(); ++i)
+    if (u16_ieq(text.substr(i, command.size()), command)) return i;
+  return std::u16string_view::npos;
+}
+
+}  // namespace
+
 void Logout_MaskFaxLine(WCHAR* line) {
   if (!line) return;
   const std::u16string_view text(line);
-  // Mask from whichever fax command comes first, so neither form is skipped.
-  const size_t start = std::min(text.find(u"@FANU="), text.find(u"@FAEN="));
+  // Mask from whichever fax command comes first, in any case, so neither form is skipped.
+  const size_t start = std::min(local_FindCommand(text, u"@FANU="), local_FindCommand(text, u"@FAEN="));
   if (start == std::u16string_view::npos) return;
   for (size_t i = start; i + 1 < text.size(); ++i) {
     if (line[i] != u'{') continue;

@@ -7,7 +7,9 @@
 //
 // Secrets never reach the log in the clear: password, PIN and mailbox-code
 // settings are masked in every dump, and the password groups of fax number
-// lines ("@FANU=", "@FAEN=") are masked in every line.
+// lines ("@FANU=", "@FAEN=", in any case) are masked in every line; 8-bit
+// arguments (%hs) are widened through the ANSI code page first, so a
+// double-byte character never passes for the '}' that ends a group.
 #pragma once
 
 #include "platform/base/wintypes.h"

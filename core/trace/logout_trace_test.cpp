@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/codepage.h"
 #include "platform/base/unicode.h"
 #include "platform/system/msgbox.h"
 #include "platform/system/sysroot.h"
@@ -216,6 +217,20 @@ TEST(LogoutMasking, FaxLinePasswordGroupsAreMasked) {
             "@FANU=555{40007}{20}{30}\n"
             "not a fax line {6keep}\n"
             "@FAEN=1{6*****} @FANU=2{6******}\n");
+}
+
+// The fax commands in any case, and 8-bit lines in a double-byte code page
+// whose characters end in the byte of '}': the whole password stays masked.
+TEST(LogoutMasking, FaxLinesInAnyCaseAndDoubleByteTextAreMasked) {
+  TraceRoot t("[LOG]\r\nLog=1\r\n");
+  Logout_OutputString(u"@fanu=1{6lower} @FaEn=2{400421secret}");
+  ASSERT_TRUE(zk_codepage_set_acp(932));
+  // 0x83 0x7D is one character (U+30DE) whose second byte is the code of '}'.
+  Logout_OutputString(u"%hs", "@FANU=555{40007ab\x83\x7d" "cd}{6pw\x83\x7dsecret}");
+  zk_codepage_set_acp(1252);
+  const std::string log = t.Log();
+  EXPECT_EQ(log, "@fanu=1{6*****} @FaEn=2{40042*******}\n@FANU=555{40007*****}{6*********}\n");
+  for (const char* secret : {"lower", "secret", "cd"}) EXPECT_EQ(log.find(secret), std::string::npos) << secret;
 }
 
 TEST(LogoutSwitch, ExtraIdsAreReadInOrderWithoutRepeats) {

@@ -1,4 +1,5 @@
 // Last error, UTF-16 helpers, formatting and global memory.
+#include "platform/base/codepage.h"
 #include "platform/base/format.h"
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
@@ -129,4 +130,16 @@ TEST(Format, NarrowStringsAndAlternateHex) {
   WCHAR buf[64];
   wsprintfW(buf, u"%S|%#x|%#X|%#x", "abc", 255u, 255u, 0u);
   EXPECT_EQ(std::u16string(buf), u"abc|0xff|0XFF|0");
+}
+
+// 8-bit arguments are text in the ANSI code page: a double-byte character is
+// one character, and its trail byte never shows as the ASCII it resembles.
+TEST(Format, NarrowStringsAreWidenedThroughTheAnsiCodePage) {
+  WCHAR buf[64];
+  wsprintfW(buf, u"%hs|%hc", "caf\xe9", '\xe9');
+  EXPECT_EQ(std::u16string(buf), u"caf\u00e9|\u00e9");
+  ASSERT_TRUE(zk_codepage_set_acp(932));
+  wsprintfW(buf, u"%hs|%S|%.3hs", "{\x83\x7d}", "\x83\x7d", "ab\x83\x7d");
+  EXPECT_EQ(std::u16string(buf), u"{\u30de}|\u30de|ab");
+  zk_codepage_set_acp(1252);
 }

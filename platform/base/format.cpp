@@ -1,6 +1,9 @@
 #include "platform/base/format.h"
 
+#include "platform/base/codepage.h"
+
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -30,6 +33,18 @@ void put_padded(Out& out, const std::u16string& body, bool left, char16_t pad, i
     for (char16_t c : body) out.put(c);
     for (int i = 0; i < fill; ++i) out.put(u' ');
   }
+}
+
+// 8-bit text in the ANSI code page, as Windows widens %hs and %hc: a
+// double-byte character becomes the one character it is, never two.
+std::u16string widen_ansi(const char* s, std::size_t n) {
+  std::u16string out;
+  if (n == 0) return out;
+  int need = MultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(n), nullptr, 0);
+  if (need <= 0) return out;
+  out.resize(static_cast<std::size_t>(need));
+  MultiByteToWideChar(CP_ACP, 0, s, static_cast<int>(n), out.data(), need);
+  return out;
 }
 
 std::u16string number(std::uint64_t v, unsigned base, bool upper, int precision) {
@@ -92,7 +107,8 @@ int format(LPWSTR buffer, std::size_t cap, LPCWSTR fmt, va_list ap) {
       }
       case u'c': {
         int v = va_arg(ap, int);
-        std::u16string body(1, narrow ? static_cast<char16_t>(static_cast<unsigned char>(v)) : static_cast<char16_t>(v));
+        const char byte = static_cast<char>(v);
+        std::u16string body = narrow ? widen_ansi(&byte, 1) : std::u16string(1, static_cast<char16_t>(v));
         put_padded(out, body, left, u' ', width);
         break;
       }
@@ -102,8 +118,16 @@ int format(LPWSTR buffer, std::size_t cap, LPCWSTR fmt, va_list ap) {
         if (narrow || (*p == u'S' && !wide)) {
           const char* s = va_arg(ap, const char*);
           if (!s) s = "(null)";
-          for (; *s && (precision < 0 || static_cast<int>(body.size()) < precision); ++s)
-            body += static_cast<char16_t>(static_cast<unsigned char>(*s));
+          // The precision bounds the bytes read, so an unterminated buffer is never read past it.
+          std::size_t n = precision < 0 ? std::strlen(s) : strnlen(s, static_cast<std::size_t>(precision));
+          if (precision >= 0) {
+            // A cut never keeps the first half of a double-byte character.
+            const UINT acp = GetACP();
+            std::size_t i = 0;
+            while (i < n) i += IsDBCSLeadByteEx(acp, static_cast<BYTE>(s[i])) ? 2 : 1;
+            if (i > n) n = i - 2;
+          }
+          body = widen_ansi(s, n);
         } else {
           const char16_t* s = va_arg(ap, const char16_t*);
           if (!s) s = u"(null)";

@@ -2,7 +2,8 @@
 // Conversions: %d %i %u %x %X %c %s %ls %hs %S %% with flags '-', '0', '#',
 // width and precision (for strings: the maximum length). 'l' and 'h' size prefixes are
 // accepted; %ld/%lu/%lx read a 32-bit LONG/DWORD as on Windows, never a 64-bit
-// long. %s is a wide string (LPCWSTR), %hs and %S an 8-bit one. Like Windows, output
+// long. %s is a wide string (LPCWSTR), %hs and %S an 8-bit one in the ANSI code
+// page, widened through it (%hc likewise; the precision of %hs counts bytes). Like Windows, output
 // stops at 1,024 characters including the terminator. Unknown conversions are
 // copied as they stand.
 #pragma once
