@@ -27,7 +27,9 @@ std::size_t dddWideLength(const WCHAR* text);
 WCHAR* dddWideDup(const WCHAR* text);
 
 // TRUE when a file name stays inside its directory: no path separator, no
-// drive colon and no "..".
+// drive colon and no "..". Every name a device description gives to a file
+// or library (companion file, resource and command libraries) passes it
+// before it is opened or loaded.
 BOOL dddIsPlainFileName(const WCHAR* name);
 
 // Resource libraries in the driver directory, loaded as data.

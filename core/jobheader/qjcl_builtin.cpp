@@ -8,6 +8,7 @@
 
 #include "core/common/qzlib_lock.h"
 #include "core/common/qzlib_util.h"
+#include "core/ddd/ddd_sys.h"
 #include "core/jobheader/fax_address.h"
 #include "core/jobheader/qjcl_header.h"
 #include "core/jobheader/qjcl_library.h"
@@ -29,8 +30,10 @@ bool local_LoadMarrowinLib_NT(QjclState& state) {
   if (state.libraryFailed) return false;
   const QjclServices* sv = state.services;
   std::u16string name;
+  // The device description names the library: like every file it names, it
+  // must stay inside the driver directory.
   if (sv->libraryName != nullptr && sv->loadLibrary != nullptr &&
-      sv->libraryName(*state.device, QJCL_LIBRARY_KIND, name) && !name.empty())
+      sv->libraryName(*state.device, QJCL_LIBRARY_KIND, name) && dddIsPlainFileName(name.c_str()))
     state.library = sv->loadLibrary(name);
   if (state.library == nullptr) state.libraryFailed = true;
   return state.library != nullptr;

@@ -21,6 +21,7 @@
 #include "core/settings/ddm_value.h"
 #include "core/testing/ddd_model_support.h"
 #include "platform/spooler/spooler.h"
+#include "platform/system/module.h"
 #include "platform/system/timeutil.h"
 #include "platform/testing/temp_sysroot.h"
 
@@ -311,6 +312,29 @@ TEST_F(QjclModel, BuiltInCommandsThroughTheCommandLibrary) {
                         "@PJL SET JOBATTR=\"@JOAU=5:zkuser@zkhost:0:0\"\n"
                         "@PJL SET JOBATTR=\"@CNAM=ZKHOST\"\n"
                         "@PJL SET JOBATTR=\"@LUNA=alice\"\n");
+}
+
+// A command library named with a way out of the driver directory is never
+// loaded: the built-in commands fail as for a missing library.
+TEST_F(QjclModel, CommandLibraryOutsideTheDriverDirectoryIsNotLoaded) {
+  std::error_code ec;
+  std::string lib = dddTestBuildDir() + "/lib/libqrvzdocm.so";
+  std::string driverDir = root.host(dddTestDriverPath(u""));
+  std::string parent = driverDir.substr(0, driverDir.find_last_of('/', driverDir.size() - 2));
+  std::filesystem::create_directories(parent, ec);
+  std::filesystem::create_symlink(lib, parent + "/libqrvzdocm.so", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  for (const char* name : {"\"..\\\\QRVZDOCM.DLL\"", "\"../QRVZDOCM.DLL\"", "\"C:QRVZDOCM.DLL\""}) {
+    SCOPED_TRACE(name);
+    if (main.open) ddd_CloseFile(&main, &companion);
+    open({{26, "0x0024000C"}, {20, name}});
+    set(0x000C, 1);
+    set(0x0127, 4);
+    QjclDevice device{&main, &companion, nullptr};
+    std::vector<char> buf(static_cast<std::size_t>(qjcl_bufferSizeHead(device)));
+    EXPECT_EQ(qjcl_getQJCLCommandsHead(device, &ctx, buf.data(), buf.size()), QJCL_ERR_LIBRARY);
+    EXPECT_EQ(GetModuleHandleW(u"qrvzdocm.dll"), nullptr);
+  }
 }
 
 }  // namespace
