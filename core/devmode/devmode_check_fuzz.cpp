@@ -44,8 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     dm.assign(data, data + size);
   }
-  // An exact-size heap block, so that any read past it is caught.
-  auto* block = new BYTE[dm.size() + 1];
+  // An exact-size heap block, so that any read past it is caught (the
+  // sanitizer sees a read of an empty block too).
+  auto* block = new BYTE[dm.size()];
   if (!dm.empty()) std::memcpy(block, dm.data(), dm.size());
   const std::size_t n = dm.size();
 

@@ -1,9 +1,13 @@
 // Fax destination lists from outside memory: the copy must refuse what its
 // size does not cover, and every entry it accepts must form a line (or fail)
-// without reading or writing out of bounds.
+// without reading or writing out of bounds. A line that is formed is one line
+// of the header: it ends in CR LF and holds no other; its groups are closed,
+// none inside another; in PJL framing its value is one quoted string.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/jobheader/fax_address.h"
@@ -28,6 +32,24 @@ std::vector<std::uint8_t> shape(const std::uint8_t* data, std::size_t size) {
   return list;
 }
 
+// Aborts unless buf[0, len) is one well-formed fax number line.
+void checkLine(const char* buf, int len, bool pjl) {
+  if (len < 2 || buf[len - 2] != '\r' || buf[len - 1] != '\n') std::abort();
+  const std::string body(buf, static_cast<std::size_t>(len - 2));
+  int depth = 0;
+  for (char c : body) {
+    if (c == '\r' || c == '\n' || c == '\0') std::abort();
+    if (c == '{' && depth++ != 0) std::abort();
+    if (c == '}' && --depth != 0) std::abort();
+  }
+  if (depth != 0) std::abort();
+  if (pjl) {
+    const std::string open = "@PJL SET JOBATTR=\"";
+    if (body.compare(0, open.size(), open) != 0 || body.back() != '"') std::abort();
+    if (body.find('"', open.size()) != body.size() - 1) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -47,9 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char buf[512];
     int len = 0;
     int need = 0;
-    GetFANUString(FAX_FORM_FANU, entry, line, sizeof buf, (i & 1) != 0, false, buf, &len);
+    const bool pjl = (i & 1) != 0;
+    if (GetFANUString(FAX_FORM_FANU, entry, line, sizeof buf, pjl, false, buf, &len) && len > 0) checkLine(buf, len, pjl);
     GetFANUString(FAX_FORM_FAEN, entry, line, 0, true, (i & 2) != 0, nullptr, &need);
-    GetFANUString(FAX_FORM_FAEN, entry, line, sizeof buf, false, false, buf, &len);
+    if (GetFANUString(FAX_FORM_FAEN, entry, line, sizeof buf, false, false, buf, &len) && len > 0) checkLine(buf, len, false);
   }
   DeleteFaxAddressInfo(info);
   return 0;
