@@ -205,7 +205,7 @@ TEST_F(SampleModel, HandlerDefaultsAndIdentity) {
   EXPECT_EQ(Value(0x1715), 1480u);
   EXPECT_FALSE(Text(0x1729).empty());
   // Settings without any default stay zero, and the reserved bytes too.
-  EXPECT_EQ(Value(0x0007), 0u);
+  EXPECT_EQ(Value(0x0012), 0u);
   for (std::size_t i = 1550; i < 1556; ++i) EXPECT_EQ(dm_[i], 0) << i;
   EXPECT_EQ(cdm_IsDevmode(finfo_, dm_.data(), dm_.size(), pd_.data()), 1);
   EXPECT_EQ(cdm_IsDevmode(finfo_, dm_.data(), KVTDM_APP_SIZE, pd_.data()), 1);

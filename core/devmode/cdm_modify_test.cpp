@@ -76,7 +76,7 @@ struct Expect {
   WORD collate;
   DWORD nup;
 };
-constexpr Expect kDefaults{0, 9, 1, 1, 0, 0};  // the sample defines no orientation
+constexpr Expect kDefaults{1, 9, 1, 1, 0, 0};  // portrait, the sample's default
 constexpr Expect kPublicTaken{2, 8, 3, 2, 1, 0};
 constexpr Expect kOwnTaken{2, 8, 3, 2, 1, 4};
 

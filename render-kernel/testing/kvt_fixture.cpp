@@ -36,11 +36,6 @@ std::vector<BYTE> kvtTest_ExtendedDevmode(HANDLE printer, std::vector<BYTE>* pri
   if (finfo == nullptr) return {};
   cdm_SetDefaultDevmode(finfo, dm.data(), KVTDM_FULL_SIZE, pd.data(), u"ZEKOR Test Printer", DmBuild::Older);
   cddd_Close(finfo);
-  // The model gives no orientation or scale; the plug-in's check sets them.
-  auto* pub = reinterpret_cast<DEVMODEW*>(dm.data());
-  if (pub->dmOrientation == 0) pub->dmOrientation = 1;
-  if (pub->dmScale == 0) pub->dmScale = 100;
-  pub->dmFields |= DM_ORIENTATION | DM_SCALE;
   le_put16(dm.data() + 70, KVTDM_DRIVER_EXTRA_EXT);  // dmDriverExtra of the extended form
   le_put16(dm.data() + KVTDM_TAIL_OFFSET, KVTDM_TAIL_SIZE_WORD);
   if (printerData) *printerData = pd;
