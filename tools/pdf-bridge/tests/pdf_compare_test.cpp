@@ -166,11 +166,6 @@ TEST_P(RealDocument, PrintedPagesMatchMuPdfsPictures) {
     if (!std::filesystem::exists(lib_dir + "/lib" + lib + ".so"))
       GTEST_SKIP() << build.name << ": lib" << lib << ".so is not built yet; this comparison runs once it is";
   }
-  // Through print-host's printer and devmode the kernel-mode renderer does not
-  // start a job yet (every drawing call fails), so the older build's pages
-  // cannot be compared until it does.
-  if (!build.newer)
-    GTEST_SKIP() << "older: the kernel-mode renderer does not start print-host's jobs yet";
   ASSERT_TRUE(std::filesystem::exists(kRealPdf)) << "scripts/setup installs glpk-doc";
   TempSysroot root;
   const std::string model = std::string(std::getenv("ZK_BUILD_DIR")) + "/testdata/models/sample";
