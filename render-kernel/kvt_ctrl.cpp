@@ -11,11 +11,8 @@
 #include <cstring>
 
 namespace {
-constexpr KvtCode code(char a, char b) { return {static_cast<BYTE>(a), static_cast<BYTE>(b)}; }
-constexpr KvtCode ctrl(BYTE b) { return {0xFF, b}; }
-constexpr KvtCode store(BYTE b) { return {0x00, b}; }
 
-BOOL local_Empty(PDEV* pdev, KvtCode c) { return kvt_putrecord(pdev, c, nullptr, 0); }
+BOOL local_Empty(PDEV* pdev, std::uint16_t c) { return kvt_putrecord(pdev, c, nullptr, 0); }
 int local_Result(BOOL ok) { return ok ? 0 : -1; }
 
 // The bytes of a zero-terminated UTF-16 string in the ANSI code page, cut to 255.
@@ -28,15 +25,15 @@ DWORD local_Ansi(const WCHAR* name, char out[256]) {
   return static_cast<DWORD>(std::strlen(out));
 }
 
-BOOL local_Struct(PDEV* pdev, BYTE which, const void* block, DWORD size) {
-  return kvt_putrecord(pdev, ctrl(which), block, size);
+BOOL local_Struct(PDEV* pdev, std::uint16_t code, const void* block, DWORD size) {
+  return kvt_putrecord(pdev, code, block, size);
 }
 
-int local_SizedBlock(PDEV* pdev, BYTE which, const void* data, DWORD size) {
+int local_SizedBlock(PDEV* pdev, std::uint16_t code, const void* data, DWORD size) {
   if (pdev == nullptr || (data == nullptr && size > 0)) return -1;
   BYTE head[4];
   le_put32(head, size);
-  BOOL ok = kvt_putheader(pdev, ctrl(which), 4 + size);
+  BOOL ok = kvt_putheader(pdev, code, 4 + size);
   ok = pswrite(pdev, head, 4);
   if (size > 0) ok = pswrite(pdev, data, size);
   return local_Result(ok);
@@ -49,20 +46,20 @@ BOOL kvt_timeout(PDEV* pdev, BYTE kind) {
   p.u8(kind);
   p.u8(0);
   p.u32(0);
-  return kvt_putrecord(pdev, code('E', 'P'), p);
+  return kvt_putrecord(pdev, KVT_EP, p);
 }
 
 BOOL kvt_startjob(PDEV* pdev, BYTE second, BYTE first, BYTE third) {
   KvtPayload p;
   p.u8(((static_cast<DWORD>(first) << 2 | second) << 4) | third);
-  if (!kvt_putrecord(pdev, code('E', 'A'), p)) return FALSE;
+  if (!kvt_putrecord(pdev, KVT_EA, p)) return FALSE;
   BOOL ok = kvt_timeout(pdev, 1);
   ok = kvt_timeout(pdev, 6) && ok;
   ok = kvt_timeout(pdev, 7) && ok;
   return ok;
 }
 
-BOOL kvt_endjob(PDEV* pdev) { return local_Empty(pdev, code('E', 'B')); }
+BOOL kvt_endjob(PDEV* pdev) { return local_Empty(pdev, KVT_EB); }
 
 BOOL kvt_formdeclaration(PDEV* pdev, const WCHAR* name) {
   if (name == nullptr || name[0] == 0) return FALSE;
@@ -71,7 +68,7 @@ BOOL kvt_formdeclaration(PDEV* pdev, const WCHAR* name) {
   BYTE head[4];
   le_put16(head, 1);
   le_put16(head + 2, n);
-  BOOL ok = kvt_putheader(pdev, code('E', 'H'), 4 + n);
+  BOOL ok = kvt_putheader(pdev, KVT_EH, 4 + n);
   ok = pswrite(pdev, head, 4);
   if (n > 0) ok = pswrite(pdev, ansi, n);
   return ok;
@@ -83,13 +80,13 @@ BOOL kvt_formregister_begin(PDEV* pdev, const WCHAR* name) {
   DWORD n = local_Ansi(name, ansi);
   BYTE head[2];
   le_put16(head, n);
-  BOOL ok = kvt_putheader(pdev, code('E', 'E'), 2 + n);
+  BOOL ok = kvt_putheader(pdev, KVT_EE, 2 + n);
   ok = pswrite(pdev, head, 2);
   if (n > 0) ok = pswrite(pdev, ansi, n);
   return ok;
 }
 
-BOOL kvt_formregister_end(PDEV* pdev) { return local_Empty(pdev, code('E', 'F')); }
+BOOL kvt_formregister_end(PDEV* pdev) { return local_Empty(pdev, KVT_EF); }
 
 BOOL kvt_formoverlayF(PDEV* pdev, const WCHAR* name, const float matrix[6]) {
   if (name == nullptr || name[0] == 0) return FALSE;
@@ -99,7 +96,7 @@ BOOL kvt_formoverlayF(PDEV* pdev, const WCHAR* name, const float matrix[6]) {
   p.u16(n);
   for (int i = 0; i < 6; ++i) p.f32(matrix[i]);
   p.zeros(10);
-  BOOL ok = kvt_putheader(pdev, code('E', 'g'), p.size + 2 * n);
+  BOOL ok = kvt_putheader(pdev, KVT_Eg, p.size + 2 * n);
   ok = pswrite(pdev, p.bytes, p.size);
   for (DWORD i = 0; i < n; ++i) {
     BYTE b[2];
@@ -113,34 +110,34 @@ BOOL kvt_patternres(PDEV* pdev, WORD resolution) {
   KvtPayload p;
   p.u8(1);
   p.u16(resolution);
-  return kvt_putrecord(pdev, code('F', 'A'), p);
+  return kvt_putrecord(pdev, KVT_FA, p);
 }
 
-BOOL kvt_skipnewsection(PDEV* pdev) { return local_Empty(pdev, code('F', 'C')); }
+BOOL kvt_skipnewsection(PDEV* pdev) { return local_Empty(pdev, KVT_FC); }
 
 BOOL kvt_unchargedshowpage(PDEV* pdev, BYTE value) {
   KvtPayload p;
   p.u8(value);
-  return kvt_putrecord(pdev, code('F', 'E'), p);
+  return kvt_putrecord(pdev, KVT_FE, p);
 }
 
 BOOL kvt_setduplex(PDEV* pdev, DWORD kind) {
   static constexpr BYTE kPairs[3][2] = {{0, 2}, {1, 2}, {1, 1}};
   if (kind < 1 || kind > 3) return TRUE;
-  return kvt_putrecord(pdev, code('F', 'H'), kPairs[kind - 1], 2);
+  return kvt_putrecord(pdev, KVT_FH, kPairs[kind - 1], 2);
 }
 
 BOOL kvt_informorientation(PDEV* pdev, BYTE orientation) {
   KvtPayload p;
   p.u8(orientation);
-  return kvt_putrecord(pdev, code('F', 'I'), p);
+  return kvt_putrecord(pdev, KVT_FI, p);
 }
 
 // --- whole structures ------------------------------------------------------------------------------------
 BOOL kvt_setdevmode(PDEV* pdev) {
   SHORT copies = static_cast<SHORT>(pdev->job.copies);
   ddm_SetValue(0x000C, &pdev->job.devmode, pdev->job.printerData, 2, 2, &copies);
-  return local_Struct(pdev, 0xFC, &pdev->job.devmode, sizeof pdev->job.devmode);
+  return local_Struct(pdev, KVT_FF_FC, &pdev->job.devmode, sizeof pdev->job.devmode);
 }
 
 BOOL kvt_setdocname(PDEV* pdev) {
@@ -150,51 +147,55 @@ BOOL kvt_setdocname(PDEV* pdev) {
   BYTE bytes[KVT_JOBINFO_NAME_UNITS * 2];
   for (DWORD i = 0; i < units; ++i) le_put16(bytes + 2 * i, name[i]);
   le_put16(bytes + 2 * units, 0);
-  return local_Struct(pdev, 0xFB, bytes, 2 * units + 2);
+  return local_Struct(pdev, KVT_FF_FB, bytes, 2 * units + 2);
 }
 
 BOOL kvt_setprinterdata(PDEV* pdev) {
   if (pdev->job.printerData == nullptr) return FALSE;
-  return local_Struct(pdev, 0xDB, pdev->job.printerData, KVTDM_PRINTERDATA_SIZE);
+  return local_Struct(pdev, KVT_FF_DB, pdev->job.printerData, KVTDM_PRINTERDATA_SIZE);
 }
 
-BOOL kvt_setjobinfo(PDEV* pdev) { return local_Struct(pdev, 0xD6, &pdev->job.jobInfo, KVT_JOBINFO_SIZE); }
-BOOL kvt_setlayoutinfo(PDEV* pdev) { return local_Struct(pdev, 0xD5, &pdev->job.layoutInfo, KVT_LAYOUTINFO_SIZE); }
-BOOL kvt_setpagectrl(PDEV* pdev) { return local_Struct(pdev, 0xD4, &pdev->job.pageCtrl, KVT_PAGECTRL_SIZE); }
+BOOL kvt_setjobinfo(PDEV* pdev) { return local_Struct(pdev, KVT_FF_D6, &pdev->job.jobInfo, KVT_JOBINFO_SIZE); }
+BOOL kvt_setlayoutinfo(PDEV* pdev) { return local_Struct(pdev, KVT_FF_D5, &pdev->job.layoutInfo, KVT_LAYOUTINFO_SIZE); }
+BOOL kvt_setpagectrl(PDEV* pdev) { return local_Struct(pdev, KVT_FF_D4, &pdev->job.pageCtrl, KVT_PAGECTRL_SIZE); }
 
 int pdl_setclientdata(PDEV* pdev) {
   if (pdev == nullptr) return -1;
-  return local_Result(local_Struct(pdev, 0xD0, pdev->clientData, KVT_CLIENTDATA_SIZE));
+  return local_Result(local_Struct(pdev, KVT_FF_D0, pdev->clientData, KVT_CLIENTDATA_SIZE));
 }
 
 int pdl_setJCLHeaders(PDEV* pdev, const void* block, DWORD size) {
   if (pdev == nullptr || (block == nullptr && size > 0)) return -1;
-  return local_Result(local_Struct(pdev, 0xD7, block, size));
+  return local_Result(local_Struct(pdev, KVT_FF_D7, block, size));
 }
 
-int pdl_ctrl_Set_TMData(PDEV* pdev, const void* data, DWORD size) { return local_SizedBlock(pdev, 0xD1, data, size); }
-int pdl_ctrl_Set_ExtTMData(PDEV* pdev, const void* data, DWORD size) {
-  return local_SizedBlock(pdev, 0xCE, data, size);
+int pdl_ctrl_Set_TMData(PDEV* pdev, const void* data, DWORD size) {
+  return local_SizedBlock(pdev, KVT_FF_D1, data, size);
 }
-int pdl_ctrl_Set_JCIDs(PDEV* pdev, const void* data, DWORD size) { return local_SizedBlock(pdev, 0xCF, data, size); }
+int pdl_ctrl_Set_ExtTMData(PDEV* pdev, const void* data, DWORD size) {
+  return local_SizedBlock(pdev, KVT_FF_CE, data, size);
+}
+int pdl_ctrl_Set_JCIDs(PDEV* pdev, const void* data, DWORD size) {
+  return local_SizedBlock(pdev, KVT_FF_CF, data, size);
+}
 
 int pdl_ctrl_CreateAddressInfo(PDEV* pdev, const void* list, DWORD size) {
   if (pdev == nullptr || (list == nullptr && size > 0)) return -1;
-  return local_Result(local_Struct(pdev, 0xD9, list, size));
+  return local_Result(local_Struct(pdev, KVT_FF_D9, list, size));
 }
 
 int pdl_ctrl_SetFaxInfo(PDEV* pdev, const DWORD values[19]) {
   if (pdev == nullptr || values == nullptr) return -1;
   BYTE bytes[76];
   for (int i = 0; i < 19; ++i) le_put32(bytes + 4 * i, values[i]);
-  return local_Result(local_Struct(pdev, 0xDF, bytes, sizeof bytes));
+  return local_Result(local_Struct(pdev, KVT_FF_DF, bytes, sizeof bytes));
 }
 
 int pdl_ctrl_SetSheetPaper(PDEV* pdev, const DWORD values[8]) {
   if (pdev == nullptr || values == nullptr) return -1;
   BYTE bytes[32];
   for (int i = 0; i < 8; ++i) le_put32(bytes + 4 * i, values[i]);
-  return local_Result(local_Struct(pdev, 0xE0, bytes, sizeof bytes));
+  return local_Result(local_Struct(pdev, KVT_FF_E0, bytes, sizeof bytes));
 }
 
 // --- job control ----------------------------------------------------------------------------------------------
@@ -204,7 +205,7 @@ int pdl_ctrl_enable(PDEV* pdev) {
     pdev->pageStore = static_cast<KvtPageStore*>(NTKernel_MAlloc(sizeof(KvtPageStore)));
     if (pdev->pageStore == nullptr) return -1;
   }
-  return local_Result(local_Empty(pdev, ctrl(0xF6)));
+  return local_Result(local_Empty(pdev, KVT_FF_F6));
 }
 
 int pdl_ctrl_disable(PDEV* pdev) {
@@ -214,7 +215,7 @@ int pdl_ctrl_disable(PDEV* pdev) {
     EngFreeMem(pdev->pageStore);
     pdev->pageStore = nullptr;
   }
-  return local_Result(local_Empty(pdev, ctrl(0xF5)));
+  return local_Result(local_Empty(pdev, KVT_FF_F5));
 }
 
 int pdl_ctrl_open(PDEV* pdev, HANDLE printer, const WCHAR* name) {
@@ -222,12 +223,12 @@ int pdl_ctrl_open(PDEV* pdev, HANDLE printer, const WCHAR* name) {
   pdev->pageStore->hPrinter = printer;
   pdev->pageStore->open = 1;
   if (name == nullptr) {
-    local_Empty(pdev, ctrl(0xF4));
+    local_Empty(pdev, KVT_FF_F4);
     return -1;
   }
   DWORD units = 0;
   while (name[units] != 0) ++units;
-  BOOL ok = kvt_putheader(pdev, ctrl(0xF4), 2 * units + 2);
+  BOOL ok = kvt_putheader(pdev, KVT_FF_F4, 2 * units + 2);
   for (DWORD i = 0; i <= units; ++i) {
     BYTE b[2];
     le_put16(b, name[i]);
@@ -239,7 +240,7 @@ int pdl_ctrl_open(PDEV* pdev, HANDLE printer, const WCHAR* name) {
 int pdl_ctrl_close(PDEV* pdev, BOOL) {
   if (pdev == nullptr) return -1;
   if (pdev->pageStore != nullptr) pdev->pageStore->open = 0;
-  BOOL ok = local_Empty(pdev, ctrl(0xF3));
+  BOOL ok = local_Empty(pdev, KVT_FF_F3);
   BOOL flushed = psflush(pdev);
   return local_Result(ok && flushed);
 }
@@ -247,43 +248,43 @@ int pdl_ctrl_close(PDEV* pdev, BOOL) {
 int pdl_ctrl_startjob(PDEV* pdev) {
   if (pdev == nullptr) return -1;
   BOOL ok = kvt_setjobinfo(pdev);
-  ok = local_Empty(pdev, ctrl(0xDC)) && ok;
+  ok = local_Empty(pdev, KVT_FF_DC) && ok;
   return local_Result(ok);
 }
 
 namespace {
-int local_Control(PDEV* pdev, BYTE which) {
+int local_Control(PDEV* pdev, std::uint16_t code) {
   if (pdev == nullptr) return -1;
-  return local_Result(local_Empty(pdev, ctrl(which)));
+  return local_Result(local_Empty(pdev, code));
 }
 }  // namespace
 
-int pdl_ctrl_openPrinter(PDEV* pdev) { return local_Control(pdev, 0xE6); }
+int pdl_ctrl_openPrinter(PDEV* pdev) { return local_Control(pdev, KVT_FF_E6); }
 
 int pdl_ctrl_closePrinter(PDEV* pdev, BOOL succeeded) {
   if (pdev == nullptr) return -1;
   KvtPayload p;
   p.u32(succeeded ? 1 : 0);
-  return local_Result(kvt_putrecord(pdev, ctrl(0xE5), p));
+  return local_Result(kvt_putrecord(pdev, KVT_FF_E5, p));
 }
 
 int pdl_ctrl_GetAddressInfo(PDEV* pdev, WORD index) {
   if (pdev == nullptr) return -1;
   KvtPayload p;
   p.u16(index);
-  return local_Result(kvt_putrecord(pdev, ctrl(0xE4), p));
+  return local_Result(kvt_putrecord(pdev, KVT_FF_E4, p));
 }
 
-int pdl_ctrl_closeFaxHeader(PDEV* pdev) { return local_Control(pdev, 0xDA); }
-int pdl_ctrl_SendsheetUserForm(PDEV* pdev) { return local_Control(pdev, 0xE3); }
-int pdl_ctrl_SendsheetDefault(PDEV* pdev) { return local_Control(pdev, 0xE2); }
-int pdl_ctrl_SendsheetString(PDEV* pdev) { return local_Control(pdev, 0xE1); }
-int pdl_ctrl_changeSpool_forFormRegister(PDEV* pdev) { return local_Control(pdev, 0xDE); }
-int pdl_ctrl_stopSpool_forFormRegister(PDEV* pdev) { return local_Control(pdev, 0xDD); }
-int pdl_ctrl_changeSpool_toTmpFile(PDEV* pdev) { return local_Control(pdev, 0xD3); }
-int pdl_ctrl_stopSpool_toTmpFile(PDEV* pdev) { return local_Control(pdev, 0xD2); }
-int pdl_ctrl_HB_Initialize(PDEV* pdev) { return local_Control(pdev, 0xBE); }
-int pdl_ctrl_HB_Finalize(PDEV* pdev) { return local_Control(pdev, 0xBD); }
+int pdl_ctrl_closeFaxHeader(PDEV* pdev) { return local_Control(pdev, KVT_FF_DA); }
+int pdl_ctrl_SendsheetUserForm(PDEV* pdev) { return local_Control(pdev, KVT_FF_E3); }
+int pdl_ctrl_SendsheetDefault(PDEV* pdev) { return local_Control(pdev, KVT_FF_E2); }
+int pdl_ctrl_SendsheetString(PDEV* pdev) { return local_Control(pdev, KVT_FF_E1); }
+int pdl_ctrl_changeSpool_forFormRegister(PDEV* pdev) { return local_Control(pdev, KVT_FF_DE); }
+int pdl_ctrl_stopSpool_forFormRegister(PDEV* pdev) { return local_Control(pdev, KVT_FF_DD); }
+int pdl_ctrl_changeSpool_toTmpFile(PDEV* pdev) { return local_Control(pdev, KVT_FF_D3); }
+int pdl_ctrl_stopSpool_toTmpFile(PDEV* pdev) { return local_Control(pdev, KVT_FF_D2); }
+int pdl_ctrl_HB_Initialize(PDEV* pdev) { return local_Control(pdev, KVT_FF_BE); }
+int pdl_ctrl_HB_Finalize(PDEV* pdev) { return local_Control(pdev, KVT_FF_BD); }
 
 // --- pages ------------------------------------------------------------------------------------------------------
 int pdl_ctrl_setcolormode(PDEV* pdev, WORD mode, DWORD value) {
@@ -291,7 +292,7 @@ int pdl_ctrl_setcolormode(PDEV* pdev, WORD mode, DWORD value) {
   KvtPayload p;
   p.u16(mode);
   p.u32(value);
-  return local_Result(kvt_putrecord(pdev, ctrl(0xE7), p));
+  return local_Result(kvt_putrecord(pdev, KVT_FF_E7, p));
 }
 
 int pdl_ctrl_startpage(PDEV* pdev, BYTE colorArg, BYTE binArg, BYTE paperArg, const float* width, const float* length,
@@ -304,7 +305,7 @@ int pdl_ctrl_startpage(PDEV* pdev, BYTE colorArg, BYTE binArg, BYTE paperArg, co
   p.f32(*width);
   p.f32(*length);
   p.u32(direction);
-  return local_Result(kvt_putrecord(pdev, ctrl(0xED), p));
+  return local_Result(kvt_putrecord(pdev, KVT_FF_ED, p));
 }
 
 int pdl_ctrl_setcoordinate(PDEV* pdev, const float matrix[6]) {
@@ -317,11 +318,11 @@ int pdl_ctrl_setcoordinate(PDEV* pdev, const float matrix[6]) {
     p.f32(matrix[i]);
   }
   p.u32(pdev->job.pageCtrl.storeFlags);
-  return local_Result(kvt_putrecord(pdev, ctrl(0xEC), p));
+  return local_Result(kvt_putrecord(pdev, KVT_FF_EC, p));
 }
 
-int pdl_ctrl_showpage(PDEV* pdev) { return local_Control(pdev, 0xEB); }
-int pdl_ctrl_endpage(PDEV* pdev) { return local_Control(pdev, 0xEA); }
+int pdl_ctrl_showpage(PDEV* pdev) { return local_Control(pdev, KVT_FF_EB); }
+int pdl_ctrl_endpage(PDEV* pdev) { return local_Control(pdev, KVT_FF_EA); }
 
 namespace {
 // The page-information slot of a page number, growing the store when asked.
@@ -379,7 +380,7 @@ int pdl_ctrl_pageStoring_init(PDEV* pdev, WORD page, WORD size) {
   KvtPayload p;
   p.u16(page);
   p.u16(size);
-  return local_Result(kvt_putrecord(pdev, ctrl(0xF2), p));
+  return local_Result(kvt_putrecord(pdev, KVT_FF_F2, p));
 }
 
 int pdl_ctrl_pageStoring_start(PDEV* pdev, WORD page, DWORD colorMode, DWORD kind, DWORD value1, WORD value2,
@@ -397,7 +398,7 @@ int pdl_ctrl_pageStoring_start(PDEV* pdev, WORD page, DWORD colorMode, DWORD kin
   p.u32(value1);
   p.u16(value2);
   p.u32(value3);
-  return local_Result(kvt_putrecord(pdev, ctrl(0xF1), p));
+  return local_Result(kvt_putrecord(pdev, KVT_FF_F1, p));
 }
 
 int pdl_ctrl_pageStoring_stop(PDEV* pdev, WORD page) {
@@ -409,7 +410,7 @@ int pdl_ctrl_pageStoring_stop(PDEV* pdev, WORD page) {
   ++pc.storeCount;
   KvtPayload p;
   p.u16(page);
-  return local_Result(kvt_putrecord(pdev, ctrl(0xF0), p));
+  return local_Result(kvt_putrecord(pdev, KVT_FF_F0, p));
 }
 
 int pdl_ctrl_pageStoring_dispose(PDEV* pdev) {
@@ -423,7 +424,7 @@ int pdl_ctrl_pageStoring_dispose(PDEV* pdev) {
     pdev->pageStore->count = 0;
   }
   pc.storeFlags = 0;
-  return local_Result(local_Empty(pdev, store(0xEF)));
+  return local_Result(local_Empty(pdev, KVT_00_EF));
 }
 
 int pdl_ctrl_output_aStoredPage_withOtherPageColor(PDEV* pdev, SHORT page, DWORD kind, const float* matrix,
@@ -440,7 +441,7 @@ int pdl_ctrl_output_aStoredPage_withOtherPageColor(PDEV* pdev, SHORT page, DWORD
   p.i16(otherPage);
   p.u32(colorMode);
   p.u16(binArg);
-  return local_Result(kvt_putrecord(pdev, store(0xEE), p));
+  return local_Result(kvt_putrecord(pdev, KVT_00_EE, p));
 }
 
 int pdl_ctrl_flushCurrentPage_forColors(PDEV* pdev) {

@@ -10,10 +10,8 @@
 #include <vector>
 
 namespace {
-constexpr KvtCode code(char a, char b) { return {static_cast<BYTE>(a), static_cast<BYTE>(b)}; }
-constexpr KvtCode ctrl(BYTE b) { return {0xFF, b}; }
 
-BOOL local_Empty(PDEV* pdev, KvtCode c) { return kvt_putrecord(pdev, c, nullptr, 0); }
+BOOL local_Empty(PDEV* pdev, std::uint16_t c) { return kvt_putrecord(pdev, c, nullptr, 0); }
 
 void local_Color(KvtPayload& p, ULONG color) {
   p.u8(4);  // value type: three colour bytes follow
@@ -27,7 +25,7 @@ constexpr ULONG kChunk = 512;  // points converted at a time
 
 // "BP"/"Bp"/"BU"/"Bu" data of count points, 4 or 8 bytes each, in one record.
 template <typename Put>
-BOOL local_PointRecord(PDEV* pdev, KvtCode c, ULONG count, WORD field, DWORD bytesPerPoint, Put put) {
+BOOL local_PointRecord(PDEV* pdev, std::uint16_t c, ULONG count, WORD field, DWORD bytesPerPoint, Put put) {
   BYTE head[6];
   le_put16(head, field);
   le_put32(head + 2, 6);
@@ -72,13 +70,13 @@ BOOL kvt_SetCureDrawMode(PDEV* pdev) {
   if (pdev->job.jobInfo.thinLineMode == 1) mode |= 0x1;
   if (pdev->job.jobInfo.subPathMode == 1) mode |= 0x4;
   p.u8(mode);
-  return kvt_putrecord(pdev, code('F', 'F'), p);
+  return kvt_putrecord(pdev, KVT_FF, p);
 }
 
 BOOL kvt_setstroke(PDEV* pdev, BOOL thinLines) {
   KvtPayload p;
   p.u8(thinLines ? 1 : 0);
-  return kvt_putrecord(pdev, code('A', 'I'), p);
+  return kvt_putrecord(pdev, KVT_AI, p);
 }
 
 BOOL kvt_clipbox(PDEV* pdev, const RECTL& box) {
@@ -87,52 +85,52 @@ BOOL kvt_clipbox(PDEV* pdev, const RECTL& box) {
   p.i16(box.top);
   p.i16(box.right);
   p.i16(box.bottom);
-  return kvt_putrecord(pdev, code('A', 'B'), p);
+  return kvt_putrecord(pdev, KVT_AB, p);
 }
 
 BOOL kvt_clipboxF(PDEV* pdev, const float box[4]) {
   KvtPayload p;
   for (int i = 0; i < 4; ++i) p.f32(box[i]);
-  return kvt_putrecord(pdev, code('A', 'b'), p);
+  return kvt_putrecord(pdev, KVT_Ab, p);
 }
 
-BOOL kvt_clip(PDEV* pdev) { return local_Empty(pdev, code('A', 'C')); }
-BOOL pdl_initclip(PDEV* pdev) { return local_Empty(pdev, code('A', 'R')); }
+BOOL kvt_clip(PDEV* pdev) { return local_Empty(pdev, KVT_AC); }
+BOOL pdl_initclip(PDEV* pdev) { return local_Empty(pdev, KVT_AR); }
 
 BOOL kvt_setlinewidth(PDEV* pdev, LONG width) {
   KvtPayload p;
   p.i16(width);
-  return kvt_putrecord(pdev, code('A', 'D'), p);
+  return kvt_putrecord(pdev, KVT_AD, p);
 }
 
 BOOL kvt_setlinewidthF(PDEV* pdev, float width) {
   KvtPayload p;
   p.f32(width);
-  return kvt_putrecord(pdev, code('A', 'd'), p);
+  return kvt_putrecord(pdev, KVT_Ad, p);
 }
 
 BOOL kvt_setlinecap(PDEV* pdev, ULONG engineCap) {
   KvtPayload p;
   p.u8(engineCap == ENDCAP_ROUND ? 2 : engineCap == ENDCAP_SQUARE ? 3 : 1);
-  return kvt_putrecord(pdev, code('A', 'E'), p);
+  return kvt_putrecord(pdev, KVT_AE, p);
 }
 
 BOOL kvt_setlinejoin(PDEV* pdev, ULONG engineJoin) {
   KvtPayload p;
   p.u8(engineJoin == JOIN_ROUND ? 2 : engineJoin == JOIN_BEVEL ? 3 : 1);
-  return kvt_putrecord(pdev, code('A', 'F'), p);
+  return kvt_putrecord(pdev, KVT_AF, p);
 }
 
 BOOL kvt_setlinemiter(PDEV* pdev, BYTE limit) {
   KvtPayload p;
   p.u8(limit);
-  return kvt_putrecord(pdev, code('A', 'G'), p);
+  return kvt_putrecord(pdev, KVT_AG, p);
 }
 
 BOOL kvt_setlinemiterF(PDEV* pdev, float limit) {
   KvtPayload p;
   p.f32(limit);
-  return kvt_putrecord(pdev, code('A', 'g'), p);
+  return kvt_putrecord(pdev, KVT_Ag, p);
 }
 
 BOOL kvt_setlinestyle(PDEV* pdev, ULONG count, const LONG* dashes, LONG start, FLONG lineFlags) {
@@ -140,7 +138,7 @@ BOOL kvt_setlinestyle(PDEV* pdev, ULONG count, const LONG* dashes, LONG start, F
     KvtPayload p;
     p.u8(1);
     p.zeros(7);
-    return kvt_putrecord(pdev, code('A', 'H'), p);
+    return kvt_putrecord(pdev, KVT_AH, p);
   }
   LONG scale = local_StyleScale(pdev, lineFlags);
   std::vector<LONG> order = local_DashOrder(count, dashes, lineFlags);
@@ -150,7 +148,7 @@ BOOL kvt_setlinestyle(PDEV* pdev, ULONG count, const LONG* dashes, LONG start, F
   le_put16(head + 1, static_cast<WORD>(offset * scale));
   head[3] = static_cast<BYTE>(count);
   le_put32(head + 4, 8);
-  BOOL ok = kvt_putheader(pdev, code('A', 'H'), 8 + 2 * count);
+  BOOL ok = kvt_putheader(pdev, KVT_AH, 8 + 2 * count);
   ok = pswrite(pdev, head, sizeof head);
   for (LONG d : order) {
     BYTE b[2];
@@ -165,7 +163,7 @@ BOOL kvt_setlinestyleF(PDEV* pdev, ULONG count, const float* dashes, float start
     KvtPayload p;
     p.u8(1);
     p.zeros(9);
-    return kvt_putrecord(pdev, code('A', 'h'), p);
+    return kvt_putrecord(pdev, KVT_Ah, p);
   }
   std::vector<float> order = local_DashOrder(count, dashes, lineFlags);
   float offset = (lineFlags & LA_STARTGAP) ? dashes[count - 1] + start : start;
@@ -174,7 +172,7 @@ BOOL kvt_setlinestyleF(PDEV* pdev, ULONG count, const float* dashes, float start
   le_putf32(head + 1, offset);
   head[5] = static_cast<BYTE>(count);
   le_put32(head + 6, 10);
-  BOOL ok = kvt_putheader(pdev, code('A', 'h'), 10 + 4 * count);
+  BOOL ok = kvt_putheader(pdev, KVT_Ah, 10 + 4 * count);
   ok = pswrite(pdev, head, sizeof head);
   for (float d : order) {
     BYTE b[4];
@@ -229,20 +227,20 @@ BOOL kvt_setlineattrs(PDEV* pdev, const LINEATTRS* line) {
 BOOL kvt_setfillmode(PDEV* pdev, FLONG engineMode) {
   KvtPayload p;
   p.u8(engineMode == FP_ALTERNATEMODE ? 1 : 2);
-  return kvt_putrecord(pdev, code('A', 'J'), p);
+  return kvt_putrecord(pdev, KVT_AJ, p);
 }
 
 BOOL kvt_setdrawmode(PDEV* pdev, BYTE mode) {
   KvtPayload p;
   p.u8(mode);
-  return kvt_putrecord(pdev, code('A', 'K'), p);
+  return kvt_putrecord(pdev, KVT_AK, p);
 }
 
 BOOL kvt_setropmode(PDEV* pdev, BYTE kind, DWORD ropCode) {
   KvtPayload p;
   p.u8(kind);
   p.u32(ropCode);
-  return kvt_putrecord(pdev, code('A', 'L'), p);
+  return kvt_putrecord(pdev, KVT_AL, p);
 }
 
 BOOL pdl_setcoordinate(PDEV* pdev, const float matrix[6]) {
@@ -253,7 +251,7 @@ BOOL pdl_setcoordinate(PDEV* pdev, const float matrix[6]) {
     FLOATOBJ_SetFloat(m[i], matrix[i]);
     p.f32(matrix[i]);
   }
-  return kvt_putrecord(pdev, code('A', 'a'), p);
+  return kvt_putrecord(pdev, KVT_Aa, p);
 }
 
 BOOL kvt_setsolidcolor(PDEV* pdev, BYTE drawingKind, BYTE object, ULONG color) {
@@ -261,7 +259,7 @@ BOOL kvt_setsolidcolor(PDEV* pdev, BYTE drawingKind, BYTE object, ULONG color) {
   p.u8(drawingKind);
   p.u8(object);
   local_Color(p, color);
-  return kvt_putrecord(pdev, code('A', 'M'), p);
+  return kvt_putrecord(pdev, KVT_AM, p);
 }
 
 BOOL kvt_setbackcolor(PDEV* pdev, BYTE object, BYTE mode, ULONG color) {
@@ -269,7 +267,7 @@ BOOL kvt_setbackcolor(PDEV* pdev, BYTE object, BYTE mode, ULONG color) {
   p.u8(object);
   p.u8(mode);
   local_Color(p, color);
-  return kvt_putrecord(pdev, code('A', 'Q'), p);
+  return kvt_putrecord(pdev, KVT_AQ, p);
 }
 
 BOOL kvt_sethatchpattern(PDEV* pdev, const POINTL& origin, BYTE object, ULONG color, BYTE hatch) {
@@ -279,7 +277,7 @@ BOOL kvt_sethatchpattern(PDEV* pdev, const POINTL& origin, BYTE object, ULONG co
   p.u8(object);
   local_Color(p, color);
   p.u8(hatch);
-  return kvt_putrecord(pdev, code('A', 'N'), p);
+  return kvt_putrecord(pdev, KVT_AN, p);
 }
 
 BOOL kvt_sethatchpatternF(PDEV* pdev, const POINTL& origin, BYTE object, ULONG color, BYTE hatch) {
@@ -289,12 +287,12 @@ BOOL kvt_sethatchpatternF(PDEV* pdev, const POINTL& origin, BYTE object, ULONG c
   p.u8(object);
   local_Color(p, color);
   p.u8(hatch);
-  return kvt_putrecord(pdev, code('A', 'n'), p);
+  return kvt_putrecord(pdev, KVT_An, p);
 }
 
 namespace {
-BOOL local_MaskPattern(PDEV* pdev, KvtCode c, bool isFloat, const POINTL& origin, BYTE object, ULONG color, WORD width,
-                       WORD height, const BYTE* rows) {
+BOOL local_MaskPattern(PDEV* pdev, std::uint16_t c, bool isFloat, const POINTL& origin, BYTE object, ULONG color,
+                       WORD width, WORD height, const BYTE* rows) {
   DWORD rowBytes = (static_cast<DWORD>(width) + 7) / 8;
   DWORD r = rowBytes * height;
   KvtPayload p;
@@ -317,7 +315,7 @@ BOOL local_MaskPattern(PDEV* pdev, KvtCode c, bool isFloat, const POINTL& origin
   return ok;
 }
 
-BOOL local_RasterPattern(PDEV* pdev, KvtCode c, bool isFloat, const POINTL& origin, BYTE object, WORD width,
+BOOL local_RasterPattern(PDEV* pdev, std::uint16_t c, bool isFloat, const POINTL& origin, BYTE object, WORD width,
                          WORD height, const BYTE* pixels) {
   DWORD bytes = 3u * width * height;
   KvtPayload p;
@@ -345,27 +343,27 @@ BOOL local_RasterPattern(PDEV* pdev, KvtCode c, bool isFloat, const POINTL& orig
 
 BOOL kvt_setmaskpattern(PDEV* pdev, const POINTL& origin, BYTE object, ULONG color, WORD width, WORD height,
                         const BYTE* rows) {
-  return local_MaskPattern(pdev, code('A', 'O'), false, origin, object, color, width, height, rows);
+  return local_MaskPattern(pdev, KVT_AO, false, origin, object, color, width, height, rows);
 }
 
 BOOL kvt_setmaskpatternF(PDEV* pdev, const POINTL& origin, BYTE object, ULONG color, WORD width, WORD height,
                          const BYTE* rows) {
-  return local_MaskPattern(pdev, code('A', 'o'), true, origin, object, color, width, height, rows);
+  return local_MaskPattern(pdev, KVT_Ao, true, origin, object, color, width, height, rows);
 }
 
 BOOL kvt_setrasterpattern(PDEV* pdev, const POINTL& origin, BYTE object, WORD width, WORD height, const BYTE* pixels) {
-  return local_RasterPattern(pdev, code('A', 'P'), false, origin, object, width, height, pixels);
+  return local_RasterPattern(pdev, KVT_AP, false, origin, object, width, height, pixels);
 }
 
 BOOL kvt_setrasterpatternF(PDEV* pdev, const POINTL& origin, BYTE object, WORD width, WORD height, const BYTE* pixels) {
-  return local_RasterPattern(pdev, code('A', 'p'), true, origin, object, width, height, pixels);
+  return local_RasterPattern(pdev, KVT_Ap, true, origin, object, width, height, pixels);
 }
 
 // --- paths ------------------------------------------------------------------------------------------------
 BOOL kvt_newpath(PDEV* pdev) {
   pdev->subpathStart = {0, 0, TRUE};
   pdev->current = {0, 0, TRUE};
-  return local_Empty(pdev, code('B', 'A'));
+  return local_Empty(pdev, KVT_BA);
 }
 
 BOOL kvt_moveto(PDEV* pdev, const POINTL& pt) {
@@ -375,7 +373,7 @@ BOOL kvt_moveto(PDEV* pdev, const POINTL& pt) {
   pdev->subpathStart = {pt.x, pt.y, TRUE};
   pdev->current.x = pt.x;
   pdev->current.y = pt.y;
-  return kvt_putrecord(pdev, code('B', 'B'), p);
+  return kvt_putrecord(pdev, KVT_BB, p);
 }
 
 BOOL kvt_movetoF(PDEV* pdev, const POINTFIX& pt) {
@@ -384,22 +382,22 @@ BOOL kvt_movetoF(PDEV* pdev, const POINTFIX& pt) {
   p.f32(Fix2Float(pt.y));
   pdev->subpathStart.known = FALSE;
   pdev->current.known = FALSE;
-  return kvt_putrecord(pdev, code('B', 'b'), p);
+  return kvt_putrecord(pdev, KVT_Bb, p);
 }
 
 BOOL kvt_closepath(PDEV* pdev) {
   pdev->current = pdev->subpathStart;
-  return local_Empty(pdev, code('B', 'C'));
+  return local_Empty(pdev, KVT_BC);
 }
 
-BOOL kvt_drawpath(PDEV* pdev) { return local_Empty(pdev, code('B', 'D')); }
+BOOL kvt_drawpath(PDEV* pdev) { return local_Empty(pdev, KVT_BD); }
 
 BOOL kvt_lineto(PDEV* pdev, ULONG n, const POINTL* points) {
   BOOL ok = TRUE;
   for (ULONG done = 0; done < n;) {
     ULONG run = std::min(KVT_MAX_RUN, n - done);
     const POINTL* pts = points + done;
-    ok = local_PointRecord(pdev, code('B', 'P'), run, static_cast<WORD>(run), 4, [&](ULONG i, BYTE* out) {
+    ok = local_PointRecord(pdev, KVT_BP, run, static_cast<WORD>(run), 4, [&](ULONG i, BYTE* out) {
       le_put16(out, static_cast<WORD>(pts[i].x));
       le_put16(out + 2, static_cast<WORD>(pts[i].y));
     });
@@ -414,7 +412,7 @@ BOOL kvt_linetoF(PDEV* pdev, ULONG n, const POINTFIX* points) {
   for (ULONG done = 0; done < n;) {
     ULONG run = std::min(KVT_MAX_RUN, n - done);
     const POINTFIX* pts = points + done;
-    ok = local_PointRecord(pdev, code('B', 'p'), run, static_cast<WORD>(run), 8, [&](ULONG i, BYTE* out) {
+    ok = local_PointRecord(pdev, KVT_Bp, run, static_cast<WORD>(run), 8, [&](ULONG i, BYTE* out) {
       le_putf32(out, Fix2Float(pts[i].x));
       le_putf32(out + 4, Fix2Float(pts[i].y));
     });
@@ -447,7 +445,7 @@ BOOL kvt_linetoV(PDEV* pdev, ULONG n, const POINTL* points) {
     le_put16(head, static_cast<WORD>(run));
     le_put32(head + 2, dataBytes);
     le_put32(head + 6, 10);
-    ok = kvt_putheader(pdev, code('B', '0'), 10 + dataBytes);
+    ok = kvt_putheader(pdev, KVT_B0, 10 + dataBytes);
     ok = pswrite(pdev, head, sizeof head);
     BYTE buf[kChunk * 8];
     DWORD used = 0;
@@ -489,7 +487,7 @@ BOOL kvt_curveto(PDEV* pdev, ULONG n, const POINTL* points) {
   ULONG curves = n / 3;
   BOOL ok = local_CurveRuns(curves, [&](ULONG first, ULONG k) {
     const POINTL* pts = points + first * 3;
-    return local_PointRecord(pdev, code('B', 'U'), k * 3, static_cast<WORD>(k), 4, [&](ULONG i, BYTE* out) {
+    return local_PointRecord(pdev, KVT_BU, k * 3, static_cast<WORD>(k), 4, [&](ULONG i, BYTE* out) {
       le_put16(out, static_cast<WORD>(pts[i].x));
       le_put16(out + 2, static_cast<WORD>(pts[i].y));
     });
@@ -502,7 +500,7 @@ BOOL kvt_curvetoF(PDEV* pdev, ULONG n, const POINTFIX* points) {
   ULONG curves = n / 3;
   BOOL ok = local_CurveRuns(curves, [&](ULONG first, ULONG k) {
     const POINTFIX* pts = points + first * 3;
-    return local_PointRecord(pdev, code('B', 'u'), k * 3, static_cast<WORD>(k), 8, [&](ULONG i, BYTE* out) {
+    return local_PointRecord(pdev, KVT_Bu, k * 3, static_cast<WORD>(k), 8, [&](ULONG i, BYTE* out) {
       le_putf32(out, Fix2Float(pts[i].x));
       le_putf32(out + 4, Fix2Float(pts[i].y));
     });
@@ -519,14 +517,14 @@ BOOL kvt_drawbox(PDEV* pdev, BYTE drawMode, const RECTL& box) {
   p.i16(box.top);
   p.i16(box.right);
   p.i16(box.bottom);
-  return kvt_putrecord(pdev, code('C', 'G'), p);
+  return kvt_putrecord(pdev, KVT_CG, p);
 }
 
 BOOL kvt_drawboxF(PDEV* pdev, BYTE drawMode, const float box[4]) {
   kvt_setdrawmode(pdev, drawMode);
   KvtPayload p;
   for (int i = 0; i < 4; ++i) p.f32(box[i]);
-  return kvt_putrecord(pdev, code('C', 'g'), p);
+  return kvt_putrecord(pdev, KVT_Cg, p);
 }
 
 BOOL kvt_drawellipse(PDEV* pdev, BYTE drawMode, const RECTL& b) {
@@ -541,7 +539,7 @@ BOOL kvt_drawellipse(PDEV* pdev, BYTE drawMode, const RECTL& b) {
   p.i16(ry);
   p.i16(0);
   p.i16(360);
-  return kvt_putrecord(pdev, code('C', 'C'), p);
+  return kvt_putrecord(pdev, KVT_CC, p);
 }
 
 BOOL kvt_drawellipseF(PDEV* pdev, BYTE drawMode, const float b[4]) {
@@ -556,21 +554,21 @@ BOOL kvt_drawellipseF(PDEV* pdev, BYTE drawMode, const float b[4]) {
   p.f32(ry);
   p.f32(0.0f);
   p.f32(360.0f);
-  return kvt_putrecord(pdev, code('C', 'c'), p);
+  return kvt_putrecord(pdev, KVT_Cc, p);
 }
 
 // --- markers -------------------------------------------------------------------------------------------------
 BOOL kvt_linkimagestart(PDEV* pdev) {
   if (pdev->imageLinkOpen) return TRUE;
   pdev->imageLinkOpen = 1;
-  return local_Empty(pdev, ctrl(0xFA));
+  return local_Empty(pdev, KVT_FF_FA);
 }
 
 BOOL kvt_linkimageend(PDEV* pdev) {
   if (!pdev->imageLinkOpen) return TRUE;
   pdev->imageLinkOpen = 0;
-  return local_Empty(pdev, ctrl(0xF9));
+  return local_Empty(pdev, KVT_FF_F9);
 }
 
-BOOL pdl_beginstamp(PDEV* pdev) { return local_Empty(pdev, ctrl(0xF8)); }
-BOOL pdl_endstamp(PDEV* pdev) { return local_Empty(pdev, ctrl(0xF7)); }
+BOOL pdl_beginstamp(PDEV* pdev) { return local_Empty(pdev, KVT_FF_F8); }
+BOOL pdl_endstamp(PDEV* pdev) { return local_Empty(pdev, KVT_FF_F7); }

@@ -69,9 +69,9 @@ BOOL psputlong(PDEV* pdev, DWORD value) {
 
 BOOL psputfloat(PDEV* pdev, DWORD bits) { return psputlong(pdev, bits); }
 
-BOOL kvt_putheader(PDEV* pdev, KvtCode code, DWORD length) {
-  BYTE header[6] = {code.first, code.second};
-  le_put32(header + 2, length);
+BOOL kvt_putheader(PDEV* pdev, std::uint16_t code, DWORD length) {
+  BYTE header[KVT_HEADER_SIZE];
+  kvt_header_put(header, code, length);
   return pswrite(pdev, header, sizeof header);
 }
 
@@ -93,13 +93,13 @@ void KvtPayload::zeros(DWORD n) {
   size += n;
 }
 
-BOOL kvt_putrecord(PDEV* pdev, KvtCode code, const void* payload, DWORD length) {
+BOOL kvt_putrecord(PDEV* pdev, std::uint16_t code, const void* payload, DWORD length) {
   // The payload follows even when the header failed: the broken flag drops it.
   BOOL ok = kvt_putheader(pdev, code, length);
   if (length > 0) ok = pswrite(pdev, payload, length);
   return ok;
 }
 
-BOOL kvt_putrecord(PDEV* pdev, KvtCode code, const KvtPayload& payload) {
+BOOL kvt_putrecord(PDEV* pdev, std::uint16_t code, const KvtPayload& payload) {
   return kvt_putrecord(pdev, code, payload.bytes, payload.size);
 }

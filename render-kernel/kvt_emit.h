@@ -5,10 +5,12 @@
 // for the life of the PDEV: later writes send nothing and fail.
 #pragma once
 
+#include "core/kvtstream/kvt_records.h"
 #include "platform/base/wintypes.h"
 #include "render-kernel/kvt_pdev.h"
 
 #include <cstddef>
+#include <cstdint>
 
 void psinitbuf(PDEV* pdev);
 // 1 on success, 0 on failure (broken output).
@@ -21,14 +23,9 @@ BOOL psputword(PDEV* pdev, WORD value);
 BOOL psputlong(PDEV* pdev, DWORD value);
 BOOL psputfloat(PDEV* pdev, DWORD bits);
 
-// A record code: two bytes in stream order ('A','B'; 0xFF,0xF6; 0x00,0xEF).
-struct KvtCode {
-  BYTE first;
-  BYTE second;
-};
-
-// The 6-byte record header: code and payload length.
-BOOL kvt_putheader(PDEV* pdev, KvtCode code, DWORD length);
+// The 6-byte record header: code (KVT_AB, KVT_FF_F6, ... of the shared
+// record table) and payload length.
+BOOL kvt_putheader(PDEV* pdev, std::uint16_t code, DWORD length);
 
 // A small payload built little-endian in place.
 struct KvtPayload {
@@ -43,5 +40,5 @@ struct KvtPayload {
 };
 
 // Header and payload; the result of the last write.
-BOOL kvt_putrecord(PDEV* pdev, KvtCode code, const KvtPayload& payload);
-BOOL kvt_putrecord(PDEV* pdev, KvtCode code, const void* payload, DWORD length);
+BOOL kvt_putrecord(PDEV* pdev, std::uint16_t code, const KvtPayload& payload);
+BOOL kvt_putrecord(PDEV* pdev, std::uint16_t code, const void* payload, DWORD length);

@@ -13,7 +13,6 @@
 inline constexpr DWORD KVT_PDEV_SIGNATURE = 0x4B565444;
 inline constexpr DWORD KVT_OUTBUF_SIZE = 4096;
 inline constexpr DWORD KVT_DIRECT_WRITE_MIN = 1024;  // a remainder above this goes out directly
-inline constexpr DWORD KVT_CLIENTDATA_SIZE = 2112;
 
 struct KvtHeap;
 struct KvtPageStore;

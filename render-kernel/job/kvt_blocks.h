@@ -6,13 +6,11 @@
 // part of that format. Little-endian; flags are 0 or 1.
 #pragma once
 
+#include "core/kvtstream/kvt_records.h"
 #include "platform/base/wintypes.h"
 
 #include <cstddef>
 
-inline constexpr DWORD KVT_JOBINFO_SIZE = 1352;
-inline constexpr DWORD KVT_LAYOUTINFO_SIZE = 176;
-inline constexpr DWORD KVT_PAGECTRL_SIZE = 144;
 inline constexpr int KVT_JOBINFO_NAME_UNITS = 261;  // 260 characters and the terminator
 inline constexpr int KVT_INSERT_PAGES = 20;
 inline constexpr int KVT_HEADER_PARTS = 6;

@@ -1,12 +1,15 @@
 // Decoder of the KVT record stream.
 #include "tools/kvt-dump/kvt_decode.h"
 
+#include "core/kvtstream/kvt_records.h"
+
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <optional>
 
 namespace {
@@ -535,205 +538,200 @@ void sizedBlock(Fields& f) {
   f.blob("data", n);
 }
 
+// A record kind of the shared table with its field decoder.
 struct Kind {
-  std::uint8_t a, b;
-  const char* name;
-  std::int32_t length;  // fixed payload length, -1 variable
+  const KvtRecordKind* kind;
   std::function<void(Fields&)> decode;
 };
 
+// Every code of the shared table; codes this writer does not send yet are
+// listed with their payload as one blob.
 const std::vector<Kind>& kinds() {
   static const std::vector<Kind> table = [] {
-    auto L = [](char a, char b) { return std::pair<std::uint8_t, std::uint8_t>(a, b); };
-    std::vector<Kind> k;
-    auto add = [&](std::pair<std::uint8_t, std::uint8_t> c, const char* name, std::int32_t len,
-                   std::function<void(Fields&)> d) {
-      k.push_back({c.first, c.second, name, len, std::move(d)});
-    };
-    auto ctl = [](std::uint8_t b) { return std::pair<std::uint8_t, std::uint8_t>(0xFF, b); };
-    auto st = [](std::uint8_t b) { return std::pair<std::uint8_t, std::uint8_t>(0x00, b); };
+    std::map<std::uint16_t, std::function<void(Fields&)>> decoders;
+    auto add = [&](std::uint16_t code, std::function<void(Fields&)> d) { decoders.emplace(code, std::move(d)); };
     // Graphics state.
-    add(L('F', 'F'), "curdrawmode", 1, [](Fields& f) { f.u8("mode"); });
-    add(L('A', 'I'), "stroke", 1, [](Fields& f) { f.u8("thin"); });
-    add(L('A', 'B'), "clipbox", 8, rect16);
-    add(L('A', 'b'), "clipboxF", 16, rectF);
-    add(L('A', 'C'), "clip", 0, none);
-    add(L('A', 'R'), "initclip", 0, none);
-    add(L('A', 'D'), "linewidth", 2, [](Fields& f) { f.i16("width"); });
-    add(L('A', 'd'), "linewidthF", 4, [](Fields& f) { f.f32("width"); });
-    add(L('A', 'E'), "linecap", 1, [](Fields& f) { f.u8("cap"); });
-    add(L('A', 'F'), "linejoin", 1, [](Fields& f) { f.u8("join"); });
-    add(L('A', 'G'), "linemiter", 1, [](Fields& f) { f.u8("limit"); });
-    add(L('A', 'g'), "linemiterF", 4, [](Fields& f) { f.f32("limit"); });
-    add(L('A', 'H'), "linestyle", -1, [](Fields& f) { lineStyle(f, false); });
-    add(L('A', 'h'), "linestyleF", -1, [](Fields& f) { lineStyle(f, true); });
-    add(L('A', 'J'), "fillmode", 1, [](Fields& f) { f.u8("mode"); });
-    add(L('A', 'K'), "drawmode", 1, [](Fields& f) { f.u8("mode"); });
-    add(L('A', 'L'), "ropmode", 5, [](Fields& f) {
+    add(KVT_FF, [](Fields& f) { f.u8("mode"); });
+    add(KVT_AI, [](Fields& f) { f.u8("thin"); });
+    add(KVT_AB, rect16);
+    add(KVT_Ab, rectF);
+    add(KVT_AC, none);
+    add(KVT_AR, none);
+    add(KVT_AD, [](Fields& f) { f.i16("width"); });
+    add(KVT_Ad, [](Fields& f) { f.f32("width"); });
+    add(KVT_AE, [](Fields& f) { f.u8("cap"); });
+    add(KVT_AF, [](Fields& f) { f.u8("join"); });
+    add(KVT_AG, [](Fields& f) { f.u8("limit"); });
+    add(KVT_Ag, [](Fields& f) { f.f32("limit"); });
+    add(KVT_AH, [](Fields& f) { lineStyle(f, false); });
+    add(KVT_Ah, [](Fields& f) { lineStyle(f, true); });
+    add(KVT_AJ, [](Fields& f) { f.u8("mode"); });
+    add(KVT_AK, [](Fields& f) { f.u8("mode"); });
+    add(KVT_AL, [](Fields& f) {
       f.u8("kind");
       f.u32("code");
     });
-    add(L('A', 'a'), "coordinate", 24, [](Fields& f) {
+    add(KVT_Aa, [](Fields& f) {
       for (const char* n : {"m11", "m12", "m21", "m22", "dx", "dy"}) f.f32(n);
     });
-    add(L('A', 'M'), "solidcolor", 7, [](Fields& f) {
+    add(KVT_AM, [](Fields& f) {
       f.u8("kind");
       f.u8("object");
       f.color("color");
     });
-    add(L('A', 'Q'), "backcolor", 7, [](Fields& f) {
+    add(KVT_AQ, [](Fields& f) {
       f.u8("object");
       f.u8("mode");
       f.color("color");
     });
-    add(L('A', 'N'), "hatchpattern", 11, [](Fields& f) {
+    add(KVT_AN, [](Fields& f) {
       origin16(f);
       f.u8("object");
       f.color("color");
       f.u8("hatch");
     });
-    add(L('A', 'n'), "hatchpatternF", 15, [](Fields& f) {
+    add(KVT_An, [](Fields& f) {
       originF(f);
       f.u8("object");
       f.color("color");
       f.u8("hatch");
     });
-    add(L('A', 'O'), "maskpattern", -1, [](Fields& f) { maskPattern(f, false); });
-    add(L('A', 'o'), "maskpatternF", -1, [](Fields& f) { maskPattern(f, true); });
-    add(L('A', 'P'), "rasterpattern", -1, [](Fields& f) { rasterPattern(f, false); });
-    add(L('A', 'p'), "rasterpatternF", -1, [](Fields& f) { rasterPattern(f, true); });
+    add(KVT_AO, [](Fields& f) { maskPattern(f, false); });
+    add(KVT_Ao, [](Fields& f) { maskPattern(f, true); });
+    add(KVT_AP, [](Fields& f) { rasterPattern(f, false); });
+    add(KVT_Ap, [](Fields& f) { rasterPattern(f, true); });
     // Paths and shapes.
-    add(L('B', 'A'), "newpath", 0, none);
-    add(L('B', 'B'), "moveto", 4, origin16);
-    add(L('B', 'b'), "movetoF", 8, originF);
-    add(L('B', 'C'), "closepath", 0, none);
-    add(L('B', 'D'), "drawpath", 0, none);
-    add(L('B', 'P'), "lineto", -1, [](Fields& f) {
+    add(KVT_BA, none);
+    add(KVT_BB, origin16);
+    add(KVT_Bb, originF);
+    add(KVT_BC, none);
+    add(KVT_BD, none);
+    add(KVT_BP, [](Fields& f) {
       std::uint32_t n = f.u16("n");
       f.expect(f.u32(nullptr), 6, "the point offset");
       points16(f, n, "points");
     });
-    add(L('B', 'p'), "linetoF", -1, [](Fields& f) {
+    add(KVT_Bp, [](Fields& f) {
       std::uint32_t n = f.u16("n");
       f.expect(f.u32(nullptr), 6, "the point offset");
       pointsF(f, n, "points");
     });
-    add(L('B', '0'), "linetoV", -1, linetoV);
-    add(L('B', 'U'), "curveto", -1, [](Fields& f) {
+    add(KVT_B0, linetoV);
+    add(KVT_BU, [](Fields& f) {
       std::uint32_t k = f.u16("curves");
       f.expect(f.u32(nullptr), 6, "the point offset");
       points16(f, 3 * static_cast<std::size_t>(k), "points");
     });
-    add(L('B', 'u'), "curvetoF", -1, [](Fields& f) {
+    add(KVT_Bu, [](Fields& f) {
       std::uint32_t k = f.u16("curves");
       f.expect(f.u32(nullptr), 6, "the point offset");
       pointsF(f, 3 * static_cast<std::size_t>(k), "points");
     });
-    add(L('C', 'C'), "ellipse", 12, [](Fields& f) {
+    add(KVT_CC, [](Fields& f) {
       for (const char* n : {"cx", "cy", "rx", "ry", "start", "end"}) f.i16(n);
     });
-    add(L('C', 'c'), "ellipseF", 24, [](Fields& f) {
+    add(KVT_Cc, [](Fields& f) {
       for (const char* n : {"cx", "cy", "rx", "ry", "start", "end"}) f.f32(n);
     });
-    add(L('C', 'G'), "box", 8, rect16);
-    add(L('C', 'g'), "boxF", 16, rectF);
+    add(KVT_CG, rect16);
+    add(KVT_Cg, rectF);
     // Job and form records.
-    add(L('E', 'A'), "startjob", 1, [](Fields& f) { f.put("value", hex(f.u8(nullptr), 2)); });
-    add(L('E', 'P'), "timeout", 6, [](Fields& f) {
+    add(KVT_EA, [](Fields& f) { f.put("value", hex(f.u8(nullptr), 2)); });
+    add(KVT_EP, [](Fields& f) {
       f.u8("kind");
       f.u8("reserved");
       f.u32("value");
     });
-    add(L('E', 'B'), "endjob", 0, none);
-    add(L('E', 'H'), "formdeclaration", -1, [](Fields& f) {
+    add(KVT_EB, none);
+    add(KVT_EH, [](Fields& f) {
       f.u16("kind");
       ansiName(f, f.u16(nullptr));
     });
-    add(L('E', 'E'), "formregister", -1, [](Fields& f) { ansiName(f, f.u16(nullptr)); });
-    add(L('E', 'F'), "formregisterend", 0, none);
-    add(L('E', 'g'), "formoverlayF", -1, [](Fields& f) {
+    add(KVT_EE, [](Fields& f) { ansiName(f, f.u16(nullptr)); });
+    add(KVT_EF, none);
+    add(KVT_Eg, [](Fields& f) {
       std::uint32_t n = f.u16(nullptr);
       for (const char* m : {"m11", "m12", "m21", "m22", "dx", "dy"}) f.f32(m);
       for (std::uint8_t b : f.take(10)) f.expect(b, 0, "a reserved byte");
       std::u16string s = f.utf16(n);
       if (f.error.empty()) f.put("name", quoted(s));
     });
-    add(L('F', 'A'), "patternres", 3, [](Fields& f) {
+    add(KVT_FA, [](Fields& f) {
       f.u8("kind");
       f.u16("resolution");
     });
-    add(L('F', 'C'), "skipnewsection", 0, none);
-    add(L('F', 'E'), "unchargedshowpage", 1, [](Fields& f) { f.u8("value"); });
-    add(L('F', 'H'), "duplex", 2, [](Fields& f) {
+    add(KVT_FC, none);
+    add(KVT_FE, [](Fields& f) { f.u8("value"); });
+    add(KVT_FH, [](Fields& f) {
       f.u8("first");
       f.u8("second");
     });
-    add(L('F', 'I'), "orientation", 1, [](Fields& f) { f.u8("orientation"); });
+    add(KVT_FI, [](Fields& f) { f.u8("orientation"); });
     // Whole structures.
-    add(ctl(0xFC), "devmode", 5380, devmode);
-    add(ctl(0xFB), "docname", -1, docName);
-    add(ctl(0xDB), "printerdata", 4744, [](Fields& f) { f.blob("data", f.left()); });
-    add(ctl(0xD6), "jobinfo", 1352, jobInfo);
-    add(ctl(0xD5), "layoutinfo", 176, layoutInfo);
-    add(ctl(0xD4), "pagectrl", 144, pageCtrl);
-    add(ctl(0xD0), "clientdata", 2112, [](Fields& f) { f.blob("data", f.left()); });
-    add(ctl(0xD7), "jclheaders", -1, [](Fields& f) { f.blob("data", f.left()); });
-    add(ctl(0xD1), "tmdata", -1, sizedBlock);
-    add(ctl(0xCE), "exttmdata", -1, sizedBlock);
-    add(ctl(0xCF), "jcids", -1, sizedBlock);
-    add(ctl(0xD9), "addressinfo", -1, [](Fields& f) { f.blob("data", f.left()); });
-    add(ctl(0xDF), "faxinfo", 76, [](Fields& f) {
+    add(KVT_FF_FC, devmode);
+    add(KVT_FF_FB, docName);
+    add(KVT_FF_DB, [](Fields& f) { f.blob("data", f.left()); });
+    add(KVT_FF_D6, jobInfo);
+    add(KVT_FF_D5, layoutInfo);
+    add(KVT_FF_D4, pageCtrl);
+    add(KVT_FF_D0, [](Fields& f) { f.blob("data", f.left()); });
+    add(KVT_FF_D7, [](Fields& f) { f.blob("data", f.left()); });
+    add(KVT_FF_D1, sizedBlock);
+    add(KVT_FF_CE, sizedBlock);
+    add(KVT_FF_CF, sizedBlock);
+    add(KVT_FF_D9, [](Fields& f) { f.blob("data", f.left()); });
+    add(KVT_FF_DF, [](Fields& f) {
       std::string s;
       for (int i = 0; i < 19; ++i) s += (i ? "," : "") + std::to_string(f.u32(nullptr));
       f.put("values", s);
     });
-    add(ctl(0xE0), "sheetpaper", 32, [](Fields& f) {
+    add(KVT_FF_E0, [](Fields& f) {
       std::string s;
       for (int i = 0; i < 8; ++i) s += (i ? "," : "") + std::to_string(f.u32(nullptr));
       f.put("values", s);
     });
     // Job control.
-    add(ctl(0xF6), "enable", 0, none);
-    add(ctl(0xF5), "disable", 0, none);
-    add(ctl(0xF4), "open", -1, [](Fields& f) {
+    add(KVT_FF_F6, none);
+    add(KVT_FF_F5, none);
+    add(KVT_FF_F4, [](Fields& f) {
       if (f.left() > 0) docName(f);
     });
-    add(ctl(0xF3), "close", 0, none);
-    add(ctl(0xDC), "startjobinfo", 0, none);
-    add(ctl(0xE6), "openprinter", 0, none);
-    add(ctl(0xE5), "closeprinter", 4, [](Fields& f) { f.u32("succeeded"); });
-    add(ctl(0xE4), "getaddressinfo", 2, [](Fields& f) { f.u16("index"); });
-    add(ctl(0xDA), "closefaxheader", 0, none);
-    add(ctl(0xE3), "sendsheetuserform", 0, none);
-    add(ctl(0xE2), "sendsheetdefault", 0, none);
-    add(ctl(0xE1), "sendsheetstring", 0, none);
-    add(ctl(0xDE), "spoolformregister", 0, none);
-    add(ctl(0xDD), "stopspoolformregister", 0, none);
-    add(ctl(0xD3), "spooltmpfile", 0, none);
-    add(ctl(0xD2), "stopspooltmpfile", 0, none);
-    add(ctl(0xBE), "hbinitialize", 0, none);
-    add(ctl(0xBD), "hbfinalize", 0, none);
-    add(ctl(0xFA), "linkimagestart", 0, none);
-    add(ctl(0xF9), "linkimageend", 0, none);
-    add(ctl(0xF8), "beginstamp", 0, none);
-    add(ctl(0xF7), "endstamp", 0, none);
+    add(KVT_FF_F3, none);
+    add(KVT_FF_DC, none);
+    add(KVT_FF_E6, none);
+    add(KVT_FF_E5, [](Fields& f) { f.u32("succeeded"); });
+    add(KVT_FF_E4, [](Fields& f) { f.u16("index"); });
+    add(KVT_FF_DA, none);
+    add(KVT_FF_E3, none);
+    add(KVT_FF_E2, none);
+    add(KVT_FF_E1, none);
+    add(KVT_FF_DE, none);
+    add(KVT_FF_DD, none);
+    add(KVT_FF_D3, none);
+    add(KVT_FF_D2, none);
+    add(KVT_FF_BE, none);
+    add(KVT_FF_BD, none);
+    add(KVT_FF_FA, none);
+    add(KVT_FF_F9, none);
+    add(KVT_FF_F8, none);
+    add(KVT_FF_F7, none);
     // Pages.
-    add(ctl(0xE7), "colormode", 6, [](Fields& f) {
+    add(KVT_FF_E7, [](Fields& f) {
       f.u16("mode");
       f.u32("value");
     });
-    add(ctl(0xED), "startpage", 15, startPage);
-    add(ctl(0xEC), "setcoordinate", 28, [](Fields& f) {
+    add(KVT_FF_ED, startPage);
+    add(KVT_FF_EC, [](Fields& f) {
       for (const char* n : {"m11", "m12", "m21", "m22", "dx", "dy"}) f.f32(n);
       f.x32("store");
     });
-    add(ctl(0xEB), "showpage", 0, none);
-    add(ctl(0xEA), "endpage", 0, none);
-    add(ctl(0xF2), "storeinit", 4, [](Fields& f) {
+    add(KVT_FF_EB, none);
+    add(KVT_FF_EA, none);
+    add(KVT_FF_F2, [](Fields& f) {
       f.u16("page");
       f.u16("size");
     });
-    add(ctl(0xF1), "storestart", 20, [](Fields& f) {
+    add(KVT_FF_F1, [](Fields& f) {
       f.u16("page");
       f.u32("colorMode");
       f.u32("kind");
@@ -741,9 +739,9 @@ const std::vector<Kind>& kinds() {
       f.u16("value2");
       f.u32("value3");
     });
-    add(ctl(0xF0), "storestop", 2, [](Fields& f) { f.u16("page"); });
-    add(st(0xEF), "storedispose", 0, none);
-    add(st(0xEE), "storeoutput", 38, [](Fields& f) {
+    add(KVT_FF_F0, [](Fields& f) { f.u16("page"); });
+    add(KVT_00_EF, none);
+    add(KVT_00_EE, [](Fields& f) {
       f.i16("page");
       f.u32("kind");
       for (const char* n : {"m11", "m12", "m21", "m22", "dx", "dy"}) f.f32(n);
@@ -751,15 +749,10 @@ const std::vector<Kind>& kinds() {
       f.u32("colorMode");
       f.u16("bin");
     });
-    // Records the reader knows that this writer does not send yet: listed by size.
-    auto sized = [](Fields& f) { f.blob("data", f.left()); };
-    for (auto c : {L('B', 'V'), L('B', 'v'), L('C', 'P'), L('C', 'p'), L('C', 'Q'), L('C', 'q'), L('F', 'a'),
-                   L('E', 'G'), ctl(0xFE), ctl(0xFD), ctl(0xBC), ctl(0xBB), ctl(0xBA)}) {
-      add(c, "record", -1, sized);
-    }
-    for (const char* d : {"DA", "DB", "Db", "DC", "Dc", "DD", "Dd", "DE", "De", "DF", "Df", "DL", "DM", "Dm", "DN",
-                          "DH", "DI", "Di", "DJ"}) {
-      add(L(d[0], d[1]), "text", -1, sized);
+    std::vector<Kind> k;
+    for (const KvtRecordKind& kind : kKvtRecordKinds) {
+      auto d = decoders.find(kind.code);
+      k.push_back({&kind, d != decoders.end() ? d->second : [](Fields& f) { f.blob("data", f.left()); }});
     }
     return k;
   }();
@@ -786,28 +779,28 @@ KvtDumpResult kvtDump_parse(std::span<const std::uint8_t> bytes) {
     result.error = std::move(why);
   };
   while (pos < bytes.size()) {
-    if (bytes.size() - pos < 6) {
+    if (bytes.size() - pos < KVT_HEADER_SIZE) {
       fail(pos, "record header cut after " + std::to_string(bytes.size() - pos) + " bytes");
       break;
     }
-    std::uint8_t a = bytes[pos], b = bytes[pos + 1];
-    std::uint32_t length = le32(bytes.data() + pos + 2);
-    const Kind* kind = nullptr;
-    for (const Kind& k : kinds()) {
-      if (k.a == a && k.b == b) kind = &k;
-    }
+    std::uint16_t code = 0;
+    std::uint32_t length = 0;
+    kvt_header_get(bytes.data() + pos, &code, &length);
+    const std::uint8_t a = kvt_code_first(code), b = kvt_code_second(code);
+    const KvtRecordKind* known = kvt_record_kind(code);
+    const Kind* kind = known != nullptr ? &kinds()[static_cast<std::size_t>(known - kKvtRecordKinds)] : nullptr;
     if (kind == nullptr) {
       fail(pos, "unknown record code " + codeText(a, b));
       break;
     }
-    if (length > bytes.size() - pos - 6) {
+    if (length > bytes.size() - pos - KVT_HEADER_SIZE) {
       fail(pos, codeText(a, b) + " claims " + std::to_string(length) + " payload bytes, " +
-                    std::to_string(bytes.size() - pos - 6) + " remain");
+                    std::to_string(bytes.size() - pos - KVT_HEADER_SIZE) + " remain");
       break;
     }
-    if (kind->length >= 0 && length != static_cast<std::uint32_t>(kind->length)) {
-      fail(pos,
-           codeText(a, b) + " has " + std::to_string(length) + " payload bytes, not " + std::to_string(kind->length));
+    const std::int32_t fixed = kind->kind->fixedLength;
+    if (fixed != KVT_VARIABLE && length != static_cast<std::uint32_t>(fixed)) {
+      fail(pos, codeText(a, b) + " has " + std::to_string(length) + " payload bytes, not " + std::to_string(fixed));
       break;
     }
     KvtDumpRecord r;
@@ -815,8 +808,8 @@ KvtDumpResult kvtDump_parse(std::span<const std::uint8_t> bytes) {
     r.code[0] = a;
     r.code[1] = b;
     r.codeText = codeText(a, b);
-    r.name = kind->name;
-    r.payload = bytes.subspan(pos + 6, length);
+    r.name = kind->kind->name;
+    r.payload = bytes.subspan(pos + KVT_HEADER_SIZE, length);
     Fields f(r.payload);
     kind->decode(f);
     if (!f.done()) {
@@ -825,7 +818,7 @@ KvtDumpResult kvtDump_parse(std::span<const std::uint8_t> bytes) {
     }
     r.fields = std::move(f.text);
     result.records.push_back(std::move(r));
-    pos += 6 + length;
+    pos += KVT_HEADER_SIZE + length;
   }
   return result;
 }
