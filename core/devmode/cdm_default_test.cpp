@@ -183,6 +183,8 @@ TEST_F(SampleModel, HandlerDefaultsAndIdentity) {
   EXPECT_EQ(Value(0x0004), 220u);
   EXPECT_EQ(Value(0x0005), 1336u);
   EXPECT_EQ(Value(0x0006), 0x1E01FF13u);  // ICM version 2 on a current system
+  EXPECT_EQ(Value(0x0007), 1u);           // portrait, the orientation option's default item
+  EXPECT_EQ(Value(0x000B), 100u);         // the scale option's one item
   EXPECT_EQ(Value(0x000C), 1u);
   EXPECT_EQ(Value(0x000F), 2u);           // colour by default
   EXPECT_EQ(Value(0x0016), 1u);

@@ -186,6 +186,29 @@ TEST_F(Merge, FieldRules) {
   EXPECT_EQ(Get(0x000B, out), 50u);
   EXPECT_NE(Get(0x0006, out) & DM_SCALE, 0u);
 
+  // Orientation and scale: an application's value the model offers is taken,
+  // one it does not offer keeps the printer's (portrait, 100 %).
+  struct PublicValue {
+    const char* what;
+    WORD id;
+    DWORD field;
+    std::size_t offset;
+    WORD value;
+    DWORD expect;
+  };
+  const PublicValue values[] = {
+      {"landscape", 0x0007, DM_ORIENTATION, 76, 2, 2}, {"orientation 3", 0x0007, DM_ORIENTATION, 76, 3, 1},
+      {"orientation 0", 0x0007, DM_ORIENTATION, 76, 0, 1}, {"scale 100", 0x000B, DM_SCALE, 84, 100, 100},
+      {"scale 0", 0x000B, DM_SCALE, 84, 0, 100},
+  };
+  for (const PublicValue& v : values) {
+    SCOPED_TRACE(v.what);
+    in = PublicPart(220, 220, 0, v.field);
+    Put16(in, v.offset, v.value);
+    ASSERT_EQ(Run(in, in.size(), CDM_MERGE_STRICT), 1);
+    EXPECT_EQ(Get(v.id, out), v.expect);
+  }
+
   // dmCopies 0 fails its check and is not taken; the merge still succeeds.
   in = PublicPart(220, 220, 0, DM_COPIES);
   Put16(in, 86, 0);
