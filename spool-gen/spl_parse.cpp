@@ -1,8 +1,10 @@
 #include "spool-gen/spl_parse.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "core/settings/ddm_value.h"
 #include "core/trace/logout_trace.h"
@@ -45,6 +47,33 @@ int local_fail(WORD code, DWORD length, const WCHAR* why)
 }
 
 bool local_read(SplJob* job, void* out, DWORD n) { return GetData(job, static_cast<BYTE*>(out), n) == n; }
+
+// Record lengths come from the stream. A payload over a megabyte is read in
+// steps before its block is allocated, so a forged length costs no more
+// memory than the bytes that really arrive.
+constexpr DWORD kStagedFrom = 1u << 20;
+
+bool local_stage(SplJob* job, DWORD n, std::vector<BYTE>& staged)
+{
+  staged.clear();
+  if (n <= kStagedFrom) return true;
+  DWORD done = 0;
+  while (done < n) {
+    const DWORD take = std::min<DWORD>(n - done, kStagedFrom);
+    staged.resize(done + take);
+    if (!local_read(job, staged.data() + done, take)) return false;
+    done += take;
+  }
+  return true;
+}
+
+// The payload into its block: from the staged copy when there is one.
+bool local_fill(SplJob* job, BYTE* block, DWORD n, const std::vector<BYTE>& staged)
+{
+  if (staged.empty()) return local_read(job, block, n);
+  std::memcpy(block, staged.data(), n);
+  return true;
+}
 
 // Reads and drops n payload bytes.
 bool local_skip(SplJob* job, DWORD n)
@@ -127,10 +156,12 @@ int local_object_from(SplJob* job, WORD code, DWORD length, DWORD readLength)
 {
   SplOutFn out = spl_output_function(code);
   if (!out) return local_fail(code, length, u"no command is written for it");
+  std::vector<BYTE> staged;
+  if (!local_stage(job, readLength, staged)) return 0;
   BYTE* obj = KVTAllocObj(job, readLength, code, out);
   if (!obj) return local_fail(code, length, u"out of memory");
   spl_obj_header(obj)->recordLength = length;
-  if (!local_read(job, obj, readLength)) {
+  if (!local_fill(job, obj, readLength, staged)) {
     KVTFreeObj(job, obj);
     return 0;
   }
@@ -162,9 +193,11 @@ int Parse_TimeStamp(SplJob* job, WORD code, DWORD length)
     local_skip(job, length);
     return local_fail(code, length, u"shorter than its kind and length bytes");
   }
+  std::vector<BYTE> staged;
+  if (!local_stage(job, length, staged)) return 0;
   BYTE* obj = KVTAllocObj(job, length, code, spl_output_function(code));
   if (!obj) return local_fail(code, length, u"out of memory");
-  if (!local_read(job, obj, length)) {
+  if (!local_fill(job, obj, length, staged)) {
     KVTFreeObj(job, obj);
     return 0;
   }
@@ -213,8 +246,10 @@ int Parse_Image(SplJob* job, WORD code, DWORD length)
   DWORD left = length - o.head;
   auto part = [&](DWORD n, SplRef* ref) -> bool {
     if (n > left) return false;
+    std::vector<BYTE> staged;
+    if (!local_stage(job, n, staged)) return false;
     BYTE* block = KVTAllocMore(job, obj, n ? n : 1);
-    if (!block || !local_read(job, block, n)) return false;
+    if (!block || !local_fill(job, block, n, staged)) return false;
     left -= n;
     *ref = {block, n};
     return true;
@@ -373,9 +408,11 @@ int Parse_HeldBlock(SplJob* job, WORD code, DWORD length)
   BYTE head[4];
   if (!local_read(job, head, 4)) return 0;
   if (le_get32(head) != length - 4) return local_fail(code, length, u"its size word is not the rest's length");
+  std::vector<BYTE> staged;
+  if (!local_stage(job, length - 4, staged)) return 0;
   auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, length - 4 ? length - 4 : 1));
   if (!block) return local_fail(code, length, u"out of memory");
-  if (!local_read(job, block, length - 4)) {
+  if (!local_fill(job, block, length - 4, staged)) {
     GlobalFree(block);
     return 0;
   }
@@ -389,9 +426,11 @@ int Parse_HeldBlock(SplJob* job, WORD code, DWORD length)
 // writer's addresses stood in, the entries and one BKTP offset per entry.
 int Parse_JclHeaders(SplJob* job, WORD code, DWORD length)
 {
+  std::vector<BYTE> staged;
+  if (!local_stage(job, length, staged)) return 0;
   auto* block = static_cast<BYTE*>(GlobalAlloc(GPTR, length ? length : 1));
   if (!block) return local_fail(code, length, u"out of memory");
-  if (!local_read(job, block, length)) {
+  if (!local_fill(job, block, length, staged)) {
     GlobalFree(block);
     return 0;
   }
