@@ -1,0 +1,232 @@
+#include "ui-framework/constraint/cnst_setdev.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/testing/driver_resources.h"
+#include "core/testing/sample_printer.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/system/msgbox.h"
+#include "platform/window/window.h"
+
+namespace {
+
+// The numbered strings of testdata/ui/strings.txt.
+std::map<UINT, std::u16string> UiStrings() {
+  const char* src = std::getenv("ZK_SOURCE_DIR");
+  std::ifstream in(std::string(src != nullptr ? src : ".") + "/testdata/ui/strings.txt");
+  std::map<UINT, std::u16string> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind("string ", 0) != 0) continue;
+    std::istringstream fields(line.substr(7));
+    UINT id = 0;
+    fields >> id;
+    const std::size_t open = line.find('"'), close = line.rfind('"');
+    std::string text = line.substr(open + 1, close - open - 1), plain;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\\' && i + 1 < text.size()) {
+        const char e = text[++i];
+        plain.push_back(e == 'n' ? '\n' : e == 't' ? '\t' : e);
+      } else {
+        plain.push_back(text[i]);
+      }
+    }
+    out[id] = u16(plain);
+  }
+  return out;
+}
+
+class SetDevTest : public SamplePrinter {
+ protected:
+  void SetUp() override {
+    SamplePrinter::SetUp();
+    resources = std::make_unique<ZkTestDriverResources>(UiStrings());
+    data = const_AllocConstData();
+    zk_msgbox_clear();
+  }
+  void TearDown() override {
+    const_FreeConstData(data);
+    resources.reset();
+    SamplePrinter::TearDown();
+  }
+  // The check the framework makes first, then the procedure.
+  WORD Change(WORD id, WORD type, const void* value, std::vector<WORD>* changed) {
+    cnstUtil_ClearConstInfo(data);
+    EXPECT_EQ(const_UpdateConstDataX(0, printer, finfo, devmode.data(), printerData.data(), nullptr, id, type, value,
+                                     data, nullptr, 0),
+              0);
+    WORD* list = nullptr;
+    const WORD rc = const_CheckCnst_CnfmMsg_SetDev(GetDesktopWindow(), printer, 0, finfo, devmode.data(),
+                                                   printerData.data(), id, type, value, &list, data,
+                                                   resources->module(), &unit);
+    changed->clear();
+    for (const WORD* p = list; p != nullptr && *p != 0; ++p) changed->push_back(*p);
+    if (list != nullptr) GlobalFree(list);
+    return rc;
+  }
+  std::vector<ZkMessageBoxCall> Boxes() { return zk_msgbox_calls(); }
+
+  std::unique_ptr<ZkTestDriverResources> resources;
+  ConstData* data = nullptr;
+  CnsUnitInfo unit;
+};
+
+TEST_F(SetDevTest, AnAcceptedWarningWritesTheValueAndItsSolutions) {
+  Set(0x0184, devmode, 2);
+  zk_msgbox_script({IDOK});
+  const WORD duplex = 3;
+  std::vector<WORD> changed;
+  ASSERT_EQ(Change(0x0010, 2, &duplex, &changed), CNSTDEV_WRITTEN);
+  EXPECT_EQ(changed, (std::vector<WORD>{0x0010, 0x0184}));
+  EXPECT_EQ(Get(0x0010, devmode), 3u);  // the user's choice stands
+  EXPECT_EQ(Get(0x0184, devmode), 1u);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"ZEKOR Printer Driver");
+  EXPECT_EQ(boxes[0].type, 0x41u);
+  EXPECT_EQ(boxes[0].text,
+            u"Setting Duplex to Short Edge conflicts with:\n  Paper Type: Thick\n\n"
+            u"These settings will be changed:\n  Paper Type: Plain\n\nContinue?");
+}
+
+TEST_F(SetDevTest, ACancelledWarningWritesNothing) {
+  Set(0x0184, devmode, 2);
+  zk_msgbox_script({IDCANCEL});
+  const WORD duplex = 3;
+  std::vector<WORD> changed;
+  EXPECT_EQ(Change(0x0010, 2, &duplex, &changed), CNSTDEV_REFUSED);
+  EXPECT_TRUE(changed.empty());
+  EXPECT_EQ(Get(0x0010, devmode), 1u);
+  EXPECT_EQ(Get(0x0184, devmode), 2u);
+}
+
+TEST_F(SetDevTest, TheSameValueAgainIsNoChange) {
+  const WORD duplex = 1;
+  std::vector<WORD> changed;
+  EXPECT_EQ(Change(0x0010, 2, &duplex, &changed), CNSTDEV_REFUSED);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(SetDevTest, ADimmedValueIsAFailure) {
+  Set(0x000D, devmode, 258);
+  const WORD duplex = 2;
+  std::vector<WORD> changed;
+  EXPECT_EQ(Change(0x0010, 2, &duplex, &changed), CNST_FAIL);
+  EXPECT_EQ(Get(0x0010, devmode), 1u);
+}
+
+TEST_F(SetDevTest, ARuleThatAcceptsListsItsChanges) {
+  const WORD poster = 1;
+  Set(0x0010, devmode, 2);
+  std::vector<WORD> changed;
+  ASSERT_EQ(Change(0x0141, 3, &poster, &changed), CNSTDEV_WRITTEN);
+  EXPECT_EQ(changed, (std::vector<WORD>{0x0141, 0x0010}));
+  EXPECT_EQ(Get(0x0010, devmode), 1u);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);  // the change confirmation
+  EXPECT_EQ(boxes[0].text.rfind(u"These settings were changed:", 0), 0u);
+}
+
+TEST_F(SetDevTest, AFixedRangeWithoutAnEditControl) {
+  const SHORT angle = 901;
+  std::vector<WORD> changed;
+  EXPECT_EQ(Change(0x0135, 2, &angle, &changed), CNSTDEV_REFUSED);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"Angle takes values from -90 to 90.");
+  EXPECT_EQ(boxes[0].type, 0x30u);
+}
+
+TEST(CheckTypeTest, KindsByTable) {
+  WORD kind = 0;
+  const WORD v = 1;
+  struct Case {
+    WORD id;
+    const void* value;
+    WORD kind;
+  } cases[] = {{0x000C, &v, 0x0C}, {0x0135, &v, 0x08}, {0x9001, nullptr, 0x10}, {0x0128, nullptr, 0x24},
+               {0x0128, &v, 0x44}, {0x0008, &v, 0x64}, {0x0007, nullptr, 0x01}, {0x0007, &v, 0x84},
+               {0x0010, &v, 0x04}};
+  for (const Case& c : cases) {
+    ASSERT_EQ(local_GetConstCheckType(c.id, c.value, &kind), 1);
+    EXPECT_EQ(kind, c.kind) << std::hex << c.id;
+  }
+  EXPECT_EQ(local_GetConstCheckType(0, &v, &kind), 0);
+}
+
+// Copies with a range in the device description.
+class SetDevCopiesTest : public SetDevTest {
+ protected:
+  void SetUp() override {
+    sourceEdits = {
+        {"# ---- Options of printer-data settings",
+         "record 4 0x000C\n  name \"Copies\"\n  option_field 4\n  default 1\n  items [24, 25]\nend\n"
+         "record 14 24\n  name \"1\"\n  value 2:1\nend\nrecord 14 25\n  name \"99\"\n  value 2:99\nend\n"
+         "# ---- Options of printer-data settings"},
+    };
+    SetDevTest::SetUp();
+  }
+};
+
+TEST_F(SetDevCopiesTest, OutOfTheRangeShowsTheRangeBox) {
+  const SHORT copies = 150;
+  std::vector<WORD> changed;
+  EXPECT_EQ(Change(0x000C, 2, &copies, &changed), CNSTDEV_REFUSED);
+  const auto boxes = Boxes();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].text, u"Copies takes values from 1 to 99.");
+  const SHORT five = 5;
+  ASSERT_EQ(Change(0x000C, 2, &five, &changed), CNSTDEV_WRITTEN);
+  EXPECT_EQ(Get(0x000C, devmode), 5u);
+}
+
+}  // namespace
+
+#include "ui-framework/constraint/cnst_alldev.h"
+
+namespace {
+
+TEST_F(SetDevTest, TheAllConstraintsCheckHoldsItsTexts) {
+  UiComAllConstCheck* check = nullptr;
+  ASSERT_EQ(uiComAllConstCheckCreate(resources->module(), printer, finfo, devmode.data(), 0, printerData.data(), 0,
+                                     ALLCHECK_DEVMODE | ALLCHECK_POSTER, FALSE, -3, &unit, &check),
+            1);
+  EXPECT_EQ(check, nullptr);  // a consistent devmode: nothing to tell
+  Set(0x0010, devmode, 2);
+  Set(0x000D, devmode, 258);
+  ASSERT_EQ(uiComAllConstCheckCreate(resources->module(), printer, finfo, devmode.data(), 0, printerData.data(), 0,
+                                     ALLCHECK_DEVMODE, FALSE, -3, &unit, &check),
+            1);
+  ASSERT_NE(check, nullptr);
+  BOOL end = TRUE;
+  EXPECT_EQ(std::u16string(uiComAllConstCheckStrGet(check, 0, &end)), u"  Duplex: Off\n");
+  EXPECT_FALSE(end);
+  EXPECT_EQ(uiComAllConstCheckStrGet(check, 1, &end), nullptr);
+  EXPECT_EQ(uiComAllConstCheckStrGet(check, 2, &end), nullptr);
+  EXPECT_TRUE(end);
+  EXPECT_EQ(Get(0x0010, devmode), 1u);
+  EXPECT_EQ(uiComAllConstCheckDestroy(&check), 1);
+  EXPECT_EQ(check, nullptr);
+}
+
+TEST_F(SetDevTest, MarginsAgainstTheImageableArea) {
+  const CnstContext ctx{finfo, devmode.data(), printerData.data()};
+  const LONG reach[4] = {1000, 0, 1100, 0};
+  const LONG fit[4] = {1000, 0, 1099, 0};
+  Set(0x0007, devmode, 1);  // portrait: margins 0 and 2 lie across the width
+  EXPECT_EQ(local_Const_CheckImageableArea(printer, &ctx, 9, 0, reach, nullptr, 0), -1);  // 2100 <= 2100
+  EXPECT_EQ(local_Const_CheckImageableArea(printer, &ctx, 9, 0, fit, nullptr, 0), 1);
+  // In landscape the same margins lie across the length.
+  Set(0x0007, devmode, 2);
+  EXPECT_EQ(local_Const_CheckImageableArea(printer, &ctx, 9, 0, reach, nullptr, 0), 1);
+  EXPECT_EQ(local_Const_CheckImageableArea(printer, &ctx, 9, 4, reach, nullptr, 0), 0);
+}
+
+}  // namespace
