@@ -289,7 +289,9 @@ DWORD cnst_TypeWriteSize(WORD type, const void* value) {
   return TypeWidth(type);
 }
 
-WORD cnstUtil_CompareSignedValue(BYTE op, LONG current, LONG reference) {
+namespace {
+template <typename T>
+WORD local_CompareByOperator(BYTE op, T current, T reference) {
   switch (op) {
     case 0:
     case 1:
@@ -306,23 +308,14 @@ WORD cnstUtil_CompareSignedValue(BYTE op, LONG current, LONG reference) {
     default: return CNST_BAD_OPERATOR;
   }
 }
+}  // namespace
+
+WORD cnstUtil_CompareSignedValue(BYTE op, LONG current, LONG reference) {
+  return local_CompareByOperator(op, current, reference);
+}
 
 WORD cnstUtil_CompareUnSignedValue(BYTE op, DWORD current, DWORD reference) {
-  switch (op) {
-    case 0:
-    case 1:
-    case 7:
-    case 8:
-    case 10:
-    case 11:
-    case 12: return current == reference ? CNST_HOLDS : CNST_FALSE;
-    case 2: return current != reference ? CNST_HOLDS : CNST_FALSE;
-    case 3: return current < reference ? CNST_HOLDS : CNST_FALSE;
-    case 4: return current <= reference ? CNST_HOLDS : CNST_FALSE;
-    case 5: return current > reference ? CNST_HOLDS : CNST_FALSE;
-    case 6: return current >= reference ? CNST_HOLDS : CNST_FALSE;
-    default: return CNST_BAD_OPERATOR;
-  }
+  return local_CompareByOperator(op, current, reference);
 }
 
 WORD cnstUtil_CompareDevmodeValue(BYTE op, WORD currentType, const void* current, WORD referenceType,

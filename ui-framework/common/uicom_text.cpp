@@ -25,11 +25,7 @@ constexpr int kNone = -3;
 UINT local_InputCodePage() { return GetValidCodePage(0); }
 
 bool local_LoadString(UINT id, std::u16string* out, int capacity = 1024) {
-  std::vector<WCHAR> buf(static_cast<std::size_t>(capacity) + 1, 0);
-  const int n = LoadStringW(resource_get_hInstance(), id, buf.data(), capacity + 1);
-  if (n <= 0) return false;
-  out->assign(buf.data(), static_cast<std::size_t>(n));
-  return true;
+  return uiCom_LoadString(resource_get_hInstance(), id, out, capacity);
 }
 
 WCHAR* local_NewText(const std::u16string& text) {
@@ -125,24 +121,36 @@ BYTE local_CharOf(UINT id) {
 
 // ---- Messages ---------------------------------------------------------------------------
 
-int uiMakeMsg(WCHAR** text, int size, UINT stringId, ...) {
+bool uiCom_LoadString(HINSTANCE module, UINT id, std::u16string* out, int capacity) {
+  std::vector<WCHAR> buf(static_cast<std::size_t>(capacity) + 1, 0);
+  const int n = LoadStringW(module, id, buf.data(), capacity + 1);
+  if (n <= 0) return false;
+  out->assign(buf.data(), static_cast<std::size_t>(n));
+  return true;
+}
+
+int uiMakeMsgV(HINSTANCE module, WCHAR** text, int size, UINT stringId, va_list args) {
   if (text == nullptr) return 0;
   *text = nullptr;
-  if (size <= 0) size = 256;
   std::u16string format;
-  if (!local_LoadString(stringId, &format)) return 0;
+  if (!uiCom_LoadString(module, stringId, &format)) return 0;
   // Formatted with room to spare, so that a text too long for the caller's size is seen, not cut.
   std::vector<WCHAR> wide(static_cast<std::size_t>(size) + 4096, 0);
-  va_list args;
-  va_start(args, stringId);
   const int n = OrderedVSprintf(wide.data(), static_cast<int>(wide.size()), format.c_str(), args);
-  va_end(args);
   if (n + 1 >= size) return 0;
   auto* block = static_cast<WCHAR*>(GlobalAlloc(GPTR, static_cast<SIZE_T>(size) * sizeof(WCHAR)));
   if (block == nullptr) return 0;
   std::memcpy(block, wide.data(), static_cast<std::size_t>(n) * sizeof(WCHAR));
   *text = block;
   return 1;
+}
+
+int uiMakeMsg(WCHAR** text, int size, UINT stringId, ...) {
+  va_list args;
+  va_start(args, stringId);
+  const int rc = uiMakeMsgV(resource_get_hInstance(), text, size <= 0 ? 256 : size, stringId, args);
+  va_end(args);
+  return rc;
 }
 
 int uiMsgWindow(HWND owner, int captionId, LPCWSTR caption, UINT style, int textId, LPCWSTR text) {

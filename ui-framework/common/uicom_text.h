@@ -6,6 +6,9 @@
 // is a new block (GlobalFree) unless said otherwise.
 #pragma once
 
+#include <cstdarg>
+#include <string>
+
 #include "platform/base/wintypes.h"
 
 // ---- Messages ------------------------------------------------------------------------
@@ -14,6 +17,10 @@
 // (OrderedVSprintf) into a new block of `size` characters (0: 256). 1, or 0
 // (no block) when the string is missing or the text fills the buffer.
 int uiMakeMsg(WCHAR** text, int size, UINT stringId, ...);
+// The same over any resource module and an argument list.
+int uiMakeMsgV(HINSTANCE module, WCHAR** text, int size, UINT stringId, va_list args);
+// A numbered string of the module (at most `capacity` characters); false when missing.
+bool uiCom_LoadString(HINSTANCE module, UINT id, std::u16string* out, int capacity = 1024);
 // Shows a message box: caption and text from strings (-3: the given texts).
 // MessageBoxW's result, or -1 when a string cannot be loaded or there is no text.
 int uiMsgWindow(HWND owner, int captionId, LPCWSTR caption, UINT style, int textId, LPCWSTR text);

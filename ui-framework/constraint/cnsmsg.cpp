@@ -19,6 +19,7 @@
 #include "platform/base/unicode.h"
 #include "platform/system/msgbox.h"
 #include "platform/system/resource.h"
+#include "ui-framework/common/uicom_text.h"
 
 namespace {
 
@@ -39,11 +40,7 @@ bool local_In(const WORD (&list)[N], WORD id) {
 }
 
 bool local_String(HINSTANCE module, UINT id, std::u16string* out) {
-  WCHAR buf[CNSMSG_SIZE + 1] = {};
-  const int n = LoadStringW(module, id, buf, CNSMSG_SIZE + 1);
-  if (n <= 0) return false;
-  out->assign(buf, static_cast<std::size_t>(n));
-  return true;
+  return uiCom_LoadString(module, id, out, CNSMSG_SIZE);
 }
 
 // A formatted string as a std::u16string; false when missing or too long.
@@ -83,11 +80,17 @@ int local_Box(HWND owner, HINSTANCE module, const WCHAR* text, UINT style) {
   return MessageBoxW(owner, text, caption.c_str(), style);
 }
 
-// The value a setting's reference carries, as the DDD name functions take it.
-const void* local_NameValue(WORD id, const void* value, DWORD_PTR* scratch) {
-  (void)id;
+// The value a setting's reference carries, as the DDD name functions take it:
+// a number widened from its type's bytes, a text as itself.
+const void* local_NameValue(WORD type, const void* value, DWORD_PTR* scratch) {
   *scratch = 0;
-  std::memcpy(scratch, value, 4);
+  if (type == 6) {
+    const WCHAR* text = nullptr;
+    std::memcpy(&text, value, sizeof text);
+    return text;
+  }
+  const std::size_t width = type == 8 ? 1 : (type == 1 || type == 4 || type == 5 || type == 10) ? 4 : 2;
+  std::memcpy(scratch, value, width);
   return scratch;
 }
 
@@ -179,23 +182,11 @@ bool local_SatisfiedGroups(const CnstContext* ctx, const CnstSetting* setting, c
 }  // namespace
 
 int CnsMkMsg_MakeMsg(HINSTANCE module, WCHAR** text, int size, UINT stringId, ...) {
-  if (text == nullptr) return 0;
-  *text = nullptr;
-  if (size <= 0) size = CNSMSG_SIZE;
-  std::u16string format;
-  if (!local_String(module, stringId, &format)) return 0;
-  // Formatted with room to spare, so that a text too long for the caller's size is seen, not cut.
-  std::vector<WCHAR> wide(static_cast<std::size_t>(size) + 4096, 0);
   va_list args;
   va_start(args, stringId);
-  const int n = OrderedVSprintf(wide.data(), static_cast<int>(wide.size()), format.c_str(), args);
+  const int rc = uiMakeMsgV(module, text, size <= 0 ? CNSMSG_SIZE : size, stringId, args);
   va_end(args);
-  if (n + 1 >= size) return 0;
-  auto* block = static_cast<WCHAR*>(GlobalAlloc(GPTR, static_cast<SIZE_T>(size) * sizeof(WCHAR)));
-  if (block == nullptr) return 0;
-  std::memcpy(block, wide.data(), static_cast<std::size_t>(n) * sizeof(WCHAR));
-  *text = block;
-  return 1;
+  return rc;
 }
 
 int cnstUtil_ValueToString(BOOL wholeOnly, WCHAR** text, DWORD divisor, WORD type, const void* value) {
@@ -282,7 +273,7 @@ int CnsMkMsg_MakeFunctionItemName(BOOL sizeFlag, HINSTANCE module, const CnstCon
         name = s;
       }
     } else {
-      if (!local_HasName(ctx, id, local_NameValue(id, value, &scratch), &name)) return 0;
+      if (!local_HasName(ctx, id, local_NameValue(type, value, &scratch), &name)) return 0;
       local_CutAtLineEnd(&name);
       if (sizeFlag && ((id == 0x000D && w16 != 15) || (id == 0x0109 && w16 != 0x0102) || id == 0x0185))
         name += local_MakeBinSizeString(module, ctx->finfo, 5, w16);

@@ -26,13 +26,7 @@ WCHAR* local_Block(const std::u16string& text, std::size_t minChars = 0) {
   return out;
 }
 
-bool local_String(HINSTANCE module, UINT id, std::u16string* out) {
-  WCHAR buf[257] = {};
-  const int n = LoadStringW(module, id, buf, 257);
-  if (n <= 0) return false;
-  out->assign(buf, static_cast<std::size_t>(n));
-  return true;
-}
+bool local_String(HINSTANCE module, UINT id, std::u16string* out) { return uiCom_LoadString(module, id, out, 256); }
 
 int local_Orientation(const CnstContext* ctx) {
   WORD type = 0;

@@ -15,6 +15,7 @@
 #include "platform/base/unicode.h"
 #include "platform/system/msgbox.h"
 #include "platform/system/resource.h"
+#include "ui-framework/common/uicom_text.h"
 #include "ui-framework/common/uicom_units.h"
 
 namespace {
@@ -74,13 +75,7 @@ WCHAR* local_Dup(const std::u16string& s) {
   return out;
 }
 
-bool local_String(HINSTANCE module, UINT id, std::u16string* out) {
-  WCHAR buf[257] = {};
-  const int n = LoadStringW(module, id, buf, 257);
-  if (n <= 0) return false;
-  out->assign(buf, static_cast<std::size_t>(n));
-  return true;
-}
+bool local_String(HINSTANCE module, UINT id, std::u16string* out) { return uiCom_LoadString(module, id, out, 256); }
 
 // 3 the candidate equals the stored value, 0 it differs, 1 failure.
 WORD local_IsValueChange(const CnstContext* ctx, const CnstSetting* setting) {
