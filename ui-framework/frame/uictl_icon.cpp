@@ -4,16 +4,18 @@
 
 namespace {
 
-// Keep data 2 holds the icon pictures by resource ID; the controls' previous
-// window procedures sit beside them under keys of their own.
+// The controls' previous window procedures are control data (keep list 0):
+// the picture lists (1, 2) are emptied at every deactivation, while the
+// subclass stays until Apply or Cancel.
 constexpr DWORD kProcKey = 0x40000000;
+constexpr int kProcList = 0;
 
 WNDPROC local_Previous(HWND control) {
   HWND dialog = GetParent(control);
   LParamTbl* t = uiTabGetUiLParamTblPtr(dialog);
-  if (t == nullptr || t->keep[2] == nullptr) return nullptr;
+  if (t == nullptr || t->keep[kProcList] == nullptr) return nullptr;
   return reinterpret_cast<WNDPROC>(uiComChainListSearch(
-      t->keep[2], kProcKey | static_cast<DWORD>(GetDlgCtrlID(control)), uiFrame_WindowKey(dialog)));
+      t->keep[kProcList], kProcKey | static_cast<DWORD>(GetDlgCtrlID(control)), uiFrame_WindowKey(dialog)));
 }
 
 const UiIdTbl* local_Record(HWND dialog, int ctlId) {
@@ -72,7 +74,9 @@ void local_Update(MsgInfo* info, const UiIdTbl* record, const UiIconTable* table
 void local_Init(MsgInfo* info, const UiIdTbl* record, const UiIconTable* table) {
   HWND control = uiFrame_Item(info->dlg, record);
   const DWORD key = kProcKey | static_cast<DWORD>(record->ctlId);
-  if (control == nullptr || uiTabGetCtlKeepDataX(info, 2, key) != nullptr) return;
+  if (control == nullptr || uiTabGetCtlKeepDataX(info, kProcList, key) != nullptr) return;
+  // Never subclass twice: the saved procedure would be this one.
+  if (GetWindowLongPtrW(control, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&uiIconSelectDispProc)) return;
   RECT w{}, c{};
   GetWindowRect(control, &w);
   GetClientRect(control, &c);
@@ -83,17 +87,17 @@ void local_Init(MsgInfo* info, const UiIdTbl* record, const UiIconTable* table) 
   if (table == nullptr || table->mode != 1) return;
   const LONG_PTR previous =
       SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&uiIconSelectDispProc));
-  if (previous != 0 && uiTabAddCtlKeepDataX(info, 2, key, reinterpret_cast<void*>(previous)) != TRUE)
+  if (previous != 0 && uiTabAddCtlKeepDataX(info, kProcList, key, reinterpret_cast<void*>(previous)) != TRUE)
     SetWindowLongPtrW(control, GWLP_WNDPROC, previous);
 }
 
 void local_End(MsgInfo* info, const UiIdTbl* record) {
   HWND control = uiFrame_Item(info->dlg, record);
   const DWORD key = kProcKey | static_cast<DWORD>(record->ctlId);
-  void* previous = uiTabGetCtlKeepDataX(info, 2, key);
+  void* previous = uiTabGetCtlKeepDataX(info, kProcList, key);
   if (previous == nullptr) return;
   if (control != nullptr) SetWindowLongPtrW(control, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous));
-  uiTabDelCtlKeepDataX(info, 2, key);
+  uiTabDelCtlKeepDataX(info, kProcList, key);
 }
 
 }  // namespace

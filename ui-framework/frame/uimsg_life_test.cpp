@@ -2,6 +2,8 @@
 // results that reach the sheet through DWL_MSGRESULT, the marking tool's check
 // at Apply and a page that an invalid entry keeps.
 #include "core/settings/ddm_value.h"
+#include "core/settings/qzlib_settings.h"
+#include "platform/base/unicode.h"
 #include "core/testing/outside_standins.h"
 #include "ui-framework/testing/sheet_fixture.h"
 
@@ -31,6 +33,9 @@ TEST_F(Sheet, OkCopiesTheSettingsBackAndReportsOk) {
         ASSERT_TRUE(s.tab(2));
         ASSERT_TRUE(s.tab(0));
         EXPECT_EQ(s.selection(ZK_TS_PAPERSIZE), 1);
+        // The icon control is subclassed once however often its page comes back:
+        // a paint reaches the static's own procedure.
+        SendMessageW(s.item(ZK_TS_PAPERICON), WM_PAINT, 0, 0);
         EXPECT_TRUE(s.ok());
       },
       &result);
@@ -86,7 +91,7 @@ TEST_F(Sheet, AnInvalidEntryKeepsThePage) {
     ASSERT_TRUE(s.retype(ZK_TS_COPIES, u"12a"));
     // The number reaches the write path as one above the maximum; the range box refuses it.
     zkAnswerBox(IDOK);
-    EXPECT_TRUE(s.tab(1));
+    EXPECT_FALSE(s.tab(1));
     zk_pump();
     EXPECT_EQ(s.current(), 0);
     EXPECT_EQ(s.value(0x000C), 1u);
@@ -101,6 +106,10 @@ TEST_F(Sheet, AMarkingToolRefusalKeepsThePageAndAFailureDropsTheMarking) {
   std::string error;
   ASSERT_TRUE(zk_test_install_marking("zkorbtool", {"ZK C5500 Colour"}, &error)) << error;
   Set({"0x053B=1"});
+  // The tool asks for the paper size and finds a conflict.
+  WORD paperDma = 0;
+  ASSERT_TRUE(qzLib_ConvertFuncIDtoDmaID(0x0008, &paperDma));
+  zk_test_marking_switch(u"IDs", utf8_to_u16(std::to_string(paperDma)));
   zk_test_marking_switch(u"Conflict", 1);
   Run([&](ZkSheetDriver& s) {
     ASSERT_TRUE(s.select(ZK_TS_PAPERSIZE, 1));
@@ -110,6 +119,7 @@ TEST_F(Sheet, AMarkingToolRefusalKeepsThePageAndAFailureDropsTheMarking) {
     EXPECT_EQ(Get(devmode, printerData, 0x0008), 9u) << "nothing was applied";
     zk_test_marking_switch(u"Conflict", 0);
     zk_test_marking_switch(u"Refuse", u"QZORB_CheckConflict");
+    zkAnswerBox(IDOK);  // the tool's failure: its changes are discarded
     EXPECT_TRUE(s.ok());
   });
   EXPECT_EQ(Get(devmode, printerData, 0x0008), 8u);
