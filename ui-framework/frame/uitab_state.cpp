@@ -184,14 +184,13 @@ BOOL uiTabFreeAllDataTbl(MsgInfo* info, const UiIdTbl* records, int count) {
     for (int r = 0; r < count; ++r) {
       CtlDspDataState* s = uiFrame_State(info->dlg, &records[r]);
       if (s == nullptr) continue;
-      for (UiComChainNode *n = st->ctlState->head, *prev = nullptr; n != nullptr; prev = n, n = n->next) {
+      // Records may share a control ID: the node is found by its data and
+      // removed by its index (the head is the newest, count - 1).
+      DWORD index = static_cast<DWORD>(st->ctlState->count);
+      for (UiComChainNode* n = st->ctlState->head; n != nullptr; n = n->next) {
+        --index;
         if (n->data != s) continue;
-        if (prev == nullptr)
-          st->ctlState->head = n->next;
-        else
-          prev->next = n->next;
-        --st->ctlState->count;
-        GlobalFree(n);
+        uiComChainListDeleteByIndex(st->ctlState, index);
         break;
       }
       local_FreeState(s);
