@@ -1,0 +1,107 @@
+// print-host printing the sample documents through the older build's own
+// libraries (kernel-mode renderer and spooler-side generator) on a printer of
+// the sample model: the renderer's job is a record stream kvt-dump reads
+// whole, the generator's a ZEKOR job zekor-dump decodes.
+#include "platform/spooler/spooler.h"
+#include "platform/testing/temp_sysroot.h"
+#include "tools/kvt-dump/kvt_decode.h"
+#include "tools/zekor-dump/zekor_decode.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+std::string build_dir() { return std::getenv("ZK_BUILD_DIR"); }
+
+struct Output {
+  int status;
+  std::string text;
+};
+
+Output run(const std::string& args) {
+  std::string cmd = build_dir() + "/bin/print-host " + args + " 2>&1";
+  Output out{-1, {}};
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf;
+  std::size_t n;
+  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.text.append(buf.data(), n);
+  int status = pclose(p);
+  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return out;
+}
+
+constexpr char16_t kPrinter[] = u"Older Printer";
+
+std::vector<BYTE> job_bytes(DWORD id) {
+  std::vector<BYTE> b;
+  EXPECT_TRUE(zk_spl_job_bytes(kPrinter, id, &b)) << id;
+  return b;
+}
+
+// The first word of every listing line.
+std::multiset<std::string> heads(const std::string& listing) {
+  std::multiset<std::string> out;
+  std::istringstream in(listing);
+  std::string line;
+  while (std::getline(in, line)) out.insert(line.substr(0, line.find(' ')));
+  return out;
+}
+
+// The document lines print-host names as refused.
+std::set<int> refused_lines(const std::string& text) {
+  std::set<int> out;
+  static const std::regex kLine("print-host: line ([0-9]+): ");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), kLine); it != std::sregex_iterator(); ++it)
+    out.insert(std::stoi((*it)[1].str()));
+  return out;
+}
+}  // namespace
+
+TEST(OlderBuild, SampleDocumentsPrintThroughTheRendererAndTheGenerator) {
+  TempSysroot root;
+  const std::string args = " --printer \"Older Printer\" --install " + build_dir() + "/testdata/models/sample" +
+                           " --build older " + build_dir() + "/testdata/docs/";
+  DWORD next = 1;
+  for (const char* doc : {"shapes.txt", "text.txt", "images.txt", "pages.txt"}) {
+    SCOPED_TRACE(doc);
+    const Output out = run(args + doc);
+    ASSERT_EQ(out.text.find("printing failed"), std::string::npos) << out.text;
+    for (DWORD id : {next, next + 1})
+      EXPECT_NE(out.text.find("job " + std::to_string(id) + " "), std::string::npos) << out.text;
+    EXPECT_EQ(out.text.find("job " + std::to_string(next + 2) + " "), std::string::npos) << out.text;
+
+    const KvtDumpResult records = kvtDump_parse(job_bytes(next));
+    EXPECT_TRUE(records.ok) << records.error << "\n" << kvtDump_listing(records, true);
+    std::string zekor;
+    ZekorDumpError error;
+    EXPECT_EQ(zekorDump_job(job_bytes(next + 1), {}, &zekor, &error), 0) << error.message << "\n" << zekor;
+    EXPECT_EQ(zekor.rfind("JCL ", 0), 0u) << zekor;
+    EXPECT_NE(zekor.find("\nHEADER %QZKVT-"), std::string::npos) << zekor;
+    EXPECT_NE(zekor.find("\nEB\nTRAILER "), std::string::npos) << zekor;
+
+    if (std::string(doc) == "shapes.txt") {
+      // Only the two hatch-brush lines are refused; every other shape arrives.
+      for (int line : refused_lines(out.text)) EXPECT_TRUE(line == 13 || line == 24) << out.text;
+      const std::multiset<std::string> h = heads(zekor);
+      EXPECT_EQ(h.count("Cg"), 2u) << zekor;  // the filled and the stroked rectangle
+      EXPECT_EQ(h.count("Bu"), 1u) << zekor;  // the dashed curve
+      EXPECT_EQ(h.count("Cc"), 1u) << zekor;  // the clipped ellipse
+      EXPECT_EQ(h.count("BD"), 3u) << zekor;  // the curve, the star and the last line
+      EXPECT_NE(zekor.find("\nAh style=6 "), std::string::npos) << zekor;
+      EXPECT_EQ(h.count("Ec"), 1u) << zekor;
+    }
+    if (std::string(doc) == "pages.txt") {
+      EXPECT_EQ(heads(zekor).count("Ec"), 3u) << zekor;  // a page start for each of its pages
+    }
+    next += 2;
+  }
+}
