@@ -3,6 +3,7 @@
 #include "platform/spooler/spooler.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
+#include "tools/print-host/tests/run_print_host.h"
 
 #include <gtest/gtest.h>
 
@@ -12,23 +13,8 @@
 #include <string>
 
 namespace {
-struct Output {
-  int status;
-  std::string text;
-};
-
-Output run(const std::string& args) {
-  std::string cmd = std::string(std::getenv("ZK_BUILD_DIR")) + "/bin/print-host " + args + " 2>&1";
-  Output out{-1, {}};
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  std::size_t n;
-  while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0) out.text.append(buf.data(), n);
-  int status = pclose(p);
-  out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
-}
+using Output = PrintHostOutput;
+Output run(const std::string& args) { return run_print_host(args); }
 
 std::string doc(const char* name) { return std::string(std::getenv("ZK_BUILD_DIR")) + "/testdata/docs/" + name; }
 
