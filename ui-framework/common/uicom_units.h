@@ -8,6 +8,13 @@
 
 struct Finfo;
 
+// How the sheet shows lengths: in inches (else millimetres), and inches with
+// one decimal instead of two.
+struct UiPaperSizeUnit {
+  DWORD inches = 0;
+  DWORD oneDecimal = 0;
+};
+
 // 0.1 mm to 0.01 inch; the binding margins 0x010C, 0x010D and 0x0144 stay
 // within -19..19.
 LONG uiMMToInchByDdmId(LONG tenthsMM, WORD id);
@@ -27,7 +34,7 @@ int uiCalcSetData(int direction, WORD id, WORD type, const void* in, void* out);
 int uiCom_SetRectValue(LONG* rect, int index, LONG a, LONG b, LONG c, LONG d);
 int uiCom_GetRectValue(const LONG* rect, int index, LONG* a, LONG* b, LONG* c, LONG* d);
 
-// 2 colour model, 1 monochrome, -1 when the model cannot be asked.
+// 2 monochrome model, 1 colour model, -1 when the model cannot be asked.
 int uiCom_CheckPrinterSupportColor(Finfo* finfo);
 // 1 the sheet shows grey, 2 colour, -1 failure.
 int uiCom_IsUiGray(const BYTE* devmode, Finfo* finfo);
