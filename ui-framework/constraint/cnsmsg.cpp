@@ -131,7 +131,7 @@ std::u16string local_MakeUserDefPaperSizeString(HINSTANCE module, const CnstCont
   auto inch = [&](WORD v) {
     LONG x = qzlib_MMToInch(v);
     char buf[32];
-    if (unit->coarse) std::snprintf(buf, sizeof buf, "%ld.%ld", static_cast<long>(x / 100), static_cast<long>((x % 100) / 10));
+    if (unit->oneDecimal) std::snprintf(buf, sizeof buf, "%ld.%ld", static_cast<long>(x / 100), static_cast<long>((x % 100) / 10));
     else std::snprintf(buf, sizeof buf, "%ld.%02ld", static_cast<long>(x / 100), static_cast<long>(x % 100));
     return std::u16string(buf, buf + std::strlen(buf));
   };

@@ -10,12 +10,10 @@
 
 #include "core/constraint/cnst_engine.h"
 #include "platform/base/wintypes.h"
+#include "ui-framework/common/uicom_units.h"
 
-// The sheet's length unit: lengths in inches, and inches with one decimal.
-struct CnsUnitInfo {
-  DWORD inches = 0;
-  DWORD coarse = 0;
-};
+// The sheet's length unit (ui-framework/common/uicom_units.h).
+using CnsUnitInfo = UiPaperSizeUnit;
 
 inline constexpr int CNSMSG_SIZE = 1024;
 

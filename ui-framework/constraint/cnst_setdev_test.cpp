@@ -1,4 +1,5 @@
 #include "ui-framework/constraint/cnst_setdev.h"
+#include "ui-framework/constraint/cnst_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -227,6 +228,77 @@ TEST_F(SetDevTest, MarginsAgainstTheImageableArea) {
   Set(0x0007, devmode, 2);
   EXPECT_EQ(local_Const_CheckImageableArea(printer, &ctx, 9, 0, reach, nullptr, 0), 1);
   EXPECT_EQ(local_Const_CheckImageableArea(printer, &ctx, 9, 4, reach, nullptr, 0), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A page of a sheet: a window with the dialog slots holding its page table.
+class SheetPageTest : public SetDevTest {
+ protected:
+  void SetUp() override {
+    SetDevTest::SetUp();
+    ui.printer = printer;
+    ui.finfo = finfo;
+    ASSERT_TRUE(uiSetDat_AllocSettingData(&settings));
+    table = uiLParamMakeLParamTbl(nullptr, &ui, &settings, nullptr);
+    ASSERT_NE(table, nullptr);
+    WNDCLASSW pageClass{};
+    pageClass.lpfnWndProc = DefWindowProcW;
+    pageClass.cbWndExtra = DLGWINDOWEXTRA;
+    pageClass.lpszClassName = u"ZkTestSheetPage";
+    RegisterClassW(&pageClass);
+    page = CreateWindowExW(0, u"ZkTestSheetPage", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(page, nullptr);
+    SetWindowLongPtrW(page, DWL_USER, reinterpret_cast<LONG_PTR>(table));
+  }
+  void TearDown() override {
+    if (page != nullptr) DestroyWindow(page);
+    uiLParamDeleteLParamTbl(&table);
+    uiSetDat_FreeSettingData(&settings);
+    SetDevTest::TearDown();
+  }
+  UiData ui{};
+  SettingData settings{};
+  LParamTbl* table = nullptr;
+  HWND page = nullptr;
+};
+
+TEST_F(SheetPageTest, TheChangeConfirmationTakesItsUnitFromTheOwnersSheet) {
+  const WORD changed[] = {0x0184, 0};
+  zk_msgbox_script({IDCANCEL});
+  EXPECT_EQ(const_ShowChengeDevmodeConfirm(page, finfo, devmode.data(), printerData.data(), changed, 1), 8);
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].type, 0x41u);
+  zk_msgbox_clear();
+  zk_msgbox_script({IDOK});
+  EXPECT_EQ(const_ShowChengeDevmodeConfirm(page, finfo, devmode.data(), printerData.data(), changed, 1), 0);
+  // No sheet behind the owner, no list, or a count of 0: failure without a box.
+  zk_msgbox_clear();
+  EXPECT_EQ(const_ShowChengeDevmodeConfirm(GetDesktopWindow(), finfo, devmode.data(), printerData.data(), changed, 1),
+            1);
+  EXPECT_EQ(const_ShowChengeDevmodeConfirm(page, finfo, devmode.data(), printerData.data(), changed, 0), 1);
+  EXPECT_EQ(const_ShowChengeDevmodeConfirm(page, nullptr, devmode.data(), printerData.data(), changed, 1), 1);
+  EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(SheetPageTest, TheChangedSettingProcedureOfAPageAsksWithTheSheetsUnit) {
+  Set(0x0184, devmode, 2);
+  cnstUtil_ClearConstInfo(data);
+  const WORD duplex = 3;
+  ASSERT_EQ(const_UpdateConstDataX(0, printer, finfo, devmode.data(), printerData.data(), nullptr, 0x0010, 2, &duplex,
+                                   data, nullptr, 0),
+            0);
+  zk_msgbox_script({IDOK});
+  WORD* list = nullptr;
+  EXPECT_EQ(const_CheckCnst_CnfmMsg_SetDev(page, printer, 0, finfo, devmode.data(), printerData.data(), 0x0010, 2,
+                                           &duplex, &list, data),
+            CNSTDEV_WRITTEN);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list[0], 0x0010);
+  GlobalFree(list);
+  EXPECT_EQ(Boxes().size(), 1u);
 }
 
 }  // namespace
