@@ -103,6 +103,32 @@ constexpr DmaNarrowItem kNarrowFaxAddress[] = {
     {0, 0, 0, 0, 0},
 };
 
+// ---- Layout checks ---------------------------------------------------------------------
+
+constexpr DWORD rowSize(const DdmItem& row) { return row.capacity; }
+constexpr DWORD rowSize(const DmaNarrowItem& row) { return row.size; }
+constexpr DWORD rowSize(const CurUserField& row) { return row.size; }
+
+// A list's fields follow each other without overlapping from `first` on, stay
+// within `limit`, and the last one ends at `end` (0: anywhere).
+
+template <typename Row, std::size_t N>
+constexpr bool fieldsTile(const Row (&rows)[N], DWORD first, DWORD end, DWORD limit) {
+  DWORD at = first;
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    const DWORD offset = rows[i].offset;
+    if (offset < at || rowSize(rows[i]) == 0) return false;
+    at = offset + rowSize(rows[i]);
+  }
+  return at <= limit && (end == 0 || at == end) && rowSize(rows[N - 1]) == 0;
+}
+static_assert(fieldsTile(kWideStamp, 0, STAMP_RECORD_BYTES, STAMP_RECORD_BYTES));
+static_assert(fieldsTile(kWideSender, 0, kWideSenderBytes, kWideSenderBytes));
+static_assert(fieldsTile(kWideFaxAddress, 0, FAX_ENTRY_BYTES, FAX_ENTRY_BYTES));
+static_assert(fieldsTile(kNarrowStamp, 0, kNarrowStampBytes, kNarrowStampBytes));
+static_assert(fieldsTile(kNarrowSender, 0, kNarrowSenderBytes, kNarrowSenderBytes));
+static_assert(fieldsTile(kNarrowFaxAddress, 0, kNarrowFaxAddressBytes, kNarrowFaxAddressBytes));
+
 // ---- 8-bit user-setting block ---------------------------------------------------------
 
 constexpr DWORD kNarrowUserBytes = 499;
@@ -127,6 +153,17 @@ constexpr CurUserField kNarrowUserPrn[] = {{0x141E, DDM_TYPE_STRING, 224, 33},
 constexpr CurUserField kNarrowUserPopup[] = {{0x1436, DDM_TYPE_STRING, 374, 33}, {0x1437, DDM_TYPE_STRING, 407, 17},
                                              {0x1438, DDM_TYPE_STRING, 424, 33}, {0x1440, DDM_TYPE_STRING, 457, 25},
                                              {0x1441, DDM_TYPE_STRING, 482, 17}, {0, 0, 0, 0}};
+
+// The header words, the driver name and the parts word, then the three lists
+// in their order, the last one ending the block.
+constexpr DWORD kNarrowDriverNameAt = 8;
+constexpr DWORD kNarrowDriverNameBytes = 32;
+constexpr DWORD kNarrowPartsAt = 40;
+static_assert(fieldsTile(kNarrowUserHeader, 2, kNarrowDriverNameAt, kNarrowDriverNameAt));
+static_assert(kNarrowDriverNameAt + kNarrowDriverNameBytes == kNarrowPartsAt);
+static_assert(fieldsTile(kNarrowUserDoc, kNarrowPartsAt + 2, 0, kNarrowUserPrn[0].offset));
+static_assert(fieldsTile(kNarrowUserPrn, kNarrowUserPrn[0].offset, 0, kNarrowUserPopup[0].offset));
+static_assert(fieldsTile(kNarrowUserPopup, kNarrowUserPopup[0].offset, kNarrowUserBytes, kNarrowUserBytes));
 
 // Byte moves of the older 8-bit blocks: {old offset, new offset, bytes}.
 struct Move {
@@ -182,6 +219,20 @@ BOOL upgradeNarrowUserBlock(const BYTE* stored, DWORD storedSize, BYTE* block, B
   }
   return TRUE;
 }
+
+// The 8-bit margin record, fax header and document-properties heads.
+constexpr DmaMarginLayout kNarrowMargin = {18, 0, 2};
+static_assert(kNarrowMargin.marginsAt + 4 * sizeof(DWORD) == kNarrowMargin.size &&
+              kNarrowMargin.idAt + sizeof(WORD) <= kNarrowMargin.marginsAt);
+constexpr DmaFaxHeaderLayout kNarrowFaxHeader = {722, 8, 8, 10, 41, 51, 671};
+static_assert(kNarrowFaxHeader.countAt == kNarrowFaxHeader.tagBytes &&
+              kNarrowFaxHeader.text1At == kNarrowFaxHeader.countAt + 2 &&
+              kNarrowFaxHeader.text2At == kNarrowFaxHeader.text1At + kNarrowFaxHeader.text1Size &&
+              kNarrowFaxHeader.text2At + kNarrowFaxHeader.text2Size == kNarrowFaxHeader.size);
+constexpr DmaDocPropLayout kNarrowDocProp = {16, 8, 12, 12, 8};
+static_assert(kNarrowDocProp.settingsLengthAt == kNarrowDocProp.versionAt + 4 &&
+              kNarrowDocProp.settingsLengthAt + 4 == kNarrowDocProp.settingsHead &&
+              kNarrowDocProp.markingLengthAt + 4 == kNarrowDocProp.markingHead);
 
 // ---- The builds -------------------------------------------------------------------------
 
@@ -252,13 +303,13 @@ const DmaBuild& buildNarrow() {
       {kNarrowStampBytes, kNarrowStamp, sizeof(DmaNarrowItem)},
       {kNarrowSenderBytes, kNarrowSender, sizeof(DmaNarrowItem)},
       {kNarrowFaxAddressBytes, kNarrowFaxAddress, sizeof(DmaNarrowItem)},
-      {18, 0, 2},
-      {722, 8, 8, 10, 41, 51, 671},
-      {16, 8, 12, 12, 8},
+      kNarrowMargin,
+      kNarrowFaxHeader,
+      kNarrowDocProp,
       {kNarrowUserBytes,
-       8,
-       32,
-       40,
+       kNarrowDriverNameAt,
+       kNarrowDriverNameBytes,
+       kNarrowPartsAt,
        {kNarrowUserHeader, kNarrowUserDoc, kNarrowUserPrn, kNarrowUserPopup},
        upgradeNarrowUserBlock},
   };
