@@ -411,6 +411,88 @@ TEST_P(DmaRecords, OlderUserBlocksUpgradeWithTheirFieldsInPlace) {
   EXPECT_EQ(h.printerData, kept);
 }
 
+// Where each setting of the version-4 block lay in versions 1, 2 and 3 (-1:
+// the version has no such field), in the wide and in the 8-bit layout.
+struct OldUserField {
+  WORD ddmId;
+  int wide[3];
+  int narrow[3];
+};
+constexpr OldUserField kOldUserFields[] = {
+    {0x1409, {164, 74, 74}, {86, 42, 42}},     {0x140A, {214, 124, 124}, {111, 67, 67}},
+    {0x141A, {224, 134, 134}, {116, 72, 72}},  {0x141B, {226, 136, 136}, {118, 74, 74}},
+    {0x1427, {-1, 394, 394}, {-1, 203, 203}},  {0x141E, {72, 430, 432}, {40, 222, 222}},
+    {0x141C, {138, 496, 498}, {73, 255, 255}}, {0x1429, {-1, 522, 524}, {-1, 268, 268}},
+    {0x142F, {-1, -1, 558}, {-1, -1, 285}},    {0x142D, {-1, -1, 624}, {-1, -1, 318}},
+    {0x1431, {-1, -1, 628}, {-1, -1, 319}},    {0x1433, {-1, -1, 632}, {-1, -1, 321}},
+    {0x1435, {-1, -1, 636}, {-1, -1, 323}},    {0x143A, {-1, -1, 640}, {-1, -1, 325}},
+    {0x143C, {-1, -1, 808}, {-1, -1, 410}},    {0x143E, {-1, -1, 858}, {-1, -1, 435}},
+    {0x143F, {-1, -1, 892}, {-1, -1, 452}},    {0x1436, {-1, -1, 642}, {-1, -1, 327}},
+    {0x1437, {-1, -1, 708}, {-1, -1, 360}},    {0x1438, {-1, -1, 742}, {-1, -1, 377}},
+    {0x1440, {-1, -1, 894}, {-1, -1, 453}},    {0x1441, {-1, -1, 944}, {-1, -1, 478}},
+};
+
+TEST_P(DmaRecords, EverySettingOfAnOlderUserBlockLandsInItsPlace) {
+  const bool narrow = b.charSize == 1;
+  const DWORD oldSizes[3] = {narrow ? 247u : 484u, narrow ? 285u : 556u, narrow ? 495u : 978u};
+  auto fieldOf = [&](WORD id) {
+    for (int list = 1; list < 4; ++list)
+      for (const CurUserField* f = b.user.lists[list]; f->ddmId != 0; ++f)
+        if (f->ddmId == id) return *f;
+    return CurUserField{};
+  };
+  std::size_t listed = 0;
+  for (int list = 1; list < 4; ++list)
+    for (const CurUserField* f = b.user.lists[list]; f->ddmId != 0; ++f) ++listed;
+  ASSERT_EQ(listed, std::size(kOldUserFields));
+
+  // With the upgrade flag set, versions 1 and 2 get accounting mode 7.
+  ASSERT_EQ(h.coreSet(0x142B, 1), DDM_OK);
+  for (int version = 1; version <= 3; ++version) {
+    SCOPED_TRACE(version);
+    std::vector<BYTE> block(oldSizes[version - 1], 0);
+    block[0] = static_cast<BYTE>(version);
+    int n = 0;
+    for (const OldUserField& old : kOldUserFields) {
+      const CurUserField f = fieldOf(old.ddmId);
+      ASSERT_NE(f.ddmId, 0) << std::hex << old.ddmId;
+      // What the settings held before: an older block that lacks a field clears it.
+      if (f.type == DDM_TYPE_STRING) {
+        ASSERT_TRUE(h.coreSetText(f.ddmId, "zz"));
+      } else {
+        ASSERT_EQ(h.coreSet(f.ddmId, 1), DDM_OK);
+      }
+      const int at = (narrow ? old.narrow : old.wide)[version - 1];
+      if (at < 0) continue;
+      ASSERT_LE(static_cast<std::size_t>(at) + f.size, block.size());
+      if (f.type == DDM_TYPE_STRING) {
+        const std::string text = std::to_string(version) + static_cast<char>('a' + n++);
+        for (std::size_t i = 0; i < text.size(); ++i) block[at + i * b.charSize] = static_cast<BYTE>(text[i]);
+      } else {
+        const DWORD value = f.type == DDM_TYPE_FLAG ? 1 : 10 + static_cast<DWORD>(n++);
+        std::memcpy(block.data() + at, &value, f.size);
+      }
+    }
+    ASSERT_EQ(dmaAccess_SetUserSettingInfo(b, h.handle(), block.data(), static_cast<DWORD>(block.size())), DMA_OK);
+    n = 0;
+    for (const OldUserField& old : kOldUserFields) {
+      const CurUserField f = fieldOf(old.ddmId);
+      const bool held = (narrow ? old.narrow : old.wide)[version - 1] >= 0;
+      SCOPED_TRACE(testing::Message() << "0x" << std::hex << f.ddmId);
+      if (f.type == DDM_TYPE_STRING) {
+        EXPECT_EQ(h.coreText(f.ddmId), held ? std::to_string(version) + static_cast<char>('a' + n++) : "");
+        continue;
+      }
+      DWORD value = 0xDEAD;
+      ASSERT_EQ(h.coreGet(f.ddmId, &value), DDM_OK);
+      DWORD expected = 0;
+      if (held) expected = f.type == DDM_TYPE_FLAG ? 1 : 10 + static_cast<DWORD>(n++);
+      if (f.ddmId == 0x143A && version <= 2) expected = 7;
+      EXPECT_EQ(value, expected);
+    }
+  }
+}
+
 // ---- Document-properties and one-time files ---------------------------------------------
 
 TEST_P(DmaRecords, DocumentPropertiesFilesRoundTrip) {
