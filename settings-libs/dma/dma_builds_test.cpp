@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/common/qsp_encode.h"
+#include "platform/system/files.h"
 #include "platform/testing/temp_sysroot.h"
 #include "settings-libs/dma/dma_ids.h"
 #include "settings-libs/dma/testing/dma_fixture.h"
@@ -291,6 +292,99 @@ TEST_P(DmaBuilds, AnswersTheEdgeCasesOfTheInterface) {
   EXPECT_EQ(lib.f.getLogFontData(handle, 7, font, &size), DMA_ERR_NOT_STRING);
   EXPECT_EQ(lib.f.setLogFontData(handle, 304, font, 61), DMA_ERR_TOO_LONG);
   EXPECT_EQ(lib.f.setStringData(handle, 1, "x", 600), DMA_ERR_TOO_LONG);
+}
+
+// The block descriptor as the build lays it out: {pointer, size} pairs,
+// packed to 4 bytes for the x86 handle.
+std::vector<BYTE> descriptorOf(const DmaBuild& b, const std::vector<BYTE>* blocks) {
+  std::vector<BYTE> out(3 * b.handle.pairStride, 0);
+  for (int i = 0; i < 3; ++i) {
+    const void* p = blocks != nullptr ? blocks[i].data() : nullptr;
+    const DWORD size = blocks != nullptr ? static_cast<DWORD>(blocks[i].size()) : 0;
+    std::memcpy(out.data() + i * b.handle.pairStride, &p, sizeof p);
+    std::memcpy(out.data() + i * b.handle.pairStride + sizeof p, &size, sizeof size);
+  }
+  return out;
+}
+
+TEST_P(DmaBuilds, RecordsUserBlocksAndFilesGoThroughTheExportsInTheBuildsLayout) {
+  DmaTestHandle h(GetParam());
+  const DmaBuild& b = h.build();
+  void* handle = h.handle();
+  ASSERT_EQ(h.coreSet(0x0007, 1), DDM_OK);
+
+  // A stamp stored from the settings, named, and brought back.
+  h.setList(DMA_KIND_STAMP, 1);
+  ASSERT_TRUE(h.coreSetText(0x012B, "Copy"));
+  ASSERT_EQ(lib.f.applyData(handle, DMA_KIND_STAMP, DMA_APPLY_LAST, "Mine"), DMA_OK);
+  char name[40] = {};
+  DWORD size = sizeof name;
+  ASSERT_EQ(lib.f.getNameFromInfo(h.record(DMA_KIND_STAMP, 0), DMA_KIND_STAMP, &size, name), DMA_OK);
+  EXPECT_STREQ(name, "Mine");
+  ASSERT_TRUE(h.coreSetText(0x012B, "Other"));
+  ASSERT_EQ(lib.f.accessibleData(handle, DMA_KIND_STAMP, "Mine"), DMA_OK);
+  EXPECT_EQ(h.coreText(0x012B), "Copy");
+  ASSERT_EQ(lib.f.deleteData(handle, DMA_KIND_STAMP, "Mine"), DMA_OK);
+  EXPECT_EQ(lib.f.accessibleData(handle, DMA_KIND_STAMP, "Mine"), DMA_ERR_NO_RECORD);
+  SHORT count = 0;
+  EXPECT_EQ(lib.f.enumDmaIdByTargetInfo(handle, DMA_KIND_STAMP, &count, nullptr), DMA_ERR_BUFFER);
+  EXPECT_EQ(count, 9);
+
+  // The user-setting block, taken and given back.
+  ASSERT_TRUE(h.coreSetText(0x1409, "user"));
+  std::vector<BYTE> user(b.user.size);
+  size = b.user.size;
+  ASSERT_EQ(lib.f.getUserSettingInfo(handle, user.data(), &size), DMA_OK);
+  ASSERT_TRUE(h.coreSetText(0x1409, "none"));
+  ASSERT_EQ(lib.f.setUserSettingInfo(handle, user.data(), b.user.size), DMA_OK);
+  EXPECT_EQ(h.coreText(0x1409), "user");
+
+  // The document-properties and one-time files through descriptors.
+  auto tempFile = [] {
+    WCHAR dir[MAX_PATH] = {}, file[MAX_PATH] = {};
+    EXPECT_GT(GetTempPathW(MAX_PATH, dir), 0u);
+    EXPECT_NE(GetTempFileNameW(dir, u"ddm", 0, file), 0u);
+    return std::u16string(file);
+  };
+  auto setName = [&](WORD ddmId, const std::u16string& file) {
+    DWORD capacity = 0;
+    BYTE* at = h.field(ddmId, &capacity);
+    std::memset(at, 0, capacity);
+    for (std::size_t i = 0; i < file.size(); ++i) at[i * b.charSize] = static_cast<BYTE>(file[i]);
+  };
+  setName(0x0176, tempFile());
+  setName(0x0177, tempFile());
+  std::vector<BYTE> blocks[3] = {std::vector<BYTE>(b.docProp.settingsHead + 8, 0x11),
+                                 std::vector<BYTE>(b.docProp.markingHead + 4, 0x22),
+                                 std::vector<BYTE>(b.faxHeader.size, 0)};
+  std::memset(blocks[0].data(), 0, b.docProp.settingsHead);
+  std::memset(blocks[1].data(), 0, b.docProp.markingHead);
+  for (int i = 0; i < 7; ++i) {
+    blocks[0][i * b.charSize] = static_cast<BYTE>("NDEV001"[i]);
+    blocks[1][i * b.charSize] = static_cast<BYTE>("ORBINFO"[i]);
+    blocks[2][i * b.charSize] = static_cast<BYTE>("TFAX001"[i]);
+  }
+  const DWORD version = 0x5120, settingsLength = 8, markingLength = 4;
+  std::memcpy(blocks[0].data() + b.docProp.versionAt, &version, 4);
+  std::memcpy(blocks[0].data() + b.docProp.settingsLengthAt, &settingsLength, 4);
+  std::memcpy(blocks[1].data() + b.docProp.markingLengthAt, &markingLength, 4);
+  const std::vector<BYTE> given = descriptorOf(b, blocks);
+  ASSERT_EQ(lib.f.extractDocPropEx(handle, given.data()), DMA_OK);
+  ASSERT_EQ(lib.f.extractOneTimeEx(handle, given.data()), DMA_OK);
+  EXPECT_EQ(lib.f.extractDocPropEx(handle, nullptr), DMA_ERR_ARG);
+
+  std::vector<BYTE> query = descriptorOf(b, nullptr);
+  ASSERT_EQ(lib.f.replaceDocProp(handle, query.data()), DMA_ERR_BUFFER);
+  std::vector<BYTE> back[3];
+  for (int i = 0; i < 3; ++i) {
+    DWORD need = 0;
+    std::memcpy(&need, query.data() + i * b.handle.pairStride + sizeof(void*), sizeof need);
+    EXPECT_EQ(need, blocks[i].size()) << i;
+    back[i].assign(need, 0);
+  }
+  std::vector<BYTE> wanted = descriptorOf(b, back);
+  ASSERT_EQ(lib.f.replaceDocProp(handle, wanted.data()), DMA_OK);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(back[i], blocks[i]) << i;
 }
 
 TEST(DmaBuildsTogether, AgreeOnValuesWithinThe8BitWidthsAndOnAsciiStrings) {
