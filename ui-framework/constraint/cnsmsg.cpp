@@ -359,19 +359,23 @@ int local_MakePaperTrayConstString(HINSTANCE module, const CnstContext* ctx, WOR
   return 1;
 }
 
-int local_MakeSolutionItemString(BOOL sizeFlag, HINSTANCE module, const CnstContext* ctx, WORD* count,
-                                 std::u16string* text, WORD ruleCount, const WORD* rules, const CnsUnitInfo* unit,
-                                 WORD actionByte, WORD changing) {
-  if (ctx == nullptr || text == nullptr) return 0;
-  struct Entry {
-    WORD id;
-    WORD type;
-    DWORD_PTR value;
-  };
-  std::vector<Entry> collected;
+namespace {
+
+struct SolutionEntry {
+  WORD id;
+  WORD type;
+  DWORD_PTR value;
+};
+
+// The solutions of the rules of one category into `collected` (at most 20
+// settings, the first rule's value wins unless a later one's whole action is 4).
+bool local_CollectSolutions(const CnstContext* ctx, WORD category, WORD ruleCount, const WORD* rules,
+                            WORD actionByte, WORD changing, std::vector<SolutionEntry>* collectedOut) {
+  std::vector<SolutionEntry>& collected = *collectedOut;
+  using Entry = SolutionEntry;
   for (WORD r = 0; r < ruleCount; ++r) {
     DddConstraint* rule = nullptr;
-    if (cnst_ReadRule(ctx, 7, rules[r], &rule) != CNST_OK) return 0;
+    if (cnst_ReadRule(ctx, category, rules[r], &rule) != CNST_OK) return false;
     bool ok = true;
     if (actionByte == 0xFFFF || (rule->constraintField & 0xFF) == actionByte) {
       for (WORD i = 0; ok && i < rule->solutions.count; ++i) {
@@ -396,15 +400,31 @@ int local_MakeSolutionItemString(BOOL sizeFlag, HINSTANCE module, const CnstCont
       }
     }
     cnst_FreeRule(&rule);
-    if (!ok) return 0;
+    if (!ok) return false;
   }
-  for (const Entry& e : collected) {
+  return true;
+}
+
+int local_SolutionLines(BOOL sizeFlag, HINSTANCE module, const CnstContext* ctx, WORD* count, std::u16string* text,
+                        const std::vector<SolutionEntry>& collected, const CnsUnitInfo* unit) {
+  for (const SolutionEntry& e : collected) {
     std::u16string line;
     if (!local_MakeConditionString(sizeFlag, module, ctx, &line, e.id, &e.value, unit)) return 0;
     *text += line;
     if (count != nullptr) ++*count;
   }
   return 1;
+}
+
+}  // namespace
+
+int local_MakeSolutionItemString(BOOL sizeFlag, HINSTANCE module, const CnstContext* ctx, WORD* count,
+                                 std::u16string* text, WORD ruleCount, const WORD* rules, const CnsUnitInfo* unit,
+                                 WORD actionByte, WORD changing) {
+  if (ctx == nullptr || text == nullptr) return 0;
+  std::vector<SolutionEntry> collected;
+  if (!local_CollectSolutions(ctx, 7, ruleCount, rules, actionByte, changing, &collected)) return 0;
+  return local_SolutionLines(sizeFlag, module, ctx, count, text, collected, unit);
 }
 
 int local_MakeConditionEnum_AcceptNoMessage(std::u16string* text, HINSTANCE module, const CnstContext* ctx,
@@ -521,9 +541,13 @@ int cnsMkMsg_MakeConfirm40EX(WCHAR** text, HINSTANCE module, const CnstContext* 
                              const CnsUnitInfo* unit) {
   if (text == nullptr || ctx == nullptr || data == nullptr) return 0;
   *text = nullptr;
+  // Rules of both categories take action 9 (a trigger of category 8 as well
+  // as a condition of category 7); the box lists what all of them change.
+  std::vector<SolutionEntry> collected;
   std::u16string solutions;
-  if (!local_MakeSolutionItemString(FALSE, module, ctx, nullptr, &solutions, data->cat7Count, data->cat7List, unit,
-                                    9))
+  if (!local_CollectSolutions(ctx, 7, data->cat7Count, data->cat7List, 9, 0, &collected) ||
+      !local_CollectSolutions(ctx, 8, data->cat8Count, data->cat8List, 9, 0, &collected) ||
+      !local_SolutionLines(FALSE, module, ctx, nullptr, &solutions, collected, unit))
     return 0;
   std::u16string out;
   if (!local_Format(module, &out, 711, {solutions.c_str()})) return 0;

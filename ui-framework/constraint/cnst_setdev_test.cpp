@@ -302,3 +302,64 @@ TEST_F(SheetPageTest, TheChangedSettingProcedureOfAPageAsksWithTheSheetsUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each rule kind of the sample, through the procedure a page runs: the
+// result, what was written, and the box the user saw.
+struct ProcedureCase {
+  const char* name;
+  std::vector<std::pair<WORD, DWORD>> settings;
+  const char16_t* stamp;
+  WORD id;
+  WORD type;
+  DWORD candidate;
+  int answer;  // the scripted button, 0 for none
+  WORD result;
+  std::vector<WORD> changed;
+  UINT boxType;             // 0: no box
+  const char16_t* text;
+};
+
+TEST_F(SetDevTest, EachRuleKindThroughTheProcedure) {
+  const ProcedureCase cases[] = {
+      {"duplex with the bypass tray is dimmed", {{0x000D, 258}}, nullptr, 0x0010, 2, 2, 0, CNST_FAIL, {}, 0,
+       nullptr},
+      {"duplex on thick paper, accepted", {{0x0184, 2}}, nullptr, 0x0010, 2, 3, IDOK, CNSTDEV_WRITTEN,
+       {0x0010, 0x0184}, 0x41,
+       u"Setting Duplex to Short Edge conflicts with:\n  Paper Type: Thick\n\n"
+       u"These settings will be changed:\n  Paper Type: Plain\n\nContinue?"},
+      {"thick paper with duplex on, cancelled", {{0x0010, 2}}, nullptr, 0x0184, 3, 2, IDCANCEL, CNSTDEV_REFUSED, {},
+       0x41,
+       u"Setting Paper Type to Thick conflicts with:\n  Duplex: Long Edge\n\n"
+       u"These settings will be changed:\n  Duplex: Off\n\nContinue?"},
+      {"a user size too large for tray 1, accepted",
+       {{0x0109, 0x0102}, {0x000D, 257}, {0x0106, 0x010B}, {0x0747, 3000}, {0x0748, 4400}}, nullptr, 0x0008, 2, 256,
+       IDOK, CNSTDEV_WRITTEN, {0x0008, 0x000D}, 0x41,
+       u"Setting Paper Size to User Defined Size conflicts with:\n  Paper Source: Tray 1 (100-297 x 148-431 mm)\n\n"
+       u"These settings will be changed:\n  Paper Source: Bypass Tray (90-304 x 127-457 mm)\n\nContinue?"},
+      {"poster chosen turns duplex off", {{0x0010, 2}}, nullptr, 0x0141, 3, 1, 0, CNSTDEV_WRITTEN, {0x0141, 0x0010},
+       0x30, u"These settings were changed:\n  Duplex: Off\n"},
+  };
+  for (const ProcedureCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(cdm_SetDefaultDevmode(finfo, devmode.data(), devmode.size(), printerData.data(), kPrinterName), 1);
+    for (const auto& [id, v] : c.settings) Set(id, devmode, v);
+    if (c.stamp != nullptr) SetText(0x0129, devmode, c.stamp);
+    zk_msgbox_clear();
+    if (c.answer != 0) zk_msgbox_script({c.answer});
+    std::vector<WORD> changed;
+    EXPECT_EQ(Change(c.id, c.type, &c.candidate, &changed), c.result);
+    EXPECT_EQ(changed, c.changed);
+    const auto boxes = Boxes();
+    if (c.boxType == 0) {
+      EXPECT_TRUE(boxes.empty());
+      continue;
+    }
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].type, c.boxType);
+    EXPECT_EQ(boxes[0].text, c.text);
+  }
+}
+
+}  // namespace
