@@ -251,7 +251,7 @@ constexpr DmaFaxHeaderLayout kWideFaxHeader = {
 };
 constexpr DmaDocPropLayout kWideDocProp = {NONDEV_HEADER_BYTES, 16, 20, ORBINFO_HEADER_BYTES, 16};
 
-const DmaUserBlockLayout kWideUser = {
+constexpr DmaUserBlockLayout kWideUser = {
     CURUSER_RECORD_BYTES,
     CURUSER_OFF_MODEL,
     CURUSER_MODEL_CCH * 2,
@@ -260,37 +260,14 @@ const DmaUserBlockLayout kWideUser = {
     VersionUpCurrentUserSettingInfo,
 };
 
-const DmaBuild kX86 = {
-    "qrvtwjdm.dll",
-    DMA_HANDLE_LAYOUT_X86,
-    &ddm_WideLayout,
-    2,
-    220,
-    DDM_LOGFONT_SIZE,
-    kWideStampLayout,
-    kWideSenderLayout,
-    kWideFaxAddressLayout,
-    kWideMargin,
-    kWideFaxHeader,
-    kWideDocProp,
-    kWideUser,
-};
-
-const DmaBuild kX64 = {
-    "qrvtwkdm.dll",
-    DMA_HANDLE_LAYOUT_X64,
-    &ddm_WideLayout,
-    2,
-    220,
-    DDM_LOGFONT_SIZE,
-    kWideStampLayout,
-    kWideSenderLayout,
-    kWideFaxAddressLayout,
-    kWideMargin,
-    kWideFaxHeader,
-    kWideDocProp,
-    kWideUser,
-};
+// The two wide builds differ only in their handle's layout.
+constexpr DmaBuild wideBuild(const char* library, const DmaHandleLayout& handle) {
+  return {library,          handle,           &ddm_WideLayout,   2,
+          DDM_LOGFONT_SIZE, kWideStampLayout, kWideSenderLayout, kWideFaxAddressLayout,
+          kWideMargin,      kWideFaxHeader,   kWideDocProp,      kWideUser};
+}
+constexpr DmaBuild kX86 = wideBuild("qrvtwjdm.dll", DMA_HANDLE_LAYOUT_X86);
+constexpr DmaBuild kX64 = wideBuild("qrvtwkdm.dll", DMA_HANDLE_LAYOUT_X64);
 
 const DmaBuild& buildNarrow() {
   static const DmaBuild build = {
@@ -298,7 +275,6 @@ const DmaBuild& buildNarrow() {
       DMA_HANDLE_LAYOUT_X86,
       &dmaNarrow_Layout(),
       1,
-      DMA_NARROW_DEVMODE_PUBLIC_SIZE,
       DMA_NARROW_LOGFONT_SIZE,
       {kNarrowStampBytes, kNarrowStamp, sizeof(DmaNarrowItem)},
       {kNarrowSenderBytes, kNarrowSender, sizeof(DmaNarrowItem)},

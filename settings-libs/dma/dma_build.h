@@ -78,9 +78,8 @@ struct DmaBuild {
   const char* library;  // the deliverable's Windows name
   DmaHandleLayout handle;
   const DdmLayout* engine;
-  DWORD charSize;           // 2: UTF-16 blocks, 1: 8-bit blocks
-  DWORD devmodePublicSize;  // where the private version word lies
-  DWORD logFontSize;        // the stored LOGFONT record
+  DWORD charSize;     // 2: UTF-16 blocks, 1: 8-bit blocks
+  DWORD logFontSize;  // the stored LOGFONT record
   DmaRecordLayout stamp;
   DmaRecordLayout faxSender;
   DmaRecordLayout faxAddress;
