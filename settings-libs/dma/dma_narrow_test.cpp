@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "core/settings/ddm_blocks.h"
@@ -65,6 +66,7 @@ TEST(DmaNarrowTables, FieldsShrinkToTheir8BitWidthsAndStayInsideTheirBlocks) {
   const DmaNarrowItem* items = dmaNarrow_Items(&count);
   std::size_t rangeCount = 0;
   const DmaNarrowRange* ranges = dmaNarrow_Ranges(&rangeCount);
+  DWORD devmodeEnd = 0;
   for (std::size_t r = 0; r + 1 < rangeCount; ++r) {
     for (std::size_t i = +ranges[r].firstItem; + items[i].id != 0; ++i) {
       const DmaNarrowItem& it = items[i];
@@ -74,8 +76,11 @@ TEST(DmaNarrowTables, FieldsShrinkToTheir8BitWidthsAndStayInsideTheirBlocks) {
       if (it.type == DDM_TYPE_LONG || it.type == DDM_TYPE_DWORD) width = 4;
       if (it.type == DDM_TYPE_FLAG) width = ddm_IsBitFlagId(it.id) ? 4 : 2;
       EXPECT_LE(it.offset + width, dmaNarrow_BlockSize(+ranges[r].kind)) << std::hex << it.id;
+      if (ranges[r].kind == DDM_KIND_DEVMODE) devmodeEnd = std::max(devmodeEnd, it.offset + width);
     }
   }
+  // Packed field after field, the devmode's private part ends where NonDevDat begins.
+  EXPECT_EQ(devmodeEnd, DMA_NARROW_NONDEVDAT_OFFSET);
   // A string keeps half its bytes, the one 8-bit string its own; fonts take 50.
   EXPECT_EQ(DWORD{narrowItem(0x0129).size}, 33u);
   EXPECT_EQ(DWORD{narrowItem(0x0149).size}, 49u);
