@@ -17,7 +17,7 @@
 #include "platform/base/memory.h"
 #include "platform/system/resource.h"
 #include "ui-framework/frame/uiframe_private.h"
-#include "ui-framework/pending/cnstui.h"
+#include "ui-framework/constraint/cnst_setdev.h"
 
 namespace {
 
@@ -80,8 +80,7 @@ int local_MakeScreen(MsgInfo* info, const UiButtonTable* table) {
       const_UpdateConstDataX(CNST_MODE_CHECK, uiData->printer, info->finfo, info->devmode, info->printerData, nullptr,
                              id, 0, nullptr, data, nullptr, 0);
       WORD* changed = nullptr;
-      WORD rc = const_CheckCnst_CnfmMsg_SetDev(info->dlg, uiData->printer, 0, info->finfo, info->devmode,
-                                               info->printerData, id, 0, nullptr, &changed, data);
+      WORD rc = uiFrame_CheckConstAndWrite(info, 0, info->devmode, info->printerData, id, 0, nullptr, &changed, data);
       const_FreeConstData(data);
       if (changed != nullptr) GlobalFree(changed);
       if (!const_UpdateOutputBin(info->finfo, info->devmode, info->printerData)) rc = 1;
@@ -290,8 +289,10 @@ int local_Default(MsgInfo* info) {
       const std::vector<WORD> shown = local_CutConstDefaultSetting(defaults, kept, s, &afterDefaults);
       std::vector<WORD> z = shown;
       z.push_back(0);
-      const WORD answer = const_ShowChengeDevmodeConfirm(info->dlg, info->finfo, s->devmode, s->printerData, z.data(),
-                                                         static_cast<int>(shown.size()));
+      const CnstContext ctx{info->finfo, s->devmode, s->printerData};
+      const CnsUnitInfo unit = uiFrame_UnitInfo(uiFrame_UiData(info));
+      const int answer = cnstMsg_ShowChangeDevmodeConfirm(info->dlg, uiGetDlgHInst(), &ctx, z.data(),
+                                                          static_cast<WORD>(shown.size()), &unit);
       if (answer == 8) {
         uiSetDat_MemcpySettingData(s, &backup);
         result = 2;

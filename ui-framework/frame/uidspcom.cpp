@@ -98,7 +98,7 @@ BOOL uiMakeMMInchLimitTxt(HWND dialog, const UiIdTbl*, WORD id, LONG maximum, LO
       minimum = (minimum + 5) / 10 * 10;
     }
   }
-  DWORD decimals = 0;
+  int decimals = 0;
   uiGetMmInchDotPos(id, unit, &decimals);
   return uiCom_MakeMmInchRangeString(uiGetDlgHInst(), minimum, maximum, decimals, unit, out);
 }

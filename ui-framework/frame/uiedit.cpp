@@ -28,7 +28,7 @@ struct UiEditKeep {
   DWORD checking;     // the immediate check of a text runs
 };
 
-constexpr INT kNumericTables[] = {0x2403, 0x2411, 0};
+constexpr UINT kNumericTables[] = {0x2403, 0x2411, 0};
 constexpr WORD kFirstIsOne = 5147;
 
 UiEditKeep* local_Keep(MsgInfo* info, const UiIdTbl* record) {
@@ -129,8 +129,8 @@ BOOL uiEdit_ChangeMMorInch(MsgInfo* info, WORD id, int direction, LONG* value, D
   if (!uiEdit_IsMMInchId(id) || value == nullptr) return FALSE;
   UiData* uiData = uiFrame_UiData(info);
   const WORD unit = uiData != nullptr ? uiData->dspUnit : 0;
-  DWORD d = 0;
-  if (uiGetMmInchDotPos(id, unit, &d) && decimals != nullptr) *decimals = d;
+  int d = 0;
+  if (uiGetMmInchDotPos(id, unit, &d) && decimals != nullptr) *decimals = static_cast<DWORD>(d);
   if (unit == 1) *value = direction == 1 ? uiInchToMMByDdmId(*value, id) : uiMMToInchByDdmId(*value, id);
   if (flags != nullptr && (id == 268 || id == 269 || id == 324)) {
     if (unit == 1)
@@ -159,8 +159,10 @@ BOOL uiEditGetFloatData(const char* text, DWORD decimals, WORD flags, LONG* valu
     }
     (point ? fraction : whole).push_back(*p);
   }
-  LONG intPart = 0, fracPart = 0;
-  if (!uiComAtoDW(whole.c_str(), &intPart) || intPart < 0) return FALSE;
+  // One sign at most, in front: the number reader would take a second one.
+  if (!whole.empty() && (whole[0] == '-' || whole[0] == '+')) return FALSE;
+  DWORD intPart = 0, fracPart = 0;
+  if (!uiComAtoDW(whole.c_str(), &intPart)) return FALSE;
   if (!fraction.empty()) {
     if (fraction[0] == '-' || fraction[0] == '+') return FALSE;
     if (fraction.size() > decimals) {
@@ -176,9 +178,9 @@ BOOL uiEditGetFloatData(const char* text, DWORD decimals, WORD flags, LONG* valu
     for (long long i = 1; i < digits; ++i) unit *= 10;
     const long long q = fracPart / unit;
     if (q >= 1 && q <= 4)
-      fracPart -= static_cast<LONG>(q * unit);
+      fracPart -= static_cast<DWORD>(q * unit);
     else if (q >= 6 && q <= 9)
-      fracPart -= static_cast<LONG>((q - 5) * unit);
+      fracPart -= static_cast<DWORD>((q - 5) * unit);
   }
   long long f = fracPart;
   for (; digits < static_cast<long long>(decimals); ++digits) f *= 10;
@@ -244,8 +246,12 @@ int uiEditGetInputData(MsgInfo* info, const UiIdTbl* record, const EditInfo* edi
   if (valid) {
     if ((f.flags & UI_ED_DECIMAL) != 0)
       valid = uiEditGetFloatData(mb, f.decimals, f.flags, &number) != FALSE;
-    else
-      valid = uiComAtoDW(mb, &number) != FALSE;
+    else {
+      // A signed text comes back two's complement.
+      DWORD whole = 0;
+      valid = uiComAtoDW(mb, &whole) != FALSE;
+      number = static_cast<LONG>(whole);
+    }
   }
   if (mb != nullptr) GlobalFree(mb);
   if (!valid) {
@@ -278,10 +284,12 @@ LRESULT uiEditSetNowDataToControl(MsgInfo* info, const UiIdTbl* record, const Ed
     NumFormat f = local_Format(edit);
     const LONG shown = local_Convert(info, d->id, d->type, 2, cdmDmConvertINT(d->type, &d->value), &f);
     const BOOL isSigned = (f.flags & UI_ED_SIGNED) != 0;
-    if ((f.flags & UI_ED_DECIMAL) != 0)
-      uiCom_FloatNumtoStr(&text, f.decimals, isSigned, 0x40, shown);
-    else
-      uiNumtoStr(&text, 0, isSigned, isSigned ? CDM_TYPE_LONG : CDM_TYPE_DWORD, static_cast<DWORD_PTR>(static_cast<DWORD>(shown)));
+    if ((f.flags & UI_ED_DECIMAL) != 0) {
+      uiCom_FloatNumtoStr(&text, static_cast<int>(f.decimals), isSigned, 0x40, shown);
+    } else {
+      const DWORD bits = static_cast<DWORD>(shown);
+      uiNumtoStr(&text, 0, isSigned, isSigned ? CDM_TYPE_LONG : CDM_TYPE_DWORD, &bits);
+    }
   }
   local_SetText(info, record, control, text);
   if (text != nullptr) GlobalFree(text);

@@ -263,10 +263,10 @@ int uiLbCbReadDrawText(HWND control, UINT getText, UINT getTextLen, int item, WC
 
 // Character rules of a text edit: 0-ended lists of string IDs of code tables.
 struct UiCharCheck {
-  const INT* sbAllowed;
-  const INT* dbAllowed;
-  const INT* sbForbidden;
-  const INT* dbForbidden;
+  const UINT* sbAllowed;
+  const UINT* dbAllowed;
+  const UINT* sbForbidden;
+  const UINT* dbForbidden;
   INT msgId;  // UI_NONE: no message
 };
 struct EditNum {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ui-framework/constraint/cnsmsg.h"
 #include "ui-framework/frame/uiframe.h"
 
 // The sheet's root record of the dialog the message is for.
@@ -28,6 +29,12 @@ inline const void* uiFrame_ValuePtr(const DWORD_PTR* value) { return value; }
 void uiFrame_RunUpdate(MsgInfo* info);
 // The state of one record: its CtlDspDataState (built when missing is not done here).
 CtlDspDataState* uiFrame_State(HWND dialog, const UiIdTbl* record);
+// The sheet's length unit as the constraint messages take it.
+CnsUnitInfo uiFrame_UnitInfo(const UiData* uiData);
+// The constraint procedure of a changed setting (the write path's check)
+// with the sheet's resource module, unit and the dialog's edit controls.
+WORD uiFrame_CheckConstAndWrite(MsgInfo* info, WORD editLookup, BYTE* devmode, BYTE* printerData, WORD id,
+                                WORD type, const void* value, WORD** changed, ConstData* data);
 // Whether the user may change settings on this sheet.
 bool uiFrame_Permitted(const MsgInfo* info);
 // Tooltip window kind handling of sub-dialogs at their end.

@@ -3,7 +3,7 @@
 // no page state of their own (dialog number, item height, help, the
 // all-constraints messages, select-next, destroy).
 #include "ui-framework/frame/uiframe_private.h"
-#include "ui-framework/pending/cnstui.h"
+#include "ui-framework/constraint/cnst_alldev.h"
 
 const UiIdTbl* uiMsg_TargetById(const UiIdTbl* table, int count, int ctlId) {
   for (int r = 0; table != nullptr && r < count; ++r)
@@ -118,13 +118,14 @@ LRESULT uiMsg_Help(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int 
 LRESULT uiMsg_DisplayConstMsg(HWND dialog, UINT, WPARAM, LPARAM, int, UiMsgContext*) {
   UiData* uiData = uiGetUiData(dialog);
   if (uiData == nullptr || uiData->allConstCheck == nullptr) return 0;
-  auto* check = static_cast<UiAllConstCheck*>(uiData->allConstCheck);
+  auto* check = static_cast<UiComAllConstCheck*>(uiData->allConstCheck);
   const std::u16string caption = uiFrame_String(265, 128);
-  for (int i = 0; i < 2; ++i) {
-    const WCHAR* text = uiComAllConstCheckText(check, i);
+  BOOL end = FALSE;
+  for (int i = 0; !end; ++i) {
+    const WCHAR* text = uiComAllConstCheckStrGet(check, i, &end);
     if (text != nullptr && *text != 0) MessageBoxW(dialog, text, caption.c_str(), MB_ICONEXCLAMATION);
   }
-  uiComAllConstCheckDestroy(check);
+  uiComAllConstCheckDestroy(&check);
   uiData->allConstCheck = nullptr;
   return 0;
 }

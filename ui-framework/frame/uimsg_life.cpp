@@ -19,7 +19,7 @@
 #include "platform/spooler/spooler.h"
 #include "platform/system/registry.h"
 #include "ui-framework/frame/uiframe_private.h"
-#include "ui-framework/pending/cnstui.h"
+#include "ui-framework/constraint/cnst_alldev.h"
 
 namespace {
 
@@ -41,14 +41,15 @@ void local_Rebind(HWND dialog, int dlgNo, UiMsgContext* ctx, HWND parent) {
 
 void local_CheckAllConst(HWND dialog, MsgInfo* info, UiData* uiData) {
   if (uiData->allConstCheckDone != 0) return;
-  UiPaperSizeUnit unit{};
-  uiCom_GetPaperSizeUnit(uiData, &unit);
-  auto* check = uiComAllConstCheckCreate(uiGetDlgHInst(), uiData->printer, uiData->finfo, info->devmode,
-                                         info->printerData, static_cast<WORD>(uiData->sheetMode & 1), unit.inches,
-                                         kAllConstString);
+  const CnsUnitInfo unit = uiFrame_UnitInfo(uiData);
+  UiComAllConstCheck* check = nullptr;
+  uiComAllConstCheckCreate(uiGetDlgHInst(), uiData->printer, uiData->finfo, info->devmode, 0, info->printerData,
+                           static_cast<WORD>(uiData->sheetMode & 1), ALLCHECK_DEVMODE | ALLCHECK_POSTER, TRUE,
+                           kAllConstString, &unit, &check);
   uiData->allConstCheck = check;
   uiData->allConstCheckDone = 1;
-  if (check != nullptr && uiComAllConstCheckFirstKind(check) != 1) PostMessageW(dialog, UI_WM_CONSTMSG, 0, 0);
+  // The check keeps an object only when it has a message to show.
+  if (check != nullptr) PostMessageW(dialog, UI_WM_CONSTMSG, 0, 0);
 }
 
 // Without change permission: the common buttons first, then the dialog's records.

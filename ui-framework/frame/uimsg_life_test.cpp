@@ -90,8 +90,10 @@ TEST_F(Sheet, AnInvalidEntryKeepsThePage) {
   Run([&](ZkSheetDriver& s) {
     ASSERT_TRUE(s.retype(ZK_TS_COPIES, u"12a"));
     // The number reaches the write path as one above the maximum; the range box refuses it.
-    zkAnswerBox(IDOK);
+    std::u16string said;
+    zkAnswerBox(IDOK, [&](const ZkModalCall& box) { said = box.text; });
     EXPECT_FALSE(s.tab(1));
+    EXPECT_NE(said.find(u"1 to 999"), std::u16string::npos) << u16_to_utf8(said);
     zk_pump();
     EXPECT_EQ(s.current(), 0);
     EXPECT_EQ(s.value(0x000C), 1u);

@@ -12,7 +12,7 @@
 #include "core/settings/ddm_value.h"
 #include "platform/base/memory.h"
 #include "ui-framework/frame/uiframe_private.h"
-#include "ui-framework/pending/cnstui.h"
+#include "ui-framework/constraint/cnst_setdev.h"
 
 namespace {
 
@@ -27,7 +27,43 @@ struct BusyGuard {
 
 WORD local_ListMethod(const CdmSelectInfo* list) { return list != nullptr ? list->method : 0; }
 
+// The first edit control of the dialog that shows the setting: by its current
+// setting (flag 0) or by any entry of its list. Its decimals; range type bit 1
+// when it shows lengths in the sheet's unit, bit 0 when it converts values.
+bool local_EditLookup(void* context, HWND window, WORD flag, WORD id, DWORD* decimals, WORD* rangeType) {
+  const auto* info = static_cast<const MsgInfo*>(context);
+  int count = 0;
+  const UiIdTbl* table = info != nullptr ? uiFrame_Table(window, info->dlgNo, &count) : nullptr;
+  for (int r = 0; table != nullptr && r < count; ++r) {
+    const UiIdTbl& rec = table[r];
+    if (rec.type != UI_CT_EDIT || rec.typeTable == nullptr) continue;
+    bool shows = false;
+    if (flag == 0) {
+      shows = uiTab_GetNowFuncID(window, &rec) == id;
+    } else {
+      for (DWORD e = 0; e < rec.dspCount && !shows; ++e) shows = uiFrame_Id(rec.dspInfo[e]) == id;
+    }
+    const EditInfo* edit = static_cast<const UiEditTable*>(rec.typeTable)->info;
+    if (!shows || edit == nullptr) continue;
+    *decimals = edit->number != nullptr ? edit->number->decimals : 0;
+    *rangeType = static_cast<WORD>(((edit->flags & UI_ED_MMINCH) != 0 ? 2 : 0) |
+                                   (edit->number != nullptr && edit->number->scale != 0 ? 1 : 0));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+WORD uiFrame_CheckConstAndWrite(MsgInfo* info, WORD editLookup, BYTE* devmode, BYTE* printerData, WORD id,
+                                WORD type, const void* value, WORD** changed, ConstData* data) {
+  UiData* uiData = uiFrame_UiData(info);
+  if (uiData == nullptr) return CNST_FAIL;
+  const CnsUnitInfo unit = uiFrame_UnitInfo(uiData);
+  const CnstEditTables tables{local_EditLookup, info};
+  return const_CheckCnst_CnfmMsg_SetDev(info->dlg, uiData->printer, editLookup, info->finfo, devmode, printerData, id,
+                                        type, value, changed, data, uiGetDlgHInst(), &unit, &tables);
+}
 
 int uiSetRightData(MsgInfo* info, const UiIdTbl* record, const DmData* current, WORD type, DWORD_PTR value,
                    WORD** changed) {
@@ -70,8 +106,8 @@ int uiSetRightData(MsgInfo* info, const UiIdTbl* record, const DmData* current, 
                              uiFrame_ValuePtr(&value), data, nullptr, 0) != CNST_OK)
     return UI_SETDATA_ERROR;
   WORD* list = nullptr;
-  const WORD rc = const_CheckCnst_CnfmMsg_SetDev(info->dlg, printer, 0, finfo, info->devmode, info->printerData, id,
-                                                 type, uiFrame_ValuePtr(&value), &list, data);
+  const WORD rc = uiFrame_CheckConstAndWrite(info, 0, info->devmode, info->printerData, id, type,
+                                             uiFrame_ValuePtr(&value), &list, data);
   if (rc == CNST_APPLIED) {
     if (!const_UpdateOutputBin(finfo, info->devmode, info->printerData)) {
       if (list != nullptr) GlobalFree(list);
@@ -229,8 +265,8 @@ int local_SetDefaultDdmIdValue(MsgInfo* info, BYTE* devmode, BYTE* printerData, 
         const_UpdateConstDataX(CNST_MODE_DEFAULT_CHANGE, printer, info->finfo, devmode, printerData, nullptr, id,
                                def.type, uiFrame_ValuePtr(&value), data, nullptr, 0);
         WORD* changed = nullptr;
-        const_CheckCnst_CnfmMsg_SetDev(info->dlg, printer, 1, info->finfo, devmode, printerData, id, def.type,
-                                       uiFrame_ValuePtr(&value), &changed, data);
+        uiFrame_CheckConstAndWrite(info, 1, devmode, printerData, id, def.type, uiFrame_ValuePtr(&value), &changed,
+                                   data);
         if (changed != nullptr) GlobalFree(changed);
         const_FreeConstData(data);
       }

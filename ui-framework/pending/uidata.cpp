@@ -277,35 +277,7 @@ void uiData_FreeRootTabTitle(UiData* uiData) {
   uiData->rootTabTitles = nullptr;
 }
 
-// ---- common library --------------------------------------------------------------------
-
-int uiMsgWindow(HWND owner, INT captionId, LPCWSTR caption, UINT style, INT textId, LPCWSTR text) {
-  WCHAR cap[129] = {}, txt[257] = {};
-  HINSTANCE m = resource_get_hInstance();
-  if (captionId != UI_NONE) {
-    if (LoadStringW(m, static_cast<UINT>(captionId), cap, 129) == 0) return -1;
-    caption = cap;
-  }
-  if (textId != UI_NONE) {
-    if (LoadStringW(m, static_cast<UINT>(textId), txt, 257) == 0) return -1;
-    text = txt;
-  }
-  if (text == nullptr) return -1;
-  return MessageBoxW(owner, text, caption, style);
-}
-
-BOOL uiComAtoDW(const char* text, LONG* value) {
-  if (text == nullptr || value == nullptr) return FALSE;
-  bool neg = false;
-  if (*text == '-' || *text == '+') neg = *text++ == '-';
-  int digits = 0;
-  unsigned long long v = 0;
-  for (; *text >= '0' && *text <= '9'; ++text, ++digits) v = v * 10 + static_cast<unsigned>(*text - '0');
-  if (*text != 0 || digits == 0 || digits > 10) return FALSE;
-  if (v > (neg ? 2147483648ULL : 4294967295ULL)) return FALSE;
-  *value = static_cast<LONG>(neg ? -static_cast<long long>(v) : static_cast<long long>(v));
-  return TRUE;
-}
+// ---- common library, the sheet's side -------------------------------------------------
 
 namespace {
 WCHAR* local_Dup(const std::u16string& s) {
@@ -313,73 +285,7 @@ WCHAR* local_Dup(const std::u16string& s) {
   if (p != nullptr) std::memcpy(p, s.c_str(), (s.size() + 1) * sizeof(WCHAR));
   return p;
 }
-std::u16string local_Ascii(const char* s) {
-  std::u16string r;
-  for (; *s != 0; ++s) r.push_back(static_cast<char16_t>(*s));
-  return r;
-}
 }  // namespace
-
-BOOL uiCom_FloatNumtoStr(WCHAR** out, DWORD decimals, BOOL isSigned, DWORD flags, LONG value) {
-  if (out == nullptr || (flags & 0x40) == 0) return FALSE;
-  long long v = isSigned ? static_cast<long long>(value) : static_cast<long long>(static_cast<DWORD>(value));
-  std::string sign;
-  if (v < 0) {
-    sign = "-";
-    v = -v;
-  }
-  long long unit = 1;
-  for (DWORD i = 0; i < decimals; ++i) unit *= 10;
-  char buf[64];
-  if ((flags & 0x100) != 0 && v % unit == 0)
-    std::snprintf(buf, sizeof buf, "%s%lld", sign.c_str(), v / unit);
-  else
-    std::snprintf(buf, sizeof buf, "%s%lld.%0*lld", sign.c_str(), v / unit, static_cast<int>(decimals), v % unit);
-  *out = local_Dup(local_Ascii(buf));
-  return *out != nullptr;
-}
-
-BOOL uiNumtoStr(WCHAR** out, DWORD decimals, BOOL isSigned, WORD type, DWORD_PTR value) {
-  if (decimals > 0) return uiCom_FloatNumtoStr(out, decimals, isSigned, 0x40, static_cast<LONG>(value));
-  DWORD v = static_cast<DWORD>(value);
-  *out = cdmDmConvertStr(type, &v);
-  return *out != nullptr;
-}
-
-BOOL uiIsStr(LPCWSTR text, const INT*, const INT*, const INT*, const INT*, DWORD flags, DWORD decimals) {
-  if (text == nullptr) return FALSE;
-  if (*text == 0) return (flags & 0x200) != 0;
-  if ((flags & 0x41) != 0) {
-    int points = 0, fraction = 0;
-    for (const WCHAR* p = text; *p != 0; ++p) {
-      if (p == text && (*p == u'-' || *p == u'+')) {
-        if ((flags & 0x20) != 0) return FALSE;
-        continue;
-      }
-      if (*p == u'.' && (flags & 0x40) != 0) {
-        if (++points > 1) return FALSE;
-        continue;
-      }
-      if (*p < u'0' || *p > u'9') return FALSE;
-      if (points > 0) ++fraction;
-    }
-    if (fraction > static_cast<int>(decimals) && (flags & 0x200) == 0) return FALSE;
-    return TRUE;
-  }
-  bool spaces = true;
-  for (const WCHAR* p = text; *p != 0; ++p)
-    if (*p != u' ') spaces = false;
-  return !(spaces && (flags & 0x100) != 0);
-}
-
-int uiCom_GetStringLength(LPCWSTR text) {
-  if (text == nullptr) return 0;
-  char* mb = nullptr;
-  int len = 0;
-  if (!qzlib_WideCharToMultiByte(text, &mb, &len, GetValidCodePage(0))) return 0;
-  GlobalFree(mb);
-  return len;
-}
 
 int uiCom_IsValidText(HWND dialog, int ctlId, int byteLimit, LPCWSTR restore, WCHAR** out, int kind) {
   if (kind != 4 && kind != 1) return -1;
@@ -401,62 +307,6 @@ int uiCom_IsValidText(HWND dialog, int ctlId, int byteLimit, LPCWSTR restore, WC
   SetWindowTextW(c, text.c_str());
   return 2;
 }
-
-LONG uiMMToInchByDdmId(LONG value, WORD id) {
-  LONG r = qzlib_MMToInch(value);
-  if (id == 0x010C || id == 0x010D || id == 0x0144) {
-    if (r > 19) r = 19;
-    if (r < -19) r = -19;
-  }
-  return r;
-}
-LONG uiInchToMMByDdmId(LONG value, WORD) { return qzlib_InchToMM(value); }
-
-BOOL uiGetMmInchDotPos(WORD id, WORD unit, DWORD* decimals) {
-  if (decimals == nullptr) return FALSE;
-  if (id == 0x010C || id == 0x010D || id == 0x0144) {
-    *decimals = unit == 1 ? 1 : 0;
-    return TRUE;
-  }
-  if (id == 0x01CC || id == 0x01CD || (id >= 0x0721 && id <= 0x0724) || id == 0x0747 || id == 0x0748 ||
-      qzLib_IsUsrDefPapSizeDdmId(id)) {
-    *decimals = unit == 1 ? 2 : 1;
-    return TRUE;
-  }
-  return FALSE;
-}
-
-BOOL uiCalcSetData(int direction, WORD id, WORD, const void* in, void* out) {
-  SHORT v = 0;
-  std::memcpy(&v, in, sizeof v);
-  if (id == 0x010C || id == 0x010D || id == 0x0137 || id == 0x0144 || id == 0x0740) {
-    SHORT r = static_cast<SHORT>(direction == 1 ? v * 10 : v / 10);
-    std::memcpy(out, &r, sizeof r);
-    return TRUE;
-  }
-  std::memcpy(out, in, sizeof v);
-  return FALSE;
-}
-
-BOOL uiCom_MakeMmInchRangeString(HINSTANCE module, LONG lowest, LONG highest, DWORD decimals, WORD unit, WCHAR** out) {
-  WCHAR *lo = nullptr, *hi = nullptr;
-  if (!uiNumtoStr(&lo, decimals, TRUE, CDM_TYPE_LONG, static_cast<DWORD_PTR>(lowest)) ||
-      !uiNumtoStr(&hi, decimals, TRUE, CDM_TYPE_LONG, static_cast<DWORD_PTR>(highest))) {
-    if (lo != nullptr) GlobalFree(lo);
-    return FALSE;
-  }
-  WCHAR name[32] = {}, format[128] = {}, buf[256] = {};
-  LoadStringW(module, unit == 1 ? 461 : 460, name, 32);
-  if (LoadStringW(module, 730, format, 128) == 0) std::memcpy(format, u"(%1s - %2s %3s)", 32);
-  OrderedSprintf(buf, 256, format, lo, hi, name);
-  GlobalFree(lo);
-  GlobalFree(hi);
-  *out = local_Dup(buf);
-  return *out != nullptr;
-}
-
-BOOL uiComExistDir(LPCWSTR) { return FALSE; }
-int uiGetDPIScaleLength(HWND, int length) { return length; }
 
 BOOL uiCom_GetPaperSizeUnit(const UiData* uiData, UiPaperSizeUnit* out) {
   if (uiData == nullptr || out == nullptr) return FALSE;

@@ -1,6 +1,6 @@
 // Temporary: the sheet's data model (tables, UiData, LParamTbl, SettingData,
-// MsgInfo) and the few common-library calls the frame needs, until the
-// data-model and common-library areas land. Names and shapes follow theirs;
+// MsgInfo) and the two common-library calls over UiData the frame needs,
+// until the data-model area lands. Names and shapes follow theirs;
 // this folder goes away then.
 #pragma once
 
@@ -11,6 +11,8 @@
 #include "core/selectitem/cdm_selectitem.h"
 #include "platform/base/wintypes.h"
 #include "platform/window/propsheet.h"
+#include "ui-framework/common/uicom_text.h"
+#include "ui-framework/common/uicom_units.h"
 
 struct Finfo;
 struct MsgInfo;
@@ -250,24 +252,12 @@ void uiData_SetToolTip(UiData* uiData, WORD windKind, HWND tooltip);
 void uiData_FreeRootTabTitle(UiData* uiData);
 BOOL uiData_AddRootTabTitle(UiData* uiData, WCHAR* title);
 
-// ---- common library -------------------------------------------------------------------
+// ---- common library, the sheet's side ------------------------------------------------
+// (the rest of the common library is ui-framework/common)
 
-int uiMsgWindow(HWND owner, INT captionId, LPCWSTR caption, UINT style, INT textId, LPCWSTR text);
-BOOL uiComAtoDW(const char* text, LONG* value);
-BOOL uiCom_FloatNumtoStr(WCHAR** out, DWORD decimals, BOOL isSigned, DWORD flags, LONG value);
-BOOL uiNumtoStr(WCHAR** out, DWORD decimals, BOOL isSigned, WORD type, DWORD_PTR value);
-BOOL uiIsStr(LPCWSTR text, const INT* sbAllowed, const INT* dbAllowed, const INT* sbForbidden, const INT* dbForbidden,
-             DWORD flags, DWORD decimals);
+// The edit's text cut to byteLimit bytes of the input code page: 0 valid
+// (*out a new copy), 2 cut (the control shows the cut text), -1 bad kind.
 int uiCom_IsValidText(HWND dialog, int ctlId, int byteLimit, LPCWSTR restore, WCHAR** out, int kind);
-int uiCom_GetStringLength(LPCWSTR text);
-
-LONG uiMMToInchByDdmId(LONG value, WORD id);
-LONG uiInchToMMByDdmId(LONG value, WORD id);
-BOOL uiGetMmInchDotPos(WORD id, WORD unit, DWORD* decimals);
-BOOL uiCalcSetData(int direction, WORD id, WORD type, const void* in, void* out);
-BOOL uiCom_MakeMmInchRangeString(HINSTANCE module, LONG lowest, LONG highest, DWORD decimals, WORD unit, WCHAR** out);
-BOOL uiComExistDir(LPCWSTR path);
-int uiGetDPIScaleLength(HWND window, int length);
 struct UiPaperSizeUnit {
   DWORD inches;
   DWORD oneDecimal;

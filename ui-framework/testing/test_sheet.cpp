@@ -18,6 +18,7 @@
 #include "platform/system/resource.h"
 #include "platform/system/resource_file.h"
 #include "platform/system/sysroot.h"
+#include "ui-framework/constraint/cnst_alldev.h"
 
 namespace fs = std::filesystem;
 
@@ -317,6 +318,9 @@ void local_Free(SheetRun* run) {
     UiData* d = run->uiData;
     uiData_DestroyDrvUiDoc(&d->doc);
     uiData_FreeRootTabTitle(d);
+    // A check whose messages were never shown.
+    auto* check = static_cast<UiComAllConstCheck*>(d->allConstCheck);
+    uiComAllConstCheckDestroy(&check);
     for (HWND tip : {d->rootToolTip, d->subToolTip})
       if (tip != nullptr && IsWindow(tip)) DestroyWindow(tip);
     for (HFONT f : d->previewFont)
