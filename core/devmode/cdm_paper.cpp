@@ -487,9 +487,9 @@ std::u16string local_String(HINSTANCE module, UINT id, std::u16string_view fallb
   return std::u16string(fallback);
 }
 
-// Each "%s" of the format takes the next argument; "%%" is a percent sign and
-// any other character stands as it is, so a resource text cannot ask for an
-// argument that is not there.
+// Each "%s" of the format takes the next argument and "%1s".."%9s" the one
+// they number; "%%" is a percent sign and any other character stands as it
+// is, so a resource text cannot ask for an argument that is not there.
 std::u16string local_Substitute(std::u16string_view format, const std::u16string* args, int count) {
   std::u16string out;
   int next = 0;
@@ -497,6 +497,12 @@ std::u16string local_Substitute(std::u16string_view format, const std::u16string
     if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u's') {
       if (next < count) out += args[next++];
       ++i;
+    } else if (format[i] == u'%' && i + 2 < format.size() && format[i + 1] >= u'1' && format[i + 1] <= u'9' &&
+               format[i + 2] == u's') {
+      // The numbered form of the resource file's strings ("%1s").
+      const int n = format[i + 1] - u'1';
+      if (n < count) out += args[n];
+      i += 2;
     } else if (format[i] == u'%' && i + 1 < format.size() && format[i + 1] == u'%') {
       out += u'%';
       ++i;

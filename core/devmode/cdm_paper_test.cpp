@@ -10,7 +10,9 @@
 
 #include "core/common/qzlib_module.h"
 #include "core/devmode/cdm_paper.h"
+#include "core/testing/driver_resources.h"
 #include "core/testing/sample_printer.h"
+#include "platform/testing/temp_sysroot.h"
 #include "platform/base/memory.h"
 
 namespace {
@@ -314,6 +316,22 @@ TEST(PaperDisplayName, SizesInMillimetresAndInches) {
     GlobalFree(text);
   }
   EXPECT_EQ(cdmGetDefinePaperName(nullptr, 262, 0, nullptr, 0), nullptr);
+}
+
+TEST(PaperDisplayName, TheResourceFilesNumberedFormats) {
+  TempSysroot root;
+  ZkTestDriverResources strings({{703, u"(%1s x %2s mm)"}, {9247, u"(%2s by %1s, %3s inch)"}, {2009, u"*"}});
+  WCHAR name[] = u"Flyer";
+  const CdmPaperRecord record{262, 1500, 2000, name};
+  WCHAR* mm = cdmGetDefinePaperName(strings.module(), 262, 0, &record, 0);
+  WCHAR* in = cdmGetDefinePaperName(strings.module(), 262, 1, &record, 1);
+  ASSERT_NE(mm, nullptr);
+  ASSERT_NE(in, nullptr);
+  EXPECT_EQ(std::u16string(mm), u"Flyer*(150 x 200 mm)");
+  // An argument the format numbers but nobody passes stays empty.
+  EXPECT_EQ(std::u16string(in), u"Flyer*(7.8 by 5.9,  inch)");
+  GlobalFree(mm);
+  GlobalFree(in);
 }
 
 }  // namespace
