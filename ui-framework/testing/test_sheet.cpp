@@ -34,7 +34,7 @@ constexpr DWORD kDuplex[] = {UI_DSP(0x0010)};
 constexpr DWORD kPaperType[] = {UI_DSP(0x0184)};
 constexpr DWORD kFunctions[] = {UI_DSP(0x0010), UI_DSP(0x0184), UI_DSP(0x0141)};
 constexpr DWORD kBrightness[] = {UI_DSP(0x0112)};
-constexpr DWORD kContrast[] = {UI_DSP(0x0113)};
+constexpr DWORD kSaturation[] = {UI_DSP(0x0116)};
 constexpr DWORD kLeft[] = {UI_DSP(0x01CC)};
 constexpr DWORD kTop[] = {UI_DSP(0x01CD)};
 constexpr DWORD kJob[] = {UI_DSP(0x0703)};
@@ -114,7 +114,7 @@ const UiIdTbl kOutputTable[] = {
     {ZK_TS_DUPLEX, 1, kDuplex, UI_CT_COMBOBOX, nullptr, &kDuplexCombo, 2102, 9003, nullptr},
     {ZK_TS_PAPERTYPE, 1, kPaperType, UI_CT_COMBOBOX, nullptr, &kPlainList, 2104, 9015, nullptr},
     {ZK_TS_BRIGHTNESS, 1, kBrightness, UI_CT_SLIDER, nullptr, &kSlider, 2106, UI_NONE, nullptr},
-    {ZK_TS_CONTRAST, 1, kContrast, UI_CT_SCROLL, nullptr, &kScroll, 2108, UI_NONE, nullptr},
+    {ZK_TS_SATURATION, 1, kSaturation, UI_CT_SCROLL, nullptr, &kScroll, 2108, UI_NONE, nullptr},
 };
 const UiIdTbl kLengthsTable[] = {
     {ZK_TS_LEFT, 1, kLeft, UI_CT_EDIT, nullptr, &kLengthEdit, 2200, 9010, nullptr},

@@ -56,7 +56,7 @@ inline constexpr int ZK_TS_FUNCLIST = 2101;    // function list: 0x0010, 0x0184,
 inline constexpr int ZK_TS_DUPLEX = 1012;      // combo box with item icons, 0x0010
 inline constexpr int ZK_TS_PAPERTYPE = 2105;   // combo box, 0x0184
 inline constexpr int ZK_TS_BRIGHTNESS = 2107;  // slider, 0x0112
-inline constexpr int ZK_TS_CONTRAST = 2109;    // scroll bar, 0x0113
+inline constexpr int ZK_TS_SATURATION = 2109;  // scroll bar, 0x0116
 // Lengths page.
 inline constexpr int ZK_TS_LEFT = 2201;        // mm/inch edit, 0x01CC
 inline constexpr int ZK_TS_LEFT_LIMIT = 2202;  // its limit text
