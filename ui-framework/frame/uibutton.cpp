@@ -17,7 +17,7 @@
 #include "platform/base/memory.h"
 #include "platform/system/resource.h"
 #include "ui-framework/frame/uiframe_private.h"
-#include "ui-framework/constraint/cnst_setdev.h"
+#include "ui-framework/constraint/cnst_sheet.h"
 
 namespace {
 
@@ -289,10 +289,8 @@ int local_Default(MsgInfo* info) {
       const std::vector<WORD> shown = local_CutConstDefaultSetting(defaults, kept, s, &afterDefaults);
       std::vector<WORD> z = shown;
       z.push_back(0);
-      const CnstContext ctx{info->finfo, s->devmode, s->printerData};
-      const CnsUnitInfo unit = uiFrame_UnitInfo(uiFrame_UiData(info));
-      const int answer = cnstMsg_ShowChangeDevmodeConfirm(info->dlg, uiGetDlgHInst(), &ctx, z.data(),
-                                                          static_cast<WORD>(shown.size()), &unit);
+      const WORD answer = const_ShowChengeDevmodeConfirm(info->dlg, info->finfo, s->devmode, s->printerData, z.data(),
+                                                         static_cast<int>(shown.size()));
       if (answer == 8) {
         uiSetDat_MemcpySettingData(s, &backup);
         result = 2;

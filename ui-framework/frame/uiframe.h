@@ -15,7 +15,10 @@
 #include "platform/window/commdlg.h"
 #include "platform/window/controls.h"
 #include "platform/window/propsheet.h"
-#include "ui-framework/pending/uidata.h"
+#include "ui-framework/common/uicom_text.h"
+#include "ui-framework/common/uicom_units.h"
+#include "ui-framework/data/uicom_sheet.h"
+#include "ui-framework/data/uidata.h"
 
 // ---- private messages --------------------------------------------------------------
 inline constexpr UINT UI_WM_UPDATE = 2524;    // every record: show the current values again

@@ -56,9 +56,9 @@ WCHAR* uiFrame_Dup(const std::u16string& text) {
 bool uiFrame_Permitted(const MsgInfo* info) { return info != nullptr && info->enable != 0; }
 
 CnsUnitInfo uiFrame_UnitInfo(const UiData* uiData) {
-  UiPaperSizeUnit u{};
+  CnsUnitInfo u{};
   uiCom_GetPaperSizeUnit(uiData, &u);
-  return CnsUnitInfo{u.inches, u.oneDecimal};
+  return u;
 }
 
 namespace {

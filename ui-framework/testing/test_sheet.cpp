@@ -345,6 +345,7 @@ LONG local_Init(PROPSHEETUI_INFO* info, SheetRun* run) {
   d->sheetHandle = info->hComPropSheet;
   run->help = o.helpFile;
   d->helpFile = run->help.empty() ? nullptr : run->help.data();
+  uiData_InitDDDCapabilities(d);
   d->doc = uiData_CreateDrvUiDoc(run->list, run->count);
   SettingData current{o.devmode->data(), o.printerData->data(), 0, nullptr};
   run->table = uiLParamMakeLParamTbl(nullptr, d, &current, nullptr);
