@@ -53,6 +53,9 @@ constexpr UiLbCbTable kDuplexCombo{1, 0, 0, UI_LB_ITEMICON, nullptr, nullptr, nu
 constexpr EditInfo kCopiesInfo{UI_ED_NUMERIC, 0, 5, nullptr, nullptr,
                                UI_CHK_KILLACTIVE | UI_CHK_KILLFOCUS | UI_CHK_VALIDATE, nullptr};
 constexpr UiEditTable kCopiesEdit{&kCopiesInfo};
+constexpr EditInfo kAdjustInfo{UI_ED_NUMERIC | UI_ED_SIGNED, 0, 3, nullptr, nullptr,
+                               UI_CHK_KILLACTIVE | UI_CHK_KILLFOCUS | UI_CHK_VALIDATE, nullptr};
+constexpr UiEditTable kAdjustEdit{&kAdjustInfo};
 constexpr UiSpinTable kSpin{0};
 constexpr UiSliderTable kSlider{2, 5, 0};
 constexpr UiScrollTable kScroll{0, 2};
@@ -115,6 +118,8 @@ const UiIdTbl kOutputTable[] = {
     {ZK_TS_PAPERTYPE, 1, kPaperType, UI_CT_COMBOBOX, nullptr, &kPlainList, 2104, 9015, nullptr},
     {ZK_TS_BRIGHTNESS, 1, kBrightness, UI_CT_SLIDER, nullptr, &kSlider, 2106, UI_NONE, nullptr},
     {ZK_TS_SATURATION, 1, kSaturation, UI_CT_SCROLL, nullptr, &kScroll, 2108, UI_NONE, nullptr},
+    {ZK_TS_BRIGHTNESS_EDIT, 1, kBrightness, UI_CT_EDIT, nullptr, &kAdjustEdit, UI_NONE, UI_NONE, nullptr},
+    {ZK_TS_SATURATION_EDIT, 1, kSaturation, UI_CT_EDIT, nullptr, &kAdjustEdit, UI_NONE, UI_NONE, nullptr},
 };
 const UiIdTbl kLengthsTable[] = {
     {ZK_TS_LEFT, 1, kLeft, UI_CT_EDIT, nullptr, &kLengthEdit, 2200, 9010, nullptr},

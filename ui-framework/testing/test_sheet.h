@@ -57,6 +57,8 @@ inline constexpr int ZK_TS_DUPLEX = 1012;      // combo box with item icons, 0x0
 inline constexpr int ZK_TS_PAPERTYPE = 2105;   // combo box, 0x0184
 inline constexpr int ZK_TS_BRIGHTNESS = 2107;  // slider, 0x0112
 inline constexpr int ZK_TS_SATURATION = 2109;  // scroll bar, 0x0116
+inline constexpr int ZK_TS_BRIGHTNESS_EDIT = 2110;  // signed edit of 0x0112 (the limits of both)
+inline constexpr int ZK_TS_SATURATION_EDIT = 2111;  // signed edit of 0x0116
 // Lengths page.
 inline constexpr int ZK_TS_LEFT = 2201;        // mm/inch edit, 0x01CC
 inline constexpr int ZK_TS_LEFT_LIMIT = 2202;  // its limit text
