@@ -28,10 +28,12 @@ struct BusyGuard {
 WORD local_ListMethod(const CdmSelectInfo* list) { return list != nullptr ? list->method : 0; }
 
 // The first edit control of the dialog that shows the setting: by its current
-// setting (flag 0) or by any entry of its list. Its decimals; range type bit 1
-// when it shows lengths in the sheet's unit, bit 0 when it converts values.
+// setting (flag 0) or by any entry of its list. Its decimals (a length's in the
+// unit the page shows, so that a range message reads as the edit does); range
+// type bit 1 when it shows lengths in the sheet's unit, bit 0 when it converts
+// values.
 bool local_EditLookup(void* context, HWND window, WORD flag, WORD id, DWORD* decimals, WORD* rangeType) {
-  const auto* info = static_cast<const MsgInfo*>(context);
+  auto* info = static_cast<MsgInfo*>(context);
   int count = 0;
   const UiIdTbl* table = info != nullptr ? uiFrame_Table(window, info->dlgNo, &count) : nullptr;
   for (int r = 0; table != nullptr && r < count; ++r) {
@@ -46,6 +48,10 @@ bool local_EditLookup(void* context, HWND window, WORD flag, WORD id, DWORD* dec
     const EditInfo* edit = static_cast<const UiEditTable*>(rec.typeTable)->info;
     if (!shows || edit == nullptr) continue;
     *decimals = edit->number != nullptr ? edit->number->decimals : 0;
+    if ((edit->flags & UI_ED_MMINCH) != 0) {
+      LONG probe = 0;
+      uiEdit_ChangeMMorInch(info, id, 2, &probe, decimals, nullptr);
+    }
     *rangeType = static_cast<WORD>(((edit->flags & UI_ED_MMINCH) != 0 ? 2 : 0) |
                                    (edit->number != nullptr && edit->number->scale != 0 ? 1 : 0));
     return true;
@@ -59,7 +65,9 @@ WORD uiFrame_CheckConstAndWrite(MsgInfo* info, WORD editLookup, BYTE* devmode, B
                                 WORD type, const void* value, WORD** changed, ConstData* data) {
   UiData* uiData = uiFrame_UiData(info);
   if (uiData == nullptr) return CNST_FAIL;
-  const CnsUnitInfo unit = uiFrame_UnitInfo(uiData);
+  // Ranges read in the unit the page shows lengths in.
+  CnsUnitInfo unit = uiFrame_UnitInfo(uiData);
+  unit.inches = uiData->dspUnit == 1 ? 1 : 0;
   const CnstEditTables tables{local_EditLookup, info};
   return const_CheckCnst_CnfmMsg_SetDev(info->dlg, uiData->printer, editLookup, info->finfo, devmode, printerData, id,
                                         type, value, changed, data, uiGetDlgHInst(), &unit, &tables);
