@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/base/byteorder.h"
 #include "render-user/testing/capture.h"
 #include "render-user/zekor_enc.h"
@@ -441,7 +443,9 @@ TEST(ZekorPaint, UndecodableJobKeepsThePagesBeforeTheFault) {
 }
 
 TEST(ZekorRenderTool, WritesOnePngPerPageAndListsWhatItSkipped) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "zekor_render_tool_test";
+  // A folder of this process: test runs of other build trees share the temp folder.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("zekor_render_tool_test." + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
   std::filesystem::create_directories(dir);
   const std::vector<std::uint8_t> job = newer_job([](JobData* s) {
