@@ -107,8 +107,12 @@ TEST(SubstTableText, OnlyWellFormedBytesAreATable) {
 TEST_F(SubstTable, DefaultComesFromTheFontRecordsAndRoundTripsThroughPrinterData) {
   Table def(ttsb_DefaultTrueTypeSubstTable(finfo));
   ASSERT_NE(def.p, nullptr);
-  std::u16string expected = table(
-      {{u"Courier New", u"Courier"}, {u"Courier10", u"Courier"}, {u"Arial", u"Swiss"}, {u"Times New Roman", u"Dutch"}});
+  std::u16string expected = table({{u"Courier New", u"Courier"},
+                                    {u"Courier10", u"Courier"},
+                                    {u"Arial", u"Swiss"},
+                                    {u"Times New Roman", u"Dutch"},
+                                    {u"IPAGothic", u"QZ Gothic"},
+                                    {u"IPAPGothic", u"QZ Gothic"}});
   EXPECT_EQ(bytesOf(def.p), expected);
 
   Table none(ttsb_CurrentTrueTypeSubstTableNODEFAULT(printer, 0));
@@ -118,8 +122,8 @@ TEST_F(SubstTable, DefaultComesFromTheFontRecordsAndRoundTripsThroughPrinterData
   EXPECT_EQ(bytesOf(current.p), expected);
 
   ASSERT_TRUE(UpgradeTrueTypeSubstTable(printer, 0, finfo));
-  std::vector<BYTE> stored(200);
-  DWORD size = 200;
+  std::vector<BYTE> stored(400);
+  DWORD size = 400;
   ASSERT_TRUE(qzGetPrinterDataFromRegistry(printer, PD_KIND_FONTSUBTABLE, stored.data(), &size));
   EXPECT_EQ(size, expected.size() * 2);
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(stored.data()), size / 2), expected);
@@ -141,7 +145,7 @@ TEST_F(SubstTable, SampleFontRecordsCarryRealMetrics) {
     WORD pitchFamily, avgWidth, maxWidth, widthOfA, kernPairs;
   };
   const Expected fonts[] = {
-      {"Courier", 0x30, 602, 602, 0, 0}, {"Swiss", 0x22, 507, 1342, 684, 12}, {"Dutch", 0x12, 513, 1342, 722, 12}};
+      {"Courier", 0x30, 602, 602, 0, 0}, {"Swiss", 0x21, 507, 1342, 684, 12}, {"Dutch", 0x11, 513, 1342, 722, 12}};
   for (WORD index = 1; index <= 3; ++index) {
     const Expected& e = fonts[index - 1];
     void* record = nullptr;

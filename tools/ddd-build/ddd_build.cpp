@@ -46,17 +46,26 @@
 //   kern=[(code, code, amount), ...]   id="hex digits"
 //   lowest_size cap_height x_height strikeout_pos italic_angle sup_offset sub_offset
 //   sup_size sub_size underscore_size strikeout_size
+//   width extension (any of these adds it): ext_value, ranges=[(first, last, width), ...],
+//   areas=[(first, last, [widths of first..last]), ...] with area_value,
+//   chars=[(code, width), ...] in ascending code order
 // Layout: bytes 10-38 the fixed fields (aspect y at 10, x at 12, ascender 14,
 // descender - 1000 + ascender at 16, that + line gap at 18, flags 20-22,
 // weight 23, charset 25, pitch and family 30, widths 31 and 33, codes 35-38),
 // 41 the metrics offset, then 32-bit offsets counted from byte 6: names 45,
-// metrics 59 (81), width table 63, kerning pairs 71, identifier 79; the
-// extension offset at 83 stays 0. The thirteen metric words follow at 6 + 81:
+// metrics 59 (81), width table 63, kerning pairs 71, identifier 79, width
+// extension 83 (0 without one; its offsets are 32-bit like the others). The thirteen metric words follow at 6 + 81:
 // m2 lowest size, m3 cap height << 16, m4 x height | strike-out position << 16,
 // m5 italic angle << 16, m6 superscript | subscript offset << 16, m7 the sizes
 // likewise, m8 underscore size << 16, m11 strike-out size << 16. Then the face
 // and family names, the widths (u16 each), the kerning pairs (u16 count, then
-// two codes and an i16 amount each) and the identifier, in that order.
+// two codes and an i16 amount each), the identifier and the width extension
+// (u32 ext_value, two zero bytes, then 32-bit offsets from byte 6 of the range
+// table at +6, the area table at +10 and the character table at +14, each 0
+// when absent; range table: u16 count, {first, last, width} u16 each; area
+// table: u32 area_value, u16 count, {u16 first, u16 last, u32 offset of the
+// area's u16 widths}, the widths behind the table; character table: u16
+// count, {u16 code, u16 width}), in that order.
 //
 // Choices this format makes where the reader leaves the writer free:
 //   - A type-6 value is its 8-bit type, a 16-bit size that is the stored string's byte
@@ -420,7 +429,8 @@ Bytes xfmBlock(const Node& n, int line) {
                                         "first", "last", "default_char", "break_char", "face", "family", "widths",
                                         "kern", "id", "lowest_size", "cap_height", "x_height", "strikeout_pos",
                                         "italic_angle", "sup_offset", "sub_offset", "sup_size", "sub_size",
-                                        "underscore_size", "strikeout_size"};
+                                        "underscore_size", "strikeout_size", "ext_value", "ranges", "areas",
+                                        "area_value", "chars"};
     bool ok = false;
     for (const char* k : known) ok |= n.names[i] == k;
     if (!ok) fail(line, "xfm has no field " + n.names[i]);
@@ -515,6 +525,62 @@ Bytes xfmBlock(const Node& n, int line) {
   }
   at32(b, 79, static_cast<long long>(b.size() - kBase));
   append(b, text("id"));
+  // The width extension: its head, then the range, area and character tables.
+  bool extension = false;
+  for (const char* k : {"ext_value", "ranges", "areas", "area_value", "chars"}) extension |= arg.count(k) > 0;
+  if (!extension) return b;
+  auto list = [&](const char* name, std::size_t arity) {
+    std::vector<const Node*> rows;
+    auto it = arg.find(name);
+    if (it == arg.end()) return rows;
+    if (it->second->kind != Node::List) fail(line, std::string(name) + "=[...] expected");
+    for (const Node& k : it->second->kids) {
+      if (k.kind != Node::Tuple || k.kids.size() != arity) fail(line, std::string(name) + ": tuples expected");
+      rows.push_back(&k);
+    }
+    if (rows.size() > 0xFFFF) fail(line, std::string(name) + ": too many entries");
+    return rows;
+  };
+  const std::size_t ext = b.size();
+  at32(b, 83, static_cast<long long>(ext - kBase));
+  b.resize(ext + 18, 0);
+  at32(b, ext, num("ext_value"));
+  if (auto rows = list("ranges", 3); arg.count("ranges")) {
+    at32(b, ext + 6, static_cast<long long>(b.size() - kBase));
+    put16(b, static_cast<long long>(rows.size()));
+    for (const Node* r : rows)
+      for (const Node& v : r->kids) put16(b, asInt(v, line));
+  }
+  if (auto rows = list("areas", 3); arg.count("areas")) {
+    // Each area's widths follow the table; their offsets are known once the table is laid out.
+    at32(b, ext + 10, static_cast<long long>(b.size() - kBase));
+    put32(b, num("area_value"));
+    put16(b, static_cast<long long>(rows.size()));
+    const std::size_t entries = b.size();
+    b.resize(entries + rows.size() * 8, 0);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const long long first = asInt(rows[i]->kids[0], line), last = asInt(rows[i]->kids[1], line);
+      const Node& widths = rows[i]->kids[2];
+      if (widths.kind != Node::List || static_cast<long long>(widths.kids.size()) != last - first + 1)
+        fail(line, "areas: one width per code from first to last expected");
+      at16(b, entries + i * 8, first);
+      at16(b, entries + i * 8 + 2, last);
+      at32(b, entries + i * 8 + 4, static_cast<long long>(b.size() - kBase));
+      for (const Node& w : widths.kids) put16(b, asInt(w, line));
+    }
+  }
+  if (auto rows = list("chars", 2); arg.count("chars")) {
+    at32(b, ext + 14, static_cast<long long>(b.size() - kBase));
+    put16(b, static_cast<long long>(rows.size()));
+    long long previous = -1;
+    for (const Node* r : rows) {
+      const long long code = asInt(r->kids[0], line);
+      if (code <= previous) fail(line, "chars must be in ascending code order");
+      previous = code;
+      put16(b, code);
+      put16(b, asInt(r->kids[1], line));
+    }
+  }
   return b;
 }
 
