@@ -1,17 +1,10 @@
-// The system TrueType font list: the full names of every TrueType face
-// installed on the machine, written by the older plug-in each time it is
-// loaded to the file "qzlttkvt.tmp" in the system directory, because the
-// kernel-mode renderer cannot enumerate fonts and reads the file instead.
-//
-//   file: u32 byte length L (at most 1,048,576), then L bytes: the names, each
-//         a zero-terminated UTF-16 string, without duplicates, in enumeration
-//         order, followed by one more zero character.
+// The plug-in's side of the system TrueType font list (its file and reader:
+// systtf_file.h): enumerating the installed faces and writing the file.
 #pragma once
 
+#include "core/stores/systtf_file.h"
 #include "platform/base/wintypes.h"
 #include "platform/gdi/gdi.h"
-
-inline constexpr DWORD SYSTTF_MAX_LIST_BYTES = 1048576;
 
 // The font enumeration record of the plug-in's user-interface data.
 struct UiFontNameNode {
@@ -40,19 +33,6 @@ int uiEnumFontFaceProc(const LOGFONTW* font, const TEXTMETRICW* metrics, DWORD f
 // Frees the record's name list and clears the record.
 void uiFreeFontInfo(UiFontInfo* info);
 
-// "\\?\" + the system directory + "\qzlttkvt.tmp" in a new block (release with
-// GlobalFree), or null.
-WCHAR* GetSysTTFListFileName();
 // Creates the file anew (no sharing while it is open). 1 on success.
 BOOL OpenSysTTFListFile(HANDLE* file, LPCWSTR fileName);
 void CloseSysTTFListFile(HANDLE file);
-
-// The one reader of the file's bytes: the list of names when the bytes hold
-// exactly a length L (at most 1,048,576) and L bytes of zero-terminated
-// names ended by an empty one; *listBytes receives L. Null for anything else.
-const WCHAR* SysTTFList_Parse(const BYTE* bytes, DWORD size, DWORD* listBytes);
-// The list of the file (mapped and checked) in a new GlobalAlloc block, its
-// byte length in *listBytes; null when the file is missing or its bytes are not a list.
-WCHAR* SysTTFList_Read(LPCWSTR fileName, DWORD* listBytes);
-// True when a parsed list holds a name of exactly that length and text.
-BOOL SysTTFList_Contains(const WCHAR* list, DWORD listBytes, const WCHAR* name, DWORD length);
