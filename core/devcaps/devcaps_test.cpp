@@ -192,4 +192,39 @@ TEST_F(DevCapsFormsTest, PapersComeFromTheList) {
   EXPECT_NE(std::find(ids.begin(), ids.end(), 256), ids.end());
 }
 
+// Every code of the table, counted (no output), on the sample with and without
+// forms-database papers: each answers, and only the paper lists change.
+class DevCapsEveryCode : public DevCapsTest {
+ protected:
+  DWORD Count(WORD code, void* output, DWORD flags) { return Ask(code, output, flags); }
+};
+
+TEST_F(DevCapsEveryCode, EveryCodeAnswersWithAndWithoutFormsDatabasePapers) {
+  int count = 0;
+  const DevCapsRow* rows = devcaps_Table(&count);
+  ASSERT_EQ(count, 18);
+  std::vector<DWORD> plain;
+  for (int i = 0; i < count; ++i) {
+    plain.push_back(Count(rows[i].code, nullptr, kAll));
+    EXPECT_NE(plain.back(), DEVCAPS_FAILED) << "code " << rows[i].code;
+  }
+  // The same printer with forms-database papers on.
+  AddForm(u"User Paper 1", 150000, 200000);
+  AddForm(u"Card 10x15", 100000, 150000);
+  UseDme(u"formdb.mode=1");
+  Set(0x1451, printerData, 1);
+  for (int i = 0; i < count; ++i) {
+    const WORD code = rows[i].code;
+    const DWORD forms = Count(code, nullptr, kAll);
+    EXPECT_NE(forms, DEVCAPS_FAILED) << "code " << code;
+    // The extents stay those of the model's own papers.
+    const bool paperCode = code == DC_PAPERS || code == DC_PAPERNAMES || code == DC_PAPERSIZE;
+    if (paperCode) {
+      EXPECT_NE(forms, plain[i]) << "code " << code;
+    } else {
+      EXPECT_EQ(forms, plain[i]) << "code " << code;
+    }
+  }
+}
+
 }  // namespace
