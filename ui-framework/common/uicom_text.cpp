@@ -17,6 +17,8 @@
 #include "platform/base/unicode.h"
 #include "platform/system/msgbox.h"
 #include "platform/system/resource.h"
+#include "platform/window/controls.h"
+#include "platform/window/window.h"
 
 namespace {
 
@@ -467,4 +469,47 @@ int uiNumtoStr(WCHAR** text, int decimals, BOOL isSigned, WORD type, const void*
   }
   *text = cdmDmConvertStr(type, value);
   return *text != nullptr ? 1 : 0;
+}
+
+namespace {
+
+void local_SelectAll(HWND control, int kind) {
+  if (kind == 4)
+    SendMessageW(control, EM_SETSEL, 0, -1);
+  else
+    SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(0, 0xFFFF));
+}
+
+}  // namespace
+
+int uiCom_IsValidText(HWND dialog, int ctlId, int byteLimit, LPCWSTR restore, WCHAR** out, int kind) {
+  if (out != nullptr) *out = nullptr;
+  if ((kind != 4 && kind != 1) || byteLimit < 0 || byteLimit > 0x7FFF) return -1;
+  HWND control = GetDlgItem(dialog, ctlId);
+  std::vector<WCHAR> text(static_cast<std::size_t>(byteLimit) + 2, 0);
+  GetWindowTextW(control, text.data(), byteLimit + 2);
+  BOOL cut = FALSE;
+  if (!uiCom_CutString(byteLimit, text.data(), &cut)) {
+    if (restore != nullptr) {
+      SetWindowTextW(control, restore);
+    } else if (kind == 4 && SendMessageW(control, EM_CANUNDO, 0, 0) != 0) {
+      SendMessageW(control, EM_UNDO, 0, 0);
+      SendMessageW(control, EM_EMPTYUNDOBUFFER, 0, 0);
+    }
+    local_SelectAll(control, kind);
+    return 1;
+  }
+  if (!cut) {
+    if (kind == 4) SendMessageW(control, EM_EMPTYUNDOBUFFER, 0, 0);
+    if (out != nullptr) {
+      const std::size_t n = u16_len(text.data()) + 1;
+      *out = static_cast<WCHAR*>(GlobalAlloc(GPTR, n * sizeof(WCHAR)));
+      if (*out == nullptr) return -1;
+      std::memcpy(*out, text.data(), n * sizeof(WCHAR));
+    }
+    return 0;
+  }
+  SetWindowTextW(control, text.data());
+  local_SelectAll(control, kind);
+  return 2;
 }

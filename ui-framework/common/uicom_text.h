@@ -44,6 +44,12 @@ int uiCom_CutOutString(WCHAR** out, int* length, const WCHAR* text, WCHAR open, 
 int uiCom_CutParenthesis(WCHAR* text, int kind);
 // Removes each single-byte occurrence of the forbidden characters. 1 or 0.
 int uiComNotFileChar(WCHAR* text, const WCHAR* forbidden);
+// The text of an edit (kind 4) or combo box (kind 1) held to a byte limit: 0
+// when it fits (its copy in *out when asked, GlobalFree), 2 when it was cut
+// (the control shows the cut text, selected), 1 when the cut itself failed
+// (the given text restored, or the edit's last step undone), -1 for another
+// kind or short memory.
+int uiCom_IsValidText(HWND dialog, int ctlId, int byteLimit, LPCWSTR restore, WCHAR** out, int kind);
 
 // ---- Text validation --------------------------------------------------------------------
 

@@ -10,6 +10,7 @@
 #include "platform/base/memory.h"
 #include "platform/system/msgbox.h"
 #include "platform/testing/temp_sysroot.h"
+#include "platform/window/window.h"
 #include "ui-framework/common/uicom_units.h"
 
 namespace {
@@ -130,6 +131,30 @@ TEST_F(UiComText, ByteLimitsNeverSplitADoubleByteCharacter) {
   WCHAR ascii[8] = u"abc";
   ASSERT_EQ(uiCom_CutString(5, ascii, &cut), 1);
   EXPECT_FALSE(cut);
+  zk_codepage_set_acp(1252);
+}
+
+TEST_F(UiComText, AControlsTextIsHeldToItsByteLimit) {
+  zk_codepage_set_acp(932);
+  HWND dialog = CreateWindowExW(0, u"STATIC", u"", 0, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND edit = CreateWindowExW(0, u"EDIT", u"", WS_CHILD, 0, 0, 80, 20, dialog, reinterpret_cast<HMENU>(100), nullptr,
+                              nullptr);
+  ASSERT_NE(edit, nullptr);
+  const WCHAR wide[] = {0x3042, 0x3044, 0x3046, 0};  // 6 bytes
+  SetWindowTextW(edit, wide);
+  WCHAR* out = nullptr;
+  EXPECT_EQ(uiCom_IsValidText(dialog, 100, 5, nullptr, &out, 4), 2);
+  EXPECT_EQ(out, nullptr);
+  WCHAR shown[16] = {};
+  GetWindowTextW(edit, shown, 16);
+  EXPECT_EQ(std::u16string(shown), (std::u16string{0x3042, 0x3044}));
+  // Now it fits: the text is handed over.
+  EXPECT_EQ(uiCom_IsValidText(dialog, 100, 5, nullptr, &out, 4), 0);
+  ASSERT_NE(out, nullptr);
+  EXPECT_EQ(std::u16string(out), (std::u16string{0x3042, 0x3044}));
+  GlobalFree(out);
+  EXPECT_EQ(uiCom_IsValidText(dialog, 100, 5, nullptr, nullptr, 2), -1);  // neither edit nor combo box
+  DestroyWindow(dialog);
   zk_codepage_set_acp(1252);
 }
 

@@ -120,42 +120,6 @@ const WCHAR* local_FuncName(MsgInfo* info, const UiIdTbl* record) {
 
 }  // namespace
 
-int uiCom_IsValidText(HWND dialog, int ctlId, int byteLimit, LPCWSTR restore, WCHAR** out, int kind) {
-  if (out != nullptr) *out = nullptr;
-  if ((kind != 4 && kind != 1) || byteLimit < 0) return -1;
-  HWND control = GetDlgItem(dialog, ctlId);
-  std::vector<WCHAR> text(static_cast<size_t>(byteLimit) + 2, 0);
-  GetWindowTextW(control, text.data(), byteLimit + 2);
-  auto select = [&](int from, int to) {
-    if (kind == 4)
-      SendMessageW(control, EM_SETSEL, static_cast<WPARAM>(from), to);
-    else
-      SendMessageW(control, CB_SETEDITSEL, 0, MAKELPARAM(from, to));
-  };
-  BOOL cut = FALSE;
-  if (!uiCom_CutString(byteLimit, text.data(), &cut)) {
-    if (restore != nullptr) {
-      SetWindowTextW(control, restore);
-    } else if (kind == 4 && SendMessageW(control, EM_CANUNDO, 0, 0) != 0) {
-      SendMessageW(control, EM_UNDO, 0, 0);
-      SendMessageW(control, EM_EMPTYUNDOBUFFER, 0, 0);
-    }
-    select(0, -1);
-    return 1;
-  }
-  if (!cut) {
-    if (kind == 4) SendMessageW(control, EM_EMPTYUNDOBUFFER, 0, 0);
-    if (out != nullptr) {
-      *out = uiFrame_Dup(text.data());
-      if (*out == nullptr) return -1;
-    }
-    return 0;
-  }
-  SetWindowTextW(control, text.data());
-  select(0, -1);
-  return 2;
-}
-
 bool uiEdit_IsMMInchId(WORD id) {
   return id == 268 || id == 269 || id == 324 || id == 460 || id == 461 || (id >= 1825 && id <= 1828) || id == 1863 ||
          id == 1864;

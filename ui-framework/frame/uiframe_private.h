@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ui-framework/common/uicom_text.h"
 #include "ui-framework/constraint/cnsmsg.h"
 #include "ui-framework/frame/uiframe.h"
 
@@ -42,13 +43,6 @@ void uiFrame_ForgetToolTip(MsgInfo* info);
 // The button kind running now (2 while Cancel runs).
 inline INT uiFrame_ButtonKind(const MsgInfo* info) { return info != nullptr ? info->buttonKind : -1; }
 
-// The common library's typing check of an edit (kind 4) or editable combo box
-// (kind 1): the text (limit + 1 characters read) cut to byteLimit bytes of the
-// input code page, never inside a double-byte character. 0 nothing cut (*out
-// a copy when asked), 2 cut (the cut text is put back and selected), 1 the cut
-// failed (restore put back, or the edit's last step undone), -1 another kind
-// or no memory.
-int uiCom_IsValidText(HWND dialog, int ctlId, int byteLimit, LPCWSTR restore, WCHAR** out, int kind);
 // Edit data of an edit or editable combo box (kind 4 edit, 1 combo box).
 void uiEdit_SetUpKeep(MsgInfo* info, const UiIdTbl* record, const EditInfo* edit, int kind);
 void uiEdit_FreeKeep(MsgInfo* info, const UiIdTbl* record);
