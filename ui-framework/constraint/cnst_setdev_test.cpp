@@ -1,5 +1,6 @@
 #include "ui-framework/constraint/cnst_setdev.h"
 #include "ui-framework/constraint/cnst_sheet.h"
+#include "ui-framework/data/uidata_testpage.h"
 
 #include <gtest/gtest.h>
 
@@ -239,29 +240,15 @@ class SheetPageTest : public SetDevTest {
  protected:
   void SetUp() override {
     SetDevTest::SetUp();
-    ui.printer = printer;
-    ui.finfo = finfo;
-    ASSERT_TRUE(uiSetDat_AllocSettingData(&settings));
-    table = uiLParamMakeLParamTbl(nullptr, &ui, &settings, nullptr);
-    ASSERT_NE(table, nullptr);
-    WNDCLASSW pageClass{};
-    pageClass.lpfnWndProc = DefWindowProcW;
-    pageClass.cbWndExtra = DLGWINDOWEXTRA;
-    pageClass.lpszClassName = u"ZkTestSheetPage";
-    RegisterClassW(&pageClass);
-    page = CreateWindowExW(0, u"ZkTestSheetPage", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    sheetPage = std::make_unique<UiTestPage>(printer, finfo, nullptr, nullptr);
+    page = sheetPage->window;
     ASSERT_NE(page, nullptr);
-    SetWindowLongPtrW(page, DWL_USER, reinterpret_cast<LONG_PTR>(table));
   }
   void TearDown() override {
-    if (page != nullptr) DestroyWindow(page);
-    uiLParamDeleteLParamTbl(&table);
-    uiSetDat_FreeSettingData(&settings);
+    sheetPage.reset();
     SetDevTest::TearDown();
   }
-  UiData ui{};
-  SettingData settings{};
-  LParamTbl* table = nullptr;
+  std::unique_ptr<UiTestPage> sheetPage;
   HWND page = nullptr;
 };
 

@@ -12,6 +12,7 @@
 #include "core/settings/cdm_value.h"
 #include "platform/base/memory.h"
 #include "platform/window/window.h"
+#include "ui-framework/data/uidata_testpage.h"
 
 namespace {
 
@@ -30,26 +31,13 @@ class FontLists : public SamplePrinter {
     resources = std::make_unique<ZkTestDriverResources>(std::map<UINT, std::u16string>{
         {731, u"Courier10"}, {732, u"Letter Gothic"}, {733, u"Courier New"}, {734, u"Lucida Console"},
         {735, u"Arial"}});
-    ui.printer = printer;
-    ui.finfo = finfo;
-    ASSERT_TRUE(uiSetDat_AllocSettingData(&settings));
-    std::memcpy(settings.devmode, devmode.data(), devmode.size());
-    std::memcpy(settings.printerData, printerData.data(), printerData.size());
-    table = uiLParamMakeLParamTbl(nullptr, &ui, &settings, nullptr);
-    ASSERT_NE(table, nullptr);
-    WNDCLASSW pageClass{};
-    pageClass.lpfnWndProc = DefWindowProcW;
-    pageClass.cbWndExtra = DLGWINDOWEXTRA;
-    pageClass.lpszClassName = u"ZkTestFontPage";
-    RegisterClassW(&pageClass);
-    page = CreateWindowExW(0, u"ZkTestFontPage", u"", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    sheetPage = std::make_unique<UiTestPage>(printer, finfo, devmode.data(), printerData.data());
+    page = sheetPage->window;
+    table = sheetPage->table;
     ASSERT_NE(page, nullptr);
-    SetWindowLongPtrW(page, DWL_USER, reinterpret_cast<LONG_PTR>(table));
   }
   void TearDown() override {
-    if (page != nullptr) DestroyWindow(page);
-    uiLParamDeleteLParamTbl(&table);
-    uiSetDat_FreeSettingData(&settings);
+    sheetPage.reset();
     resources.reset();
     SamplePrinter::TearDown();
   }
@@ -58,8 +46,7 @@ class FontLists : public SamplePrinter {
     ASSERT_EQ(cdm_SetValue(kFontSetting, table->current->devmode, nullptr, 0xFFFFFFFF, CDM_TYPE_STRING, &text), 1);
   }
   std::unique_ptr<ZkTestDriverResources> resources;
-  UiData ui{};
-  SettingData settings{};
+  std::unique_ptr<UiTestPage> sheetPage;
   LParamTbl* table = nullptr;
   HWND page = nullptr;
 };
