@@ -1,6 +1,8 @@
 // Table conversions of the colour library.
 #include "core/common/cil_convert.h"
 
+#include "core/common/cil_icc.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -121,6 +123,10 @@ void cil_Dispose_CST_Param(CIL_CST_PARAM* param) {
 
 void cil_CST_Conv_sBGR(const CIL_CST_PARAM* param, const BYTE* in, BYTE* out, DWORD count) {
   if (in == nullptr || out == nullptr) return;
+  if (param != nullptr && param->mode == CIL_CST_TABLE) {
+    cil_CST_Conv_sBGR_Table(param, in, out, count);
+    return;
+  }
   if (param == nullptr || param->mode != CIL_CST_MATRIX) {
     if (in != out) std::memmove(out, in, std::size_t{count} * 3);
     return;
