@@ -269,6 +269,48 @@ void rasterPattern(Fields& f, bool isFloat) {
   f.blob("pixels", bytes);
 }
 
+// "CQ"/"Cq": the image header, then the mask rows, the palette and the rows,
+// each where its offset says and as long as its field says.
+void drawImage(Fields& f, bool isFloat) {
+  const std::uint32_t head = isFloat ? 74 : 58;
+  for (const char* n : {"x", "y", "m0", "m1", "m2", "m3", "m4", "m5"}) isFloat ? (void)f.f32(n) : (void)f.i16(n);
+  f.u16("width");
+  f.u16("height");
+  const std::uint32_t mask = f.u8("mask");
+  f.expect(f.u8(nullptr), 0, "the byte after the mask kind");
+  const std::uint32_t maskBytes = f.u32("maskBytes");
+  f.u8("image");
+  f.u8("space");
+  f.u8("entryBits");
+  f.u16("entries");
+  const std::uint32_t paletteBytes = f.u16("paletteBytes");
+  f.expect(f.u32(nullptr), head + maskBytes, "the palette offset");
+  f.expect(f.u8(nullptr), 1, "the byte before the depth");
+  f.u8("bits");
+  f.u8("method");
+  const std::uint32_t dataBytes = f.u32("dataBytes");
+  f.expect(f.u32(nullptr), mask == 2 ? head : 0, "the mask offset");
+  f.expect(f.u32(nullptr), head + maskBytes + paletteBytes, "the data offset");
+  f.u16("request");
+  f.u32("rotation");
+  if (maskBytes) f.blob("mask", maskBytes);
+  if (paletteBytes) f.blob("palette", paletteBytes);
+  f.blob("data", dataBytes);
+}
+
+// "CP"/"Cp": an image mask painted with the brush.
+void drawImageMask(Fields& f, bool isFloat) {
+  isFloat ? (void)f.f32("x") : (void)f.i16("x");
+  isFloat ? (void)f.f32("y") : (void)f.i16("y");
+  const std::uint32_t w = f.u16("width"), h = f.u16("height");
+  f.u8("invert");
+  for (const char* n : {"m0", "m1", "m2", "m3", "m4", "m5"}) isFloat ? (void)f.f32(n) : (void)f.i16(n);
+  const std::uint32_t bytes = f.u32(nullptr);
+  f.expect(bytes, (w + 7) / 8 * h, "the row bytes");
+  f.expect(f.u32(nullptr), isFloat ? 45 : 29, "the row offset");
+  f.blob("rows", bytes);
+}
+
 // "B0": relative points as variable-length integers.
 bool varint(Bytes d, std::size_t* pos, std::int32_t* out) {
   if (*pos >= d.size()) return false;
@@ -633,6 +675,10 @@ const std::vector<Kind>& kinds() {
     add(KVT_Cc, [](Fields& f) {
       for (const char* n : {"cx", "cy", "rx", "ry", "start", "end"}) f.f32(n);
     });
+    add(KVT_CQ, [](Fields& f) { drawImage(f, false); });
+    add(KVT_Cq, [](Fields& f) { drawImage(f, true); });
+    add(KVT_CP, [](Fields& f) { drawImageMask(f, false); });
+    add(KVT_Cp, [](Fields& f) { drawImageMask(f, true); });
     add(KVT_CG, rect16);
     add(KVT_Cg, rectF);
     // Job and form records.
