@@ -16,6 +16,7 @@
 #include "render-kernel/km_services.h"
 #include "render-kernel/kvt_ctrl.h"
 #include "render-kernel/kvt_emit.h"
+#include "render-kernel/kvt_image.h"
 #include "render-kernel/kvt_path.h"
 
 #include <cstring>
@@ -139,6 +140,7 @@ DHPDEV DDI_DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPattern
   if (!FillPsDevData(pdev, local)) return refuse();
   if (!FillPsDevCaps(pdev, pGdiInfo, cjCaps) || !FillPsDevInfo(pdev, pdi, cjDevInfo)) return refuse();
   for (ULONG i = 0; phsurfPatterns != nullptr && i < cPat; ++i) phsurfPatterns[i] = nullptr;
+  if (!EnableMergeImage(pdev)) return refuse();
   init_cgs(pdev);
   local_DumpDevmode(0x10000, u"<INPUT  DEVMODE>", local, pdev->job.printerData);
   local_DumpDevmode(0x10000, u"<OUTPUT DEVMODE>", &pdev->job.devmode, pdev->job.printerData);
@@ -160,6 +162,7 @@ void DDI_DrvDisablePDEV(DHPDEV dhpdev) {
   }
   if (pdev->hpalDefault != 0) EngDeletePalette(pdev->hpalDefault);
   pdev->hpalDefault = 0;
+  DisableMergeImage(pdev);
   psinitbuf(pdev);
   FreePdevMemory(pdev);
   resource_unload();
@@ -325,6 +328,8 @@ BOOL DDI_DrvSendPage(SURFOBJ* pso) {
   }
   KvtJob& job = pdev->job;
   BOOL result = TRUE;
+  // The page's last image link closes with its drawing.
+  if (job.flags & KVT_DF_IN_PAGE) SendMergeImage(pdev);
   if (!(job.pageCtrl.flags & KVT_PC_ABORTED)) {
     // A page that cannot be ended aborts the job, and the page reports it.
     if (jobCtrl_EndPage(&job) != 0) result = FALSE;

@@ -9,6 +9,7 @@
 #include "render-kernel/km_services.h"
 #include "render-kernel/kvt_ctrl.h"
 #include "render-kernel/kvt_draw.h"
+#include "render-kernel/kvt_image.h"
 #include "render-kernel/kvt_operand.h"
 
 #include <algorithm>
@@ -249,11 +250,8 @@ bool local_FrontDoor(PDEV* pdev, BOOL failure, BOOL* result) {
   return true;
 }
 
-// Nothing here turns bitmaps into image records yet.
-BOOL local_ImageSide(const WCHAR* entry) {
-  Logout_OutputString(u"%s: image transfer is not available", entry);
-  return FALSE;
-}
+// A blit's answer: FALSE once the output is broken.
+BOOL local_BlitResult(PDEV* pdev, BOOL ok) { return ok && !kvt_IsBroken(pdev) ? TRUE : FALSE; }
 }  // namespace
 
 // --- graphics-state cache ---------------------------------------------------------------------------------
@@ -595,6 +593,7 @@ BOOL DDI_DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, 
   PDEV* pdev = kvt_PdevOfSurface(pso);
   BOOL result;
   if (!local_FrontDoor(pdev, DDI_ERROR, &result)) return result;
+  SendMergeImage(pdev);
   RECTFX b;
   PATHOBJ_vGetBounds(ppo, &b);
   RECTL bounds = local_StrokeBounds(b);
@@ -611,6 +610,7 @@ BOOL DDI_DrvFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, PO
   PDEV* pdev = kvt_PdevOfSurface(pso);
   BOOL result;
   if (!local_FrontDoor(pdev, DDI_ERROR, &result)) return result;
+  SendMergeImage(pdev);
   RECTFX b;
   PATHOBJ_vGetBounds(ppo, &b);
   RECTL bounds = local_FillBounds(b);
@@ -631,6 +631,7 @@ BOOL DDI_DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ
   PDEV* pdev = kvt_PdevOfSurface(pso);
   BOOL result;
   if (!local_FrontDoor(pdev, DDI_ERROR, &result)) return result;
+  SendMergeImage(pdev);
   RECTFX b;
   PATHOBJ_vGetBounds(ppo, &b);
   RECTL bounds = local_StrokeBounds(b);
@@ -639,35 +640,49 @@ BOOL DDI_DrvStrokeAndFillPath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ
       pdev, StrokeAndFillPath_pdl(pdev, ppo, pxo, pboStroke, plineattrs, pboFill, pptlBrushOrg, mixFill, flOptions));
 }
 
-BOOL DDI_DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ*, XLATEOBJ*, RECTL* prclDest, POINTL* pptlSrc) {
+BOOL DDI_DrvCopyBits(SURFOBJ* psoDest, SURFOBJ* psoSrc, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclDest,
+                     POINTL* pptlSrc) {
   if (psoDest == nullptr || psoSrc == nullptr || prclDest == nullptr || pptlSrc == nullptr ||
       psoDest->iType != STYPE_DEVICE) {
     EngSetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  PDEV* pdev = kvt_PdevOfSurface(psoDest);
   BOOL result;
-  if (!local_FrontDoor(kvt_PdevOfSurface(psoDest), FALSE, &result)) return result;
-  return local_ImageSide(u"DrvCopyBits");
+  if (!local_FrontDoor(pdev, FALSE, &result)) return result;
+  if (psoSrc->iType != STYPE_BITMAP) return EngEraseSurface(psoDest, prclDest, 0xFFFFFF);
+  const LONG width = prclDest->right - prclDest->left, height = prclDest->bottom - prclDest->top;
+  CheckLinkImage(pdev, psoSrc, prclDest, KVT_ROP_TERNARY, KVT_ROP_SRCCOPY, KVT_LINK_COPYBITS, width, height);
+  return local_BlitResult(pdev, DoSourceCopy(pdev, pco, psoSrc, nullptr, width, height, pptlSrc, nullptr, prclDest,
+                                             pxlo, nullptr, nullptr, KVT_ROP_TERNARY, KVT_ROP_SRCCOPY));
 }
 
-BOOL DDI_DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*,
-                       RECTL* prclDest, RECTL* prclSrc, POINTL*, ULONG) {
+BOOL DDI_DrvStretchBlt(SURFOBJ* psoDest, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo,
+                       COLORADJUSTMENT*, POINTL*, RECTL* prclDest, RECTL* prclSrc, POINTL* pptlMask, ULONG) {
   if (psoDest == nullptr || psoSrc == nullptr || prclDest == nullptr || prclSrc == nullptr) {
     EngSetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  PDEV* pdev = kvt_PdevOfSurface(psoDest);
   BOOL result;
-  if (!local_FrontDoor(kvt_PdevOfSurface(psoDest), FALSE, &result)) return result;
-  return local_ImageSide(u"DrvStretchBlt");
+  if (!local_FrontDoor(pdev, FALSE, &result)) return result;
+  const LONG width = prclSrc->right - prclSrc->left, height = prclSrc->bottom - prclSrc->top;
+  POINTL source{prclSrc->left, prclSrc->top};
+  CheckLinkImage(pdev, psoSrc, prclDest, KVT_ROP_TERNARY, KVT_ROP_SRCCOPY, KVT_LINK_STRETCHBLT, width, height);
+  return local_BlitResult(pdev, DoSourceCopy(pdev, pco, psoSrc, psoMask, width, height, &source, pptlMask, prclDest,
+                                             pxlo, nullptr, nullptr, KVT_ROP_TERNARY, KVT_ROP_SRCCOPY));
 }
 
-BOOL DDI_DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL* prclTrg, POINTL*, POINTL*,
-                   BRUSHOBJ*, POINTL*, ROP4) {
+BOOL DDI_DrvBitBlt(SURFOBJ* psoTrg, SURFOBJ* psoSrc, SURFOBJ* psoMask, CLIPOBJ* pco, XLATEOBJ* pxlo, RECTL* prclTrg,
+                   POINTL* pptlSrc, POINTL* pptlMask, BRUSHOBJ* pbo, POINTL* pptlBrush, ROP4 rop4) {
   if (psoTrg == nullptr || prclTrg == nullptr) {
     EngSetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
+  PDEV* pdev = kvt_PdevOfSurface(psoTrg);
   BOOL result;
-  if (!local_FrontDoor(kvt_PdevOfSurface(psoTrg), FALSE, &result)) return result;
-  return local_ImageSide(u"DrvBitBlt");
+  if (!local_FrontDoor(pdev, FALSE, &result)) return result;
+  const LONG width = prclTrg->right - prclTrg->left, height = prclTrg->bottom - prclTrg->top;
+  return local_BlitResult(pdev, Image_DrawROP_pdl(pdev, psoTrg, psoSrc, psoMask, pco, pxlo, prclTrg, pptlSrc, pptlMask,
+                                                  pbo, pptlBrush, rop4 & 0xFFFF, width, height));
 }

@@ -15,6 +15,7 @@ inline constexpr DWORD KVT_OUTBUF_SIZE = 4096;
 inline constexpr DWORD KVT_DIRECT_WRITE_MIN = 1024;  // a remainder above this goes out directly
 
 struct KvtHeap;
+struct KvtMergeImage;
 struct KvtPageStore;
 
 // The byte emitter: every record goes through the output buffer.
@@ -76,6 +77,7 @@ struct PDEV {
   DWORD imageLinkOpen;
   DWORD hostBased;
   DWORD imageRotation;  // image-rotation flag of the current page
+  KvtMergeImage* mergeImage;  // the image-link state
   KvtPathPoint subpathStart;
   KvtPathPoint current;
   KvtGraphicsState cgs;
