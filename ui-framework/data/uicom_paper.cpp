@@ -243,8 +243,10 @@ bool PaperName(const MsgInfo* info, WORD id, bool cut, std::u16string* out) {
     *out = name;
     return true;
   }
+  // The output paper is one of the papers: both are named by the paper setting's items.
   WCHAR* name = nullptr;
-  if (ddma_GetNameFromDDD(info->finfo->main, info->finfo->companion, id, &paper, &name) != DDD_OK || name == nullptr)
+  if (ddma_GetNameFromDDD(info->finfo->main, info->finfo->companion, 0x0008, &paper, &name) != DDD_OK ||
+      name == nullptr)
     return false;
   std::u16string text = name;
   dddFreeBlock(name);

@@ -4,6 +4,7 @@
 
 #include "core/devmode/cdm_paper.h"
 #include "core/settings/ddm_value.h"
+#include "core/testing/driver_resources.h"
 #include "core/testing/sample_printer.h"
 
 namespace {
@@ -77,6 +78,26 @@ TEST_F(PaperAreas, UserPapersAreTheirSizeLessTheMarginsWithinTheImageableBounds)
   ASSERT_TRUE(local_GetPaperAreaInfo(finfo, devmode.data(), printerData.data(), 262, 0, nullptr, imageable, nullptr,
                                      nullptr));
   EXPECT_EQ(imageable[0], 2886);
+}
+
+TEST_F(PaperAreas, TheZoomTextNamesThePapersAndTheScale) {
+  ZkTestDriverResources strings({{9242, u" on "}, {9243, u", %1d %%"}, {9244, u", no zoom"}});
+  MsgInfo info{};
+  info.finfo = finfo;
+  info.devmode = devmode.data();
+  info.printerData = printerData.data();
+  Put(0x0008, 9);
+  Put(0x0106, 0x010B);  // the paper itself
+  std::u16string text;
+  ASSERT_TRUE(local_MakeZoomConditionString(&info, &text));
+  EXPECT_EQ(text, u"A4, no zoom");
+  Put(0x0106, 8);
+  Put(0x0127, 1);
+  ASSERT_TRUE(local_MakeZoomConditionString(&info, &text));
+  EXPECT_EQ(text, u"A4 on A3, 143 %");
+  LONG scale = 0;
+  ASSERT_TRUE(uiCom_GetZoomScale(&info, &scale));
+  EXPECT_EQ(scale, 143);
 }
 
 }  // namespace
