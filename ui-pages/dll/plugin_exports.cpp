@@ -1,0 +1,67 @@
+// qrvtwjhu and qrvtwjiu: the user-interface plug-in of the older and of the
+// newer build, from this one source. Every export loads the resource file on
+// entry and releases it before its exit trace line.
+#include "core/common/qzlib_module.h"
+#include "core/trace/logout_trace.h"
+#include "platform/base/winerror.h"
+#include "platform/base/wintypes.h"
+#include "ui-pages/entry/plugin_entry.h"
+
+#define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
+
+#if PLUGIN_NEWER_BUILD
+#include "core/common/qzlib_lock.h"
+QZLIB_USE_CRITICAL_SECTIONS(7, 4000)
+constexpr DmBuild kBuild = DmBuild::Newer;
+#else
+constexpr DmBuild kBuild = DmBuild::Older;
+#endif
+
+namespace {
+
+// The frame of every export: resource file held for the call, entry and exit lines.
+struct ExportFrame {
+  explicit ExportFrame(const WCHAR* name) {
+    resource_load();
+    Logout_InDDIFunctionTraceLog(name);
+  }
+  ExportFrame(const ExportFrame&) = delete;
+  ExportFrame& operator=(const ExportFrame&) = delete;
+  template <typename... A>
+  void exit(const WCHAR* format, A... values) {
+    const DWORD error = GetLastError();
+    resource_unload();
+    Logout_OutDDIFunctionTraceLog(format, values...);
+    SetLastError(error);
+  }
+};
+
+}  // namespace
+
+PLUGIN_EXPORT BOOL DllInitialize(HINSTANCE module, DWORD reason, LPVOID) {
+  return plugin_DllInitialize(module, reason, kBuild);
+}
+
+// The loader's entry is DllMain; the module entry the package names is DllInitialize.
+PLUGIN_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+  return DllInitialize(module, reason, reserved);
+}
+
+PLUGIN_EXPORT BOOL GetUpgradedPrinterData(HANDLE printer, BYTE* buffer, DWORD* size, DWORD reserved) {
+  return plugin_GetUpgradedPrinterData(printer, buffer, size, reserved, kBuild);
+}
+
+PLUGIN_EXPORT BOOL DrvConvertDevMode(LPWSTR printerName, DEVMODEW* in, DEVMODEW* out, LONG* size, DWORD mode) {
+  ExportFrame frame(u"DrvConvertDevMode");
+  const BOOL result = plugin_ConvertDevMode(printerName, in, out, size, mode, kBuild);
+  frame.exit(u"DrvConvertDevMode RetValue = %d", result);
+  return result;
+}
+
+PLUGIN_EXPORT DWORD DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, WORD code, void* output,
+                                          DEVMODEW* devmode) {
+  ExportFrame frame(u"DrvDeviceCapabilities");
+  const DWORD result = plugin_DeviceCapabilities(printer, deviceName, code, output, devmode, kBuild);
+  frame.exit(u"DrvDeviceCapabilities RetValue = 0x%08lX", result);
+  return result;
+}
