@@ -6,6 +6,7 @@
 #include "platform/base/winerror.h"
 #include "platform/base/wintypes.h"
 #include "ui-pages/entry/plugin_entry.h"
+#include "ui-pages/entry/plugin_events.h"
 
 #define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -63,5 +64,19 @@ PLUGIN_EXPORT DWORD DrvDeviceCapabilities(HANDLE printer, LPWSTR deviceName, WOR
   ExportFrame frame(u"DrvDeviceCapabilities");
   const DWORD result = plugin_DeviceCapabilities(printer, deviceName, code, output, devmode, kBuild);
   frame.exit(u"DrvDeviceCapabilities RetValue = 0x%08lX", result);
+  return result;
+}
+
+PLUGIN_EXPORT BOOL DrvPrinterEvent(LPWSTR printerName, int event, DWORD flags, LPARAM param) {
+  ExportFrame frame(u"DrvPrinterEvent");
+  const BOOL result = plugin_PrinterEvent(printerName, event, flags, param, kBuild);
+  frame.exit(u"DrvPrinterEvent");
+  return result;
+}
+
+PLUGIN_EXPORT BOOL DrvUpgradePrinter(DWORD level, LPBYTE info) {
+  ExportFrame frame(u"DrvUpgradePrinter");
+  const BOOL result = plugin_UpgradePrinter(level, info, kBuild);
+  frame.exit(u"DrvUpgradePrinter RetValue = %d", result);
   return result;
 }

@@ -4,12 +4,15 @@
 // core they wrap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/devcaps/devcaps.h"
 #include "core/devmode/kvtdevmode.h"
+#include "core/stores/curuser.h"
+#include "core/stores/pd_printerdata.h"
 #include "core/testing/stores_fixture.h"
 #include "core/upgrade/convert_devmode.h"
 #include "platform/base/winerror.h"
@@ -23,6 +26,8 @@ using InitFn = BOOL (*)(HINSTANCE, DWORD, LPVOID);
 using UpgradedFn = BOOL (*)(HANDLE, BYTE*, DWORD*, DWORD);
 using ConvertFn = BOOL (*)(LPWSTR, DEVMODEW*, DEVMODEW*, LONG*, DWORD);
 using CapsFn = DWORD (*)(HANDLE, LPWSTR, WORD, void*, DEVMODEW*);
+using EventFn = BOOL (*)(LPWSTR, int, DWORD, LPARAM);
+using UpgradeFn = BOOL (*)(DWORD, LPBYTE);
 
 struct Build {
   const char* name;
@@ -59,7 +64,8 @@ class PluginExports : public StoresSampleTest, public ::testing::WithParamInterf
 };
 
 TEST_P(PluginExports, NamesItsResourceFileAndDevmodeAccessLibrary) {
-  for (const char* name : {"DllInitialize", "GetUpgradedPrinterData", "DrvConvertDevMode", "DrvDeviceCapabilities"})
+  for (const char* name : {"DllInitialize", "GetUpgradedPrinterData", "DrvConvertDevMode", "DrvDeviceCapabilities", "DrvPrinterEvent",
+                           "DrvUpgradePrinter"})
     EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
   WCHAR text[64] = {};
   ASSERT_GT(LoadStringW(reinterpret_cast<HINSTANCE>(module), 32767, text, 64), 0);
@@ -128,6 +134,66 @@ TEST_P(PluginExports, DeviceCapabilitiesAnswerAsTheCoreTable) {
   for (DWORD i = 0; i < papers; ++i) EXPECT_GT(sizes[2 * i], 0u) << "paper " << ids[i];
   EXPECT_EQ(caps(printer, nullptr, 0x7777, nullptr, nullptr), DEVCAPS_FAILED);
   EXPECT_EQ(caps(printer, nullptr, DC_SIZE, nullptr, nullptr) & 0xFFFF, 220u);
+}
+
+std::vector<std::u16string> FormNames(HANDLE printer) {
+  DWORD needed = 0, count = 0;
+  EnumFormsW(printer, 1, nullptr, 0, &needed, &count);
+  std::vector<BYTE> buffer(needed + 1);
+  std::vector<std::u16string> names;
+  if (!EnumFormsW(printer, 1, buffer.data(), needed, &needed, &count)) return names;
+  const auto* forms = reinterpret_cast<const FORM_INFO_1W*>(buffer.data());
+  for (DWORD i = 0; i < count; ++i) names.emplace_back(forms[i].pName);
+  return names;
+}
+
+TEST_P(PluginExports, PrinterInitialisationGivesAnIdOnceAndTheMissingForms) {
+  auto event = fn<EventFn>("DrvPrinterEvent");
+  std::u16string name = u"ZEKOR Test Printer";
+  BYTE none[PRNID_BYTES] = {};
+  ASSERT_FALSE(getPRNID(printer, none));
+  const auto before = FormNames(printer);
+  ASSERT_FALSE(before.empty());
+  ASSERT_TRUE(event(name.data(), 3, 0, 0));
+  BYTE first[PRNID_BYTES] = {};
+  ASSERT_TRUE(getPRNID(printer, first));
+  ASSERT_TRUE(event(name.data(), 3, 0, 0));
+  BYTE again[PRNID_BYTES] = {};
+  ASSERT_TRUE(getPRNID(printer, again));
+  EXPECT_EQ(std::memcmp(first, again, PRNID_BYTES), 0) << "the ID is kept on repeat";
+  const auto after = FormNames(printer);
+  // The model's user paper is not in the database until the event adds it, once.
+  EXPECT_GT(after.size(), before.size());
+  ASSERT_TRUE(event(name.data(), 3, 0, 0));
+  EXPECT_EQ(FormNames(printer).size(), after.size());
+  DWORD tool = 9, type = 0, got = 0;
+  EXPECT_EQ(GetPrinterDataW(printer, const_cast<LPWSTR>(u"SupportJobOwnerTool"), &type, reinterpret_cast<LPBYTE>(&tool), sizeof tool, &got),
+            ERROR_SUCCESS);
+  EXPECT_LE(tool, 1u);
+  // Connections and deletion never fail; an unknown printer does nothing.
+  for (int e : {1, 2, 4, 5}) EXPECT_TRUE(event(name.data(), e, 0, 0)) << e;
+  std::u16string missing = u"No Such Printer";
+  EXPECT_TRUE(event(missing.data(), 3, 0, 0));
+}
+
+TEST_P(PluginExports, UpgradeTakesLevelOneWithAPrinterName) {
+  auto upgrade = fn<UpgradeFn>("DrvUpgradePrinter");
+  std::u16string name = u"ZEKOR Test Printer";
+  LPWSTR info[2] = {name.data(), nullptr};
+  SetLastError(0xdeadbeef);
+  EXPECT_FALSE(upgrade(2, reinterpret_cast<LPBYTE>(info)));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_FALSE(upgrade(1, nullptr));
+  std::u16string missing = u"No Such Printer";
+  LPWSTR bad[2] = {missing.data(), nullptr};
+  SetLastError(0xdeadbeef);
+  EXPECT_FALSE(upgrade(1, reinterpret_cast<LPBYTE>(bad)));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  EXPECT_TRUE(upgrade(1, reinterpret_cast<LPBYTE>(info)));
+  BYTE id[PRNID_BYTES] = {};
+  EXPECT_TRUE(getPRNID(printer, id));
+  std::vector<BYTE> block(KVTDM_PRINTERDATA_SIZE);
+  EXPECT_TRUE(pd_GetPrinterData(printer, block.data(), finfo, GetParam().build));
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, PluginExports, ::testing::ValuesIn(kBuilds),
