@@ -5,6 +5,7 @@
 #include "core/trace/logout_trace.h"
 #include "platform/base/winerror.h"
 #include "platform/base/wintypes.h"
+#include "ui-pages/entry/plugin_devquery.h"
 #include "ui-pages/entry/plugin_entry.h"
 #include "ui-pages/entry/plugin_events.h"
 
@@ -78,5 +79,12 @@ PLUGIN_EXPORT BOOL DrvUpgradePrinter(DWORD level, LPBYTE info) {
   ExportFrame frame(u"DrvUpgradePrinter");
   const BOOL result = plugin_UpgradePrinter(level, info, kBuild);
   frame.exit(u"DrvUpgradePrinter RetValue = %d", result);
+  return result;
+}
+
+PLUGIN_EXPORT BOOL DevQueryPrintEx(DEVQUERYPRINT_INFO* info) {
+  ExportFrame frame(u"DevQueryPrintEx");
+  const BOOL result = plugin_DevQueryPrintEx(info, kBuild);
+  frame.exit(u"DevQueryPrintEx RetValue = %d", result);
   return result;
 }

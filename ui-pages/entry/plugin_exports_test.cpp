@@ -65,7 +65,7 @@ class PluginExports : public StoresSampleTest, public ::testing::WithParamInterf
 
 TEST_P(PluginExports, NamesItsResourceFileAndDevmodeAccessLibrary) {
   for (const char* name : {"DllInitialize", "GetUpgradedPrinterData", "DrvConvertDevMode", "DrvDeviceCapabilities", "DrvPrinterEvent",
-                           "DrvUpgradePrinter"})
+                           "DrvUpgradePrinter", "DevQueryPrintEx"})
     EXPECT_NE(GetProcAddress(module, name), nullptr) << name;
   WCHAR text[64] = {};
   ASSERT_GT(LoadStringW(reinterpret_cast<HINSTANCE>(module), 32767, text, 64), 0);
