@@ -27,8 +27,8 @@ int DQPvsprintf(HINSTANCE module, LPWSTR buffer, DWORD size, DWORD* needed, LPCW
         case u'u':
         case u'x':
         case u'X': {
-          const WCHAR spec[] = {u'%', u'l', kind, 0};
-          wsprintfW(field, spec, va_arg(args, DWORD));
+          const WCHAR conversion[] = {u'%', u'l', kind, 0};
+          wsprintfW(field, conversion, va_arg(args, DWORD));
           text += field;
           break;
         }
