@@ -156,6 +156,16 @@ struct PescPageInfo {
 static_assert(sizeof(PescPageInfo) == 44);
 static_assert(offsetof(PescPageInfo, printable) == 12 && offsetof(PescPageInfo, paper) == 28);
 
+// The renderer's rectangles are outside input: a rectangle is usable only when
+// its four values are finite, lie in 0 .. PESC_MAX_COORD device pixels and
+// enclose an area. Anything else draws nothing.
+inline constexpr FLOAT PESC_MAX_COORD = 1048576.0f;
+constexpr bool pesc_RectUsable(const FLOAT (&r)[4]) {
+  for (FLOAT v : r)
+    if (!(v >= 0.0f && v <= PESC_MAX_COORD)) return false;  // also false for NaN
+  return r[0] < r[2] && r[1] < r[3];
+}
+
 // Header/footer items in their order in the block.
 enum PescHfItem { PESC_HF_USER, PESC_HF_USER_COMPUTER, PESC_HF_DOCNAME, PESC_HF_PAGE, PESC_HF_DATE, PESC_HF_TIME, PESC_HF_ITEMS };
 inline constexpr WORD PESC_HF_NOT_PRINTED = 0xFFFF;

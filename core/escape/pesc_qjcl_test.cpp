@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,20 @@ TEST(PescCodes, TableRulesAndFields) {
   for (WCHAR& u : hf.date) u = u'9';  // a date with no terminator stays in its field
   EXPECT_EQ(pesc_FieldLength(hf.date), 11u);
   EXPECT_EQ(pesc_FieldLength(hf.time), 0u);
+}
+
+TEST(PescCodes, RendererRectanglesOutsideThePageAreNotUsed) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    FLOAT r[4];
+    bool usable;
+  };
+  const Case cases[] = {
+      {{0, 0, 4960, 7014}, true},   {{118, 118, 4842, 6896}, true}, {{0, 0, 0, 7014}, false},
+      {{10, 0, 5, 7014}, false},    {{-1, 0, 4960, 7014}, false},   {{0, 0, inf, 7014}, false},
+      {{0, nan, 4960, 7014}, false}, {{0, 0, 4960, 2e9f}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(pesc_RectUsable(c.r), c.usable) << c.r[0] << " " << c.r[1] << " " << c.r[2] << " " << c.r[3];
 }
 
 }  // namespace
