@@ -16,20 +16,11 @@
 #include "platform/base/winerror.h"
 #include "platform/spooler/spooler.h"
 #include "platform/system/module.h"
+#include "ui-pages/entry/plugin_private.h"
 
 namespace {
 
 constexpr int kNewerLocks = 7;
-
-struct PrinterByName {
-  HANDLE handle = nullptr;
-  explicit PrinterByName(LPCWSTR name) {
-    if (!OpenPrinterW(const_cast<LPWSTR>(name), &handle, nullptr)) handle = nullptr;
-  }
-  ~PrinterByName() {
-    if (handle != nullptr) ClosePrinter(handle);
-  }
-};
 
 }  // namespace
 
@@ -61,7 +52,7 @@ BOOL plugin_ConvertDevMode(LPCWSTR printerName, const DEVMODEW* in, DEVMODEW* ou
   }
   Finfo* finfo = nullptr;
   {
-    PrinterByName printer(printerName);
+    PluginPrinter printer(printerName, 0);
     if (printer.handle != nullptr) finfo = cddd_Open(printer.handle);
   }
   if (finfo == nullptr) {

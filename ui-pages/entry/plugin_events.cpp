@@ -20,6 +20,7 @@
 #include "platform/base/winerror.h"
 #include "platform/spooler/spooler.h"
 #include "platform/system/registry.h"
+#include "ui-pages/entry/plugin_private.h"
 
 namespace {
 
@@ -28,29 +29,6 @@ constexpr ACCESS_MASK kUse = 8;
 constexpr WORD kPaperCategory = 10;
 constexpr WORD kCustomSize = 256;
 constexpr DWORD kJobOwnerToolBit = 43;
-
-struct OpenedPrinter {
-  HANDLE handle = nullptr;
-  OpenedPrinter(LPCWSTR name, ACCESS_MASK access) {
-    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
-    if (name == nullptr || !OpenPrinterW(const_cast<LPWSTR>(name), &handle, &defaults)) handle = nullptr;
-  }
-  ~OpenedPrinter() {
-    if (handle != nullptr) ClosePrinter(handle);
-  }
-  OpenedPrinter(const OpenedPrinter&) = delete;
-  OpenedPrinter& operator=(const OpenedPrinter&) = delete;
-};
-
-struct OpenedDdd {
-  Finfo* finfo;
-  explicit OpenedDdd(HANDLE printer) : finfo(printer != nullptr ? cddd_Open(printer) : nullptr) {}
-  ~OpenedDdd() {
-    if (finfo != nullptr) cddd_Close(finfo);
-  }
-  OpenedDdd(const OpenedDdd&) = delete;
-  OpenedDdd& operator=(const OpenedDdd&) = delete;
-};
 
 bool formKnown(HANDLE printer, LPCWSTR name) {
   DWORD needed = 0;
@@ -154,14 +132,14 @@ int UpgradePrinterProperties(HANDLE printer, Finfo* finfo, BOOL full, DmBuild bu
 BOOL plugin_PrinterEvent(LPCWSTR printerName, int event, DWORD, LPARAM, DmBuild build) {
   switch (event) {
     case PRINTER_EVENT_ADD_CONNECTION: {
-      OpenedPrinter printer(printerName, kAllAccess);
+      PluginPrinter printer(printerName, kAllAccess);
       if (printer.handle != nullptr) SetSPLUMName(printer.handle);
       break;
     }
     case PRINTER_EVENT_INITIALIZE: {
-      OpenedPrinter printer(printerName, kAllAccess);
+      PluginPrinter printer(printerName, kAllAccess);
       if (printer.handle == nullptr) break;
-      OpenedDdd ddd(printer.handle);
+      PluginDdd ddd(printer.handle);
       SetSPLUMName(printer.handle);
       ensurePrnid(printer.handle);
       if (ddd.finfo != nullptr) {
@@ -172,9 +150,9 @@ BOOL plugin_PrinterEvent(LPCWSTR printerName, int event, DWORD, LPARAM, DmBuild 
     }
     case PRINTER_EVENT_DELETE_CONNECTION:
     case PRINTER_EVENT_DELETE: {
-      OpenedPrinter printer(printerName, kUse);
+      PluginPrinter printer(printerName, kUse);
       if (printer.handle == nullptr) break;
-      OpenedDdd ddd(printer.handle);
+      PluginDdd ddd(printer.handle);
       if (ddd.finfo != nullptr) purgeCurrentUserInfo(printer.handle, ddd.finfo);
       break;
     }
@@ -191,12 +169,12 @@ BOOL plugin_UpgradePrinter(DWORD level, const BYTE* info, DmBuild build) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  OpenedPrinter printer(name, kAllAccess);
+  PluginPrinter printer(name, kAllAccess);
   if (printer.handle == nullptr) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
-  OpenedDdd ddd(printer.handle);
+  PluginDdd ddd(printer.handle);
   ensurePrnid(printer.handle);
   AddPrinterForms(printer.handle, ddd.finfo);
   return UpgradePrinterProperties(printer.handle, ddd.finfo, TRUE, build) ? TRUE : FALSE;
