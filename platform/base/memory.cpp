@@ -6,6 +6,7 @@
 
 #include <sys/sysinfo.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -267,6 +268,18 @@ HANDLE GetProcessHeap() {
   return process_heap;
 }
 
+namespace {
+std::atomic<bool> g_pageFileFixed{false};
+std::atomic<SIZE_T> g_pageFileAvailable{0};
+}  // namespace
+
+void zk_memory_status_set_available_pagefile(SIZE_T bytes) {
+  g_pageFileAvailable = bytes;
+  g_pageFileFixed = true;
+}
+
+void zk_memory_status_release() { g_pageFileFixed = false; }
+
 void GlobalMemoryStatus(LPMEMORYSTATUS m) {
   if (!m) return;
   struct sysinfo si {};
@@ -280,7 +293,7 @@ void GlobalMemoryStatus(LPMEMORYSTATUS m) {
   m->dwTotalPhys = capped(total);
   m->dwAvailPhys = capped(avail);
   m->dwTotalPageFile = capped(total + bytes(si.totalswap));
-  m->dwAvailPageFile = capped(avail + bytes(si.freeswap));
+  m->dwAvailPageFile = g_pageFileFixed ? g_pageFileAvailable.load() : capped(avail + bytes(si.freeswap));
   m->dwTotalVirtual = 0x7FFE0000u;  // a 32-bit process's user address space
   m->dwAvailVirtual = 0x7FFE0000u;
 }

@@ -35,6 +35,10 @@ struct MEMORYSTATUS {
 };
 using LPMEMORYSTATUS = MEMORYSTATUS*;
 void GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer);
+// Test control: GlobalMemoryStatus reports this many bytes of available
+// page file until released.
+void zk_memory_status_set_available_pagefile(SIZE_T bytes);
+void zk_memory_status_release();
 
 // Private heaps (HeapCreate and friends) over the same allocator.
 inline constexpr DWORD HEAP_ZERO_MEMORY = 0x00000008;
