@@ -5,8 +5,13 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "core/settings/coreddm_value.h"
+#include "core/common/cil_icc.h"
+#include "platform/base/codepage.h"
+#include "platform/system/msgbox.h"
+#include "platform/window/window.h"
 #include "spool-gen/color/colorjudge.h"
 
 namespace {
@@ -63,6 +68,27 @@ struct Settings {
   bool anyOf(const WORD (&ids)[3]) const { return get(ids[0]) != 0 || get(ids[1]) != 0 || get(ids[2]) != 0; }
 };
 
+// A text setting (a profile's file name), or null when it is absent or empty.
+const WCHAR* textOf(const Settings& s, WORD id) {
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR v = 0;
+  if (CoreDDM_GetValue(id, s.devmode, s.printerData, &type, &size, &v) != COREDDM_OK || v == 0) return nullptr;
+  const auto* text = reinterpret_cast<const WCHAR*>(v);
+  return *text != 0 ? text : nullptr;
+}
+
+// Reads a profile into the transform: 0, or the code of the failure.
+int readProfile(CIL_CST_PARAM* t, const WCHAR* name) {
+  char ansi[259] = {};
+  if (name == nullptr ||
+      WideCharToMultiByte(CP_ACP, 0, name, -1, ansi, static_cast<int>(sizeof ansi - 1), nullptr, nullptr) <= 0) {
+    t->mode = CIL_CST_UNUSABLE;
+    return CIL_PROF_OPEN;
+  }
+  return cil_Create_CST_Param_Prof(t, ansi);
+}
+
 int signedValue(DWORD v) { return static_cast<int>(static_cast<SHORT>(static_cast<WORD>(v))); }
 
 void buildLcc(CIL_LCC_PARAM* p, const Settings& s, const WORD (&ids)[3]) {
@@ -116,6 +142,11 @@ WORD ColorConv_CheckConditionCreateParam(const void* devmode, const void* printe
 }
 
 int ColorConv_CreateParam(ColorConvParam** out, const void* devmode, const void* printerData) {
+  return ColorConv_CreateParamEx(out, devmode, printerData, nullptr);
+}
+
+int ColorConv_CreateParamEx(ColorConvParam** out, const void* devmode, const void* printerData,
+                            const ColorConvSetup* setup) {
   if (out == nullptr || devmode == nullptr) return -1;
   *out = nullptr;
   auto* p = new (std::nothrow) ColorConvParam{};
@@ -144,13 +175,104 @@ int ColorConv_CreateParam(ColorConvParam** out, const void* devmode, const void*
       p->wpGm = &p->cst[0];
     }
   }
+  int result = 0;
+  const WCHAR* failedName = nullptr;
+  if (p->flags & COLORCONV_PROFILE1) {
+    const WCHAR* name = textOf(s, kProfile1Name);
+    if (readProfile(&p->cst[0], name) == CIL_PROF_OK) {
+      p->profile1 = &p->cst[0];
+    } else {
+      result = COLORCONV_ERR_PROFILE1;
+      failedName = name;
+    }
+  }
+  // A failed profile 1 shows its box alone: profile 2 is not read then.
+  if ((p->flags & COLORCONV_PROFILE2) && result == 0) {
+    if (s.get(kProfile2FollowsProfile1) == 1) {
+      p->profile2 = p->profile1;
+    } else {
+      const WCHAR* name = textOf(s, kProfile2Name);
+      if (readProfile(&p->cst[1], name) == CIL_PROF_OK) {
+        p->profile2 = &p->cst[1];
+      } else {
+        result = COLORCONV_ERR_PROFILE2;
+        failedName = name;
+      }
+    }
+  }
+  if ((p->flags & COLORCONV_MODULE) && setup != nullptr && p->moduleHandle == 0) {
+    p->moduleHandle = ColorModule_Load(&p->module, setup->modulePath, setup->dataPath);
+  }
+  if (result != 0 &&
+      ColorConv_ICCErrorMessageBox(setup ? setup->messageFormat : nullptr, failedName, result) == 0) {
+    result = 0;
+  }
+  if (result != 0) {
+    ColorConv_DisposeParam(&p);
+    return result;
+  }
   *out = p;
   return 0;
+}
+
+int ColorConv_ICCErrorMessageBox(const WCHAR* messageFormat, const WCHAR* profileName, int) {
+  static constexpr WCHAR kBuiltIn[] =
+      u"ICCプロファイルが使用できません。\n色補正を実施せず印刷処理を続行します。";
+  std::u16string text;
+  if (messageFormat != nullptr && *messageFormat != 0 && profileName != nullptr) {
+    // The format's first %s takes the name; %% is a percent sign.
+    bool named = false;
+    for (const WCHAR* f = messageFormat; *f; ++f) {
+      if (f[0] == u'%' && f[1] == u'%') {
+        text += u'%';
+        ++f;
+      } else if (!named && f[0] == u'%' && f[1] == u's') {
+        text += profileName;
+        named = true;
+        ++f;
+      } else {
+        text += *f;
+      }
+    }
+  } else {
+    text = kBuiltIn;
+  }
+  const int answer = MessageBoxW(GetActiveWindow(), text.c_str(), u"警告", MB_OKCANCEL | MB_ICONINFORMATION);
+  return answer == IDOK ? 0 : 1;
+}
+
+const void* ColorConv_GetParamAddr(const ColorConvParam* p, int selector) {
+  if (p == nullptr) return nullptr;
+  const ColorModule& m = p->module;
+  switch (selector) {
+    case 1: return p->lccImage;
+    case 2: return p->wpGm;
+    case 3: return p->profile2;
+    case 4: return &p->moduleHandle;
+    case 5: return reinterpret_cast<const void*>(m.load);
+    case 6: return reinterpret_cast<const void*>(m.free);
+    case 7: return reinterpret_cast<const void*>(m.begin);
+    case 8: return reinterpret_cast<const void*>(m.param);
+    case 9: return reinterpret_cast<const void*>(m.end);
+    case 10: return reinterpret_cast<const void*>(m.deleteParam);
+    case 11: return reinterpret_cast<const void*>(m.convert);
+    default: return nullptr;
+  }
+}
+
+void ColorToBlanceGray(const BYTE* source, BYTE* destination, DWORD pixelsPerLine, DWORD lines) {
+  if (source == nullptr || destination == nullptr) return;
+  const std::size_t n = std::size_t{pixelsPerLine} * lines;
+  for (std::size_t i = 0; i < n; ++i, source += 3) {
+    const DWORD b = source[0], g = source[1], r = source[2];
+    destination[i] = static_cast<BYTE>(((r * 77 + g * 151 + b * 28) >> 8) ^ 0xFF);
+  }
 }
 
 void ColorConv_DisposeParam(ColorConvParam** param) {
   if (param == nullptr || *param == nullptr) return;
   for (CIL_CST_PARAM& t : (*param)->cst) cil_Dispose_CST_Param(&t);
+  ColorModule_Unload(&(*param)->module);
   delete *param;
   *param = nullptr;
 }

@@ -3,14 +3,15 @@
 // conversion of text and graphics colours through it. Pixels are 3 bytes
 // blue, green, red; a grey result is one byte a pixel.
 //
-// The ICC profile transforms and the outside colour module are decided here
-// (their flag bits) but built by the profile and colour-module code; until
-// then their pointers stay null and the conversion passes them by.
+// ColorConv_CreateParamEx also reads the ICC profiles the settings name and
+// starts the outside colour module; a profile that cannot be used asks the
+// user whether to print without it.
 #pragma once
 
 #include "core/common/cil_color.h"
 #include "core/common/cil_convert.h"
 #include "platform/base/wintypes.h"
+#include "spool-gen/color/colormodule.h"
 
 // Conversion flag set of a job.
 inline constexpr WORD COLORCONV_LCC_TEXT = 0x0001;
@@ -61,14 +62,43 @@ struct ColorConvParam {
   CIL_CST_PARAM cst[2];  // white point and gamma or profile 1; profile 2
   CIL_LCC_PARAM lcc[3];  // text, graphics, images
   CIL_LCC_GRAY gray[2];  // text, graphics
+  ColorModule module;    // its handle is moduleHandle
 };
+
+// Where the job's outside pieces are: full paths of the colour module and
+// its data file (null when the device description names none), and the
+// message box's text (the resource module's string 1, a format taking the
+// profile's file name; null for the built-in text).
+struct ColorConvSetup {
+  const WCHAR* modulePath;
+  const WCHAR* dataPath;
+  const WCHAR* messageFormat;
+};
+
+// Results of a profile that cannot be used (the user chose Cancel).
+inline constexpr int COLORCONV_ERR_PROFILE1 = -3;
+inline constexpr int COLORCONV_ERR_PROFILE2 = -4;
 
 // The conversion flag set the settings ask for (empty when a governing
 // setting cannot be read).
 WORD ColorConv_CheckConditionCreateParam(const void* devmode, const void* printerData);
 // Builds the block of a job: 0; -1 for a null argument; -2 out of memory.
 int ColorConv_CreateParam(ColorConvParam** out, const void* devmode, const void* printerData);
-// Frees the block and nulls the pointer; a null block is accepted.
+// The same with the profiles and the colour module: 0; -1; -2; -3 or -4 when
+// profile 1 or 2 cannot be used and the user chose Cancel (OK goes on without
+// it). On a non-zero result nothing is left allocated.
+int ColorConv_CreateParamEx(ColorConvParam** out, const void* devmode, const void* printerData,
+                            const ColorConvSetup* setup);
+// The box for a profile that cannot be used; 0 when the user chose to go on.
+int ColorConv_ICCErrorMessageBox(const WCHAR* messageFormat, const WCHAR* profileName, int code);
+// One member of the block by selector: 1 the images' colour adjustment, 2 the
+// white-point transform, 3 the images' profile transform, 4 the module handle
+// (its address), 5 to 11 the module's seven entries; null otherwise.
+const void* ColorConv_GetParamAddr(const ColorConvParam* param, int selector);
+// Blue, green, red triples to one density byte each.
+void ColorToBlanceGray(const BYTE* source, BYTE* destination, DWORD pixelsPerLine, DWORD lines);
+// Frees the block (transforms, colour module) and nulls the pointer; a null
+// block is accepted.
 void ColorConv_DisposeParam(ColorConvParam** param);
 // 4 when profile-based conversion is in use, else 3; -1 without a block.
 int ColorConv_GetMode(const ColorConvParam* param);
