@@ -10,6 +10,7 @@
 #include "spool-gen/out_writer.h"
 #include "spool-gen/qf_support.h"
 #include "spool-gen/qjclcmnt.h"
+#include "spool-gen/colorpipe.h"
 #include "spool-gen/spl_seams.h"
 
 namespace {

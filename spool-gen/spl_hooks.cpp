@@ -20,6 +20,7 @@
 #include "spool-gen/jobdata.h"
 #include "spool-gen/qjclcmnt.h"
 #include "spool-gen/spl_parse.h"
+#include "spool-gen/colorpipe.h"
 #include "spool-gen/spl_seams.h"
 #include "thunk-libs/compress_loader.h"
 

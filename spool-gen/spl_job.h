@@ -11,11 +11,15 @@
 
 #include "core/kvtstream/kvt_records.h"
 #include "platform/base/wintypes.h"
+#include "spool-gen/image/image_tempfile.h"
 
 struct JobData;
 struct IjJobInfo;
 struct SplJob;
 struct CompressHandle;
+struct ColorConvParam;
+struct ImgRotHandle;
+struct SplLinkNode;
 
 inline constexpr DWORD SPL_JOB_MAGIC = 0x44525347;  // "GSRD"
 
@@ -131,6 +135,18 @@ struct SplJob {
   SplAttrCache cgs;
   WCHAR* redirectFile = nullptr;        // the temporary file of FF D3, null when none
   WCHAR tempRegRoot[260] = {};          // root of this job's temporary-file list
+  // Colour conversion and the image-link queue (colorpipe.h).
+  ColorConvParam* colorParam = nullptr;
+  DWORD* judgeState = nullptr;
+  bool linkActive = false;    // an image-link group is open
+  bool moduleUsable = false;  // the colour module serves this group
+  SplLinkNode* linkHead = nullptr;
+  SplLinkNode* linkTail = nullptr;
+  // Image work from the start-job record to the end-job record.
+  ImgRotHandle* rotation = nullptr;
+  ImgTempFile imageFile = {};
+  ImageCompTempFile imageFileOps = {};
+  bool imageFileReady = false;
 };
 
 // Little-endian words of the job's blocks.

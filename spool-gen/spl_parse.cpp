@@ -17,6 +17,7 @@
 #include "spool-gen/qf_support.h"
 #include "spool-gen/qjclcmnt.h"
 #include "spool-gen/spl_hooks.h"
+#include "spool-gen/colorpipe.h"
 #include "spool-gen/spl_seams.h"
 #include "thunk-libs/compress_loader.h"
 

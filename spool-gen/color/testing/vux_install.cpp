@@ -47,7 +47,11 @@ bool zk_test_install_colour_module(const std::string& built, bool dataFile, std:
   fs::remove(fs::path(dir) / "QRVZVUX.DLL", ec);
   fs::create_symlink(lib, fs::path(dir) / "QRVZVUX.DLL", ec);
   if (ec) return fail("cannot link " + lib.string());
-  if (dataFile) std::ofstream(fs::path(dir) / "QRVTWJCM.DAT") << "colour module data\n";
+  if (dataFile) {
+    std::ofstream(fs::path(dir) / "QRVTWJCM.DAT") << "colour module data\n";
+  } else {
+    fs::remove(fs::path(dir) / "QRVTWJCM.DAT", ec);
+  }
   SetString(u"Log", zk_driver_directory() + u"\\vux_standin.log");
   SetString(u"Refuse", u"");
   zk_test_colour_module_clear_log();
