@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/settings/ddm_value.h"
+#include "core/testing/icc_writer.h"
 #include "platform/base/memory.h"
+#include "platform/system/msgbox.h"
+#include "platform/system/sysroot.h"
 #include "platform/system/timeutil.h"
 #include "platform/testing/temp_sysroot.h"
 #include "spool-gen/color/testing/vux_install.h"
@@ -254,6 +258,49 @@ TEST_F(ColorPipeTest, RecordsWhoseBytesDoNotMatchStopTheJob)
     const SplTestRun r = run(body);
     EXPECT_FALSE(hasRun(r.job, 0x77, 192));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A profile whose first tag lies past the file: the user is asked, OK prints
+// without it, Cancel stops the job at its start.
+TEST_F(ColorPipeTest, AProfileThatCannotBeUsedAsksWhetherToPrintWithoutIt)
+{
+  zk_icc::Profile profile = zk_icc::srgbMatrixProfile(zk_icc::gammaTag(2.2));
+  zk_icc::Bytes bytes = profile.bytes();
+  zk_icc::put32(bytes, 136, static_cast<std::uint32_t>(bytes.size() + 100));
+  std::string host;
+  ASSERT_TRUE(zk_path_to_host(zk_driver_directory() + u"\\BROKEN.ICC", &host));
+  {
+    std::FILE* f = std::fopen(host.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  set(kDdmColorAdjust, 2);
+  set(0x011E, 2);  // profiles
+  set(0x0517, 1);  // profile 1 for text and graphics
+  const std::u16string name = zk_driver_directory() + u"\\BROKEN.ICC";
+  const WCHAR* text = name.c_str();
+  ASSERT_EQ(ddm_SetValue(0x0728, devmode.data(), printerData.data(), 6, DWORD((name.size() + 1) * 2), &text), 0);
+  SplStream body;
+  body.rec(KVT_CQ, image(16, 4, 0x77));
+
+  zk_msgbox_clear();
+  SplTestRun r = run(body);
+  auto boxes = zk_msgbox_calls();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"警告");
+  EXPECT_EQ(boxes[0].type, MB_OKCANCEL | MB_ICONINFORMATION);
+  EXPECT_TRUE(hasRun(r.job, 0x77, 192));
+
+  zk_msgbox_clear();
+  zk_msgbox_script({IDCANCEL});
+  r = run(body);
+  EXPECT_EQ(zk_msgbox_calls().size(), 1u);
+  EXPECT_FALSE(hasRun(r.job, 0x77, 192));
 }
 
 }  // namespace
