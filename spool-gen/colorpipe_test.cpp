@@ -29,16 +29,17 @@ constexpr WORD kDdmColorAdjust = 0x0125;  // 2: the colour module's settings cou
 // An image record of width x height pixels: colour space 4 filled with
 // `fill`, or indexed (space 11) with the palette and one index byte a pixel.
 SplPayload image(std::uint16_t width, std::uint16_t height, std::uint8_t fill, std::uint8_t space = 4,
-                 std::vector<std::uint8_t> palette = {}, std::uint8_t method = 1)
+                 std::vector<std::uint8_t> palette = {}, std::uint8_t method = 1, std::uint8_t bits = 8)
 {
-  const std::uint32_t data = space == 4 ? std::uint32_t{width} * height * 3 : std::uint32_t{width} * height;
+  const std::uint32_t data =
+      space == 4 ? std::uint32_t{width} * height * 3 : (std::uint32_t{width} * bits + 7) / 8 * height;
   const auto paletteBytes = static_cast<std::uint16_t>(palette.size());
   SplPayload p;
   p.u16(10).u16(20).u16(1).u16(0).u16(0).u16(1).u16(0).u16(0);
   p.u16(width).u16(height);
   p.u8(1).u8(0).u32(0);
   p.u8(2).u8(space).u8(space == 4 ? 0 : 8).u16(paletteBytes / 3).u16(paletteBytes).u32(58);
-  p.u8(1).u8(8).u8(method).u32(data);
+  p.u8(1).u8(bits).u8(method).u32(data);
   p.u32(0).u32(58 + paletteBytes);
   p.u16(1).u32(0);
   p.raw(palette);
@@ -301,6 +302,48 @@ TEST_F(ColorPipeTest, AProfileThatCannotBeUsedAsksWhetherToPrintWithoutIt)
   r = run(body);
   EXPECT_EQ(zk_msgbox_calls().size(), 1u);
   EXPECT_FALSE(hasRun(r.job, 0x77, 192));
+}
+
+}  // namespace
+
+namespace {
+
+std::string hex(const std::vector<std::uint8_t>& bytes)
+{
+  std::string s;
+  char b[4];
+  for (std::uint8_t v : bytes) {
+    std::snprintf(b, sizeof b, "%02X ", v);
+    s += b;
+  }
+  return s;
+}
+
+// A black-and-white 1-bit image keeps its colour palette for a source copy
+// and gets a grey one for any other raster operation.
+TEST_F(ColorPipeTest, BlackAndWhiteIndexedImagesBecomeGreyUnlessCopied)
+{
+  const std::vector<std::uint8_t> palette{0, 0, 0, 255, 255, 255};
+  for (std::uint32_t rop : {0xCCu, 0xB8u}) {
+    SCOPED_TRACE(rop);
+    SplStream body;
+    body.rec(KVT_AL, SplPayload().u8(2).u32(rop));
+    body.rec(KVT_CQ, image(16, 4, 0x5A, 11, palette, 1, 1));
+    const std::string out = hex(run(body).job);
+    const bool grey = out.find("41 56 0A 08 00 02 00 02 FF 00 ") != std::string::npos;
+    const bool colour = out.find("41 56 0B 08 00 02 00 06 00 00 00 FF FF FF ") != std::string::npos;
+    EXPECT_EQ(grey, rop != 0xCC) << out;
+    EXPECT_EQ(colour, rop == 0xCC) << out;
+  }
+}
+
+// Compressed data is passed on as it came, even where raw data would turn grey.
+TEST_F(ColorPipeTest, CompressedImagesAreNeitherJudgedNorConverted)
+{
+  set(kDdmColorMode, 1);
+  SplStream body;
+  body.rec(KVT_CQ, image(16, 4, 0x40, 4, {}, 8));
+  EXPECT_TRUE(hasRun(run(body).job, 0x40, 192));
 }
 
 }  // namespace
