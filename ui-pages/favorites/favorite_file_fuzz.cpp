@@ -1,0 +1,131 @@
+// A favourites file of any bytes, read as a new favourite. A refused file must
+// leave the store and the order list as they were; an accepted favourite holds
+// only values that pass their settings' checks and none of the sections the
+// writer leaves out. The accepted favourite is removed again for the next run.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/devmode/cdm_handler.h"
+#include "core/devmode/dm_tables.h"
+#include "core/devmode/kvtdevmode.h"
+#include "core/favorites/favorite_store.h"
+#include "core/settings/cdm_value.h"
+#include "core/settings/ddm_value.h"
+#include "core/stores/curuser.h"
+#include "core/stores/ppmgn.h"
+#include "core/testing/driver_resources.h"
+#include "core/testing/fuzz_printer.h"
+#include "platform/system/registry.h"
+#include "platform/system/sysroot.h"
+#include "ui-pages/favorites/favorite_file.h"
+
+namespace {
+
+constexpr DWORD kMax = 8;
+constexpr WCHAR kPath[] = u"C:\\Fav\\fuzz.ini";
+
+struct Target {
+  std::string host;
+  std::vector<BYTE> reference = std::vector<BYTE>(KVTDM_FULL_SIZE, 0);
+};
+
+const Target& target()
+{
+  static const Target* made = [] {
+    const FuzzPrinter& p = fuzz_SamplePrinter();
+    static ZkTestDriverResources strings({{9235, u"30, 39, 41, 5A, 61, 7A"},
+                                          {9220, u"20, 2F, 3A, 40, 5B, 60, 7B, 7E"},
+                                          {9221, u"A1, DF"},
+                                          {9222, u"81, 40, 9F, FC"},
+                                          {9231, u"0A, 0A, 0D, 0D"}});
+    auto* t = new Target;
+    const DWORD flag = 1;
+    const WORD list[kMax] = {1, 0};
+    if (!SaveCurrentUserUserSel(p.printer, p.finfo, 1, p.devmode.data(), u"Default", u"", &flag) ||
+        !SaveCurrentUserUserInfo(p.printer, p.finfo, list, kMax) ||
+        !LoadCurrentUserUserSel(p.printer, p.finfo, p.devmode.data(), nullptr, 1, t->reference.data(), nullptr, 0,
+                                nullptr, 0, nullptr, kMax) ||
+        !zk_path_to_host(kPath, &t->host))
+      std::abort();
+    std::filesystem::create_directories(std::filesystem::path(t->host).parent_path());
+    return t;
+  }();
+  return *made;
+}
+
+bool slotExists(const FuzzPrinter& p, DWORD n)
+{
+  std::vector<BYTE> dm(KVTDM_FULL_SIZE, 0);
+  return LoadCurrentUserUserSel(p.printer, p.finfo, p.devmode.data(), nullptr, n, dm.data(), nullptr, 0, nullptr, 0,
+                                nullptr, kMax);
+}
+
+void removeSlot(const FuzzPrinter& p, DWORD n)
+{
+  DeleteCurrentUserUserSelPpMgn(p.printer, p.finfo, n);
+  HKEY key = nullptr;
+  if (!OpenCurrentUser(p.printer, p.finfo, FAVORITE_KEY, &key)) std::abort();
+  WCHAR name[32] = {};
+  if (!favorite_KeyName(n, name, 32)) std::abort();
+  // The key name is "Favorite\UserSel%02d"; below "Favorite" it is the part after the separator.
+  const WCHAR* leaf = name;
+  for (const WCHAR* c = name; *c; ++c)
+    if (*c == u'\\') leaf = c + 1;
+  RegDeleteKeyW(key, leaf);
+  RegCloseKey(key);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+  if (size > 64 * 1024) return 0;
+  const FuzzPrinter& p = fuzz_SamplePrinter();
+  const Target& t = target();
+  {
+    std::ofstream out(t.host, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  }
+  const WORD used[kMax] = {1, 0};
+  std::vector<BYTE> dm(KVTDM_FULL_SIZE, 0);
+  WCHAR name[FAVFILE_NAME_CHARS] = {};
+  WCHAR comment[FAVFILE_COMMENT_CHARS] = {};
+  DWORD number = 0;
+  const BOOL ok = local_CheckUserSelFile(p.printer, p.finfo, p.devmode.data(), nullptr, used, kMax, kPath, dm.data(),
+                                         name, comment, &number);
+  WORD list[kMax] = {};
+  if (!LoadCurrentUserUserInfo(p.printer, p.finfo, list, kMax) || list[0] != 1 || list[1] != 0) std::abort();
+  if (!ok) {
+    if (slotExists(p, 2) || GetCurrentUserUserSelPpMgnNum(p.printer, p.finfo, 2) != 0) std::abort();
+    return 0;
+  }
+  if (number != 2 || !slotExists(p, 2)) std::abort();
+  for (const DmRangeRow& row : dm_kRangeRows) {
+    if (row.kind == 2) continue;
+    for (const DmIdRun& run : row.runs) {
+      for (DWORD id32 = run.first; id32 <= run.last; ++id32) {
+        const auto id = static_cast<WORD>(id32);
+        if (id == 0x0001 || id == 0x0101 || id == 0x0102) continue;
+        WORD ta = 0, tb = 0;
+        DWORD sa = 0, sb = 0;
+        DWORD_PTR a = 0, b = 0;
+        if (ddm_GetValue(id, dm.data(), nullptr, &ta, &sa, &a) != DDM_OK ||
+            ddm_GetValue(id, t.reference.data(), nullptr, &tb, &sb, &b) != DDM_OK)
+          continue;
+        if (cdmCompare(ta, &a, &b) == 0) continue;
+        // A profile path the reader cleared changes its bits with it.
+        if (id == 0x0517 || id == 0x0518 || id == 0x0519 || id == 0x0728 || id == 0x0729) continue;
+        if (favfile_IsSkippedId(id, ta)) std::abort();
+        if (cdmCheckData(p.finfo, id, dm.data(), dm.size(), nullptr, CDM_MODE_CHECK) != 1) std::abort();
+      }
+    }
+  }
+  removeSlot(p, 2);
+  if (slotExists(p, 2)) std::abort();
+  return 0;
+}
