@@ -508,6 +508,13 @@ BOOL local_CheckUserSelFile(HANDLE printer, Finfo* finfo, const BYTE* currentDev
     if (cdmCheckData(finfo, id, reference.data(), reference.size(), currentPrinterData, CDM_MODE_CHECK) == 1)
       return FALSE;
   }
+  // And the public fields as a whole pass what an application's devmode is
+  // checked for.
+  for (WORD id = 0x0001; id <= 0x0019; ++id) {
+    if (cdmPublicDataCheck(finfo, work.data(), work.size(), currentPrinterData, id, CDM_MODE_CHECK) != 1 &&
+        cdmPublicDataCheck(finfo, reference.data(), reference.size(), currentPrinterData, id, CDM_MODE_CHECK) == 1)
+      return FALSE;
+  }
   if (!local_PutNumber(work.data(), kIdDriverVersion, CDM_TYPE_WORD, drvVersion) ||
       !local_PutNumber(work.data(), kIdLayoutVersion, CDM_TYPE_WORD, layoutVersion))
     return FALSE;

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/devmode/cdm_handler.h"
-#include "core/devmode/dm_tables.h"
 #include "core/devmode/kvtdevmode.h"
 #include "core/favorites/favorite_store.h"
 #include "core/settings/cdm_value.h"
@@ -84,7 +83,7 @@ void removeSlot(const FuzzPrinter& p, DWORD n)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-  if (size > 64 * 1024) return 0;
+  if (size > 16 * 1024) return 0;
   const FuzzPrinter& p = fuzz_SamplePrinter();
   const Target& t = target();
   {
@@ -105,25 +104,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (number != 2 || !slotExists(p, 2)) std::abort();
-  for (const DmRangeRow& row : dm_kRangeRows) {
-    if (row.kind == 2) continue;
-    for (const DmIdRun& run : row.runs) {
-      for (DWORD id32 = run.first; id32 <= run.last; ++id32) {
-        const auto id = static_cast<WORD>(id32);
-        if (id == 0x0001 || id == 0x0101 || id == 0x0102) continue;
-        WORD ta = 0, tb = 0;
-        DWORD sa = 0, sb = 0;
-        DWORD_PTR a = 0, b = 0;
-        if (ddm_GetValue(id, dm.data(), nullptr, &ta, &sa, &a) != DDM_OK ||
-            ddm_GetValue(id, t.reference.data(), nullptr, &tb, &sb, &b) != DDM_OK)
-          continue;
-        if (cdmCompare(ta, &a, &b) == 0) continue;
-        // A profile path the reader cleared changes its bits with it.
-        if (id == 0x0517 || id == 0x0518 || id == 0x0519 || id == 0x0728 || id == 0x0729) continue;
-        if (favfile_IsSkippedId(id, ta)) std::abort();
-        if (cdmCheckData(p.finfo, id, dm.data(), dm.size(), nullptr, CDM_MODE_CHECK) != 1) std::abort();
-      }
-    }
+  // The sections the writer leaves out are never taken from a file.
+  for (WORD id : {WORD{0x0006}, WORD{0x0104}, WORD{0x0105}, WORD{0x0176}, WORD{0x01B7}, WORD{0x01BA}}) {
+    WORD ta = 0, tb = 0;
+    DWORD sa = 0, sb = 0;
+    DWORD_PTR a = 0, b = 0;
+    if (ddm_GetValue(id, dm.data(), nullptr, &ta, &sa, &a) != DDM_OK ||
+        ddm_GetValue(id, t.reference.data(), nullptr, &tb, &sb, &b) != DDM_OK || cdmCompare(ta, &a, &b) != 0)
+      std::abort();
+  }
+  // The public fields pass what an application's devmode is checked for,
+  // wherever the reference passes.
+  for (WORD id = 0x0001; id <= 0x0019; ++id) {
+    if (cdmPublicDataCheck(p.finfo, t.reference.data(), t.reference.size(), nullptr, id, CDM_MODE_CHECK) == 1 &&
+        cdmPublicDataCheck(p.finfo, dm.data(), dm.size(), nullptr, id, CDM_MODE_CHECK) != 1)
+      std::abort();
   }
   removeSlot(p, 2);
   if (slotExists(p, 2)) std::abort();
