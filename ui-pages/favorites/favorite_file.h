@@ -66,6 +66,6 @@ BOOL local_CheckUserSelFileValue(LPCWSTR section, LPCWSTR key, LPCWSTR path, LON
 // a signed 32-bit decimal. 1 or 0.
 BOOL local_CheckFilePaperMarginValue(LPCWSTR text, WCHAR letter, WCHAR terminator, LONG* value);
 
-// Whether the settings of a file may come from a section: false for the IDs
-// the writer leaves out and for printer-data settings.
+// True for the settings a file's section is passed over for: the IDs the
+// writer leaves out (but the mailbox passwords) and printer-data settings.
 bool favfile_IsSkippedId(WORD ddmId, WORD type);
