@@ -25,6 +25,7 @@
 #include "core/testing/ddd_model_support.h"
 #include "core/testing/driver_resources.h"
 #include "core/testing/stores_fixture.h"
+#include "platform/base/fault.h"
 #include "platform/system/profile.h"
 
 namespace {
@@ -336,6 +337,25 @@ TEST_F(FavoriteFile, OlderLayoutMapsThroughItsOwnTable)
     EXPECT_EQ(number(r.dm, 0x0501), std::string(layout) == "20482" ? flipped : number(current, 0x0501));
     EXPECT_EQ(number(r.dm, 0x0101), static_cast<DWORD>(std::stoul(layout)));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A margin that cannot be stored after the favourite was: nothing stays.
+TEST_F(FavoriteFile, AFailedStoreLeavesNoFavouriteBehind)
+{
+  Devmode dm = current;
+  setNumber(dm, 0x0183, 1);
+  ASSERT_TRUE(write(dm, u"c", {{u"262", 10}}));
+  // The favourite's four values pass, its first margin fails.
+  zk_fault_set("RegSetValueExW", ERROR_WRITE_FAULT, 1, 4);
+  EXPECT_FALSE(read().ok);
+  zk_fault_clear();
+  EXPECT_FALSE(slotExists(2));
+  EXPECT_EQ(GetCurrentUserUserSelPpMgnNum(printer, finfo, 2), 0u);
+  EXPECT_TRUE(read().ok);
 }
 
 }  // namespace
