@@ -79,6 +79,23 @@ bool local_Read(LPCWSTR section, LPCWSTR key, DWORD room, LPCWSTR path, std::u16
   return true;
 }
 
+// A text of the full devmode; some text fields lie at odd offsets, so the
+// characters are copied byte-wise and never read past the block.
+std::u16string local_Str(const BYTE* devmode, DWORD_PTR value)
+{
+  std::u16string out;
+  const BYTE* p = reinterpret_cast<const BYTE*>(value);
+  const BYTE* end = devmode + KVTDM_FULL_SIZE;
+  if (p < devmode || p >= end) return out;
+  for (; p + 1 < end; p += 2) {
+    WCHAR c = 0;
+    std::memcpy(&c, p, sizeof c);
+    if (c == 0) break;
+    out.push_back(c);
+  }
+  return out;
+}
+
 bool local_Text(const BYTE* devmode, WORD id, std::u16string* out)
 {
   WORD type = 0;
@@ -86,7 +103,7 @@ bool local_Text(const BYTE* devmode, WORD id, std::u16string* out)
   DWORD_PTR value = 0;
   if (ddm_GetValue(id, devmode, nullptr, &type, &size, &value) != DDM_OK || type != CDM_TYPE_STRING || !value)
     return false;
-  out->assign(reinterpret_cast<const WCHAR*>(value));
+  *out = local_Str(devmode, value);
   return true;
 }
 
@@ -382,15 +399,22 @@ BOOL local_saveUserSelFile(HANDLE printer, Finfo* finfo, const BYTE* devmode, co
           return FALSE;
         if (favfile_IsSkippedId(id, typeA) || id == 0x01B4 || id == 0x0742) continue;
         if (noStamp && ddm_IsStampDdmId(id)) continue;
-        const int cmp = cdmCompare(typeA, &a, &b);
-        if (cmp == 2) return FALSE;
-        if (cmp == 0) continue;
+        std::u16string textA;
+        if (typeA == CDM_TYPE_STRING) {
+          if (typeB != CDM_TYPE_STRING || !a || !b) return FALSE;
+          textA = local_Str(devmode, a);
+          if (textA == local_Str(reference.data(), b)) continue;
+        } else {
+          const int cmp = cdmCompare(typeA, &a, &b);
+          if (cmp == 2) return FALSE;
+          if (cmp == 0) continue;
+        }
         WORD dmaId = 0;
         if (!qzLib_ConvertFuncIDtoDmaID(id, &dmaId)) return FALSE;
         const std::u16string section = local_Decimal(dmaId);
         // One setting that cannot be written does not stop the others.
         if (typeA == CDM_TYPE_STRING)
-          local_saveUserSelFileString(section.c_str(), typeA, reinterpret_cast<const WCHAR*>(a), path);
+          local_saveUserSelFileString(section.c_str(), typeA, textA.c_str(), path);
         else
           local_saveUserSelFileValue(section.c_str(), typeA, &a, path);
       }
