@@ -13,6 +13,7 @@
 
 #if PLUGIN_NEWER_BUILD
 #include "core/common/qzlib_lock.h"
+#include "ui-pages/entry/plugin_colorprofile.h"
 QZLIB_USE_CRITICAL_SECTIONS(7, 4000)
 constexpr DmBuild kBuild = DmBuild::Newer;
 #else
@@ -88,3 +89,13 @@ PLUGIN_EXPORT BOOL DevQueryPrintEx(DEVQUERYPRINT_INFO* info) {
   frame.exit(u"DevQueryPrintEx RetValue = %d", result);
   return result;
 }
+
+#if PLUGIN_NEWER_BUILD
+PLUGIN_EXPORT BOOL DrvQueryColorProfile(HANDLE printer, DEVMODEW* devmode, ULONG queryMode, void* profile, ULONG* size,
+                                        ULONG* flags) {
+  ExportFrame frame(u"DrvQueryColorProfile");
+  const BOOL result = plugin_QueryColorProfile(printer, devmode, queryMode, profile, size, flags);
+  frame.exit(u"DrvQueryColorProfile RetValue = %d", result);
+  return result;
+}
+#endif

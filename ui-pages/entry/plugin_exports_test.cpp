@@ -72,6 +72,8 @@ TEST_P(PluginExports, NamesItsResourceFileAndDevmodeAccessLibrary) {
   EXPECT_EQ(std::u16string(text), GetParam().resourceFile);
   ASSERT_GT(LoadStringW(reinterpret_cast<HINSTANCE>(module), 32766, text, 64), 0);
   EXPECT_EQ(std::u16string(text), GetParam().dmaLibrary);
+  // Only the newer build names a colour profile.
+  EXPECT_EQ(GetProcAddress(module, "DrvQueryColorProfile") != nullptr, GetParam().build == DmBuild::Newer);
   // Thread attach and detach change nothing and answer 1.
   auto init = fn<InitFn>("DllInitialize");
   EXPECT_EQ(init(reinterpret_cast<HINSTANCE>(module), 2, nullptr), TRUE);
