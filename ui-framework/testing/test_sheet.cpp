@@ -107,7 +107,7 @@ const UiIdTbl kPaperTable[] = {
     {ZK_TS_PAPERHELP, 1, kPaper, UI_CT_HELPTEXT, nullptr, &kFollowPaper, UI_NONE, UI_NONE, nullptr},
     {ZK_TS_PAPERICON, 1, kPaper, UI_CT_ICON, nullptr, &kIcon, UI_NONE, UI_NONE, nullptr},
     {ZK_TS_DUPLEXGROUP, 1, kDuplex, UI_CT_DUMMY, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
-    {ZK_TS_MARGINS_BTN, 1, kMarginsFn, UI_CT_BUTTON, nullptr, &kBtnMargins, UI_NONE, UI_NONE, nullptr},
+    {ZK_TS_MARGINS_BTN, 1, kMarginsFn, UI_CT_BUTTON, nullptr, &kBtnMargins, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {ZK_TS_MORE_BTN, 1, kMoreFn, UI_CT_BUTTON, nullptr, &kBtnMore, UI_NONE, UI_NONE, nullptr},
     {ZK_TS_BROWSE_BTN, 0, nullptr, UI_CT_BUTTON, nullptr, &kBtnBrowse, UI_NONE, UI_NONE, nullptr},
     {ZK_TS_WEB_BTN, 0, nullptr, UI_CT_BUTTON, nullptr, &kBtnWeb, UI_NONE, UI_NONE, &SubIdTbl_Admin},
