@@ -11,6 +11,7 @@
 #include "platform/base/byteorder.h"
 #include "platform/base/winerror.h"
 #include "platform/engine/engine.h"
+#include "render-kernel/job/devfont.h"
 #include "render-kernel/job/form_paper.h"
 #include "render-kernel/job/jobctrl.h"
 #include "render-kernel/km_services.h"
@@ -21,6 +22,7 @@
 
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 namespace {
 constexpr ULONG kEngineVersion = 0x20000;
@@ -29,8 +31,6 @@ constexpr int kDriverNameUnits = 260;
 
 // Process-wide state of the library.
 HSEMAPHORE g_dddSemaphore = nullptr;
-HSEMAPHORE g_glyphSemaphore = nullptr;
-FD_GLYPHSET* g_glyphSet = nullptr;
 WCHAR g_driverName[kDriverNameUnits + 1] = {};
 
 PDEV* pdevOf(DHPDEV dhpdev) { return reinterpret_cast<PDEV*>(dhpdev); }
@@ -50,15 +50,41 @@ Finfo* local_OpenDdd(HDEV hdev) {
   return finfo;
 }
 
+// The Shift-JIS glyph set resource of the driver's resource file, whose name
+// is string 32767 of the driver's own strings, in the driver's directory.
+bool local_GlyphSetResource(std::vector<BYTE>* resource) {
+  if (g_driverName[0] == 0) return false;
+  HANDLE driver = EngLoadModule(g_driverName);
+  if (driver == nullptr) return false;
+  WCHAR name[kDriverNameUnits + 1] = {};
+  const int n = km_LoadString(driver, 32767, name, kDriverNameUnits + 1);
+  EngFreeModule(driver);
+  if (n <= 0) return false;
+  WCHAR path[2 * kDriverNameUnits + 2] = {};
+  int dir = 0;
+  for (int i = 0; g_driverName[i]; ++i)
+    if (g_driverName[i] == u'\\' || g_driverName[i] == u'/') dir = i + 1;
+  for (int i = 0; i < dir; ++i) path[i] = g_driverName[i];
+  for (int i = 0; i < n; ++i) path[dir + i] = name[i];
+  HANDLE file = EngLoadModule(path);
+  if (file == nullptr) return false;
+  ULONG size = 0;
+  const auto* bytes =
+      static_cast<const BYTE*>(EngFindResource(file, KVT_GLYPHSET_RESOURCE_NAME, KVT_GLYPHSET_RESOURCE_TYPE, &size));
+  if (bytes != nullptr) resource->assign(bytes, bytes + size);
+  EngFreeModule(file);
+  return bytes != nullptr;
+}
+
 // The device fonts' shared glyph set, under its own semaphore.
-BOOL EnableDriverDeviceFonts() {
-  if (g_glyphSemaphore == nullptr) g_glyphSemaphore = EngCreateSemaphore();
-  if (g_glyphSemaphore == nullptr) return FALSE;
-  EngAcquireSemaphore(g_glyphSemaphore);
-  if (g_glyphSet == nullptr) g_glyphSet = EngComputeGlyphSet(0, 0, 256);
-  BOOL ok = g_glyphSet != nullptr;
-  EngReleaseSemaphore(g_glyphSemaphore);
-  return ok;
+BOOL EnableDriverDeviceFonts() { return kvtFonts_EnableDriver(local_GlyphSetResource); }
+
+// The PDEV's device fonts, without the installed TrueType faces' names.
+void local_EnableDeviceFonts(PDEV* pdev) {
+  DWORD bytes = 0;
+  WCHAR* list = GetSystemTrueTypeFontList(&bytes);
+  EnablePDEVDeviceFonts(&pdev->job, &pdev->job.fonts, list, bytes);
+  EngFreeMem(list);
 }
 
 // The job's writer goes to this PDEV's record stream.
@@ -137,6 +163,7 @@ DHPDEV DDI_DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPattern
   pdev->job.dddCompanion = pdev->job.ddd->companion;
   psinitbuf(pdev);
   pdev->out.hPrinter = hDriver;
+  local_EnableDeviceFonts(pdev);
   if (!FillPsDevData(pdev, local)) return refuse();
   if (!FillPsDevCaps(pdev, pGdiInfo, cjCaps) || !FillPsDevInfo(pdev, pdi, cjDevInfo)) return refuse();
   for (ULONG i = 0; phsurfPatterns != nullptr && i < cPat; ++i) phsurfPatterns[i] = nullptr;
@@ -401,27 +428,44 @@ ULONG DDI_DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ*) {
   return FO_GLYPHMODE_HANDLES;
 }
 
-// The model's device fonts are not offered (DEVINFO has none), so every face index is out of range.
-IFIMETRICS* DDI_DrvQueryFont(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR* pid) {
+IFIMETRICS* DDI_DrvQueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG_PTR* pid) {
+  PDEV* pdev = pdevOf(dhpdev);
   if (pid) *pid = 0;
-  fail87();
-  return nullptr;
+  if (!bValidatePDEV(pdev)) {
+    fail87();
+    return nullptr;
+  }
+  return kvtFont_QueryFont(&pdev->job.fonts, iFace, pid);
 }
 
-PVOID DDI_DrvQueryFontTree(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR* pid) {
+PVOID DDI_DrvQueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG iMode, ULONG_PTR* pid) {
+  PDEV* pdev = pdevOf(dhpdev);
   if (pid) *pid = 0;
-  fail87();
-  return nullptr;
+  if (!bValidatePDEV(pdev)) {
+    fail87();
+    return nullptr;
+  }
+  return kvtFont_QueryFontTree(&pdev->job.fonts, iFace, iMode, pid);
 }
 
-LONG DDI_DrvQueryFontData(DHPDEV, FONTOBJ* pfo, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG) {
-  fail87();
-  return pfo != nullptr ? -1 : 0;
+LONG DDI_DrvQueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv,
+                          ULONG cjSize) {
+  PDEV* pdev = pdevOf(dhpdev);
+  if (!bValidatePDEV(pdev)) {
+    fail87();
+    return -1;
+  }
+  return kvtFont_QueryFontData(&pdev->job, &pdev->job.fonts, pfo, iMode, hg, pgd, pv, cjSize);
 }
 
-BOOL DDI_DrvQueryAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) {
-  fail87();
-  return FALSE;
+BOOL DDI_DrvQueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg, PVOID pvWidths,
+                               ULONG cGlyphs) {
+  PDEV* pdev = pdevOf(dhpdev);
+  if (!bValidatePDEV(pdev)) {
+    fail87();
+    return FALSE;
+  }
+  return kvtFont_QueryAdvanceWidths(&pdev->job.fonts, pfo, iMode, phg, pvWidths, cGlyphs);
 }
 
 // --- the traced table --------------------------------------------------------------------------------------------
@@ -562,10 +606,7 @@ BOOL DDI_DrvEnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
 }  // namespace
 
 void kvt_ReleaseDriverState() {
-  EngFreeMem(g_glyphSet);
-  g_glyphSet = nullptr;
-  if (g_glyphSemaphore != nullptr) EngDeleteSemaphore(g_glyphSemaphore);
-  g_glyphSemaphore = nullptr;
+  kvtFonts_DisableDriver();
   if (g_dddSemaphore != nullptr) EngDeleteSemaphore(g_dddSemaphore);
   g_dddSemaphore = nullptr;
 }

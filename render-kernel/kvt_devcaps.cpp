@@ -7,6 +7,7 @@
 #include "core/stores/ttsb_table.h"
 #include "platform/base/winerror.h"
 #include "platform/engine/engine.h"
+#include "render-kernel/job/devfont.h"
 #include "render-kernel/job/form_paper.h"
 #include "render-kernel/job/jobctrl.h"
 #include "render-kernel/km_services.h"
@@ -227,7 +228,7 @@ BOOL FillPsDevInfo(PDEV* pdev, DEVINFO* out, ULONG size) {
   DEVINFO d{};
   d.flGraphicsCaps = 0x11F;
   if (local_Setting(pdev, 0x0535) == 0) d.flGraphicsCaps |= 0x2000;
-  d.cFonts = 0;  // the model's device fonts are not offered
+  if (!kvtFont_FillDevInfo(&pdev->job, &pdev->job.fonts, &d)) return FALSE;
   d.iDitherFormat = BMF_24BPP;
   if (pdev->hpalDefault != 0) EngDeletePalette(pdev->hpalDefault);
   pdev->hpalDefault = EngCreatePalette(PAL_BGR, 0, nullptr, 0, 0, 0);
@@ -239,6 +240,7 @@ BOOL FillPsDevInfo(PDEV* pdev, DEVINFO* out, ULONG size) {
 
 void FreePdevMemory(PDEV* pdev) {
   KvtJob& job = pdev->job;
+  DisablePDEVDeviceFonts(&job.fonts);
   ttsb_FreeTrueTypeSubstTable(pdev->ttSubstTable);
   pdev->ttSubstTable = nullptr;
   HEAPFREE(pdev->heap, job.printerData);

@@ -11,6 +11,7 @@
 #include "core/devmode/kvtdevmode.h"
 #include "platform/base/wintypes.h"
 #include "platform/engine/floatobj.h"
+#include "render-kernel/job/devfont.h"
 #include "render-kernel/job/kvt_blocks.h"
 
 struct KvtJobWriter;
@@ -99,6 +100,7 @@ struct KvtJob {
   DWORD fontCacheOn;  // the device keeps downloaded characters for this job
   const KvtJobWriter* writer;
   void* writerContext;  // the renderer's own state for the writer
+  KvtDevFonts fonts;    // the model's device fonts (devfont.h)
 };
 
 // Settings of the job's devmode and printer data by DDM ID. A setting that
