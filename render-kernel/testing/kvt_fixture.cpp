@@ -23,7 +23,7 @@ bool kvtTest_InstallSamplePrinter(ZkTestPrinter* printer, std::string* error) {
   const char* build = std::getenv("ZK_BUILD_DIR");
   const std::string models = std::string(build ? build : ".") + "/testdata/models/sample/";
   printer->data_file = models + "QRVTWJ00.DDD";
-  printer->extra_files = {models + "QRVTWJ00.DDC"};
+  printer->extra_files = {models + "QRVTWJ00.DDC", models + "qrvtwjhr.qrs"};
   printer->driver_library = u"qrvtwjhk.dll";
   printer->libraries = {"qrvtwjhk"};
   return zk_test_install_printer(*printer, error);
