@@ -312,6 +312,47 @@ BOOL FlushFileBuffers(HANDLE hFile) {
   return TRUE;
 }
 
+namespace {
+
+// Open-file-description locks: unlike process-owned POSIX locks they conflict
+// between two handles of one process too, as the byte-range locks callers expect.
+BOOL range_lock(HANDLE hFile, DWORD offLow, DWORD offHigh, DWORD lenLow, DWORD lenHigh, short type) {
+  auto f = file_of(hFile);
+  if (!f) return FALSE;
+  const std::uint64_t offset = (std::uint64_t{offHigh} << 32) | offLow;
+  const std::uint64_t length = (std::uint64_t{lenHigh} << 32) | lenLow;
+  if (length == 0 || offset > 0x7FFFFFFFFFFFFFFFULL || length > 0x7FFFFFFFFFFFFFFFULL - offset) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+  }
+  struct flock fl {};
+  // The system takes an exclusive lock only through a handle that may write.
+  if (type == F_WRLCK && !f->can_write) type = F_RDLCK;
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  fl.l_start = static_cast<off_t>(offset);
+  fl.l_len = static_cast<off_t>(length);
+  if (fcntl(f->fd, F_OFD_SETLK, &fl) != 0) {
+    SetLastError(type == F_UNLCK ? ERROR_NOT_LOCKED : ERROR_LOCK_VIOLATION);
+    return FALSE;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+BOOL LockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToLockLow,
+              DWORD nNumberOfBytesToLockHigh) {
+  return range_lock(hFile, dwFileOffsetLow, dwFileOffsetHigh, nNumberOfBytesToLockLow, nNumberOfBytesToLockHigh,
+                    F_WRLCK);
+}
+
+BOOL UnlockFile(HANDLE hFile, DWORD dwFileOffsetLow, DWORD dwFileOffsetHigh, DWORD nNumberOfBytesToUnlockLow,
+                DWORD nNumberOfBytesToUnlockHigh) {
+  return range_lock(hFile, dwFileOffsetLow, dwFileOffsetHigh, nNumberOfBytesToUnlockLow,
+                    nNumberOfBytesToUnlockHigh, F_UNLCK);
+}
+
 DWORD SetFilePointer(HANDLE hFile, LONG lDistanceToMove, LONG* lpDistanceToMoveHigh, DWORD dwMoveMethod) {
   auto f = file_of(hFile);
   if (!f) return INVALID_SET_FILE_POINTER;

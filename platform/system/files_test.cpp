@@ -104,6 +104,30 @@ TEST(Files, SharingModesAreEnforcedInProcess) {
   EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
 
+TEST(Files, ByteRangeLocksHoldAgainstOtherHandlesUntilReleasedOrClosed) {
+  TempSysroot root;
+  LPCWSTR path = u"C:\\Windows\\Temp\\l.txt";
+  const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
+  HANDLE a = CreateFileW(path, GENERIC_READ | GENERIC_WRITE, share, nullptr, CREATE_ALWAYS, 0, nullptr);
+  HANDLE b = CreateFileW(path, GENERIC_READ, share, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(a, INVALID_HANDLE_VALUE);
+  ASSERT_NE(b, INVALID_HANDLE_VALUE);
+  ASSERT_TRUE(LockFile(a, 0, 0, 1, 0));  // beyond the end of an empty file
+  EXPECT_FALSE(LockFile(b, 0, 0, 1, 0));
+  EXPECT_EQ(GetLastError(), ERROR_LOCK_VIOLATION);
+  EXPECT_TRUE(LockFile(b, 1, 0, 1, 0));  // the next byte is free
+  EXPECT_FALSE(LockFile(a, 0, 0, 0, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  ASSERT_TRUE(UnlockFile(a, 0, 0, 1, 0));
+  EXPECT_TRUE(LockFile(b, 0, 0, 1, 0));
+  CloseHandle(b);  // its locks go with it
+  EXPECT_TRUE(LockFile(a, 0, 0, 2, 0));
+  CloseHandle(a);
+  EXPECT_FALSE(LockFile(a, 0, 0, 1, 0));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+  EXPECT_TRUE(DeleteFileW(path));
+}
+
 TEST(Files, ReadOnlyMappingOutlivesItsHandles) {
   TempSysroot root;
   ASSERT_TRUE(root.write_file(u"C:\\data\\m.ddd", "DDDcontent"));
