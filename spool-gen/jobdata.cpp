@@ -13,8 +13,10 @@ namespace {
 // String ids of the sink's resource module.
 constexpr UINT kIdsWriteErrorCaption = 6;
 
-// The page store has no writer yet: its bytes are refused, never dropped.
-bool local_write_pagestore(JobData*, const std::uint8_t*, std::uint32_t) { return false; }
+bool local_write_pagestore(JobData* sink, const std::uint8_t* bytes, std::uint32_t count)
+{
+  return jobData_page_writeStream(sink, count, bytes) == 0;
+}
 
 // Asks whether to retry a short output-file write. Only OK retries; Cancel,
 // a dismissed box or one that cannot be shown fail the write, so bytes are
@@ -82,13 +84,15 @@ void local_close_file(JobData* sink)
 
 }  // namespace
 
-JobData* jobData_enable(HMODULE resourceModule)
+JobData* jobData_enable(HMODULE resourceModule, const WCHAR* tempRegRoot)
 {
   auto* sink = new (std::nothrow) JobData{};
   if (!sink) return nullptr;
   sink->direction = JOBDATA_DIR_CLOSED;
   sink->resourceModule = resourceModule;
   sink->outputFile = INVALID_HANDLE_VALUE;
+  sink->tempRegRoot = tempRegRoot;
+  jobData_page_enable(sink);
   return sink;
 }
 
@@ -98,6 +102,7 @@ int jobData_disable(JobData* sink)
   int result = 0;
   if (sink->printer || sink->direction != JOBDATA_DIR_CLOSED) result = jobData_close(sink, 0);
   local_close_file(sink);
+  jobData_page_disable(sink);
   delete sink;
   return result;
 }
@@ -105,6 +110,8 @@ int jobData_disable(JobData* sink)
 int jobData_open(JobData* sink, HANDLE printer, const WCHAR* /*documentName*/, int /*flag*/)
 {
   if (!sink) return -1;
+  // Each opening first clears what stopped jobs left listed.
+  if (!jobData_page_isEnable(sink)) tempFile_init(&sink->store.file, 1, sink->resourceModule, sink->tempRegRoot);
   sink->printer = drvio_printer_open(printer);
   if (!printer) {
     sink->direction = JOBDATA_DIR_CLOSED;

@@ -7,6 +7,7 @@
 
 #include "platform/base/wintypes.h"
 #include "spool-gen/drvio.h"
+#include "spool-gen/pagestore.h"
 
 inline constexpr std::uint32_t JOBDATA_BUFFER_SIZE = 2048;
 
@@ -29,11 +30,14 @@ struct JobData {
   HMODULE resourceModule;           // string table of the message texts
   HANDLE outputFile;                // INVALID_HANDLE_VALUE while no output file is open
   std::uint32_t errorTextId;        // string shown when an output-file write fails
+  const WCHAR* tempRegRoot;         // the job's temporary-file list root (null: the default)
+  PageStore store;
 };
 
-// New closed stream (direction 0), or null when out of memory.
-JobData* jobData_enable(HMODULE resourceModule);
-// Closes an open stream (end flag 0) and frees it. Returns 0, or -1 when the
+// New closed stream (direction 0), or null when out of memory. Its
+// temporary files are listed under tempRegRoot (kept by reference).
+JobData* jobData_enable(HMODULE resourceModule, const WCHAR* tempRegRoot = nullptr);
+// Closes an open stream (end flag 0) and frees it, with its page store. Returns 0, or -1 when the
 // final flush failed. A null stream is accepted.
 int jobData_disable(JobData* sink);
 // Takes the printer handle as the stream's printer: direction 1, nothing

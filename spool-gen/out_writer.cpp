@@ -798,6 +798,24 @@ int parser_OutPageEnd(SplJob* job)
   return c.done() ? 0 : -1;
 }
 
+int parser_OutSetDuplex(SplJob* job, BYTE first, BYTE second)
+{
+  Cmd c(job);
+  c.op2('F', 'H');
+  c.u8(first);
+  c.u8(second);
+  return c.done() ? 0 : -1;
+}
+
+int parser_OutSkipNewSection(SplJob* job)
+{
+  Cmd c(job);
+  c.op2('F', 'C');
+  if (!c.done()) return -1;
+  le_put16(job->outDuplexInfo, 0);
+  return 0;
+}
+
 int parser_OutCoordF(SplJob* job, const float matrix[6])
 {
   Cmd c(job);

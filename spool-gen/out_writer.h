@@ -50,3 +50,5 @@ int parser_OutPaperDirection(SplJob* job, DWORD direction);
 int parser_OutShowPage(SplJob* job);
 int parser_OutPageEnd(SplJob* job);
 int parser_OutCoordF(SplJob* job, const float matrix[6]);
+int parser_OutSetDuplex(SplJob* job, BYTE first, BYTE second);
+int parser_OutSkipNewSection(SplJob* job);

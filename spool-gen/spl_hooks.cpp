@@ -22,6 +22,7 @@
 #include "spool-gen/spl_parse.h"
 #include "spool-gen/colorpipe.h"
 #include "spool-gen/spl_seams.h"
+#include "spool-gen/tempfile.h"
 #include "thunk-libs/compress_loader.h"
 
 namespace {
@@ -151,7 +152,7 @@ HANDLE DDI_DrvSplStartDoc(HANDLE printer, DWORD jobId)
   }
   WCHAR* root = nullptr;
   if (ddd_GetPrinterInfo_orderedString(finfo->main, kPiRegistryPath, 0, &root) == 0 && root) {
-    TFReg_SetRegRoot(job, root);
+    TFReg_SetRegRoot(job->tempRegRoot, root);
   }
   if (root) ddd_Free(&root, 0);
   cddd_Close(finfo);

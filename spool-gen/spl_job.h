@@ -35,6 +35,14 @@ inline constexpr std::size_t SPL_PC_COLOR_MODE = 8;     // decided colour mode
 inline constexpr std::size_t SPL_PC_COLOR_INFO = 12;    // 19 words of colour information
 inline constexpr std::size_t SPL_PC_COLOR_INFO_WORDS = 19;
 inline constexpr DWORD SPL_OUTPUT_OPEN = 0xF;
+inline constexpr std::size_t SPL_PC_COLOR_COUNT = 128;   // u16 colour count of the page
+inline constexpr std::size_t SPL_PC_INPUT_TRAY = 130;    // u16
+inline constexpr std::size_t SPL_PC_COLOR_WORD = 132;
+inline constexpr std::size_t SPL_PC_PAPER_DIRECTION = 136;
+inline constexpr std::size_t SPL_PC_DUPLEX_MODE = 140;
+// The page's duplex information in the layout-information block.
+inline constexpr std::size_t SPL_LI_DUPLEX_INFO = 36;
+inline constexpr std::size_t SPL_DUPLEX_INFO_BYTES = 32;
 
 inline constexpr std::size_t SPL_DOCNAME_CHARS = 260;
 inline constexpr std::size_t SPL_PORTNAME_CHARS = 260;
@@ -147,6 +155,10 @@ struct SplJob {
   ImgTempFile imageFile = {};
   ImageCompTempFile imageFileOps = {};
   bool imageFileReady = false;
+  // Duplex state last written by replayed pages; its first u16 marks a
+  // pending new section (cleared by FC).
+  BYTE outDuplexInfo[SPL_DUPLEX_INFO_BYTES] = {};
+  DWORD outDuplexMode = 0;
 };
 
 // Little-endian words of the job's blocks.

@@ -204,4 +204,129 @@ TEST_F(SplJobTest, CloseWithoutAnyWriteEndsTheJob)
   EXPECT_TRUE(run.result.writes.empty());
 }
 
+// The page commands and the marker AD of a listing, on one line.
+std::string page_trace(const std::string& text)
+{
+  std::string out;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    const std::string op = line.substr(0, line.find(' '));
+    if (op == "Ec" || op == "Aa" || op == "AD" || op == "FB" || op == "ED" || op == "FC" || op == "FH")
+      out += (out.empty() ? "" : " ") + line;
+  }
+  return out;
+}
+
+SplPayload stored_output(std::int16_t page, std::uint32_t kind, const float m[6], std::int16_t other,
+                         std::uint32_t colour, std::uint16_t bin)
+{
+  SplPayload p;
+  p.u16(static_cast<std::uint16_t>(page)).u32(kind);
+  for (int i = 0; i < 6; ++i) p.f32(m[i]);
+  p.u16(static_cast<std::uint16_t>(other)).u32(colour).u16(bin);
+  return p;
+}
+
+constexpr float kIdentity[6] = {1, 0, 0, 1, 0, 0};
+
+SplPayload store_start(std::uint16_t page, std::uint32_t kind)
+{
+  return SplPayload().u16(page).u32(0).u32(kind).u32(0).u16(0).u32(0);
+}
+
+TEST_F(SplJobTest, AutomaticColourPagesAreStoredAndSentOnce)
+{
+  SplStream s = spl_test_job_start(devmode, printerData, kVersion);
+  for (std::uint16_t page = 0; page < 2; ++page) {
+    SplStream body;
+    body.rec(KVT_AD, SplPayload().u16(100 + page));
+    s.rec(KVT_FF_F2, SplPayload().u16(page).u16(1)).rec(KVT_FF_F1, store_start(page, 4));
+    s.append(spl_test_page(body));
+    s.rec(KVT_FF_F0, SplPayload().u16(page));
+    s.rec(KVT_00_EE, stored_output(static_cast<std::int16_t>(page), 1, kIdentity, -1, 0, 0xFFFF));
+    s.rec(KVT_00_EF);
+  }
+  s.append(spl_test_job_end());
+  SplTestRun run;
+  std::string error;
+  ASSERT_TRUE(spl_test_run(kPrinter, s.bytes, {}, &run, &error)) << error;
+  for (BOOL w : run.result.writes) EXPECT_TRUE(w);
+  const std::string trace = page_trace(listing(run.job));
+  // Undecided pages go out in black and white, each once, in order.
+  EXPECT_EQ(trace,
+            "Ec colour=1 bin=7 paper=9 width=210 height=296.9 Aa a=1 b=0 c=0 d=1 e=0 f=0 AD width=100 FB ED "
+            "Ec colour=1 bin=7 paper=9 width=210 height=296.9 Aa a=1 b=0 c=0 d=1 e=0 f=0 AD width=101 FB ED")
+      << listing(run.job);
+}
+
+TEST_F(SplJobTest, StoredPagesReplayInAnyOrderWithTheirPlacementAndBin)
+{
+  SplStream s = spl_test_job_start(devmode, printerData, kVersion);
+  const float placed[6] = {2, 0, 0, 2, 10, 20};
+  s.rec(KVT_00_EE, stored_output(0, 15, placed, -1, 0, 0xFFFF));  // no store yet: nothing
+  s.rec(KVT_FF_F2, SplPayload().u16(0).u16(80));
+  for (std::uint16_t page = 0; page < 3; ++page) {
+    SplStream body;
+    body.rec(KVT_AD, SplPayload().u16(100 + page));
+    s.rec(KVT_FF_F1, store_start(page, 0x3E));
+    s.append(spl_test_page(body));
+    s.rec(KVT_FF_F0, SplPayload().u16(page));
+  }
+  s.rec(KVT_00_EE, stored_output(2, 15, placed, -1, 2, 3));
+  s.rec(KVT_00_EE, stored_output(1, 1, placed, -1, 0, 0xFFFF));  // only its start rewritten
+  s.rec(KVT_00_EE, stored_output(0, 0, placed, -1, 0, 0xFFFF));  // no page command
+  s.rec(KVT_00_EF);
+  s.append(spl_test_job_end());
+  SplTestRun run;
+  std::string error;
+  ASSERT_TRUE(spl_test_run(kPrinter, s.bytes, {}, &run, &error)) << error;
+  for (BOOL w : run.result.writes) EXPECT_TRUE(w);
+  const std::string trace = page_trace(listing(run.job));
+  EXPECT_EQ(trace,
+            "Ec colour=2 bin=3 paper=9 width=210 height=296.9 Aa a=2 b=0 c=0 d=2 e=10 f=20 AD width=102 FB ED "
+            "Ec colour=1 bin=7 paper=9 width=210 height=296.9 AD width=101 "
+            "AD width=100")
+      << listing(run.job);
+}
+
+TEST_F(SplJobTest, PageStoreRecordsOutOfOrderStopTheJob)
+{
+  const BadStream cases[] = {
+      {"second set-up", SplStream()
+                            .rec(KVT_FF_F2, SplPayload().u16(0).u16(1))
+                            .rec(KVT_FF_F2, SplPayload().u16(0).u16(1))},
+      {"a page that is not the next", SplStream()
+                                          .rec(KVT_FF_F2, SplPayload().u16(0).u16(1))
+                                          .rec(KVT_FF_F1, store_start(1, 4))},
+      {"no kind", SplStream().rec(KVT_FF_F2, SplPayload().u16(0).u16(1)).rec(KVT_FF_F1, store_start(0, 0))},
+      {"kind bit 6", SplStream().rec(KVT_FF_F2, SplPayload().u16(0).u16(1)).rec(KVT_FF_F1, store_start(0, 0x44))},
+      {"a page never stored", SplStream()
+                                  .rec(KVT_FF_F2, SplPayload().u16(0).u16(1))
+                                  .rec(KVT_00_EE, stored_output(0, 1, kIdentity, -1, 0, 0xFFFF))},
+      {"paired with itself", SplStream()
+                                 .rec(KVT_FF_F2, SplPayload().u16(0).u16(1))
+                                 .rec(KVT_00_EE, stored_output(0, 1, kIdentity, 0, 0, 0xFFFF))},
+      {"dispose while storing", SplStream()
+                                    .rec(KVT_FF_F2, SplPayload().u16(0).u16(1))
+                                    .rec(KVT_FF_F1, store_start(0, 4))
+                                    .rec(KVT_00_EF)},
+      {"short record", SplStream().rec(KVT_FF_F2, SplPayload().u16(0))},
+      {"long record", SplStream().rec(KVT_00_EE, SplPayload().zeros(39))},
+  };
+  for (const BadStream& c : cases) {
+    SplStream s = spl_test_job_start(devmode, printerData, kVersion);
+    s.append(c.stream);
+    s.rec(KVT_AD, SplPayload().u16(1));
+    SplTestRun run;
+    std::string error;
+    ASSERT_TRUE(spl_test_run(kPrinter, s.bytes, {}, &run, &error)) << error;
+    ASSERT_FALSE(run.result.writes.empty()) << c.name;
+    EXPECT_FALSE(run.result.writes.back()) << c.name;
+  }
+}
+
 }  // namespace

@@ -19,6 +19,7 @@
 #include "spool-gen/spl_hooks.h"
 #include "spool-gen/colorpipe.h"
 #include "spool-gen/spl_seams.h"
+#include "spool-gen/tempfile.h"
 #include "thunk-libs/compress_loader.h"
 
 namespace {
@@ -333,6 +334,8 @@ int Parse_Direct(SplJob* job, WORD code, DWORD length)
   if (!local_skip(job, length)) return 0;
   const BYTE op[2] = {kvt_code_first(code), kvt_code_second(code)};
   if (!PutData(job, op, 2)) return local_fail(code, length, u"the output did not take it");
+  // A new section starts: no section is pending any more.
+  if (code == KVT_FC) le_put16(job->outDuplexInfo, 0);
   return 1;
 }
 
@@ -481,7 +484,7 @@ int Parse_Control(SplJob* job, WORD code, DWORD length)
   case KVT_FF_D3: result = jobOutput_changeSpool_toTmpFile(job); break;
   case KVT_FF_D2: result = jobOutput_stopSpool_toTmpFile(job); break;
   case KVT_FF_DC: {
-    TFReg_TryAllDelete(job);
+    TFReg_TryAllDelete(job->tempRegRoot);
     if (!ColorConv_CreateParam(job) || !ColorJudge_Create(job))
       return local_fail(code, length, u"the colour set-up failed");
     DWORD_PTR noOutside = 1;
@@ -514,8 +517,49 @@ int Parse_Control(SplJob* job, WORD code, DWORD length)
   return 1;
 }
 
-// Records whose handling arrives with later work (text, page stores, form
-// registration, fax, host-based output): read whole by their length, then
+// Page-store records: the store, the page being stored, a stored page sent
+// again with its own placement and colour, the end of the store.
+int Parse_PageStore(SplJob* job, WORD code, DWORD length)
+{
+  DWORD need = 0;
+  switch (code) {
+  case KVT_FF_F2: need = 4; break;
+  case KVT_FF_F1: need = 20; break;
+  case KVT_FF_F0: need = 2; break;
+  case KVT_00_EE: need = 38; break;
+  default: break;
+  }
+  if (length != need) {
+    local_skip(job, length);
+    return local_fail(code, length, u"a page-store record of another size");
+  }
+  BYTE p[38] = {};
+  if (!local_read(job, p, length)) return 0;
+  int result = -1;
+  switch (code) {
+  case KVT_FF_F2: result = jobOutput_pageStoring_init(job, le_get16(p), le_get16(p + 2)); break;
+  case KVT_FF_F1:
+    result = jobOutput_pageStoring_start(job, le_get16(p), le_get32(p + 2), le_get32(p + 6), le_get32(p + 10),
+                                         le_get16(p + 14), le_get32(p + 16));
+    break;
+  case KVT_FF_F0: result = jobOutput_pageStoring_stop(job, le_get16(p)); break;
+  case KVT_00_EF: result = jobOutput_pageStoring_dispose(job); break;
+  case KVT_00_EE: {
+    float matrix[6];
+    for (int i = 0; i < 6; ++i) matrix[i] = std::bit_cast<float>(le_get32(p + 6 + 4 * i));
+    result = jobOutput_output_aStoredPage_withOtherPageColor(
+        job, static_cast<SHORT>(le_get16(p)), le_get32(p + 2), matrix, static_cast<SHORT>(le_get16(p + 30)),
+        le_get32(p + 32), le_get16(p + 36));
+    break;
+  }
+  default: break;
+  }
+  if (result != 0) return local_fail(code, length, u"the page store refused it");
+  return 1;
+}
+
+// Records whose handling arrives with later work (text, form registration,
+// fax, host-based output): read whole by their length, then
 // the job stops visibly rather than print a page without them.
 int Parse_Later(SplJob* job, WORD code, DWORD length)
 {
@@ -549,8 +593,8 @@ const SplCommand kSplCommandTable[] = {
     {KVT_FF_FB, Parse_DocName}, {KVT_FF_FA, Parse_Object}, {KVT_FF_F9, Parse_Object},
     {KVT_FF_DB, Parse_Settings}, {KVT_FF_F8, Parse_Flags}, {KVT_FF_F7, Parse_Flags}, {KVT_Aa, Parse_Object},
     {KVT_FF_F6, Parse_Control}, {KVT_FF_F5, Parse_Control}, {KVT_FF_F4, Parse_Control},
-    {KVT_FF_F3, Parse_Control}, {KVT_FF_F2, Parse_Later}, {KVT_FF_F1, Parse_Later}, {KVT_FF_F0, Parse_Later},
-    {KVT_00_EF, Parse_Later}, {KVT_00_EE, Parse_Later}, {KVT_FF_DE, Parse_Later}, {KVT_FF_DD, Parse_Later},
+    {KVT_FF_F3, Parse_Control}, {KVT_FF_F2, Parse_PageStore}, {KVT_FF_F1, Parse_PageStore},
+    {KVT_FF_F0, Parse_PageStore}, {KVT_00_EF, Parse_PageStore}, {KVT_00_EE, Parse_PageStore}, {KVT_FF_DE, Parse_Later}, {KVT_FF_DD, Parse_Later},
     {KVT_FF_DC, Parse_Control}, {KVT_FF_E7, Parse_Object}, {KVT_FF_ED, Parse_StartPage},
     {KVT_FF_EC, Parse_SetCoordinate}, {KVT_FF_EB, Parse_Control}, {KVT_FF_EA, Parse_Control},
     {KVT_EE, Parse_Object}, {KVT_EF, Parse_Direct}, {KVT_EG, Parse_Ignored}, {KVT_Eg, Parse_Object},
