@@ -8,10 +8,10 @@
 #include "render-kernel/job/kvt_jobwriter.h"
 #include "render-kernel/job/pagemat.h"
 #include "render-kernel/job/paper_decide.h"
+#include "render-kernel/job/storedpage.h"
 
 namespace {
 constexpr int kFormNameChars = 9;
-constexpr WORD kStoreKindAutoColor = 4;
 
 const KvtJobWriter* W(const KvtJob* job) { return kvtJob_Writer(job); }
 bool aborted(const KvtJob* job) { return (job->pageCtrl.flags & KVT_PC_ABORTED) != 0; }
@@ -182,14 +182,17 @@ int StartPage_Physical(KvtJob* job) {
     }
   }
   if (ji.insertSheets) {
-    r = ji.reverseOrder ? notBuilt(u"stored pages") : OutputInsertSheet(job, TRUE);
+    // In reverse order the inserts follow their pages, so this page is stored first.
+    r = ji.reverseOrder ? storeAllPage_startPage(job) : OutputInsertSheet(job, TRUE);
     if (r != 0) return r;
   }
   if (ji.poster) return notBuilt(u"posters");
   if (ji.booklet) return notBuilt(u"booklets");
-  if (ji.storeAll) return notBuilt(u"stored pages");
   if (autoColor(job) && !storing(job)) {
     r = autoColor_start(job);
+    if (r != 0) return r;
+  } else if (ji.storeAll && !storing(job)) {
+    r = storeAllPage_startPage(job);
     if (r != 0) return r;
   }
   if (ji.hostBased && ji.pdlVersion >= KVT_PDL_FORM_DECLARATION) {
@@ -284,7 +287,9 @@ int EndPage_Physical(KvtJob* job) {
   }
   if (ji.insertSheets && ji.reverseOrder) r |= OutputInsertSheet(job, FALSE);
   if (storing(job)) {
-    if (autoColor(job) && !ji.poster && !ji.booklet && !ji.storeAll) {
+    if (ji.storeAll) {
+      r |= storeAllPage_endPage(job);
+    } else if (autoColor(job) && !ji.poster && !ji.booklet) {
       r |= autoColor_endPage(job);
     } else {
       r = -1;
@@ -307,10 +312,19 @@ BOOL isNeed_InsertWhitePage(KvtJob* job, int kind) {
 
 int skip_backfaceInDuplex(KvtJob* job, BOOL forced) {
   if (job->pageCtrl.surfaceIndex != 1) return 0;
-  if (job->jobInfo.storeAll) return notBuilt(u"stored pages");
+  const BOOL storeAll = job->jobInfo.storeAll;
   int r = 0;
+  // The white back face is a page of the job like any other: stored with the rest.
+  if (storeAll) {
+    if (!(job->pageCtrl.storeFlags & KVT_STORE_SETUP) || storing(job)) return -1;
+    r = kvtJob_Writer(job)->storeStart(job, job->pageCtrl.physicalCount, job->pageCtrl.pageColorMode,
+                                       KVT_STORE_KIND_ALLPAGES, job->jobInfo.autoColorDetect,
+                                       static_cast<WORD>(job->jobInfo.autoColorLevel), job->jobInfo.autoColorKind);
+    if (r != 0) return r;
+  }
   if (job->jobInfo.reverseOrder || forced) r = output_WhitePage(job, job->layoutInfo.inputTray);
   r |= timestamp_show(job, static_cast<int>(KvtMark::BackfaceSkipped));
+  if (storeAll) r |= storeAllPage_endPage(job);
   advancePhysical(job);
   return r;
 }
@@ -360,7 +374,11 @@ int OutputInsertSheet(KvtJob* job, BOOL first) {
   for (WORD& page : ji.insertPages) {
     if (page == 0 || page != job->pageCtrl.sheetCount + 1) continue;
     if (first) {
-      if (autoColor(job) && !storing(job)) r |= autoColor_start(job);
+      if (autoColor(job) && !storing(job)) {
+        r |= autoColor_start(job);
+      } else if (ji.storeAll && !storing(job)) {
+        r |= storeAllPage_startPage(job);
+      }
       first = FALSE;
     }
     jobCtrl_initCGS(job, FALSE);
@@ -382,9 +400,10 @@ int autoColor_start(KvtJob* job) {
   KvtPageCtrl& pc = job->pageCtrl;
   const KvtJobInfo& ji = job->jobInfo;
   const KvtJobWriter* w = W(job);
+  if (ji.storeAll) return storeAllPage_startPage(job);
   int r = w->storeInit(job, pc.physicalCount, 1);
   if (r != 0) return r;
-  return w->storeStart(job, pc.physicalCount, pc.pageColorMode, kStoreKindAutoColor, ji.autoColorDetect,
+  return w->storeStart(job, pc.physicalCount, pc.pageColorMode, KVT_STORE_KIND_AUTOCOLOR, ji.autoColorDetect,
                        static_cast<WORD>(ji.autoColorLevel), ji.autoColorKind);
 }
 
@@ -422,8 +441,20 @@ int jobCtrl_EndDoc(KvtJob* job) {
   }
   if (r == 0 && pc.logicalCount >= 1) {
     if (pc.storeFlags & KVT_STORE_SETUP) {
-      // No whole-job store is ever set up by this build; a store left over is a state the flow does not know.
-      r = -1;
+      if (ji.formRegistration) {
+        r = notBuilt(u"form registration");
+      } else if (job->faxCtrl.isFaxDevice && job->faxCtrl.perDestination) {
+        r = notBuilt(u"fax per destination");
+      } else if (ji.viaTempFile) {
+        r = notBuilt(u"spooling through a temporary file");
+      } else if (!ji.storeAll) {
+        r = -1;  // a store the end of the document does not know: the job stays unclosed
+      } else {
+        if (ji.headerDeferred) r |= sendJobHeader(job, 0);
+        if (r == 0) r |= storeAllPage_finish(job);
+        r |= sendJobFooter(job);
+        r |= pageStoring_dispose(job);
+      }
     } else {
       if (ji.backCover) {
         jobCtrl_initCGS(job, FALSE);

@@ -59,8 +59,10 @@ const KvtJobWriter kRecorder = {
     [](KvtJob*, DWORD kind) { return Op("duplex " + std::to_string(kind)); },
     [](KvtJob*, BOOL, BOOL) { return Op("drawmodes"); },
     [](KvtJob*) { g_log->push_back("reset"); },
-    [](KvtJob* j, WORD, WORD) {
+    [](KvtJob* j, WORD page, WORD) {
       j->pageCtrl.storeFlags = KVT_STORE_SETUP;
+      j->pageCtrl.storeFirstPage = page;
+      j->pageCtrl.storeCount = 0;
       return Op("storeinit");
     },
     [](KvtJob* j, WORD, DWORD, DWORD kind, DWORD, WORD, DWORD) {
@@ -69,9 +71,12 @@ const KvtJobWriter kRecorder = {
     },
     [](KvtJob* j, WORD) {
       j->pageCtrl.storeFlags = KVT_STORE_SETUP;
+      ++j->pageCtrl.storeCount;
       return Op("storestop");
     },
-    [](KvtJob*, SHORT, DWORD, const float*, SHORT, DWORD, WORD) { return Op("storeoutput"); },
+    [](KvtJob*, SHORT page, DWORD kind, const float*, SHORT, DWORD, WORD) {
+      return Op("storeoutput " + std::to_string(page) + " kind " + std::to_string(kind));
+    },
     [](KvtJob* j) {
       j->pageCtrl.storeFlags = 0;
       return Op("storedispose");
@@ -206,7 +211,67 @@ TEST_F(PageControl, AutomaticColourStoresEachPageAndReplaysIt) {
   for (const std::string& e : log_) {
     if (e.rfind("store", 0) == 0) stores.push_back(e);
   }
-  EXPECT_EQ(stores, (std::vector<std::string>{"storeinit", "storestart", "storestop", "storeoutput", "storedispose"}));
+  EXPECT_EQ(stores, (std::vector<std::string>{"storeinit", "storestart", "storestop", "storeoutput 0 kind 1",
+                                              "storedispose"}));
+}
+
+// The store operations and page starts of the log, in order.
+std::vector<std::string> StoreTrace(const std::vector<std::string>& log) {
+  std::vector<std::string> out;
+  for (const std::string& e : log) {
+    if (e.rfind("store", 0) == 0 || e == "startjob" || e == "endjob" || e == "skipnewsection" ||
+        e.rfind("close", 0) == 0)
+      out.push_back(e);
+  }
+  return out;
+}
+
+TEST_F(PageControl, ReverseOrderStoresEveryPageAndSendsThemLastFirst) {
+  ASSERT_TRUE(Set(0x0520, 1));
+  StartDoc();
+  for (int page = 0; page < 3; ++page) {
+    ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+    ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+  }
+  ASSERT_TRUE(job_.jobInfo.reverseOrder);
+  ASSERT_EQ(jobCtrl_EndDoc(&job_), 0) << Log();
+  EXPECT_EQ(StoreTrace(log_),
+            (std::vector<std::string>{"startjob", "storeinit", "storestart", "storestop", "storestart", "storestop",
+                                      "storestart", "storestop", "storeoutput 2 kind 1", "storeoutput 1 kind 1",
+                                      "storeoutput 0 kind 1", "endjob", "storedispose", "close ok"}))
+      << Log();
+}
+
+TEST_F(PageControl, CollatedCopiesByStoringSendTheStoreOncePerCopy) {
+  ASSERT_TRUE(Set(0x0520, 1));
+  StartDoc();
+  for (int page = 0; page < 3; ++page) {
+    ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+    ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+  }
+  // The model cannot collate by storing itself; the job asks for it as one that can would.
+  job_.jobInfo.reverseOrder = 0;
+  job_.jobInfo.collateByStoring = 1;
+  job_.jobInfo.copies = 2;
+  job_.jobInfo.pdlVersion = 0x1020009;
+  ASSERT_EQ(jobCtrl_EndDoc(&job_), 0) << Log();
+  std::vector<std::string> outputs;
+  for (const std::string& e : StoreTrace(log_))
+    if (e.rfind("storeoutput", 0) == 0 || e == "skipnewsection") outputs.push_back(e);
+  EXPECT_EQ(outputs, (std::vector<std::string>{"storeoutput 0 kind 1", "storeoutput 1 kind 1", "storeoutput 2 kind 1",
+                                               "skipnewsection", "storeoutput 0 kind 1", "storeoutput 1 kind 1",
+                                               "storeoutput 2 kind 1"}))
+      << Log();
+}
+
+TEST_F(PageControl, AStoredPageOutOfSequenceFailsTheJob) {
+  ASSERT_TRUE(Set(0x0520, 1));
+  StartDoc();
+  ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+  ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+  ++job_.pageCtrl.physicalCount;  // page 1 never reached the store
+  EXPECT_NE(jobCtrl_informStartDDI(&job_), 0) << Log();
+  EXPECT_EQ(log_.back(), "close failed") << Log();
 }
 
 }  // namespace
