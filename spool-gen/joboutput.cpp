@@ -7,7 +7,7 @@
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
 #include "spool-gen/cgs_cache.h"
-#include "spool-gen/fewcolor.h"
+#include "spool-gen/color/fewcolor.h"
 #include "spool-gen/jobdata.h"
 #include "spool-gen/out_writer.h"
 #include "spool-gen/pagestore.h"
@@ -136,6 +136,8 @@ BYTE* local_color_info(SplJob* job) { return job->pageCtrl + SPL_PC_COLOR_INFO; 
 
 constexpr std::size_t kPageInfoColor = 36;
 constexpr std::size_t kPageInfoMode = 112;
+constexpr std::size_t kColorInfoBytes = SPL_PC_COLOR_INFO_WORDS * 4;
+static_assert(sizeof(FewColorInfo) == kColorInfoBytes);
 constexpr DWORD kReplayPiece = 1024;
 
 // Rewrite flags of a replay, one per command-block kind.
@@ -162,7 +164,9 @@ int jobOutput_pageStoring_start(SplJob* job, WORD page, DWORD colorMode, DWORD k
   if (state != SPL_STORE_IN_USE || (kind & SPL_STORE_KIND_BITS) == 0 || (kind & ~SPL_STORE_KIND_BITS) != 0) return -1;
   spl_set_word(job->pageCtrl, SPL_PC_COLOR_MODE, colorMode);
   // A limit the record cannot have leaves the page uncounted.
-  if (fewColor_init(local_color_info(job), value1, value2, value3) != 0) fewColor_init(local_color_info(job), 0, 0, 0);
+  FewColorInfo info{};
+  if (fewColor_init(&info, value1, value2, value3) != 0) fewColor_init(&info, 0, 0, 0);
+  std::memcpy(local_color_info(job), &info, sizeof info);
   if (jobData_page_startToStore(job->sink, page) != 0) return -1;
   local_set_store_state(job, kind | SPL_STORE_STORING);
   return 0;
@@ -175,7 +179,7 @@ int jobOutput_pageStoring_stop(SplJob* job, WORD page)
   JobData* sink = job->sink;
   if (!sink || page != std::uint32_t{sink->firstStoredPage} + sink->storedPageCount) return -1;
   BYTE record[SPL_PAGEINFO_SIZE] = {};
-  std::memcpy(record + kPageInfoColor, local_color_info(job), FEWCOLOR_BYTES);
+  std::memcpy(record + kPageInfoColor, local_color_info(job), kColorInfoBytes);
   le_put32(record + kPageInfoMode, spl_word(job->pageCtrl, SPL_PC_COLOR_MODE));
   if (jobData_page_setPageInfo(sink, page, SPL_PAGEINFO_SIZE, record) != 0) return -1;
   if (jobData_page_endToStore(sink) != 0) return -1;
@@ -199,7 +203,7 @@ int _pageStoring_getColorInfo(SplJob* job, DWORD* colorMode, BYTE info[SPL_PC_CO
   BYTE record[SPL_PAGEINFO_SIZE];
   if (jobData_page_getPageInfo(job->sink, page, SPL_PAGEINFO_SIZE, record) != 0) return -1;
   *colorMode = le_get32(record + kPageInfoMode);
-  std::memcpy(info, record + kPageInfoColor, FEWCOLOR_BYTES);
+  std::memcpy(info, record + kPageInfoColor, kColorInfoBytes);
   return 0;
 }
 
@@ -233,28 +237,31 @@ int _get_colorModeArg_forStartpage(DWORD kind, DWORD jobColorMode, BYTE* colorAr
 int _get_margedColorModeArg(SplJob* job, SHORT page, SHORT otherPage, DWORD jobColorMode, BYTE* colorArg)
 {
   DWORD kind = 1;
-  BYTE info[FEWCOLOR_BYTES] = {};
+  BYTE raw[kColorInfoBytes] = {};
+  FewColorInfo info{};
   bool withInfo = true;
   if (page < 0 && otherPage < 0) {
     withInfo = false;
   } else if (page < 0 || otherPage < 0) {
     const SHORT only = page < 0 ? otherPage : page;
-    if (_pageStoring_getColorInfo(job, &kind, info, static_cast<WORD>(only)) != 0) return -1;
+    if (_pageStoring_getColorInfo(job, &kind, raw, static_cast<WORD>(only)) != 0) return -1;
+    std::memcpy(&info, raw, sizeof info);
   } else {
     DWORD modeA = 0, modeB = 0;
-    BYTE other[FEWCOLOR_BYTES];
-    if (_pageStoring_getColorInfo(job, &modeA, info, static_cast<WORD>(page)) != 0 ||
-        _pageStoring_getColorInfo(job, &modeB, other, static_cast<WORD>(otherPage)) != 0 ||
-        fewColor_margeInfo(info, other) != 0)
-      return -1;
+    FewColorInfo other{};
+    if (_pageStoring_getColorInfo(job, &modeA, raw, static_cast<WORD>(page)) != 0) return -1;
+    std::memcpy(&info, raw, sizeof info);
+    if (_pageStoring_getColorInfo(job, &modeB, raw, static_cast<WORD>(otherPage)) != 0) return -1;
+    std::memcpy(&other, raw, sizeof other);
+    if (fewColor_margeInfo(&info, &other) != 0) return -1;
     kind = modeA == 2 || modeB == 2 ? 2 : 1;
   }
   BYTE arg = 0;
   if (_get_colorModeArg_forStartpage(kind, jobColorMode, &arg) != 0) return -1;
-  if (withInfo && fewColor_addColorCountBits(info, arg, &arg) != 0) return -1;
+  if (withInfo && fewColor_addColorCountBits(&info, arg, &arg) != 0) return -1;
   *colorArg = arg;
   spl_set_word(job->pageCtrl, SPL_PC_COLOR_MODE, kind);
-  le_put16(job->pageCtrl + SPL_PC_COLOR_COUNT, le_get32(info) != 0 ? le_get16(info + 4) : 0);
+  le_put16(job->pageCtrl + SPL_PC_COLOR_COUNT, info.on != 0 ? info.found : 0);
   return 0;
 }
 
