@@ -1,6 +1,7 @@
 // Entry points of the kernel-mode renderer: the table of 24 traced entries,
 // the PDEV's life and the document and page calls.
 #include "render-kernel/kvt_ddi.h"
+#include "render-kernel/kvt_escape.h"
 
 #include "core/common/qzlib_module.h"
 #include "core/ddd/ddd_alloc.h"
@@ -251,6 +252,7 @@ BOOL DDI_DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     }
     n->pageStore = o->pageStore;  // moves with the job
     o->pageStore = nullptr;
+    kvtEscape_Move(n, o);  // header and footer parts, marking data: the old PDEV's memory goes next
     nj.faxCtrl = oj.faxCtrl;
     nj.appMargin = oj.appMargin;
     nj.stampMode = oj.stampMode;
@@ -387,10 +389,9 @@ BOOL DDI_DrvEndDoc(SURFOBJ* pso, FLONG fl) {
   return result;
 }
 
-ULONG DDI_DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
+ULONG DDI_DrvEscape(SURFOBJ* pso, ULONG code, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
   if (pso == nullptr) return static_cast<ULONG>(-1);
-  if (!bValidatePDEV(kvt_PdevOfSurface(pso))) fail87();
-  return 0;  // no escape is supported yet
+  return static_cast<ULONG>(kvt_Escape(kvt_PdevOfSurface(pso), code, cjIn, pvIn, cjOut, pvOut));
 }
 
 // --- text, brushes and device fonts ------------------------------------------------------------------------------

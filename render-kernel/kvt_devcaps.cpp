@@ -13,6 +13,7 @@
 #include "render-kernel/km_services.h"
 #include "render-kernel/kvt_ctrl.h"
 #include "render-kernel/kvt_ddi.h"
+#include "render-kernel/kvt_escape.h"
 
 #include <algorithm>
 #include <cstring>
@@ -255,6 +256,7 @@ void FreePdevMemory(PDEV* pdev) {
     EngFreeMem(pdev->pageStore);
     pdev->pageStore = nullptr;
   }
+  kvtEscape_Free(pdev);
   KvtHeap* heap = pdev->heap;
   HEAPDESTROY(heap);
 }

@@ -83,6 +83,7 @@ struct PDEV {
   KvtGraphicsState cgs;
   float stampMatrix[6];
   void* fontCache;
+  struct KvtEscapeData* esc;  // what the escapes keep for the job, null until one needs it
   DWORD signatureEnd;
 };
 

@@ -198,3 +198,36 @@ int jobCtrl_privateEscape_init(KvtJob* job) {
   s.pageColorMode = KVT_PESC_NONE;
   return 0;
 }
+
+namespace {
+// DDM IDs of the six overrides, then the colour mode.
+constexpr WORD kPescIds[KVT_PESC_OVERRIDES + 1] = {295, 264, 294, 321, 296, 16, 270};
+}  // namespace
+
+int pesc_ctl_forceDevMode(KvtJob* job) {
+  if (job == nullptr) return -1;
+  KvtPescStatus& s = job->pescStatus;
+  if (s.devmodeForced) pesc_ctl_restoreDevMode(job);
+  int r = 0;
+  s.forcedMask = 0;
+  for (int i = 0; i <= KVT_PESC_OVERRIDES; ++i) {
+    const bool forced = i < KVT_PESC_OVERRIDES ? s.overrides[i] != KVT_PESC_NONE : s.pageColorModeEnabled != 0;
+    if (!forced) continue;
+    s.saved[i] = DDMS_GetShort(job, kPescIds[i]);
+    r |= DDMS_SetShort(job, kPescIds[i], i < KVT_PESC_OVERRIDES ? s.overrides[i] : 0);
+    s.forcedMask = static_cast<WORD>(s.forcedMask | (1u << i));
+  }
+  s.devmodeForced = 1;
+  return r;
+}
+
+int pesc_ctl_restoreDevMode(KvtJob* job) {
+  if (job == nullptr || !job->pescStatus.devmodeForced) return 0;
+  KvtPescStatus& s = job->pescStatus;
+  int r = 0;
+  for (int i = 0; i <= KVT_PESC_OVERRIDES; ++i)
+    if (s.forcedMask & (1u << i)) r |= DDMS_SetShort(job, kPescIds[i], s.saved[i]);
+  s.forcedMask = 0;
+  s.devmodeForced = 0;
+  return r;
+}

@@ -53,3 +53,7 @@ BOOL jobCtrl_isJobOpened(const KvtJob* job);
 
 // Private-escape status, set when the device capabilities are filled.
 int jobCtrl_privateEscape_init(KvtJob* job);
+// The overrides of the outside applications' escapes applied to the devmode
+// at the job's start, and the devmode's own values back at its end.
+int pesc_ctl_forceDevMode(KvtJob* job);
+int pesc_ctl_restoreDevMode(KvtJob* job);

@@ -58,6 +58,8 @@ struct KvtPescStatus {
   WORD overrides[KVT_PESC_OVERRIDES];  // N-up, DDM 264, 294, 321, 296, duplex; KVT_PESC_NONE
   WORD pageColorMode;
   DWORD pageColorModeEnabled;
+  WORD saved[KVT_PESC_OVERRIDES + 1];  // the devmode's own values while forced (the six, then DDM 270)
+  WORD forcedMask;                     // which of them were replaced
 };
 
 // Fax job control.

@@ -44,6 +44,8 @@ void advancePhysical(KvtJob* job) {
 }
 
 int setJobCtrl_atJobStart(KvtJob* job) {
+  // An override the model has no setting for leaves that setting as it is; the job goes on.
+  if (pesc_ctl_forceDevMode(job) != 0) Logout_OutputString(u"page control: an override of the private escapes did not apply");
   if (!qzLib_GetDDDCapabilities(job->dddMain, &job->capabilities)) return -1;
   DWORD version = jobCtrl_GetPDLVersion(job);
   if (jobInfo_jobInfo_initAtJobStart(&job->jobInfo, version, &job->devmode, job->printerData, job->capabilities) != 0) {
@@ -466,6 +468,7 @@ int jobCtrl_EndDoc(KvtJob* job) {
   }
   // The job is closed in every case; a failure is reported to the caller, which fails the document.
   r |= w->close(job, r == 0);
+  r |= pesc_ctl_restoreDevMode(job);
   job->startDocFlag = 0;
   pc.flags &= ~(KVT_PC_STARTED | KVT_PC_OPENED);
   return r;

@@ -90,6 +90,7 @@ class PageControl : public KvtJobTest {
     g_log = &log_;
     g_failFrom = -1;
     job_.writer = &kRecorder;
+    ASSERT_EQ(jobCtrl_privateEscape_init(&job_), 0);  // as the device does: no override
     ASSERT_TRUE(Set(0x010E, 2));  // colour fixed: no page goes through the page store
   }
   void TearDown() override {
@@ -272,6 +273,21 @@ TEST_F(PageControl, AStoredPageOutOfSequenceFailsTheJob) {
   ++job_.pageCtrl.physicalCount;  // page 1 never reached the store
   EXPECT_NE(jobCtrl_informStartDDI(&job_), 0) << Log();
   EXPECT_EQ(log_.back(), "close failed") << Log();
+}
+
+TEST_F(PageControl, OverridesOfTheOutsideEscapesHoldForTheJobOnly) {
+  StartDoc();
+  const WORD before = DDMS_GetShort(&job_, 295);
+  job_.pescStatus.overrides[0] = 2;  // N-up 2 asked through the layout escape
+  for (int page = 0; page < 3; ++page) {
+    ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+    ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+  }
+  EXPECT_EQ(DDMS_GetShort(&job_, 295), 2);
+  ASSERT_EQ(jobCtrl_EndDoc(&job_), 0) << Log();
+  EXPECT_EQ(Count("startpage"), 2) << Log();
+  EXPECT_EQ(DDMS_GetShort(&job_, 295), before);
+  EXPECT_FALSE(job_.pescStatus.devmodeForced);
 }
 
 }  // namespace
