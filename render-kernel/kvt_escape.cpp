@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/ddd/ddd_file.h"
+#include "core/escape/pesc_qjcl.h"
 #include "core/settings/coreddm_value.h"
 #include "core/trace/logout_trace.h"
 #include "platform/base/byteorder.h"
@@ -356,6 +357,10 @@ LONG SetJCLHeader(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   const std::uint64_t count = le_get32(in), entry = le_get32(in + 4);
   const std::uint64_t length = 16 + count * (entry + 4);
   if (length > cjIn) return -1;
+  // The table the record carries must hold together: entries within their size.
+  PescQjclBlock block;
+  if (pesc_QjclParse(std::span<const std::uint8_t>(in, static_cast<std::size_t>(length)), &block) != PescQjclError::Ok)
+    return -1;
   return pdl_setJCLHeaders(pdev, in, static_cast<DWORD>(length)) == 0 ? 1 : -1;
 }
 
