@@ -1,11 +1,18 @@
 // Table-driven access to one setting by DDM ID.
 #include "core/settings/ddm_value.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/settings/ddm_margin_edge.h"
 
 namespace {
+
+// Where ddm_GetValue and ddm_SetValue send their calls in this copy of the
+// code: its own tables, or a devmode-access library that the caller bound.
+std::atomic<bool> g_routed{false};
+std::atomic<DdmGetValueFn> g_libraryGet{nullptr};
+std::atomic<DdmSetValueFn> g_librarySet{nullptr};
 
 constexpr WORD ID_ORIENTATION = 0x0007;
 constexpr WORD ID_PAGES_PER_SHEET = 0x0127;
@@ -355,7 +362,12 @@ WORD ddm_GetValue(WORD id, const void* devmode, const void* printerData, WORD* t
   }
   DWORD v = 0;
   WORD kind = 0;
-  const WORD st = dma_GetValue(id, devmode, printerData, type, size, &v, &kind);
+  DdmGetValueFn get = &dma_GetValue;
+  if (g_routed.load(std::memory_order_acquire)) {
+    get = g_libraryGet.load(std::memory_order_acquire);
+    if (get == nullptr) return DDM_ERR_ARG;
+  }
+  const WORD st = get(id, devmode, printerData, type, size, &v, &kind);
   if (st != DDM_OK) return st;
   if (*type == DDM_TYPE_STRING || *type == DDM_TYPE_LOGFONT) {
     *value = reinterpret_cast<DWORD_PTR>(blockBase(ddm_WideLayout, kind, devmode, printerData) + v);
@@ -366,7 +378,20 @@ WORD ddm_GetValue(WORD id, const void* devmode, const void* printerData, WORD* t
 }
 
 WORD ddm_SetValue(WORD id, void* devmode, void* printerData, WORD type, DWORD size, const void* data) {
-  return dma_SetValue(id, devmode, printerData, type, size, data);
+  if (!g_routed.load(std::memory_order_acquire)) return dma_SetValue(id, devmode, printerData, type, size, data);
+  DdmSetValueFn set = g_librarySet.load(std::memory_order_acquire);
+  return set != nullptr ? set(id, devmode, printerData, type, size, data) : DDM_ERR_ARG;
+}
+
+void ddm_RouteThroughAccessLibrary(BOOL on) { g_routed.store(on != FALSE, std::memory_order_release); }
+
+void ddm_BindAccessLibrary(DdmGetValueFn get, DdmSetValueFn set) {
+  if (get == nullptr || set == nullptr) {
+    get = nullptr;
+    set = nullptr;
+  }
+  g_libraryGet.store(get, std::memory_order_release);
+  g_librarySet.store(set, std::memory_order_release);
 }
 
 BOOL ddm_IsStampDdmId(WORD id) { return (id >= 0x0129 && id <= 0x013F) || (id >= 0x0506 && id <= 0x0508); }

@@ -88,6 +88,19 @@ WORD ddm_GetValue(WORD id, const void* devmode, const void* printerData, WORD* t
 // Same as dma_SetValue.
 WORD ddm_SetValue(WORD id, void* devmode, void* printerData, WORD type, DWORD size, const void* data);
 
+// The newer user-mode renderer reaches settings through the devmode-access
+// library it loads: once routed, ddm_GetValue and ddm_SetValue call the bound
+// entry points (the two fixed answers of ddm_GetValue stay) and answer
+// DDM_ERR_ARG while none are bound. The switch belongs to the copy of this code
+// that the calling library links, so other libraries in the process keep their
+// own tables.
+using DdmGetValueFn = WORD (*)(WORD id, const void* devmode, const void* printerData, WORD* type, DWORD* size,
+                               DWORD* value, WORD* kind);
+using DdmSetValueFn = WORD (*)(WORD id, void* devmode, void* printerData, WORD type, DWORD size, const void* data);
+void ddm_RouteThroughAccessLibrary(BOOL on);
+// Binds both entry points, or unbinds (either null unbinds both).
+void ddm_BindAccessLibrary(DdmGetValueFn get, DdmSetValueFn set);
+
 // True for the stamp settings 0x0129-0x013F and 0x0506-0x0508.
 BOOL ddm_IsStampDdmId(WORD id);
 
