@@ -308,8 +308,11 @@ int cdmDitherType(Finfo* finfo, WORD mode, WORD id, CdmHandlerParam* p) {
   return 0;
 }
 
-int cdmDriverVersion(Finfo*, WORD mode, WORD, CdmHandlerParam* p) {
-  const WORD version = kvtdm_DriverVersion(p->build);
+WORD g_devmodeDriverVersion = 0;
+
+int cdmDriverVersion(Finfo*, WORD mode, WORD id, CdmHandlerParam* p) {
+  const WORD version = id == 0x0102 && g_devmodeDriverVersion != 0 ? g_devmodeDriverVersion
+                                                                    : kvtdm_DriverVersion(p->build);
   if (mode == CDM_MODE_DEFAULT) return local_SetNumber(p->out, CDM_TYPE_WORD, version);
   if (mode == CDM_MODE_CHECK) return static_cast<WORD>(p->value) == version ? 1 : 0;
   return 0;
@@ -673,3 +676,5 @@ int cdm_CallDefaultHandler(Finfo* finfo, const CdmListEntry* entry, WORD id, LPC
   param.build = build;
   return entry->record->fn(finfo, CDM_MODE_DEFAULT, id, &param) == 1 ? 1 : 0;
 }
+
+void cdm_SetDevmodeDriverVersion(WORD version) { g_devmodeDriverVersion = version; }

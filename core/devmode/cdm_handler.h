@@ -105,3 +105,9 @@ int cdmGetFields(Finfo* finfo, DWORD* fields, WORD selector);
 // Calls the ID's handler in mode 1; 1 and the default in *out, 0 on failure.
 int cdm_CallDefaultHandler(Finfo* finfo, const CdmListEntry* entry, WORD id, LPCWSTR deviceName, DmBuild build,
                            CdmValue* out);
+
+// The newer user-mode renderer's copy of the devmode's private driver version
+// (0x0102) handler writes and accepts its own version: 0x5120 there. The
+// override belongs to the copy of this code the calling library links; 0
+// returns to the build's version.
+void cdm_SetDevmodeDriverVersion(WORD version);
