@@ -571,7 +571,9 @@ int kvt_writeimagedata(KvtContext* ctx, const void* bytes, std::uint32_t length)
 
 int _PutData(KvtContext* ctx, std::uint32_t length, const void* bytes)
 {
-  return local_fail_on_null(ctx) ? -1 : OutBytes(ctx->stream, bytes, length & 0xFFFF);
+  // The length travels in 16 bits: a longer block would lose its tail unseen.
+  if (local_fail_on_null(ctx) || length > 0xFFFF) return -1;
+  return OutBytes(ctx->stream, bytes, length);
 }
 
 int kvt_drawstring(KvtContext* ctx, POINTL start, std::uint32_t count, const std::uint16_t* codes, int form,
