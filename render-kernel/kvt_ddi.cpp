@@ -234,18 +234,13 @@ BOOL DDI_DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
   }
   KvtJob& oj = o->job;
   KvtJob& nj = n->job;
-  bool ok = true;
   if (oj.flags & KVT_DF_IN_DOC) {
-    nj.patternRes = oj.patternRes;
-    nj.fontCacheOn = oj.fontCacheOn;
     n->fontCache = o->fontCache;
     o->fontCache = nullptr;
   }
+  bool ok = true;
   if ((oj.flags & KVT_DF_IN_DOC) || oj.startDocFlag) {
     psflush(o);
-    nj.jobInfo = oj.jobInfo;
-    nj.layoutInfo = oj.layoutInfo;
-    nj.pageCtrl = oj.pageCtrl;
     if (n->pageStore != nullptr) {
       EngFreeMem(n->pageStore->pages);
       EngFreeMem(n->pageStore);
@@ -253,46 +248,8 @@ BOOL DDI_DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     n->pageStore = o->pageStore;  // moves with the job
     o->pageStore = nullptr;
     kvtEscape_Move(n, o);  // header and footer parts, marking data: the old PDEV's memory goes next
-    nj.faxCtrl = oj.faxCtrl;
-    nj.appMargin = oj.appMargin;
-    nj.stampMode = oj.stampMode;
-    nj.pescStatus = oj.pescStatus;
-    constexpr DWORD kOpened = KVT_PC_STARTED | KVT_PC_OPENED;
-    if ((oj.pageCtrl.flags & kOpened) == kOpened) {
-      // The document keeps its settings; only what a ResetDC may change comes from the new devmode.
-      KVTDEVMODE_FULL fresh = nj.devmode;
-      nj.devmode = oj.devmode;
-      auto writeBack = [&](WORD id) {
-        WORD type = 0;
-        DWORD size = 0;
-        DWORD_PTR value = 0;
-        if (ddm_GetValue(id, &fresh, n->job.printerData, &type, &size, &value) != DDM_OK) return false;
-        if (type == 6) {
-          const void* text = reinterpret_cast<const void*>(value);
-          return ddm_SetValue(id, &nj.devmode, nj.printerData, type, size, &text) == DDM_OK;
-        }
-        return ddm_SetValue(id, &nj.devmode, nj.printerData, type, size, &value) == DDM_OK;
-      };
-      for (WORD id : {WORD{7}, WORD{8}, WORD{9}, WORD{10}, WORD{19}}) ok = writeBack(id) && ok;
-      if (!oj.outForm.fromFormsDb) {
-        kvtForm_FreePaper(&nj.outForm);
-        nj.outForm = oj.outForm;
-        oj.outForm.paper = nullptr;
-      }
-      ok = writeBack(13) && ok;
-      WORD type = 0;
-      DWORD size = 0;
-      DWORD_PTR duplexFollows = 0;
-      if (ddm_GetValue(0x0546, &oj.devmode, oj.printerData, &type, &size, &duplexFollows) == DDM_OK && duplexFollows) {
-        ok = writeBack(16) && ok;
-      }
-    } else {
-      std::memcpy(nj.devmode.NonDevDat, oj.devmode.NonDevDat, KVTDM_NONDEVDAT_SIZE);
-    }
-    nj.flags |= KVT_DF_RESET_PDEV | (oj.flags & (KVT_DF_IN_DOC | KVT_DF_OPENED_BY_PAGE));
-    if (jobCtrl_ResetDC(&nj, &oj) != 0) ok = false;
-    nj.startDocFlag = oj.startDocFlag;
   }
+  if (jobCtrl_TakeOverDocument(&nj, &oj) != 0) ok = false;
   psinitbuf(n);
   local_DumpDevmode(0x20000, u"<OLD DEVMODE>", &oj.devmode, oj.printerData);
   local_DumpDevmode(0x20000, u"<NEW DEVMODE>", &nj.devmode, nj.printerData);

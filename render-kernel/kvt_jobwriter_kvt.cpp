@@ -81,6 +81,7 @@ int kw_storeOutput(KvtJob* job, SHORT page, DWORD kind, const float* matrix, SHO
   return pdl_ctrl_output_aStoredPage_withOtherPageColor(P(job), page, kind, matrix, other, colorMode, binArg);
 }
 int kw_storeDispose(KvtJob* job) { return pdl_ctrl_pageStoring_dispose(P(job)); }
+int kw_headerEnd(KvtJob*) { return 0; }
 
 constexpr KvtJobWriter kKvtWriter = {
     kw_enable,
@@ -112,6 +113,7 @@ constexpr KvtJobWriter kKvtWriter = {
     kw_storeStop,
     kw_storeOutput,
     kw_storeDispose,
+    kw_headerEnd,
 };
 }  // namespace
 

@@ -88,7 +88,7 @@ int f_output(KvtJob*, SHORT, DWORD, const float*, SHORT, DWORD, WORD) { return -
 constexpr KvtJobWriter kNoWriter = {
     fail_op, fail_op, f_name,    f_bool,  f_struct, fail_op,      f_start,  fail_op,  f_mark,  f_name,
     fail_op, f_name,  f_overlay, f_word,  f_color,  f_page,       f_matrix, fail_op,  f_byte,  fail_op,
-    fail_op, f_dword, f_modes,   f_reset, f_init,   f_storeStart, f_word,   f_output, fail_op,
+    fail_op, f_dword, f_modes,   f_reset, f_init,   f_storeStart, f_word,   f_output, fail_op,  fail_op,
 };
 }  // namespace
 

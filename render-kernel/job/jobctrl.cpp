@@ -1,10 +1,14 @@
 // Job control: the job's life from DrvStartDoc to DrvEndDoc.
 #include "render-kernel/job/jobctrl.h"
 
+#include <cstring>
+
 #include "core/ddd/ddd_file.h"
 #include "core/ddd/qzlib_device.h"
 #include "core/settings/coreddm_value.h"
+#include "core/settings/ddm_value.h"
 #include "core/trace/logout_trace.h"
+#include "render-kernel/job/form_paper.h"
 #include "render-kernel/job/jobinfo_fill.h"
 #include "render-kernel/job/kvt_jobwriter.h"
 #include "render-kernel/job/pagectl.h"
@@ -25,6 +29,10 @@ void releaseJobResources(KvtJob* job) { job->startDocFlag = 0; }
 DWORD jobCtrl_GetPDLVersion(KvtJob* job) {
   DWORD_PTR v = CoreDDM_GetValueEx(&job->devmode, job->printerData, 0x200D, 0);
   DWORD version = v == COREDDM_NO_VALUE ? 0 : static_cast<DWORD>(v);
+  if (job->rules.userMode) {
+    if (version <= KVT_PDL_UM_FLOOR) return KVT_PDL_UM_DEFAULT;
+    return version > KVT_PDL_MAX ? KVT_PDL_MAX : version;
+  }
   if (version <= 0x1010500) version = KVT_PDL_MIN;
   if (version > KVT_PDL_MAX) version = KVT_PDL_MAX;
   return version;
@@ -40,7 +48,8 @@ int jobCtrl_Enable(KvtJob* job, HANDLE printer) {
   jobInfo_jobInfo_init(&job->jobInfo);
   if (!qzLib_GetDDDCapabilities(job->dddMain, &job->capabilities)) return -1;
   DWORD version = jobCtrl_GetPDLVersion(job);
-  if (jobInfo_jobInfo_initAtJobStart(&job->jobInfo, version, &job->devmode, job->printerData, job->capabilities) != 0) {
+  if (jobInfo_jobInfo_initAtJobStart(&job->jobInfo, version, &job->devmode, job->printerData, job->capabilities,
+                                     &job->rules) != 0) {
     return -1;
   }
   jobInfo_layoutInfo_init(&job->layoutInfo);
@@ -133,6 +142,60 @@ int jobCtrl_ResetDC(KvtJob* newJob, KvtJob* oldJob) {
 }
 
 int jobCtrl_initCGS(KvtJob* job, BOOL withRecords) { return initCGS(job, withRecords); }
+
+int jobCtrl_TakeOverDocument(KvtJob* nj, KvtJob* oj) {
+  if (nj == nullptr || oj == nullptr) return -1;
+  if (oj->flags & KVT_DF_IN_DOC) {
+    nj->patternRes = oj->patternRes;
+    nj->fontCacheOn = oj->fontCacheOn;
+  }
+  if (!(oj->flags & KVT_DF_IN_DOC) && !oj->startDocFlag) return 0;
+  bool ok = true;
+  nj->jobInfo = oj->jobInfo;
+  nj->layoutInfo = oj->layoutInfo;
+  nj->pageCtrl = oj->pageCtrl;
+  nj->faxCtrl = oj->faxCtrl;
+  nj->appMargin = oj->appMargin;
+  nj->stampMode = oj->stampMode;
+  nj->pescStatus = oj->pescStatus;
+  constexpr DWORD kOpened = KVT_PC_STARTED | KVT_PC_OPENED;
+  if ((oj->pageCtrl.flags & kOpened) == kOpened) {
+    // The document keeps its settings; only what a ResetDC may change comes from the new devmode.
+    KVTDEVMODE_FULL fresh = nj->devmode;
+    nj->devmode = oj->devmode;
+    auto writeBack = [&](WORD id) {
+      WORD type = 0;
+      DWORD size = 0;
+      DWORD_PTR value = 0;
+      if (ddm_GetValue(id, &fresh, nj->printerData, &type, &size, &value) != DDM_OK) return false;
+      if (type == 6) {
+        const void* text = reinterpret_cast<const void*>(value);
+        return ddm_SetValue(id, &nj->devmode, nj->printerData, type, size, &text) == DDM_OK;
+      }
+      return ddm_SetValue(id, &nj->devmode, nj->printerData, type, size, &value) == DDM_OK;
+    };
+    for (WORD id : {WORD{7}, WORD{8}, WORD{9}, WORD{10}, WORD{19}}) ok = writeBack(id) && ok;
+    if (!oj->outForm.fromFormsDb) {
+      kvtForm_FreePaper(&nj->outForm);
+      nj->outForm = oj->outForm;
+      oj->outForm.paper = nullptr;
+    }
+    ok = writeBack(13) && ok;
+    WORD type = 0;
+    DWORD size = 0;
+    DWORD_PTR duplexFollows = 0;
+    if (ddm_GetValue(0x0546, &oj->devmode, oj->printerData, &type, &size, &duplexFollows) == DDM_OK &&
+        duplexFollows) {
+      ok = writeBack(16) && ok;
+    }
+  } else {
+    std::memcpy(nj->devmode.NonDevDat, oj->devmode.NonDevDat, KVTDM_NONDEVDAT_SIZE);
+  }
+  nj->flags |= KVT_DF_RESET_PDEV | (oj->flags & (KVT_DF_IN_DOC | KVT_DF_OPENED_BY_PAGE));
+  if (jobCtrl_ResetDC(nj, oj) != 0) ok = false;
+  nj->startDocFlag = oj->startDocFlag;
+  return ok ? 0 : -1;
+}
 
 // --- stamps and headers ---------------------------------------------------------------------------------
 int jobCtrl_setStampDrawMode(KvtJob* job, DWORD stamp, DWORD header) {

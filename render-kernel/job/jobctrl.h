@@ -21,8 +21,14 @@ inline constexpr DWORD KVT_PDL_HOSTBASED = 0x1010901;
 inline constexpr DWORD KVT_PDL_SKIP_SECTION = 0x1010903;
 inline constexpr DWORD KVT_PDL_UNCHARGED = 0x1020000;
 inline constexpr DWORD KVT_PDL_DUPLEX_CHANGE = 0x1020008;
+// The user-mode renderer's rule: a version above the floor, capped at
+// KVT_PDL_MAX, else the default; its form declaration needs its own version.
+inline constexpr DWORD KVT_PDL_UM_FLOOR = 0x1010100;
+inline constexpr DWORD KVT_PDL_UM_DEFAULT = 0x1010101;
+inline constexpr DWORD KVT_PDL_UM_FORM_DECLARATION = 0x1010802;
 
-// The job's PDL version: printer-data DDM 8205 within 0x1010501-0x1020009.
+// The job's PDL version: printer-data DDM 8205 within 0x1010501-0x1020009
+// (the user-mode renderer: above 0x1010100 and at most 0x1020009, else 0x1010101).
 DWORD jobCtrl_GetPDLVersion(KvtJob* job);
 // Whether the job's PDL version reaches a threshold.
 BOOL Qf_IsSupportFunction(const KvtJob* job, DWORD threshold);
@@ -40,6 +46,12 @@ int jobCtrl_SetDocInfo(KvtJob* job);
 // when the job is not started or the page could not be started).
 int jobCtrl_informStartDDI(KvtJob* job);
 int jobCtrl_ResetDC(KvtJob* newJob, KvtJob* oldJob);
+// A device reset during a document (DrvResetPDEV): the new device's job takes
+// over the old one's blocks, flags and escape state; once the job is opened
+// its settings stay, with only what a reset may change (orientation, paper,
+// form, source, duplex when it may follow) from the new devmode. 0, or -1
+// when a setting could not be carried or the reset is refused.
+int jobCtrl_TakeOverDocument(KvtJob* newJob, KvtJob* oldJob);
 // The per-page state reset; with records the devmode and document name first.
 int jobCtrl_initCGS(KvtJob* job, BOOL withRecords);
 

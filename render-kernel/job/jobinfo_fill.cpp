@@ -5,6 +5,7 @@
 #include "core/devmode/kvtdevmode.h"
 #include "core/settings/coreddm_value.h"
 #include "platform/base/wintypes.h"
+#include "render-kernel/job/kvt_job.h"
 
 #include <cstring>
 
@@ -34,6 +35,7 @@ struct Fill {
   KvtJobInfo* ji;
   Settings s;
   ULONGLONG caps;
+  KvtJobRules rules;
 };
 
 int set_PDLVersion(Fill& f, DWORD version) {
@@ -42,6 +44,8 @@ int set_PDLVersion(Fill& f, DWORD version) {
 }
 
 int set_Basic(Fill& f) {
+  // The system version as major x 256 + minor; the kernel-mode renderer leaves it 0.
+  f.ji->osVersion = f.rules.userMode ? (f.rules.osMajor << 8) | (f.rules.osMinor & 0xFF) : 0;
   f.ji->copies = static_cast<WORD>(f.s.get(0x000C));
   f.ji->collate = flag(f.s.is(0x0012, 1));
   f.ji->capability18 = flag(cap(f.caps, 18));
@@ -87,6 +91,9 @@ int set_Duplex(Fill& f) {
     f.ji->duplex = 1;
   } else if (d == 2 || d == 3) {
     f.ji->duplex = 2;
+  } else if (d == 0 && f.rules.userMode) {
+    // A model or settings without duplex leave it unset or unreadable: one side.
+    f.ji->duplex = 1;
   } else {
     return -1;
   }
@@ -237,7 +244,8 @@ int set_StoreAll(Fill& f) {
   f.ji->collateByStoring = flag(f.ji->copies != 1 && cap(f.caps, 16) && cap(f.caps, 17) && !f.s.on(0x1003) &&
                                 !f.s.on(0x2013) && f.ji->pdlVersion >= 0x1010903 && f.s.is(0x0012, 1));
   f.ji->reverseOrder = flag(f.s.on(0x0520));
-  f.ji->viaTempFile = flag(f.s.on(0x053B) && f.ji->markingStatus1 != 0);
+  const bool accounted = f.rules.userMode ? f.rules.monitorAccounting != 0 : f.ji->markingStatus1 != 0;
+  f.ji->viaTempFile = flag(f.s.on(0x053B) && accounted);
   f.ji->hostBased = flag(f.s.on(0x053F));
   f.ji->storeAll = flag(f.ji->collateByStoring || f.ji->reverseOrder || f.ji->viaTempFile || f.ji->hostBased);
   return 0;
@@ -269,8 +277,13 @@ int pageCtrl_init(KvtPageCtrl* block) {
 
 int jobInfo_jobInfo_initAtJobStart(KvtJobInfo* block, DWORD pdlVersion, const void* devmode, const void* printerData,
                                    ULONGLONG capabilities) {
+  return jobInfo_jobInfo_initAtJobStart(block, pdlVersion, devmode, printerData, capabilities, nullptr);
+}
+
+int jobInfo_jobInfo_initAtJobStart(KvtJobInfo* block, DWORD pdlVersion, const void* devmode, const void* printerData,
+                                   ULONGLONG capabilities, const KvtJobRules* rules) {
   if (block == nullptr || devmode == nullptr) return -1;
-  Fill f{block, {devmode, printerData}, capabilities};
+  Fill f{block, {devmode, printerData}, capabilities, rules != nullptr ? *rules : KvtJobRules{}};
   // Later steps read what earlier ones filled.
   int result = set_PDLVersion(f, pdlVersion);
   result |= set_Basic(f);

@@ -18,6 +18,13 @@ int pageCtrl_init(KvtPageCtrl* block);
 // when a setting is out of range (the duplex setting).
 int jobInfo_jobInfo_initAtJobStart(KvtJobInfo* block, DWORD pdlVersion, const void* devmode, const void* printerData,
                                    ULONGLONG capabilities);
+// The same by a renderer's rules (null: the kernel-mode renderer's). The
+// user-mode renderer fills the system version, takes an unavailable duplex
+// setting (0 or unreadable) as simplex instead of failing, and keeps output
+// through a temporary file for jobs whose accounting the document monitor keeps.
+struct KvtJobRules;
+int jobInfo_jobInfo_initAtJobStart(KvtJobInfo* block, DWORD pdlVersion, const void* devmode, const void* printerData,
+                                   ULONGLONG capabilities, const KvtJobRules* rules);
 // Fills layout offsets 68 to 148 and 164 to 171; -1 for an out-of-range setting.
 int jobInfo_layoutInfo_initAtJobStart(KvtLayoutInfo* layout, const KvtJobInfo* jobInfo, const void* devmode,
                                       const void* printerData, ULONGLONG capabilities);

@@ -69,6 +69,16 @@ struct KvtFaxCtrl {
   DWORD perDestination;  // one job per destination
 };
 
+// What the renderer driving the job evaluates differently in the shared page
+// control: the newer build's user-mode renderer takes its PDL version and some
+// job features by its own rules (all zero for the kernel-mode renderer).
+struct KvtJobRules {
+  DWORD userMode;
+  DWORD osMajor;            // the system's version, from the version query
+  DWORD osMinor;
+  DWORD monitorAccounting;  // the document-monitor client keeps the job's accounting
+};
+
 // Device flags (the renderer's state flags).
 inline constexpr DWORD KVT_DF_IN_DOC = 0x4;             // between DrvStartDoc and DrvEndDoc
 inline constexpr DWORD KVT_DF_BROKEN = 0x8;             // output broken: a write or a page start failed
@@ -103,6 +113,7 @@ struct KvtJob {
   const KvtJobWriter* writer;
   void* writerContext;  // the renderer's own state for the writer
   KvtDevFonts fonts;    // the model's device fonts (devfont.h)
+  KvtJobRules rules;
 };
 
 // Settings of the job's devmode and printer data by DDM ID. A setting that

@@ -84,6 +84,9 @@ struct KvtJobWriter {
   int (*storeOutput)(KvtJob* job, SHORT page, DWORD kind, const float* matrix, SHORT otherPage, DWORD colorMode,
                      WORD binArg);
   int (*storeDispose)(KvtJob* job);
+  // After the last command of the job header (the user-mode renderer's
+  // driver-information comments go here).
+  int (*headerEnd)(KvtJob* job);
 };
 
 // The job's writer, or a table whose every operation fails when none is set.

@@ -48,7 +48,8 @@ int setJobCtrl_atJobStart(KvtJob* job) {
   if (pesc_ctl_forceDevMode(job) != 0) Logout_OutputString(u"page control: an override of the private escapes did not apply");
   if (!qzLib_GetDDDCapabilities(job->dddMain, &job->capabilities)) return -1;
   DWORD version = jobCtrl_GetPDLVersion(job);
-  if (jobInfo_jobInfo_initAtJobStart(&job->jobInfo, version, &job->devmode, job->printerData, job->capabilities) != 0) {
+  if (jobInfo_jobInfo_initAtJobStart(&job->jobInfo, version, &job->devmode, job->printerData, job->capabilities,
+                                     &job->rules) != 0) {
     return -1;
   }
   KvtLayoutInfo& l = job->layoutInfo;
@@ -96,11 +97,13 @@ int sendJobHeader(KvtJob* job, DWORD) {
     r = w->formRegisterBegin(job, formName(job, 0x0152).text);
     if (r != 0) return r;
   }
-  if (job->jobInfo.formOverlay == 1 && Qf_IsSupportFunction(job, KVT_PDL_FORM_DECLARATION)) {
+  const DWORD declaration = job->rules.userMode ? KVT_PDL_UM_FORM_DECLARATION : KVT_PDL_FORM_DECLARATION;
+  if (job->jobInfo.formOverlay == 1 && Qf_IsSupportFunction(job, declaration)) {
     r = w->formDeclaration(job, formName(job, 0x0154).text);
     if (r != 0) return r;
   }
   if (job->jobInfo.formRegistration != 1) r = kvtJob_sendPatternRes(job);
+  if (r == 0) r = w->headerEnd(job);
   return r;
 }
 

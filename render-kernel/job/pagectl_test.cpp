@@ -81,6 +81,8 @@ const KvtJobWriter kRecorder = {
       j->pageCtrl.storeFlags = 0;
       return Op("storedispose");
     },
+    // Nothing follows the job header in the kernel's records, so its end is not logged.
+    [](KvtJob*) { return 0; },
 };
 
 class PageControl : public KvtJobTest {

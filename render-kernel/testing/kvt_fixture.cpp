@@ -12,6 +12,7 @@
 #include "platform/spooler/spooler.h"
 #include "platform/system/registry.h"
 #include "render-kernel/job/form_paper.h"
+#include "render-kernel/job/testing/job_testing.h"
 #include "render-kernel/kvt_emit.h"
 
 #include <algorithm>
@@ -20,80 +21,26 @@
 #include <string>
 
 bool kvtTest_InstallSamplePrinter(ZkTestPrinter* printer, std::string* error) {
-  const char* build = std::getenv("ZK_BUILD_DIR");
-  const std::string models = std::string(build ? build : ".") + "/testdata/models/sample/";
-  printer->data_file = models + "QRVTWJ00.DDD";
-  printer->extra_files = {models + "QRVTWJ00.DDC", models + "qrvtwjhr.qrs"};
-  printer->driver_library = u"qrvtwjhk.dll";
-  printer->libraries = {"qrvtwjhk"};
-  return zk_test_install_printer(*printer, error);
+  return jobTest_InstallSamplePrinter(printer, u"qrvtwjhk.dll", {"qrvtwjhk"}, error);
 }
 
 std::vector<BYTE> kvtTest_ExtendedDevmode(HANDLE printer, std::vector<BYTE>* printerData) {
-  std::vector<BYTE> dm(KVTDM_EXT_SIZE, 0);
-  std::vector<BYTE> pd(KVTDM_PRINTERDATA_SIZE, 0);
-  Finfo* finfo = cddd_Open(printer);
-  if (finfo == nullptr) return {};
-  cdm_SetDefaultDevmode(finfo, dm.data(), KVTDM_FULL_SIZE, pd.data(), u"ZEKOR Test Printer", DmBuild::Older);
-  cddd_Close(finfo);
-  le_put16(dm.data() + 70, KVTDM_DRIVER_EXTRA_EXT);  // dmDriverExtra of the extended form
-  le_put16(dm.data() + KVTDM_TAIL_OFFSET, KVTDM_TAIL_SIZE_WORD);
-  if (printerData) *printerData = pd;
-  return dm;
+  return jobTest_ExtendedDevmode(printer, DmBuild::Older, printerData);
 }
 
 bool kvtTest_SetSetting(std::vector<BYTE>* devmode, WORD ddmId, DWORD value) {
-  WORD type = 0;
-  DWORD size = 0, offset = 0, capacity = 0, typeSize = 0;
-  WORD exposed = 0, kind = 0;
-  BYTE* location = nullptr;
-  if (dma_GetInfo(ddmId, &type, &exposed, &typeSize, &capacity, devmode->data(), nullptr, &location, &offset, &kind) !=
-      DDM_OK) {
-    return false;
-  }
-  if (!dma_GetDataSize(ddmId, type, &size)) return false;
-  return ddm_SetValue(ddmId, devmode->data(), nullptr, type, size, &value) == DDM_OK;
+  return jobTest_SetSetting(devmode, ddmId, value);
 }
 
 bool kvtTest_StorePrinterData(const std::u16string& printer, const std::vector<BYTE>& block) {
-  std::u16string name = printer;
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  HANDLE h = nullptr;
-  if (!OpenPrinterW(name.data(), &h, &defaults)) return false;
-  bool ok = true;
-  DWORD size = static_cast<DWORD>(block.size());
-  std::u16string sizeName = u"PrinterDataSize";
-  ok = SetPrinterDataW(h, sizeName.data(), REG_DWORD, reinterpret_cast<LPBYTE>(&size), sizeof size) == ERROR_SUCCESS;
-  for (DWORD done = 0, piece = 1; ok && done < size; ++piece) {
-    DWORD n = std::min<DWORD>(768, size - done);
-    std::string digits = std::to_string(piece);
-    std::u16string pieceName = u"PrinterData" + std::u16string(digits.begin(), digits.end());
-    ok = SetPrinterDataW(h, pieceName.data(), REG_BINARY, const_cast<BYTE*>(block.data()) + done, n) == ERROR_SUCCESS;
-    done += n;
-  }
-  ClosePrinter(h);
-  return ok;
+  return jobTest_StorePrinterData(printer, block);
 }
 
 bool kvtTest_SetPrinterSetting(std::vector<BYTE>* printerData, WORD ddmId, DWORD value) {
-  WORD type = 0, exposed = 0, kind = 0;
-  DWORD offset = 0, capacity = 0, typeSize = 0;
-  BYTE* location = nullptr;
-  if (dma_GetInfo(ddmId, &type, &exposed, &typeSize, &capacity, nullptr, printerData->data(), &location, &offset,
-                  &kind) != DDM_OK) {
-    return false;
-  }
-  DWORD size = 0;
-  if (!dma_GetDataSize(ddmId, type, &size)) return false;
-  return ddm_SetValue(ddmId, nullptr, printerData->data(), type, size, &value) == DDM_OK;
+  return jobTest_SetPrinterSetting(printerData, ddmId, value);
 }
 
-std::vector<BYTE> kvtTest_LastJobBytes(const std::u16string& printer) {
-  std::vector<ZkSplJob> jobs = zk_spl_jobs(printer);
-  std::vector<BYTE> bytes;
-  if (!jobs.empty()) zk_spl_job_bytes(printer, jobs.back().id, &bytes);
-  return bytes;
-}
+std::vector<BYTE> kvtTest_LastJobBytes(const std::u16string& printer) { return jobTest_LastJobBytes(printer); }
 
 KvtRecordSink::KvtRecordSink(const std::u16string& printer) : printer_(printer), pdev_(std::make_unique<PDEV>()) {
   std::memset(pdev_.get(), 0, sizeof(PDEV));
