@@ -56,7 +56,7 @@ bool local_write_printer(JobData* sink, const std::uint8_t* bytes, std::uint32_t
 }
 
 // Writes bytes to every destination of the current direction.
-bool local_write_direct(JobData* sink, const std::uint8_t* bytes, std::uint32_t count)
+bool local_write_destinations(JobData* sink, const std::uint8_t* bytes, std::uint32_t count)
 {
   switch (sink->direction) {
   case JOBDATA_DIR_PRINTER:
@@ -80,6 +80,14 @@ void local_close_file(JobData* sink)
 {
   if (sink->outputFile != INVALID_HANDLE_VALUE) drvio_file_close(sink->outputFile);
   sink->outputFile = INVALID_HANDLE_VALUE;
+}
+
+// The same, remembering a failure for the stream's writers.
+bool local_write_direct(JobData* sink, const std::uint8_t* bytes, std::uint32_t count)
+{
+  const bool ok = local_write_destinations(sink, bytes, count);
+  if (!ok) sink->writeFailed = 1;
+  return ok;
 }
 
 }  // namespace

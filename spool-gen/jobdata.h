@@ -32,6 +32,7 @@ struct JobData {
   std::uint32_t errorTextId;        // string shown when an output-file write fails
   const WCHAR* tempRegRoot;         // the job's temporary-file list root (null: the default)
   PageStore store;
+  std::uint32_t writeFailed;        // a write to the destination failed: the output has a gap
 };
 
 // New closed stream (direction 0), or null when out of memory. Its
