@@ -429,3 +429,17 @@ TEST(CommandWriterForms, FormNamesStopAtTheirFirstZero)
 }
 
 }  // namespace
+
+// Raw data travels with a 16-bit length: a longer block is refused whole
+// rather than cut to its low 16 bits.
+TEST(CommandWriterForms, PutDataRefusesLengthsBeyond16Bits)
+{
+  Writer w;
+  std::vector<std::uint8_t> block(0x10001, 0x5A);
+  EXPECT_EQ(_PutData(w.ctx, 2000, block.data()), 0);
+  EXPECT_EQ(w.cap.take().size(), 2000u);
+  // 0x10001 used to go out as its low bits: one byte.
+  EXPECT_EQ(_PutData(w.ctx, 0x10001, block.data()), -1);
+  EXPECT_EQ(_PutData(w.ctx, 0x10000, block.data()), -1);
+  EXPECT_TRUE(w.cap.take().empty());
+}

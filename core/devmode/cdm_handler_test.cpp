@@ -7,6 +7,7 @@
 
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/cdm_handler.h"
+#include "core/devmode/cdm_services.h"
 #include "core/devmode/dm_tables.h"
 #include "core/devmode/wntc_devmode.h"
 #include "core/settings/cdm_value.h"
@@ -222,4 +223,27 @@ TEST(CdmDevmode, SetValueAndSmallHelpers) {
   EXPECT_EQ(std::u16string_view(reinterpret_cast<const WCHAR*>(dm.data())), u"Office");
   EXPECT_EQ(cdm_SetValue(0x000C, dm.data(), nullptr, 0xFFFFFFFF, CDM_TYPE_SHORT, nullptr), 0);
   EXPECT_EQ(cdm_SetValue(0x000C, dm.data(), nullptr, 0xFFFFFFFF, CDM_TYPE_DWORD, &copies), 0);  // wrong type
+}
+
+// The user-mode renderer's copy writes and accepts its own private driver
+// version; the printer data's version keeps the build's.
+TEST(CdmHandler, RendererDriverVersion) {
+  TempSysroot root;
+  cdm_SetDevmodeDriverVersion(0x5120);
+  auto dm = IdentityDevmode(DmBuild::Newer);
+  EXPECT_EQ(cdmCheckData(nullptr, 0x0102, dm.data(), dm.size(), nullptr, CDM_MODE_CHECK, DmBuild::Newer), 0);
+  for (WORD version : {WORD{0x1006}, WORD{0x5120}}) {
+    SetWord(dm, 222, version);
+    EXPECT_EQ(cdmCheckData(nullptr, 0x0102, dm.data(), dm.size(), nullptr, CDM_MODE_CHECK, DmBuild::Newer),
+              version == 0x5120 ? 1 : 0)
+        << std::hex << version;
+  }
+  CdmValue value{};
+  ASSERT_EQ(cdm_CallDefaultHandler(nullptr, cdmSerchDmDataFuncTbl(0x0102), 0x0102, nullptr, DmBuild::Newer, &value), 1);
+  EXPECT_EQ(static_cast<WORD>(value.number), 0x5120);
+  ASSERT_EQ(cdm_CallDefaultHandler(nullptr, cdmSerchDmDataFuncTbl(0x200B), 0x200B, nullptr, DmBuild::Newer, &value), 1);
+  EXPECT_EQ(static_cast<WORD>(value.number), KVTDM_DRIVER_VERSION_NEWER);
+  cdm_SetDevmodeDriverVersion(0);
+  ASSERT_EQ(cdm_CallDefaultHandler(nullptr, cdmSerchDmDataFuncTbl(0x0102), 0x0102, nullptr, DmBuild::Newer, &value), 1);
+  EXPECT_EQ(static_cast<WORD>(value.number), KVTDM_DRIVER_VERSION_NEWER);
 }

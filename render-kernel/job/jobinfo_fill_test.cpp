@@ -7,6 +7,7 @@
 
 #include "core/settings/ddm_value.h"
 #include "platform/base/byteorder.h"
+#include "render-kernel/job/jobctrl.h"
 #include "render-kernel/job/jobinfo_fill.h"
 #include "render-kernel/testing/kvt_fixture.h"
 
@@ -199,3 +200,95 @@ TEST_F(JobInfoFill, BookletBindingOutOfRangeFailsTheLayout) {
 }
 
 }  // namespace
+
+// The user-mode renderer's rules: the system version is filled, a duplex
+// setting that is unset reads as one side (the kernel's rule fails the job),
+// output through a temporary file needs the document monitor's accounting,
+// and the PDL version has its own floor and default.
+class UserModeJobFeatures : public KvtJobTest {
+ protected:
+  int Fill(const KvtJobRules* rules) {
+    jobInfo_jobInfo_init(&ji_);
+    return jobInfo_jobInfo_initAtJobStart(&ji_, 0x1010701, &job_.devmode, job_.printerData, 0, rules);
+  }
+  KvtJobRules rules_{1, 6, 1, 0};
+  KvtJobInfo ji_{};
+};
+
+TEST_F(UserModeJobFeatures, UnavailableDuplexIsOneSideOnlyInTheUserModeRules) {
+  ASSERT_TRUE(Set(0x0010, 0));
+  EXPECT_EQ(Fill(nullptr), -1);
+  ASSERT_EQ(Fill(&rules_), 0);
+  EXPECT_EQ(ji_.duplex, 1);
+  // A value outside the setting's codes still fails either way.
+  ASSERT_TRUE(Set(0x0010, 7));
+  EXPECT_EQ(Fill(&rules_), -1);
+}
+
+TEST_F(UserModeJobFeatures, SystemVersionAndSecureOutput) {
+  ASSERT_EQ(Fill(&rules_), 0);
+  EXPECT_EQ(ji_.osVersion, 0x601u);
+  ASSERT_EQ(Fill(nullptr), 0);
+  EXPECT_EQ(ji_.osVersion, 0u);
+  ASSERT_TRUE(Set(0x053B, 1));  // 1339
+  ASSERT_EQ(Fill(&rules_), 0);
+  EXPECT_EQ(ji_.viaTempFile, 0u);
+  rules_.monitorAccounting = 1;
+  ASSERT_EQ(Fill(&rules_), 0);
+  EXPECT_EQ(ji_.viaTempFile, 1u);
+  EXPECT_EQ(ji_.storeAll, 1u);
+  EXPECT_EQ(ji_.headerDeferred, 1);
+}
+
+TEST_F(UserModeJobFeatures, TableCases) {
+  // N-up 3 is one page a sheet.
+  ASSERT_TRUE(Set(0x0127, 3));
+  ASSERT_EQ(Fill(&rules_), 0);
+  EXPECT_EQ(ji_.nup, 1);
+  ASSERT_TRUE(Set(0x0127, 1));
+  // The layout codes of setting 296: 1028 is 4 x 4, 1029 turns it off.
+  ASSERT_TRUE(Set(0x0141, 1));
+  ASSERT_TRUE(Set(0x0128, 1028));
+  ASSERT_EQ(Fill(&rules_), 0);
+  EXPECT_EQ(ji_.poster, 1u);
+  EXPECT_EQ(ji_.posterColumns, 4);
+  EXPECT_EQ(ji_.posterRows, 4);
+  ASSERT_TRUE(Set(0x0128, 1029));
+  ASSERT_EQ(Fill(&rules_), 0);
+  EXPECT_EQ(ji_.poster, 0u);
+  ASSERT_TRUE(Set(0x0141, 0));
+  // The duplex change during the job (the form store) ends with N-up.
+  ASSERT_TRUE(Set(0x0546, 1));
+  std::vector<BYTE> pd(job_.printerData, job_.printerData + KVTDM_PRINTERDATA_SIZE);
+  ASSERT_TRUE(kvtTest_SetPrinterSetting(&pd, 0x1007, 1));
+  std::memcpy(job_.printerData, pd.data(), pd.size());
+  jobInfo_jobInfo_init(&ji_);
+  ASSERT_EQ(jobInfo_jobInfo_initAtJobStart(&ji_, 0x1020008, &job_.devmode, job_.printerData, 0, &rules_), 0);
+  EXPECT_EQ(ji_.duplexMayChange, 1u);
+  ASSERT_TRUE(Set(0x0127, 2));
+  jobInfo_jobInfo_init(&ji_);
+  ASSERT_EQ(jobInfo_jobInfo_initAtJobStart(&ji_, 0x1020008, &job_.devmode, job_.printerData, 0, &rules_), 0);
+  EXPECT_EQ(ji_.duplexMayChange, 0u);
+}
+
+TEST_F(UserModeJobFeatures, PdlVersionRules) {
+  struct Case {
+    DWORD stored;
+    DWORD kernel;
+    DWORD user;
+  };
+  const Case cases[] = {{0, 0x1010501, 0x1010101},          {0x1010100, 0x1010501, 0x1010101},
+                        {0x1010101, 0x1010501, 0x1010101},  {0x1010200, 0x1010501, 0x1010200},
+                        {0x1010701, 0x1010701, 0x1010701},  {0x1020009, 0x1020009, 0x1020009},
+                        {0x1030000, 0x1020009, 0x1020009}};
+  for (const Case& c : cases) {
+    std::vector<BYTE> pd(job_.printerData, job_.printerData + KVTDM_PRINTERDATA_SIZE);
+    ASSERT_TRUE(kvtTest_SetPrinterSetting(&pd, 0x200D, c.stored));
+    std::memcpy(job_.printerData, pd.data(), pd.size());
+    job_.rules = {};
+    EXPECT_EQ(jobCtrl_GetPDLVersion(&job_), c.kernel) << std::hex << c.stored;
+    job_.rules.userMode = 1;
+    EXPECT_EQ(jobCtrl_GetPDLVersion(&job_), c.user) << std::hex << c.stored;
+  }
+  job_.rules = {};
+}
