@@ -1,0 +1,306 @@
+// Job and page output of the user-mode renderer: the job header and its two
+// text lines, the trace comments, page starts and ends, the footer, empty
+// pages, resets and failures.
+#include "render-user/ddi/um_joboutput.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/devmode/kvtdevmode.h"
+#include "platform/base/fault.h"
+#include "platform/base/winerror.h"
+#include "platform/engine/engine.h"
+#include "platform/spooler/spooler.h"
+#include "platform/system/timeutil.h"
+#include "render-kernel/job/testing/job_testing.h"
+#include "render-user/ddi/testing/um_fixture.h"
+#include "render-user/testing/capture.h"
+#include "render-user/zekor_cmd.h"
+#include "tools/zekor-dump/zekor_decode.h"
+
+namespace {
+
+class UmJob : public UmHostTest {
+ protected:
+  void SetUp() override {
+    UmHostTest::SetUp();
+    SYSTEMTIME t{};
+    t.wYear = 2024;
+    t.wMonth = 3;
+    t.wDay = 14;
+    t.wHour = 9;
+    zk_clock_fix(t);
+    zk_tick_fix(5000);
+  }
+  void TearDown() override {
+    zk_tick_release();
+    zk_clock_release();
+    UmHostTest::TearDown();
+  }
+  // One page with one filled rectangle; the job's listing.
+  std::string OneRectangle() {
+    auto dev = StartedPage();
+    if (dev == nullptr) return {};
+    EXPECT_EQ(FillRect(dev.get(), {100, 200, 300, 400}, 0x112233), TRUE);
+    Finish(std::move(dev));
+    return LastListing();
+  }
+  // Stores the printer data of the model's defaults with one setting changed.
+  void StorePrinterSetting(WORD id, DWORD value) {
+    std::vector<BYTE> pd;
+    jobTest_ExtendedDevmode(handle_, DmBuild::Newer, &pd);
+    ASSERT_TRUE(jobTest_SetPrinterSetting(&pd, id, value));
+    ASSERT_TRUE(jobTest_StorePrinterData(printer_.name, pd));
+  }
+};
+
+TEST_F(UmJob, OnePageInTheExpectedCommands) {
+  const std::string listing = OneRectangle();
+  const std::vector<std::string> expected = {
+      "JCL", "JCL", "JCL", "JCL", "JCL", "HEADER",  "HEADER",  "EA",      "FA",      "EP",      "EP",
+      "EP",  "Ec",  "EP",  "Aa",  "AR",  "AL",      "AM",      "AJ",      "AK",      "CG",      "EP",
+      "FB",  "ED",  "EP",  "EP",  "EB",  "TRAILER", "TRAILER", "TRAILER", "TRAILER", "TRAILER", "TRAILER"};
+  EXPECT_EQ(umTest_Heads(listing), expected) << listing;
+  for (const char* line : {
+           "HEADER %QZKVT-1.5.1%",
+           "HEADER %WINNT-6.1,KVTDRV-1010.1%",
+           "EA params=0x90",
+           "FA kind=1 resolution=200",
+           "EP length=38 text=\"\\\"[2024,03/14,09:00:00][Report][FILE:]\\\"\"",
+           "EP length=32 text=\"\\\"[0ms][PF02060302][DRV-WIN2000]\\\"\"",
+           "EP length=16 text=\"\\\"[0ms]StartPage\\\"\"",
+           "CG left=100 top=200 right=300 bottom=400",
+           "EP length=25 text=\"\\\"[0ms]EndPage of Logical\\\"\"",
+           "EP length=26 text=\"\\\"[0ms]EndPage of Physical\\\"\"",
+           "EP length=13 text=\"\\\"[0ms]EndJob\\\"\"",
+           "TRAILER @PJL COMMENT QZJOBINFO PDLTYPE=PDL[ZEKOR]:VERSION[1.1.1]",
+           "TRAILER @PJL COMMENT QZJOBINFO JOBTYPE=PRINT",
+       }) {
+    EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+  }
+}
+
+TEST_F(UmJob, FirstHeaderLineFollowsTheVersionSetting) {
+  struct Case {
+    DWORD setting;
+    const char* line;
+    const char* jobVersion;
+  };
+  const Case cases[] = {
+      {0x1020009, "HEADER %QZKVT-2.0.9%", "VERSION[2.0.9]"},
+      {0x1030000, "HEADER %QZKVT-2.0.9%", "VERSION[2.0.9]"},
+      {0x1010100, "HEADER %QZKVT-1.5.1%", "VERSION[1.1.1]"},
+      {0x1010701, "HEADER %QZKVT-1.7.1%", "VERSION[1.7.1]"},
+  };
+  for (const Case& c : cases) {
+    StorePrinterSetting(0x200D, c.setting);
+    const std::string listing = OneRectangle();
+    EXPECT_NE(listing.find(std::string(c.line) + "\n"), std::string::npos) << std::hex << c.setting << "\n" << listing;
+    EXPECT_NE(listing.find(c.jobVersion), std::string::npos) << std::hex << c.setting << "\n" << listing;
+  }
+}
+
+TEST_F(UmJob, SecondHeaderLineNamesTheSystem) {
+  zk_version_set(VER_PLATFORM_WIN32_NT, 10, 0, 19045);
+  EXPECT_NE(OneRectangle().find("HEADER %WINNT-a.0,KVTDRV-1010.1%\n"), std::string::npos);
+  // A version query that fails at the header (the device was made before) gives 5.0.
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  zk_version_fail();
+  EXPECT_EQ(FillRect(dev.get(), {0, 0, 10, 10}, 0), TRUE);
+  Finish(std::move(dev));
+  EXPECT_NE(LastListing().find("HEADER %WINNT-5.0,KVTDRV-1010.1%\n"), std::string::npos);
+}
+
+// No drawing call: nothing at all is written, no header and no footer.
+TEST_F(UmJob, JobWithoutDrawingCallsSendsNothing) {
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  Finish(std::move(dev));
+  ASSERT_FALSE(zk_spl_jobs(printer_.name).empty());
+  EXPECT_TRUE(LastJobBytes().empty());
+}
+
+// A page whose drawing calls draw nothing still prints: the header comes at
+// its first drawing call, and a later page without drawing calls prints blank.
+TEST_F(UmJob, PagesThatDrawNothingPrint) {
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  auto empty = zk_eng_path();
+  auto brush = zk_eng_solid_brush(dev.get(), 0);
+  EXPECT_EQ(zk_eng_fill_path(dev.get(), empty.get(), nullptr, brush.get(), nullptr, 0x0D0D, FP_WINDINGMODE), TRUE);
+  EXPECT_TRUE(zk_eng_send_page(dev.get()));
+  EXPECT_TRUE(zk_eng_start_page(dev.get()));
+  Finish(std::move(dev));
+  const std::string listing = LastListing();
+  const std::vector<std::string> heads = umTest_Heads(listing);
+  EXPECT_EQ(std::count(heads.begin(), heads.end(), "HEADER"), 2);
+  EXPECT_EQ(std::count(heads.begin(), heads.end(), "Ec"), 2) << listing;
+  EXPECT_EQ(std::count(heads.begin(), heads.end(), "FB"), 2) << listing;
+  EXPECT_EQ(std::count(heads.begin(), heads.end(), "EB"), 1) << listing;
+}
+
+// Pages before the first drawing call of the job are not sent.
+TEST_F(UmJob, BlankPagesBeforeTheFirstDrawingCallAreNotSent) {
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  EXPECT_TRUE(zk_eng_send_page(dev.get()));
+  EXPECT_TRUE(zk_eng_start_page(dev.get()));
+  EXPECT_EQ(FillRect(dev.get(), {0, 0, 10, 10}, 0), TRUE);
+  Finish(std::move(dev));
+  const std::vector<std::string> heads = umTest_Heads(LastListing());
+  EXPECT_EQ(std::count(heads.begin(), heads.end(), "Ec"), 1);
+}
+
+TEST_F(UmJob, ResetBetweenPagesKeepsTheJob) {
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  EXPECT_EQ(FillRect(dev.get(), {0, 0, 10, 10}, 0), TRUE);
+  EXPECT_TRUE(zk_eng_send_page(dev.get()));
+  std::vector<BYTE> landscape = devmode_;
+  reinterpret_cast<DEVMODEW*>(landscape.data())->dmOrientation = 2;
+  std::string error;
+  ASSERT_TRUE(zk_eng_reset_dc(dev.get(), landscape, &error)) << error;
+  EXPECT_TRUE(zk_eng_start_page(dev.get()));
+  EXPECT_EQ(FillRect(dev.get(), {0, 0, 10, 10}, 0), TRUE);
+  Finish(std::move(dev));
+  const std::string listing = LastListing();
+  const std::vector<std::string> heads = umTest_Heads(listing);
+  EXPECT_EQ(std::count(heads.begin(), heads.end(), "EA"), 1) << listing;
+  EXPECT_EQ(std::count(heads.begin(), heads.end(), "Ec"), 2) << listing;
+  EXPECT_EQ(std::count(heads.begin(), heads.end(), "EB"), 1) << listing;
+}
+
+// A model or settings without duplex (the setting left 0) print one-sided.
+TEST_F(UmJob, UnsetDuplexPrintsOneSided) {
+  reinterpret_cast<DEVMODEW*>(devmode_.data())->dmDuplex = 0;
+  EXPECT_NE(OneRectangle().find("CG left=100 top=200 right=300 bottom=400"), std::string::npos);
+}
+
+// An aborted job is closed without its footer and the spooler drops it.
+TEST_F(UmJob, AbortedJobIsDropped) {
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  EXPECT_EQ(FillRect(dev.get(), {0, 0, 10, 10}, 0), TRUE);
+  EXPECT_TRUE(zk_eng_end_doc(dev.get(), true));
+  zk_eng_delete_dc(std::move(dev));
+  const std::vector<ZkSplJob> jobs = zk_spl_jobs(printer_.name);
+  ASSERT_FALSE(jobs.empty());
+  EXPECT_EQ(jobs.back().state, ZkJobState::aborted);
+}
+
+TEST_F(UmJob, RefusedWriteFailsTheJob) {
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  // The header fills the stream's buffer; its first flush is refused.
+  zk_fault_set("WritePrinter", ERROR_WRITE_FAULT, 1000);
+  BOOL drawn = TRUE;
+  for (int i = 0; i < 200 && drawn; ++i) drawn = FillRect(dev.get(), {i, 0, i + 10, 10}, 0x010101u * (i % 200));
+  EXPECT_FALSE(drawn);
+  EXPECT_EQ(FillRect(dev.get(), {0, 0, 10, 10}, 0), FALSE);
+  zk_eng_send_page(dev.get());
+  EXPECT_FALSE(zk_eng_start_page(dev.get()));
+  EXPECT_FALSE(zk_eng_end_doc(dev.get(), false));
+  zk_fault_clear();
+  zk_eng_delete_dc(std::move(dev));
+}
+
+// --- the pieces, on a stream that keeps its bytes ---------------------------------------------------------
+class UmOutput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    KvtContextSetup setup{};
+    setup.stream = capture_.stream;
+    pdev_.writer = kvt_createContext(&setup);
+    pdev_.job.writerContext = &pdev_;
+    ASSERT_NE(pdev_.writer, nullptr);
+    init_cgs(pdev_.writer);
+    zk_tick_fix(1000);
+  }
+  void TearDown() override {
+    zk_tick_release();
+    kvt_deleteContext(pdev_.writer);
+  }
+  std::string Commands() {
+    std::string listing;
+    ZekorDumpError error;
+    EXPECT_EQ(zekorDump_commands(capture_.take(), ZekorWriter::newer, {}, &listing, &error), 0) << error.message;
+    return listing;
+  }
+  CaptureStream capture_;
+  UmPdev pdev_{};
+};
+
+TEST_F(UmOutput, CommentsGoOutInPiecesOf255Bytes) {
+  const std::string comment(300, 'c');
+  ASSERT_EQ(um_CommentBytes(&pdev_, comment.data(), 300), 0);
+  const std::string listing = Commands();
+  EXPECT_NE(listing.find("EP length=255 "), std::string::npos) << listing;
+  EXPECT_NE(listing.find("EP length=45 "), std::string::npos) << listing;
+  // A comment's text counts at most 260 bytes, its quotes two more.
+  for (const auto& [text, pieces] : {std::pair{std::string(254, 'x'), std::vector<int>{255, 1}},
+                                     std::pair{std::string(298, 'y'), std::vector<int>{255, 7}},
+                                     std::pair{std::string(10, 'z'), std::vector<int>{12}}}) {
+    ASSERT_EQ(um_Comment(&pdev_, text.c_str(), 0), 0);
+    std::string expected;
+    for (int n : pieces) expected += "EP length=" + std::to_string(n);
+    std::string got;
+    for (const std::string& line : [&] {
+           std::vector<std::string> lines;
+           std::istringstream in(Commands());
+           for (std::string l; std::getline(in, l);) lines.push_back(l.substr(0, l.find(" text=")));
+           return lines;
+         }())
+      got += line;
+    EXPECT_EQ(got, expected) << text.size();
+  }
+}
+
+TEST_F(UmOutput, TimestampLabels) {
+  pdev_.traceClock = 750;
+  const char* labels[] = {nullptr,
+                          "StartPage",
+                          "EndPage of Physical",
+                          "EndPage of Logical",
+                          "EndJob",
+                          nullptr,
+                          "EndJob without EndPage",
+                          "EndJob with left Nup",
+                          "skip backface of duplex"};
+  for (int code = 0; code < 10; ++code) {
+    const char* label = code < 9 ? labels[code] : nullptr;
+    EXPECT_EQ(_timestamp_show(&pdev_, code), label ? 0 : -1) << code;
+    const std::string listing = Commands();
+    if (label == nullptr) {
+      EXPECT_TRUE(listing.empty()) << code;
+    } else {
+      EXPECT_NE(listing.find(std::string("[250ms]") + label + "\\\""), std::string::npos) << listing;
+    }
+  }
+  // The restart flag sets the clock and, without a text, writes nothing.
+  EXPECT_EQ(um_Comment(&pdev_, nullptr, UM_COMMENT_RESTART), 0);
+  EXPECT_EQ(pdev_.traceClock, 1000u);
+  EXPECT_TRUE(Commands().empty());
+}
+
+TEST_F(UmOutput, DuplexKindsAsTheirPairs) {
+  const KvtJobWriter* w = um_JobWriter();
+  ASSERT_EQ(w->setDuplex(&pdev_.job, 1), 0);
+  ASSERT_EQ(w->setDuplex(&pdev_.job, 2), 0);
+  ASSERT_EQ(w->setDuplex(&pdev_.job, 2), 0);  // cached
+  ASSERT_EQ(w->setDuplex(&pdev_.job, 3), 0);
+  ASSERT_EQ(w->setDuplex(&pdev_.job, 4), 0);  // writes nothing
+  EXPECT_EQ(Commands(), "FH kind=0 binding=2\nFH kind=1 binding=2\nFH kind=1 binding=1\n");
+}
+
+TEST_F(UmOutput, PageStoreIsRefusedUntilItIsBuilt) {
+  const KvtJobWriter* w = um_JobWriter();
+  EXPECT_EQ(w->storeInit(&pdev_.job, 0, 1), -1);
+  EXPECT_TRUE(Commands().empty());
+}
+
+}  // namespace
