@@ -9,9 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/engine/engine.h"
-#include "platform/engine/engine_internal.h"
-#include "platform/engine/host.h"
+#include "bench/page_of_paths.h"
 #include "platform/spooler/spooler.h"
 #include "render-kernel/kvt_emit.h"
 #include "render-kernel/kvt_path.h"
@@ -51,55 +49,14 @@ struct Device {
   }
 };
 
-std::unique_ptr<ZkPath> Polygon(int seed, int points) {
-  auto path = zk_eng_path();
-  PATHOBJ_bMoveTo(&path->po, {ZK_LTOFX(100 + seed % 400), ZK_LTOFX(100 + seed % 300)});
-  std::vector<POINTFIX> rest;
-  for (int i = 1; i < points; ++i) {
-    rest.push_back({ZK_LTOFX(100 + (seed * 7 + i * 13) % 4000), ZK_LTOFX(100 + (seed * 11 + i * 17) % 6000)});
-  }
-  PATHOBJ_bPolyLineTo(&path->po, rest.data(), static_cast<ULONG>(rest.size()));
-  PATHOBJ_bCloseFigure(&path->po);
-  return path;
-}
-
 void BM_PageOfPathsAndFills(benchmark::State& state) {
   Device dev;
-  auto solid = zk_eng_solid_brush(nullptr, 0x336699);
-  auto clip = std::make_unique<ZkClip>();
-  clip->co.iDComplexity = DC_RECT;
-  clip->co.rclBounds = {50, 50, 4500, 6500};
-  LINEATTRS cosmetic{};
-  cosmetic.elWidth.l = 1;
-  FLOAT_LONG dashes[2];
-  dashes[0].e = 12.5f;
-  dashes[1].e = 4;
-  LINEATTRS geometric{};
-  geometric.fl = LA_GEOMETRIC;
-  geometric.elWidth.e = 3.5f;
-  geometric.eMiterLimit = 10;
-  geometric.cstyle = 2;
-  geometric.pstyle = dashes;
-  auto identity = zk_eng_xform(1, 0, 0, 1, 0, 0);
-  std::vector<std::unique_ptr<ZkPath>> rects, polys, ellipses;
-  for (int i = 0; i < 40; ++i) {
-    rects.push_back(zk_eng_path());
-    zk_eng_path_rect(rects.back().get(), {10 * i, 20 * i, 10 * i + 300, 20 * i + 150});
-    polys.push_back(Polygon(i, 24));
-    ellipses.push_back(zk_eng_path());
-    zk_eng_path_ellipse(ellipses.back().get(), {30 * i, 40 * i, 30 * i + 200, 40 * i + 120});
-  }
+  PageOfPaths page;
   std::uint64_t calls = 0;
   g_sunk = 0;
   for (auto _ : state) {
-    for (int i = 0; i < 40; ++i) {
-      DDI_DrvFillPath(&dev.so, &rects[i]->po, nullptr, &solid->bo, nullptr, 0x0D0D, FP_WINDINGMODE);
-      DDI_DrvFillPath(&dev.so, &polys[i]->po, &clip->co, &solid->bo, nullptr, 0x0D0D, FP_ALTERNATEMODE);
-      DDI_DrvStrokePath(&dev.so, &polys[i]->po, nullptr, nullptr, &solid->bo, nullptr, &cosmetic, 0x0D0D);
-      DDI_DrvStrokePath(&dev.so, &polys[i]->po, nullptr, &identity->xo, &solid->bo, nullptr, &geometric, 0x0D0D);
-      DDI_DrvStrokePath(&dev.so, &ellipses[i]->po, nullptr, nullptr, &solid->bo, nullptr, &cosmetic, 0x0D0D);
-      calls += 5;
-    }
+    page.Draw(&dev.so, DDI_DrvFillPath, DDI_DrvStrokePath);
+    calls += PageOfPaths::kShapes * PageOfPaths::kCallsPerShape;
     init_cgs(dev.pdev.get());
   }
   psflush(dev.pdev.get());

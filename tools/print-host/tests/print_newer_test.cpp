@@ -1,0 +1,232 @@
+// The first whole print of the newer build: the sample documents through the
+// user-mode renderer, decoded by zekor-dump; and the same documents through
+// both builds, whose jobs may differ only where the builds are known to.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/spooler/spooler.h"
+#include "platform/system/timeutil.h"
+#include "platform/testing/printer_fixture.h"
+#include "platform/testing/temp_sysroot.h"
+#include "tools/print-host/print_job.h"
+#include "tools/print-host/printdoc.h"
+#include "tools/zekor-dump/zekor_decode.h"
+
+namespace {
+
+std::string BuildDir() { return std::getenv("ZK_BUILD_DIR"); }
+std::string Doc(const char* name) { return BuildDir() + "/testdata/docs/" + name; }
+
+std::vector<std::string> Lines(const std::string& listing) {
+  std::vector<std::string> lines;
+  std::istringstream in(listing);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Heads(const std::string& listing) {
+  std::vector<std::string> heads;
+  for (const std::string& line : Lines(listing)) heads.push_back(line.substr(0, line.find(' ')));
+  return heads;
+}
+
+class PrintNewer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SYSTEMTIME t{};
+    t.wYear = 2024;
+    t.wMonth = 3;
+    t.wDay = 14;
+    t.wHour = 9;
+    zk_clock_fix(t);
+    zk_tick_fix(5000);
+  }
+  void TearDown() override {
+    zk_tick_release();
+    zk_clock_release();
+  }
+  // Installs a printer of the sample model whose driver is the build's renderer.
+  bool Install(const std::u16string& printer, bool newer) {
+    std::string error;
+    const bool ok = zk_print_install(printer, BuildDir() + "/testdata/models/sample", zk_test_build_lib_dir(),
+                                     newer ? u"qrvtwjim.dll" : u"qrvtwjhk.dll", u"qrvtwjhm.dll", &error);
+    EXPECT_TRUE(ok) << error;
+    return ok;
+  }
+  // Prints a sample document; the listing of the printer's job.
+  std::string Print(const std::u16string& printer, bool newer, const char* file, ZkPrintReport* report) {
+    Document doc;
+    std::string error;
+    EXPECT_TRUE(zk_doc_load(Doc(file), &doc, &error)) << error;
+    ZkPrintOptions options;
+    options.printer = printer;
+    options.newer = newer;
+    EXPECT_TRUE(zk_print_document(doc, options, report, &error)) << error;
+    if (report->jobs.empty()) return {};
+    std::vector<BYTE> job;
+    EXPECT_TRUE(zk_spl_job_bytes(printer, report->jobs.back().id, &job));
+    std::string listing;
+    ZekorDumpError dumpError;
+    EXPECT_EQ(zekorDump_job(job, {}, &listing, &dumpError), 0) << dumpError.message << "\n" << listing;
+    return listing;
+  }
+  TempSysroot root_;
+};
+
+TEST_F(PrintNewer, ShapesBecomeTheExpectedCommands) {
+  ASSERT_TRUE(Install(u"Newer Printer", true));
+  ZkPrintReport report;
+  const std::string listing = Print(u"Newer Printer", true, "shapes.txt", &report);
+  EXPECT_TRUE(report.errors.empty());
+  ASSERT_EQ(report.jobs.size(), 1u);
+  EXPECT_EQ(report.jobs[0].state, ZkJobState::printed);
+  const std::vector<std::string> expected = {
+      // Job header: job-control lines, text lines, start of job, pattern resolution, driver information.
+      "JCL", "JCL", "JCL", "JCL", "JCL", "HEADER", "HEADER", "EA", "FA", "EP", "EP", "EP",
+      // The page: start, its matrix.
+      "Ec", "EP", "Aa",
+      // A filled rectangle.
+      "AR", "AL", "AM", "AJ", "AK", "Cg",
+      // A stroked rectangle with a geometric pen.
+      "AF", "AE", "AG", "Ad", "AH", "AM", "AK", "Cg",
+      // A hatched ellipse, filled and stroked.
+      "AQ", "AN", "AK", "Cc",
+      // A dashed curve.
+      "AF", "AE", "Ad", "Ah", "AM", "BA", "Bb", "Bu", "Bp", "AK", "BD",
+      // A star by the winding rule.
+      "AM", "AJ", "BA", "Bb", "Bp", "BC", "AK", "BD",
+      // Clipped drawing: a rectangle clip, then a path clip.
+      "AB", "AM", "Cc", "AR", "BA", "Bb", "Bp", "BC", "AC", "AN", "Cg", "AR",
+      // A cosmetic line.
+      "AD", "AH", "AM", "BA", "Bb", "Bp", "AK", "BD",
+      // The page's end and the job's.
+      "EP", "FB", "ED", "EP", "EP", "EB", "TRAILER", "TRAILER", "TRAILER", "TRAILER", "TRAILER", "TRAILER"};
+  EXPECT_EQ(Heads(listing), expected) << listing;
+  for (const char* line : {"HEADER %QZKVT-1.5.1%", "HEADER %WINNT-6.1,KVTDRV-1010.1%", "EA params=0x90",
+                           "AM space=2 type=4 colour=[255,0,0]", "AN x=0 y=0 hatch=2 type=4 colour=[0,0,255] style=6",
+                           "Ah style=6 offset=0 count=2 dashes=[94.48819,47.244095]", "AJ mode=2", "BC\nAC",
+                           "EP length=13 text=\"\\\"[0ms]EndJob\\\"\""}) {
+    EXPECT_NE(listing.find(line), std::string::npos) << line << "\n" << listing;
+  }
+}
+
+TEST_F(PrintNewer, EverySampleDocumentPrints) {
+  ASSERT_TRUE(Install(u"Newer Printer", true));
+  struct Case {
+    const char* file;
+    int pages;
+    bool refusals;  // text and image calls this build does not make yet
+  };
+  for (const Case& c : {Case{"shapes.txt", 1, false}, Case{"pages.txt", 3, true}, Case{"text.txt", 1, true},
+                        Case{"images.txt", 1, true}}) {
+    ZkPrintReport report;
+    const std::string listing = Print(u"Newer Printer", true, c.file, &report);
+    ASSERT_EQ(report.jobs.size(), 1u) << c.file;
+    EXPECT_EQ(report.jobs[0].state, ZkJobState::printed) << c.file;
+    const std::vector<std::string> heads = Heads(listing);
+    EXPECT_EQ(std::count(heads.begin(), heads.end(), "Ec"), c.pages) << c.file << "\n" << listing;
+    EXPECT_EQ(std::count(heads.begin(), heads.end(), "EB"), 1) << c.file;
+    EXPECT_EQ(!report.errors.empty(), c.refusals) << c.file;
+  }
+}
+
+// --- both builds --------------------------------------------------------------------------------------------------
+// A difference the two builds are known to have: the lines of one hunk (older
+// side, newer side) that it explains.
+struct KnownDifference {
+  const char* what;
+  std::function<bool(const std::string& line)> explains;
+};
+
+bool StartsWith(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+
+const std::vector<KnownDifference>& KnownDifferences() {
+  static const std::vector<KnownDifference> known = {
+      // Each build names its writer and the system in the second text line.
+      {"the second text header line", [](const std::string& l) { return StartsWith(l, "HEADER %WINNT-"); }},
+      // The trace comments carry each build's own texts and times.
+      {"the trace comments", [](const std::string& l) { return StartsWith(l, "EP "); }},
+      // The job-information comment: the newer build writes the page-language
+      // type and job type only; the older one its page list as well.
+      {"the job-information comment and trailer", [](const std::string& l) { return StartsWith(l, "TRAILER "); }},
+      // The older build writes colour operands as floats.
+      {"float colour operands",
+       [](const std::string& l) {
+         return StartsWith(l, "Am ") || StartsWith(l, "An ") || StartsWith(l, "Ao ") || StartsWith(l, "Aq ") ||
+                StartsWith(l, "AM ") || StartsWith(l, "AN ") || StartsWith(l, "AO ") || StartsWith(l, "AQ ");
+       }},
+  };
+  return known;
+}
+
+// The lines of a and b that a longest common subsequence leaves out, as hunks.
+struct Hunk {
+  std::vector<std::string> older, newer;
+};
+std::vector<Hunk> Diff(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::vector<std::vector<int>> lcs(a.size() + 1, std::vector<int>(b.size() + 1, 0));
+  for (std::size_t i = a.size(); i-- > 0;)
+    for (std::size_t j = b.size(); j-- > 0;)
+      lcs[i][j] = a[i] == b[j] ? lcs[i + 1][j + 1] + 1 : std::max(lcs[i + 1][j], lcs[i][j + 1]);
+  std::vector<Hunk> hunks;
+  Hunk current;
+  auto flush = [&] {
+    if (!current.older.empty() || !current.newer.empty()) hunks.push_back(current);
+    current = {};
+  };
+  std::size_t i = 0, j = 0;
+  while (i < a.size() || j < b.size()) {
+    if (i < a.size() && j < b.size() && a[i] == b[j]) {
+      flush();
+      ++i;
+      ++j;
+    } else if (j < b.size() && (i == a.size() || lcs[i][j + 1] >= lcs[i + 1][j])) {
+      current.newer.push_back(b[j++]);
+    } else {
+      current.older.push_back(a[i++]);
+    }
+  }
+  flush();
+  return hunks;
+}
+
+TEST_F(PrintNewer, BothBuildsGiveTheSamePages) {
+  for (const char* lib : {"qrvtwjhk", "qrvtwjhm", "qrvtwjim", "qrvtwjdm"}) {
+    if (!std::filesystem::exists(zk_test_build_lib_dir() + "/lib" + lib + ".so")) {
+      GTEST_SKIP() << "lib" << lib << ".so is not built yet (the older build needs its spooler-side generator "
+                   << "qrvtwjhm): this comparison runs once both builds exist";
+    }
+  }
+  ASSERT_TRUE(Install(u"Older Printer", false));
+  ASSERT_TRUE(Install(u"Newer Printer", true));
+  for (const char* file : {"shapes.txt", "pages.txt"}) {
+    ZkPrintReport olderReport, newerReport;
+    const std::string older = Print(u"Older Printer", false, file, &olderReport);
+    const std::string newer = Print(u"Newer Printer", true, file, &newerReport);
+    ASSERT_FALSE(older.empty()) << file;
+    ASSERT_FALSE(newer.empty()) << file;
+    std::string unexplained;
+    for (const Hunk& h : Diff(Lines(older), Lines(newer))) {
+      std::vector<std::string> lines = h.older;
+      lines.insert(lines.end(), h.newer.begin(), h.newer.end());
+      for (const std::string& line : lines) {
+        const bool known = std::any_of(KnownDifferences().begin(), KnownDifferences().end(),
+                                       [&](const KnownDifference& d) { return d.explains(line); });
+        if (!known) unexplained += line + "\n";
+      }
+    }
+    EXPECT_TRUE(unexplained.empty()) << file << ": differences no build is known to have:\n"
+                                     << unexplained << "\nolder:\n"
+                                     << older << "\nnewer:\n"
+                                     << newer;
+  }
+}
+
+}  // namespace
