@@ -167,8 +167,11 @@ bool l_AdjustCustomPaper(KvtJob* job, LONG width, LONG height, KvtForm* form) {
     bottom = h - upperH - top;
   }
   if (unit > 1) {
-    right += w % static_cast<LONG>(unit);
-    bottom += h % static_cast<LONG>(unit);
+    // The user-mode renderer gives the remainder to the left and top margins.
+    LONG& across = job->rules.userMode ? left : right;
+    LONG& down = job->rules.userMode ? top : bottom;
+    across += w % static_cast<LONG>(unit);
+    down += h % static_cast<LONG>(unit);
   }
   form->left = local_TenthToPS(left);
   form->top = local_TenthToPS(top);

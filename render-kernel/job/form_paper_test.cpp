@@ -139,6 +139,12 @@ TEST_F(CustomPaper, TheAlignmentUnitWidensTheRightAndBottomMargins) {
   // Centred: left (1,003 - 900 + 1) / 2 = 52, right 51, then 1,003 mod 8 = 3 more; bottom 40 + 1,500 mod 8 = 44.
   EXPECT_EQ(Of(form), (Tenths{52, 40, 1003 - 54, 1500 - 44, 1003, 1500}));
   kvtForm_FreePaper(&form);
+  // The user-mode renderer adds the remainders to the left and top margins instead.
+  job_.rules.userMode = 1;
+  ASSERT_TRUE(GetCurForm(&job_, &form));
+  EXPECT_EQ(Of(form), (Tenths{55, 44, 1003 - 51, 1500 - 40, 1003, 1500}));
+  kvtForm_FreePaper(&form);
+  job_.rules.userMode = 0;
 }
 
 }  // namespace
