@@ -51,6 +51,11 @@ void local_SystemVersion(KvtJobRules* rules) {
   }
 }
 
+// Whether the document monitor keeps the accounting of this renderer's jobs.
+// Its flow (the job's output through a temporary file of stored pages, the
+// header it takes over) is not built here yet, so the client counts as inactive.
+DWORD local_MonitorAccountingActive() { return 0; }
+
 // Everything a PDEV holds, and its heap (which holds the PDEV).
 void local_FreePdev(UmPdev* pdev) {
   KvtJob& job = pdev->job;
@@ -79,8 +84,10 @@ bool local_CompleteDevmode(UmPdev* pdev) {
   KvtJob& job = pdev->job;
   std::vector<BYTE> complete(KVTDM_FULL_SIZE, 0);
   std::vector<BYTE> scratch(job.printerData, job.printerData + KVTDM_PRINTERDATA_SIZE);
-  if (!cdm_SetDefaultDevmode(job.ddd, complete.data(), complete.size(), scratch.data(), job.devmode.kvt.dm.dmDeviceName,
-                             DmBuild::Newer)) {
+  // The device name field need not hold a terminator.
+  WCHAR name[CCHDEVICENAME + 1] = {};
+  std::memcpy(name, job.devmode.kvt.dm.dmDeviceName, sizeof job.devmode.kvt.dm.dmDeviceName);
+  if (!cdm_SetDefaultDevmode(job.ddd, complete.data(), complete.size(), scratch.data(), name, DmBuild::Newer)) {
     return false;
   }
   std::memcpy(complete.data() + KVTDM_NONDEVDAT_OFFSET, job.devmode.NonDevDat, KVTDM_NONDEVDAT_SIZE);
@@ -119,6 +126,7 @@ DHPDEV um::DDI_DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPat
   job.writer = um_JobWriter();
   job.writerContext = pdev;
   job.rules.userMode = 1;
+  job.rules.monitorAccounting = local_MonitorAccountingActive();
   local_SystemVersion(&job.rules);
   // 3. The devmode-access library, through which every setting is read.
   if (!local_LoadDmaLibrary()) {
