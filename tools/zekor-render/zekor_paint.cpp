@@ -27,6 +27,42 @@ constexpr std::uint8_t kRopDest = 0xAA;     // D: nothing changes
 // the resolution, an image or glyph of 64 million pixels).
 constexpr double kMaxPaperMm = 2000;
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
+constexpr double kMaxEllipseDevice = 1e6;  // device pixels across, far beyond a 2 m paper
+constexpr double kMaxDashes = 1e5;         // dashes one stroke may be cut into
+// Length of the current path in device pixels, curves by their control
+// polygon (never shorter than the curve).
+double local_path_length(cairo_t* cr) {
+  cairo_path_t* path = cairo_copy_path(cr);
+  double length = 0, cx = 0, cy = 0, sx = 0, sy = 0;
+  for (int i = 0; i < path->num_data; i += path->data[i].header.length) {
+    const cairo_path_data_t* d = &path->data[i];
+    switch (d->header.type) {
+    case CAIRO_PATH_MOVE_TO:
+      cx = sx = d[1].point.x;
+      cy = sy = d[1].point.y;
+      break;
+    case CAIRO_PATH_LINE_TO:
+      length += std::hypot(d[1].point.x - cx, d[1].point.y - cy);
+      cx = d[1].point.x;
+      cy = d[1].point.y;
+      break;
+    case CAIRO_PATH_CURVE_TO:
+      for (int k = 1; k <= 3; ++k) {
+        length += std::hypot(d[k].point.x - cx, d[k].point.y - cy);
+        cx = d[k].point.x;
+        cy = d[k].point.y;
+      }
+      break;
+    case CAIRO_PATH_CLOSE_PATH:
+      length += std::hypot(sx - cx, sy - cy);
+      cx = sx;
+      cy = sy;
+      break;
+    }
+  }
+  cairo_path_destroy(path);
+  return length;
+}
 bool local_too_big(long long w, long long h) { return w <= 0 || h <= 0 || w * h > kMaxPixels; }
 
 enum class PaintKind { solid, hatch, mask, raster };
@@ -180,6 +216,7 @@ class Painter : public ZekorSink {
   int cap_ = 1, join_ = 1;
   double miter_ = 10;
   std::vector<double> dashes_;
+  double device_path_length_ = 0;  // of the path being drawn, in device pixels
   double dash_offset_ = 0;
   bool thin_lines_ = false;
   int fill_mode_ = 1, draw_mode_ = 2;
@@ -488,7 +525,14 @@ void Painter::stroke_attributes() {
   cairo_set_miter_limit(cr_, std::max(1.0, miter_));
   double sum = 0;
   for (double d : dashes_) sum += std::max(0.0, d);
-  if (dashes_.empty() || sum <= 0)
+  double period = sum, unused = 0;
+  cairo_user_to_device_distance(cr_, &period, &unused);
+  const double devicePeriod = std::hypot(period, unused);
+  if (!dashes_.empty() && sum > 0 && !(device_path_length_ / devicePeriod <= kMaxDashes)) {
+    // Dashes finer than the pixels of so long a stroke are drawn solid.
+    note("dashes too fine for the stroke's length (drawn solid)");
+    cairo_set_dash(cr_, nullptr, 0, 0);
+  } else if (dashes_.empty() || sum <= 0)
     cairo_set_dash(cr_, nullptr, 0, 0);
   else
     cairo_set_dash(cr_, dashes_.data(), static_cast<int>(dashes_.size()), dash_offset_);
@@ -497,6 +541,18 @@ void Painter::stroke_attributes() {
 // Paints the current path by the draw mode: fill with the brush, stroke
 // with the pen, or both; the path is then gone.
 void Painter::draw_current_path() {
+  // Paths far beyond any paper would cost the rasterizer without end.
+  cairo_identity_matrix(cr_);
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  cairo_path_extents(cr_, &x0, &y0, &x1, &y1);
+  if (!(x1 - x0 <= kMaxEllipseDevice && y1 - y0 <= kMaxEllipseDevice)) {
+    note("path far larger than the page");
+    cairo_new_path(cr_);
+    use_device_space();
+    return;
+  }
+  device_path_length_ = local_path_length(cr_);
+  use_device_space();
   cairo_path_t* path = cairo_copy_path(cr_);
   const int mode = draw_mode_;
   auto replay = [&] {
@@ -569,7 +625,23 @@ void Painter::draw_ellipse(double cx, double cy, double rx, double ry, double a0
   cairo_save(cr_);
   cairo_translate(cr_, cx, cy);
   cairo_scale(cr_, rx, ry);
-  const double from = a0 * M_PI / 180.0, to = a1 * M_PI / 180.0;
+  // The arc is cut into curves by its size on the page: one far beyond any
+  // paper would take millions of them, so it is left out.
+  double ux = 1, uy = 0, vx = 0, vy = 1;
+  cairo_user_to_device_distance(cr_, &ux, &uy);
+  cairo_user_to_device_distance(cr_, &vx, &vy);
+  if (!(std::hypot(ux, uy) + std::hypot(vx, vy) <= kMaxEllipseDevice)) {
+    cairo_restore(cr_);
+    cairo_new_path(cr_);
+    note("ellipse far larger than the page");
+    return;
+  }
+  // Angles count modulo a turn; more than two turns draw as the arc builder
+  // would reduce them, without its loop over a huge angle.
+  const double start = std::fmod(a0, 360.0);
+  double span = a1 - a0;
+  if (span > 720.0) span = 360.0 + (std::fmod(span, 360.0) > 0 ? std::fmod(span, 360.0) : 360.0);
+  const double from = start * M_PI / 180.0, to = (start + span) * M_PI / 180.0;
   cairo_arc(cr_, 0, 0, 1, from, to > from ? to : from + 2 * M_PI);
   cairo_close_path(cr_);
   cairo_restore(cr_);
