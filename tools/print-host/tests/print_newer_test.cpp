@@ -164,18 +164,18 @@ const std::vector<KnownDifference>& KnownDifferences() {
       // The job-information comment: the newer build writes the page-language
       // type and the job type; the older one its page list too.
       {"the job-information comment and trailer", [](const std::string& l) { return StartsWith(l, "TRAILER "); }},
-      // Not a difference of the builds but a fault of the older one, noticed by
-      // this comparison: its generator writes the first text line before it
-      // knows the job's version.
-      {"the older build's first text line without its version",
-       [](const std::string& l) { return StartsWith(l, "HEADER %QZKVT-"); }},
+      // The first text line: the older build writes the page-language version
+      // as the settings give it (0.0.0 for the sample, which sets none), the
+      // newer one 1.5.1 for any version up to 1.1.1.0.
+      {"the first text line's version", [](const std::string& l) { return StartsWith(l, "HEADER %QZKVT-"); }},
   };
   return known;
 }
 
 // The same command with its colour's red and blue exchanged: the older
-// build's generator sends the renderer's blue-first colours as they stand (a
-// fault of the older build, noticed by this comparison).
+// build's generator copies the engine's colour lowest byte first (blue first
+// under the device's BGR palette), the newer build writes red, green, blue
+// from the packed colour.
 bool ColourOrderOnly(const std::string& older, const std::string& newer) {
   const std::size_t a = older.find("colour=["), b = newer.find("colour=[");
   if (a == std::string::npos || a != b || older.substr(0, a) != newer.substr(0, b)) return false;
@@ -301,12 +301,8 @@ std::vector<std::string> LinesStartingWith(const std::string& listing, const cha
 }
 
 TEST_F(PrintNewer, BothBuildsGiveTheSamePages) {
-  for (const char* lib : {"qrvtwjhk", "qrvtwjhm", "qrvtwjim", "qrvtwjdm"}) {
-    if (!std::filesystem::exists(zk_test_build_lib_dir() + "/lib" + lib + ".so")) {
-      GTEST_SKIP() << "lib" << lib << ".so is not built yet (the older build needs its spooler-side generator "
-                   << "qrvtwjhm): this comparison runs once both builds exist";
-    }
-  }
+  for (const char* lib : {"qrvtwjhk", "qrvtwjhm", "qrvtwjim", "qrvtwjdm"})
+    ASSERT_TRUE(std::filesystem::exists(zk_test_build_lib_dir() + "/lib" + lib + ".so")) << lib;
   ASSERT_TRUE(Install(u"Older Printer", false));
   ASSERT_TRUE(Install(u"Newer Printer", true));
   // The shapes without the hatch brush, which the older build cannot realize
