@@ -8,6 +8,7 @@
 #include "platform/engine/host.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
+#include "render-kernel/job/testing/job_testing.h"
 #include "render-kernel/kvt_pdev.h"
 #include "tools/kvt-dump/kvt_decode.h"
 
@@ -56,28 +57,13 @@ class KvtRecordSink {
 // A test that drives the deliverable through the engine host on the sample
 // printer, with the extended devmode of the model's defaults on tray 1 and a
 // fixed colour mode (devmode_ may be changed before CreateDc).
-class KvtHostTest : public ::testing::Test {
+class KvtHostTest : public JobHostTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  std::unique_ptr<ZkEngDevice> CreateDc();
-  // A device in a document with its page started.
-  std::unique_ptr<ZkEngDevice> StartedPage(const std::u16string& document = u"Report");
-  // Sends the page, ends the document and deletes the device.
-  void Finish(std::unique_ptr<ZkEngDevice> dev);
-  // One filled rectangle with a solid brush.
-  BOOL FillRect(ZkEngDevice* dev, const RECTL& r, ULONG rgb, ZkClip* clip = nullptr);
+  KvtHostTest() : JobHostTest(u"qrvtwjhk.dll", {"qrvtwjhk"}, DmBuild::Older) {}
   // The printer's last finished job, read by the decoder.
   KvtDumpResult LastJob();
   // The listing of the records after the page start (the drawing records of the first page, up to its end).
   std::string DrawingRecords(const KvtDumpResult& job, bool brief = true);
-
-  TempSysroot root_;
-  ZkTestPrinter printer_;
-  ZkEngDriver driver_;
-  HANDLE handle_ = nullptr;
-  std::vector<BYTE> devmode_;
 };
 
 // The job state of a device on the sample printer without the engine: the

@@ -43,55 +43,6 @@ std::vector<std::string> umTest_Heads(const std::string& listing) {
   return heads;
 }
 
-void UmHostTest::SetUp() {
-  std::string error;
-  ASSERT_TRUE(umTest_InstallSamplePrinter(&printer_, &error)) << error;
-  ASSERT_TRUE(zk_eng_load_driver(u"qrvtwjim.dll", ZK_ENGINE_VERSION, &driver_, &error)) << error;
-  ASSERT_TRUE(OpenPrinterW(printer_.name.data(), &handle_, nullptr));
-  devmode_ = jobTest_ExtendedDevmode(handle_, DmBuild::Newer);
-  ASSERT_EQ(devmode_.size(), KVTDM_EXT_SIZE);
-  // Tray 1 of the model (its trays are its own source codes), colour fixed.
-  ASSERT_TRUE(Set(0x000D, 257));
-  ASSERT_TRUE(Set(0x0109, 258));
-  ASSERT_TRUE(Set(0x010E, 2));
-}
-
-void UmHostTest::TearDown() {
-  if (handle_ != nullptr) ClosePrinter(handle_);
-  zk_eng_unload_driver(&driver_);
-}
-
-bool UmHostTest::Set(WORD ddmId, DWORD value) { return jobTest_SetSetting(&devmode_, ddmId, value); }
-
-std::unique_ptr<ZkEngDevice> UmHostTest::CreateDc() {
-  std::string error;
-  auto dev = zk_eng_create_dc(&driver_, printer_.name, devmode_, &error);
-  EXPECT_NE(dev, nullptr) << error;
-  return dev;
-}
-
-std::unique_ptr<ZkEngDevice> UmHostTest::StartedPage(const std::u16string& document) {
-  auto dev = CreateDc();
-  if (dev == nullptr) return nullptr;
-  std::string error;
-  EXPECT_TRUE(zk_eng_start_doc(dev.get(), document, nullptr, &error)) << error;
-  EXPECT_TRUE(zk_eng_start_page(dev.get()));
-  return dev;
-}
-
-void UmHostTest::Finish(std::unique_ptr<ZkEngDevice> dev) {
-  EXPECT_TRUE(zk_eng_send_page(dev.get()));
-  EXPECT_TRUE(zk_eng_end_doc(dev.get(), false));
-  zk_eng_delete_dc(std::move(dev));
-}
-
-BOOL UmHostTest::FillRect(ZkEngDevice* dev, const RECTL& r, ULONG rgb, ZkClip* clip) {
-  auto path = zk_eng_path();
-  zk_eng_path_rect(path.get(), r);
-  auto brush = zk_eng_solid_brush(dev, rgb);
-  return zk_eng_fill_path(dev, path.get(), clip, brush.get(), nullptr, 0x0D0D, FP_WINDINGMODE);
-}
-
 std::vector<BYTE> UmHostTest::LastJobBytes() { return jobTest_LastJobBytes(printer_.name); }
 
 std::string UmHostTest::LastListing() {

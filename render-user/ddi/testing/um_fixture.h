@@ -13,6 +13,7 @@
 #include "platform/engine/host.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
+#include "render-kernel/job/testing/job_testing.h"
 
 // The sample printer with the user-mode renderer (sysroot must be live).
 bool umTest_InstallSamplePrinter(ZkTestPrinter* printer, std::string* error);
@@ -26,33 +27,15 @@ std::string umTest_Between(const std::string& listing, const std::string& from, 
 // The first word (opcode or line kind) of every listing line.
 std::vector<std::string> umTest_Heads(const std::string& listing);
 
-// Drives the deliverable through the engine host on the sample printer with
-// the model's defaults on tray 1 and a fixed colour mode (devmode_ may be
-// changed before CreateDc).
-class UmHostTest : public ::testing::Test {
+// Drives the deliverable through the engine host (JobHostTest) with the
+// newer build's devmode.
+class UmHostTest : public JobHostTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  std::unique_ptr<ZkEngDevice> CreateDc();
-  // A device in a document with its page started.
-  std::unique_ptr<ZkEngDevice> StartedPage(const std::u16string& document = u"Report");
-  // Sends the page, ends the document and deletes the device.
-  void Finish(std::unique_ptr<ZkEngDevice> dev);
-  // One filled rectangle with a solid brush.
-  BOOL FillRect(ZkEngDevice* dev, const RECTL& r, ULONG rgb, ZkClip* clip = nullptr);
+  UmHostTest() : JobHostTest(u"qrvtwjim.dll", {"qrvtwjim", "qrvtwjdm"}, DmBuild::Newer) {}
   // The printer's last job and its listing.
   std::vector<BYTE> LastJobBytes();
   std::string LastListing();
   // The commands a page drew: after the page's matrix and draw modes up to
   // the "EndPage of Logical" comment.
   std::string PageCommands(const std::string& listing);
-  // Writes a number setting into devmode_.
-  bool Set(WORD ddmId, DWORD value);
-
-  TempSysroot root_;
-  ZkTestPrinter printer_;
-  ZkEngDriver driver_;
-  HANDLE handle_ = nullptr;
-  std::vector<BYTE> devmode_;
 };
