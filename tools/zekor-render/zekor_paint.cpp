@@ -183,7 +183,7 @@ class Painter : public ZekorSink {
   void with_rop(bool image, Draw draw);
   void apply_rop(cairo_pattern_t* group, std::uint8_t code, bool image);
 
-  void stroke_attributes();
+  bool stroke_attributes();
   void draw_current_path();
   void line_to(const ZekorCommand& c, bool relative);
   void draw_box(double l, double t, double r, double b);
@@ -507,12 +507,19 @@ void Painter::apply_rop(cairo_pattern_t* group, std::uint8_t code, bool image) {
   cairo_surface_mark_dirty(surface_);
 }
 
-void Painter::stroke_attributes() {
+bool Painter::stroke_attributes() {
   use_device_space();
   double w = line_width_;
   cairo_set_line_width(cr_, w);
-  double px = w, py = 0;
+  double px = w, py = 0, qx = 0, qy = w;
   cairo_user_to_device_distance(cr_, &px, &py);
+  cairo_user_to_device_distance(cr_, &qx, &qy);
+  // A pen far wider than any paper would make the stroker build joins and
+  // caps without end.
+  if (!(std::hypot(px, py) + std::hypot(qx, qy) <= kMaxEllipseDevice)) {
+    note("line far wider than the page");
+    return false;
+  }
   // A width of 0, and any width in thin-line mode, is at least one pixel.
   if (w <= 0 || (thin_lines_ && std::hypot(px, py) < 1.0)) {
     cairo_identity_matrix(cr_);
@@ -536,6 +543,7 @@ void Painter::stroke_attributes() {
     cairo_set_dash(cr_, nullptr, 0, 0);
   else
     cairo_set_dash(cr_, dashes_.data(), static_cast<int>(dashes_.size()), dash_offset_);
+  return true;
 }
 
 // Paints the current path by the draw mode: fill with the brush, stroke
@@ -572,8 +580,8 @@ void Painter::draw_current_path() {
       if (!set_paint(1)) return;
       cairo_save(cr_);
       replay();
-      stroke_attributes();
-      cairo_stroke(cr_);
+      if (stroke_attributes()) cairo_stroke(cr_);
+      cairo_new_path(cr_);
       cairo_restore(cr_);
     });
   }
