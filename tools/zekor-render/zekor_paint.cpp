@@ -27,7 +27,7 @@ constexpr std::uint8_t kRopDest = 0xAA;     // D: nothing changes
 // the resolution, an image or glyph of 64 million pixels).
 constexpr double kMaxPaperMm = 2000;
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
-constexpr double kMaxEllipseDevice = 1e6;  // device pixels across, far beyond a 2 m paper
+constexpr double kMaxDeviceExtent = 1e6;  // device pixels across a path or pen, far beyond a 2 m paper
 constexpr double kMaxDashes = 1e5;         // dashes one stroke may be cut into
 // Length of the current path in device pixels, curves by their control
 // polygon (never shorter than the curve).
@@ -516,7 +516,7 @@ bool Painter::stroke_attributes() {
   cairo_user_to_device_distance(cr_, &qx, &qy);
   // A pen far wider than any paper would make the stroker build joins and
   // caps without end.
-  if (!(std::hypot(px, py) + std::hypot(qx, qy) <= kMaxEllipseDevice)) {
+  if (!(std::hypot(px, py) + std::hypot(qx, qy) <= kMaxDeviceExtent)) {
     note("line far wider than the page");
     return false;
   }
@@ -553,7 +553,7 @@ void Painter::draw_current_path() {
   cairo_identity_matrix(cr_);
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   cairo_path_extents(cr_, &x0, &y0, &x1, &y1);
-  if (!(x1 - x0 <= kMaxEllipseDevice && y1 - y0 <= kMaxEllipseDevice)) {
+  if (!(x1 - x0 <= kMaxDeviceExtent && y1 - y0 <= kMaxDeviceExtent)) {
     note("path far larger than the page");
     cairo_new_path(cr_);
     use_device_space();
@@ -638,7 +638,7 @@ void Painter::draw_ellipse(double cx, double cy, double rx, double ry, double a0
   double ux = 1, uy = 0, vx = 0, vy = 1;
   cairo_user_to_device_distance(cr_, &ux, &uy);
   cairo_user_to_device_distance(cr_, &vx, &vy);
-  if (!(std::hypot(ux, uy) + std::hypot(vx, vy) <= kMaxEllipseDevice)) {
+  if (!(std::hypot(ux, uy) + std::hypot(vx, vy) <= kMaxDeviceExtent)) {
     cairo_restore(cr_);
     cairo_new_path(cr_);
     note("ellipse far larger than the page");
