@@ -5,6 +5,7 @@
 //              [--renderer NAME.dll] [--generator NAME.dll] [--chunk BYTES] [--batch GLYPHS]
 //              [--install MODEL_DIR [--lib-dir DIR]]
 //              [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files)
+//              [--set ID=VALUE ...]
 //
 // A FILE ending in .pdf is read through MuPDF: --pages picks pages ("1,3-5",
 // default all) printed on the paper (default A4) at the resolution (default
@@ -29,7 +30,8 @@ int usage() {
                "usage: print-host --printer NAME --build older|newer FILE\n"
                "                  [--renderer NAME.dll] [--generator NAME.dll] [--chunk BYTES] [--batch GLYPHS]\n"
                "                  [--install MODEL_DIR [--lib-dir DIR]]\n"
-               "                  [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files)\n");
+               "                  [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files)\n"
+               "                  [--set ID=VALUE ...]   (a number setting of the job's devmode by DDM ID)\n");
   return 2;
 }
 
@@ -74,6 +76,10 @@ int main(int argc, char** argv) {
       pdf.dpi = std::atoi(v);
     } else if (a == "--landscape") {
       pdf.landscape = true;
+    } else if (a == "--set" && (v = value())) {
+      std::pair<WORD, DWORD> setting;
+      if (!zk_print_parse_setting(v, &setting)) return usage();
+      options.settings.push_back(setting);
     } else if (a.rfind("--", 0) == 0 || !file.empty()) {
       return usage();
     } else {

@@ -90,6 +90,30 @@ std::vector<BYTE> zk_print_devmode(std::u16string_view printer, const std::strin
   return dm;
 }
 
+bool zk_print_apply_settings(std::vector<BYTE>* devmode, const std::vector<std::pair<WORD, DWORD>>& settings,
+                             std::string* error) {
+  for (const auto& [id, value] : settings) {
+    if (cdm_PutNumber(id, devmode->data(), devmode->size(), nullptr, value) != 1) {
+      if (error) *error = "the devmode has no number setting " + std::to_string(id);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool zk_print_parse_setting(const std::string& text, std::pair<WORD, DWORD>* out) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) return false;
+  char* end = nullptr;
+  const std::string id = text.substr(0, eq), value = text.substr(eq + 1);
+  const unsigned long n = std::strtoul(id.c_str(), &end, 0);
+  if (*end != 0 || n == 0 || n > 0xFFFF) return false;
+  const long long v = std::strtoll(value.c_str(), &end, 0);
+  if (*end != 0 || v < -0x80000000LL || v > 0xFFFFFFFFLL) return false;
+  *out = {static_cast<WORD>(n), static_cast<DWORD>(v)};
+  return true;
+}
+
 namespace {
 // The spooler's side of the older build: the renderer's record stream goes to the generator.
 bool run_generator(const ZkPrintOptions& options, DWORD job_id, const std::string& document, ZkPrintReport* report,
@@ -132,9 +156,17 @@ bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPri
   *report = {};
   ZkEngDriver driver;
   if (!zk_eng_load_driver(renderer_of(options), ZK_ENGINE_VERSION, &driver, error)) return false;
+  std::string settingError;
   ZkDevmodeMaker maker = [&](const std::string& paper, bool landscape, int dpi) {
-    return zk_print_devmode(options.printer, paper, landscape, dpi, options.newer);
+    std::vector<BYTE> dm = zk_print_devmode(options.printer, paper, landscape, dpi, options.newer);
+    if (!zk_print_apply_settings(&dm, options.settings, &settingError)) dm.clear();
+    return dm;
   };
+  if (std::vector<BYTE> probe = zk_print_devmode(options.printer, doc.paper, doc.landscape, doc.dpi, options.newer);
+      !zk_print_apply_settings(&probe, options.settings, error)) {
+    zk_eng_unload_driver(&driver);
+    return false;
+  }
   ZkPlayResult played;
   bool ok = zk_doc_play(&driver, options.printer, doc, maker, options.text_batch, &played, error);
   zk_eng_unload_driver(&driver);
@@ -154,10 +186,13 @@ bool zk_print_pdf(const ZkPdfPrint& pdf, const ZkPrintOptions& options, ZkPrintR
   const std::string name = fs::path(pdf.path).filename().string();
   DWORD job_id = 0;
   bool ok = false;
+  std::vector<BYTE> devmode = zk_print_devmode(options.printer, pdf.paper, pdf.landscape, pdf.dpi, options.newer);
+  if (!zk_print_apply_settings(&devmode, options.settings, error)) {
+    zk_eng_unload_driver(&driver);
+    return false;
+  }
   {
-    auto dev =
-        zk_eng_create_dc(&driver, options.printer,
-                         zk_print_devmode(options.printer, pdf.paper, pdf.landscape, pdf.dpi, options.newer), error);
+    auto dev = zk_eng_create_dc(&driver, options.printer, devmode, error);
     if (dev) {
       dev->text_batch = options.text_batch;
       if (zk_eng_start_doc(dev.get(), utf8_to_u16(name), nullptr, error)) {

@@ -10,6 +10,7 @@
 #include "tools/print-host/printdoc.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ZkPrintOptions {
@@ -19,6 +20,9 @@ struct ZkPrintOptions {
   std::u16string generator;  // empty: the printer data value SPLUserModePrinterDriver, else qrvtwjhm.dll
   ZkSplChunking chunking;    // how the record stream reaches the generator
   ULONG text_batch = 0;      // glyphs per STROBJ_bEnum batch, 0 for whole positions
+  // Numbers written into every devmode of the job by DDM ID (--set ID=VALUE),
+  // for jobs the model's defaults do not ask for (booklets, posters, ...).
+  std::vector<std::pair<WORD, DWORD>> settings;
 };
 
 struct ZkPrintReport {
@@ -47,6 +51,12 @@ bool zk_print_pdf(const ZkPdfPrint& pdf, const ZkPrintOptions& options, ZkPrintR
 // paper, orientation and resolution.
 std::vector<BYTE> zk_print_devmode(std::u16string_view printer, const std::string& paper, bool landscape, int dpi,
                                    bool newer);
+// Writes the settings into a devmode of zk_print_devmode; false with the first
+// ID the devmode has no room for in *error.
+bool zk_print_apply_settings(std::vector<BYTE>* devmode, const std::vector<std::pair<WORD, DWORD>>& settings,
+                             std::string* error);
+// "ID=VALUE" (numbers in any C base) into a setting; false when malformed.
+bool zk_print_parse_setting(const std::string& text, std::pair<WORD, DWORD>* out);
 
 // Installs a printer on a model folder written by ddd-build (its .DDD file and
 // the files beside it) with the built libraries of lib_dir linked into the
