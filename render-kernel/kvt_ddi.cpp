@@ -12,6 +12,7 @@
 #include "platform/base/byteorder.h"
 #include "platform/base/winerror.h"
 #include "platform/engine/engine.h"
+#include "render-kernel/job/brush_realize.h"
 #include "render-kernel/job/devfont.h"
 #include "render-kernel/job/form_paper.h"
 #include "render-kernel/job/jobctrl.h"
@@ -368,14 +369,14 @@ BOOL DDI_DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ*, RECTL*,
   return FALSE;
 }
 
-BOOL DDI_DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ*, XLATEOBJ* pxlo, ULONG) {
+BOOL DDI_DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ*, XLATEOBJ* pxlo,
+                         ULONG iHatch) {
   if (pbo == nullptr || psoTarget == nullptr || psoPattern == nullptr || pxlo == nullptr ||
       !bValidatePDEV(kvt_PdevOfSurface(psoTarget))) {
     fail87();
     return FALSE;
   }
-  Logout_OutputString(u"DrvRealizeBrush: brush realization is not available");
-  return FALSE;
+  return kvtBrush_Realize(pbo, psoPattern, pxlo, iHatch);
 }
 
 ULONG DDI_DrvGetGlyphMode(DHPDEV dhpdev, FONTOBJ*) {

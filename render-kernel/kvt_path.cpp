@@ -5,6 +5,7 @@
 #include "core/trace/logout_trace.h"
 #include "platform/base/winerror.h"
 #include "platform/engine/engine.h"
+#include "render-kernel/job/brush_realize.h"
 #include "render-kernel/job/jobctrl.h"
 #include "render-kernel/km_services.h"
 #include "render-kernel/kvt_ctrl.h"
@@ -344,43 +345,36 @@ namespace {
 constexpr BYTE kHatchCodes[6] = {2, 3, 4, 5, 6, 7};
 
 // The realized brush's pattern rows from the top, as the records carry them.
-void local_PatternRows(const KvtRBrush* rb, ULONG bits, DWORD rowOut, BYTE* out,
-                       void (*convert)(const KvtRBrush*, const BYTE*, BYTE*)) {
-  const BYTE* base = reinterpret_cast<const BYTE*>(rb) + rb->bitsOffset;
-  DWORD rowIn = (static_cast<DWORD>(rb->width) * bits + 31) / 32 * 4;
-  for (LONG y = 0; y < rb->height; ++y) {
-    LONG src = (rb->flags & 1) ? y : rb->height - 1 - y;
-    convert(rb, base + src * rowIn, out + y * rowOut);
+void local_PatternRows(const KvtRealizedBrush* rb, DWORD rowOut, BYTE* out,
+                       void (*convert)(const KvtRealizedBrush*, const BYTE*, BYTE*)) {
+  for (DWORD y = 0; y < rb->height; ++y) {
+    const DWORD src = (rb->flags & BMF_TOPDOWN) ? y : rb->height - 1 - y;
+    convert(rb, kvtBrush_Row(rb, src), out + std::size_t{y} * rowOut);
   }
 }
 
-const ULONG* local_Colors(const KvtRBrush* rb) {
-  return reinterpret_cast<const ULONG*>(reinterpret_cast<const BYTE*>(rb) + rb->colorOffset);
+void local_MaskRow(const KvtRealizedBrush* rb, const BYTE* in, BYTE* out) {
+  std::memcpy(out, in, (std::size_t{rb->width} + 7) / 8);
 }
 
-void local_MaskRow(const KvtRBrush* rb, const BYTE* in, BYTE* out) {
-  std::memcpy(out, in, (static_cast<DWORD>(rb->width) + 7) / 8);
-}
-
-void local_RasterRow(const KvtRBrush* rb, const BYTE* in, BYTE* out) {
-  const ULONG* colors = local_Colors(rb);
-  for (LONG x = 0; x < rb->width; ++x) {
-    ULONG c = 0;
+void local_RasterRow(const KvtRealizedBrush* rb, const BYTE* in, BYTE* out) {
+  const ULONG* colors = kvtBrush_Colors(rb);
+  for (DWORD x = 0; x < rb->width; ++x) {
     if (rb->format == BMF_24BPP) {
       std::memcpy(out + 3 * x, in + 3 * x, 3);
       continue;
     }
-    ULONG index = rb->format == BMF_4BPP ? ((x & 1) ? in[x / 2] & 0xF : in[x / 2] >> 4) : in[x];
-    if (index < rb->colorCount) c = colors[index];
+    const ULONG index = rb->format == BMF_4BPP ? ((x & 1) ? in[x / 2] & 0xF : in[x / 2] >> 4) : in[x];
+    const ULONG c = colors != nullptr && index < rb->colorCount ? colors[index] : 0;
     out[3 * x] = static_cast<BYTE>(c);
     out[3 * x + 1] = static_cast<BYTE>(c >> 8);
     out[3 * x + 2] = static_cast<BYTE>(c >> 16);
   }
 }
 
-BOOL local_PatternRecords(PDEV* pdev, BYTE object, const POINTL& origin, const KvtRBrush* rb) {
-  const ULONG* colors = local_Colors(rb);
-  if (rb->width <= 0 || rb->height <= 0 || rb->width > 0xFFFF || rb->height > 0xFFFF) return FALSE;
+BOOL local_PatternRecords(PDEV* pdev, BYTE object, const POINTL& origin, const KvtRealizedBrush* rb) {
+  const ULONG* colors = kvtBrush_Colors(rb);
+  if (rb->width == 0 || rb->height == 0 || rb->width > 0xFFFF || rb->height > 0xFFFF) return FALSE;
   WORD w = static_cast<WORD>(rb->width), h = static_cast<WORD>(rb->height);
   bool shortOrigin = CheckPointlParam(&origin, 1);
   if (rb->format == BMF_1BPP) {
@@ -389,22 +383,33 @@ BOOL local_PatternRecords(PDEV* pdev, BYTE object, const POINTL& origin, const K
     DWORD rowOut = (static_cast<DWORD>(w) + 7) / 8;
     auto* rows = static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, rowOut * h, KVT_TAG_SHARED));
     if (rows == nullptr) return FALSE;
-    local_PatternRows(rb, 1, rowOut, rows, local_MaskRow);
+    local_PatternRows(rb, rowOut, rows, local_MaskRow);
     BOOL ok = shortOrigin ? kvt_setmaskpattern(pdev, origin, object, colors[0], w, h, rows)
                           : kvt_setmaskpatternF(pdev, origin, object, colors[0], w, h, rows);
     EngFreeMem(rows);
     return ok;
   }
-  ULONG bits = rb->format == BMF_4BPP ? 4 : rb->format == BMF_8BPP ? 8 : rb->format == BMF_24BPP ? 24 : 0;
-  if (bits == 0) return TRUE;  // other depths send no pattern
-  DWORD rowOut = 3u * w;
-  auto* pixels = static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, rowOut * h, KVT_TAG_SHARED));
+  if (rb->format != BMF_4BPP && rb->format != BMF_8BPP && rb->format != BMF_24BPP) return TRUE;  // no pattern
+  const ULONGLONG bytes = 3ULL * w * h;
+  if (bytes > 0x7FFFFFFF) return FALSE;
+  auto* pixels = static_cast<BYTE*>(EngAllocMem(FL_ZERO_MEMORY, static_cast<ULONG>(bytes), KVT_TAG_SHARED));
   if (pixels == nullptr) return FALSE;
-  local_PatternRows(rb, bits, rowOut, pixels, local_RasterRow);
+  local_PatternRows(rb, 3u * w, pixels, local_RasterRow);
   BOOL ok = shortOrigin ? kvt_setrasterpattern(pdev, origin, object, w, h, pixels)
                         : kvt_setrasterpatternF(pdev, origin, object, w, h, pixels);
   EngFreeMem(pixels);
   return ok;
+}
+
+// A hatch: the background first, then the hatch in its colour. The engine's
+// hatch pattern has the hatch colour at index 0 and the background at index
+// 1, as a one-bit pattern has its foreground and background.
+BOOL local_HatchRecords(PDEV* pdev, BYTE object, const POINTL& origin, const KvtRealizedBrush* rb, BYTE backMode) {
+  const ULONG* colors = kvtBrush_Colors(rb);
+  if (colors == nullptr || rb->colorCount < 2) return FALSE;
+  kvt_setbackcolor(pdev, object, backMode, colors[1]);
+  return CheckPointlParam(&origin, 1) ? kvt_sethatchpattern(pdev, origin, object, colors[0], kHatchCodes[rb->hatch])
+                                      : kvt_sethatchpatternF(pdev, origin, object, colors[0], kHatchCodes[rb->hatch]);
 }
 }  // namespace
 
@@ -439,19 +444,10 @@ BOOL SetObjectColor(PDEV* pdev, BYTE object, const POINTL* brushOrigin, BRUSHOBJ
     }
     return kvt_setsolidcolor(pdev, 1, object, pbo->iSolidColor);
   }
-  auto* rb = static_cast<const KvtRBrush*>(BRUSHOBJ_pvGetRbrush(pbo));
+  auto* rb = static_cast<const KvtRealizedBrush*>(BRUSHOBJ_pvGetRbrush(pbo));
   if (rb == nullptr) return FALSE;
-  const ULONG* colors = local_Colors(rb);
   kvt_setropmode(pdev, KVT_ROP_MIX, fore);
-  if (rb->kind < 6) {
-    if (rb->colorCount < 2) return FALSE;
-    kvt_setbackcolor(pdev, object, backMode, colors[0]);
-    return CheckPointlParam(&origin, 1) ? kvt_sethatchpattern(pdev, origin, object, colors[1], kHatchCodes[rb->kind])
-                                        : kvt_sethatchpatternF(pdev, origin, object, colors[1], kHatchCodes[rb->kind]);
-  }
-  if (rb->kind == KVT_RBRUSH_SOLID) {
-    return rb->colorCount > 0 && kvt_setsolidcolor(pdev, 1, object, colors[0]);
-  }
+  if (rb->hatch < HS_DDI_MAX) return local_HatchRecords(pdev, object, origin, rb, backMode);
   return local_PatternRecords(pdev, object, origin, rb);
 }
 
@@ -459,14 +455,9 @@ BOOL kvt_setpattern(PDEV* pdev, BRUSHOBJ* pbo, const POINTL* origin) {
   if (pbo == nullptr) return FALSE;
   POINTL o = origin ? *origin : POINTL{0, 0};
   if (pbo->iSolidColor != 0xFFFFFFFF) return kvt_setsolidcolor(pdev, 1, KVT_OBJ_BRUSH, pbo->iSolidColor);
-  auto* rb = static_cast<const KvtRBrush*>(BRUSHOBJ_pvGetRbrush(pbo));
+  auto* rb = static_cast<const KvtRealizedBrush*>(BRUSHOBJ_pvGetRbrush(pbo));
   if (rb == nullptr) return FALSE;
-  if (rb->kind < 6) {
-    const ULONG* colors = local_Colors(rb);
-    if (rb->colorCount < 2) return FALSE;
-    kvt_setbackcolor(pdev, KVT_OBJ_BRUSH, 1, colors[0]);
-    return kvt_sethatchpattern(pdev, o, KVT_OBJ_BRUSH, colors[1], kHatchCodes[rb->kind]);
-  }
+  if (rb->hatch < HS_DDI_MAX) return local_HatchRecords(pdev, KVT_OBJ_BRUSH, o, rb, 1);
   return local_PatternRecords(pdev, KVT_OBJ_BRUSH, o, rb);
 }
 

@@ -8,20 +8,6 @@
 #include "platform/engine/ddi.h"
 #include "render-kernel/kvt_pdev.h"
 
-// The driver's realization of a brush (DrvRealizeBrush): the pattern bitmap
-// and its colours follow the structure.
-inline constexpr ULONG KVT_RBRUSH_SOLID = 6;  // kinds 0-5 hatch styles, above 6 a pattern bitmap
-struct KvtRBrush {
-  LONG width;
-  LONG height;
-  ULONG format;  // BMF_*; BMF_1BPP one bit per pixel
-  ULONG flags;   // bit 0: rows stored top-down
-  ULONG colorCount;
-  ULONG colorOffset;  // of the colours, from the structure's start
-  ULONG kind;
-  ULONG bitsOffset;  // of the pattern rows, from the structure's start
-};
-
 // Entry points (the engine's signatures).
 BOOL DDI_DrvStrokePath(SURFOBJ* pso, PATHOBJ* ppo, CLIPOBJ* pco, XFORMOBJ* pxo, BRUSHOBJ* pbo, POINTL* pptlBrushOrg,
                        LINEATTRS* plineattrs, MIX mix);

@@ -305,16 +305,10 @@ TEST_F(PrintNewer, BothBuildsGiveTheSamePages) {
     ASSERT_TRUE(std::filesystem::exists(zk_test_build_lib_dir() + "/lib" + lib + ".so")) << lib;
   ASSERT_TRUE(Install(u"Older Printer", false));
   ASSERT_TRUE(Install(u"Newer Printer", true));
-  // The shapes without the hatch brush, which the older build cannot realize
-  // yet, and the document of several papers.
+  // The shapes (hatch brush included) and the document of several papers.
   Document shapes;
   std::string error;
   ASSERT_TRUE(zk_doc_load(Doc("shapes.txt"), &shapes, &error)) << error;
-  for (DocPage& page : shapes.pages) {
-    page.ops.erase(
-        std::remove_if(page.ops.begin(), page.ops.end(), [](const DocOp& op) { return op.kind == DocOp::hatch; }),
-        page.ops.end());
-  }
   Document pages;
   ASSERT_TRUE(zk_doc_load(Doc("pages.txt"), &pages, &error)) << error;
   for (const Document* doc : {&shapes, &pages}) {
