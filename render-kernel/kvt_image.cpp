@@ -8,6 +8,7 @@
 #include "core/settings/coreddm_value.h"
 #include "platform/base/byteorder.h"
 #include "platform/engine/engine.h"
+#include "render-kernel/job/image_pixels.h"
 #include "render-kernel/km_services.h"
 #include "render-kernel/kvt_draw.h"
 #include "render-kernel/kvt_emit.h"
@@ -75,21 +76,6 @@ BOOL local_Box(PDEV* pdev, CLIPOBJ* clip, const RECTL& rectangle, LONG width, LO
   ConvertRectlParam(&r, f, 1);
   return kvt_drawboxF(pdev, KVT_DRAW_FILL, f);
 }
-
-// One source row at the source's bit offset, from the top bit.
-void local_SourceBits(const BYTE* row, LONG x, ULONG bits, LONG width, BYTE* out) {
-  const U64 bit = U64(x) * bits;
-  const DWORD count = static_cast<DWORD>(U64(width) * bits);
-  if (bit % 8 == 0) {
-    std::memcpy(out, row + bit / 8, (count + 7) / 8);
-  } else {
-    ShiftLeft(row + bit / 8, out, count, static_cast<DWORD>(bit % 8));
-  }
-}
-
-ULONG local_Color(XLATEOBJ* xlate, ULONG index) { return XLATEOBJ_iXlate(xlate, index) & kWhite; }
-
-bool local_BlackOrWhite(ULONG c) { return c == 0 || c == kWhite; }
 
 // The mask rows of an image record and of DoSourceCopy's mask, or none when
 // the mask is not 1 bit or does not cover the image.
@@ -160,7 +146,7 @@ BOOL local_ImageRows(PDEV* pdev, const KvtImageSource& s, const ImageLayout& l, 
     const BYTE* row = local_Row(s.surface, s.origin.y + y);
     const BYTE* out = work.data;
     if (l.sourceBits <= 8) {
-      local_SourceBits(row, s.origin.x, l.sourceBits, s.width, work.data);
+      kvtImage_SourceBits(row, s.origin.x, l.sourceBits, s.width, work.data);
       if (l.expand4) {
         for (LONG x = 0; x < s.width; ++x)
           expanded.data[x] = static_cast<BYTE>((x & 1) ? work.data[x / 2] & 0xF : work.data[x / 2] >> 4);
@@ -201,7 +187,7 @@ BOOL local_MaskRows(PDEV* pdev, const KvtImageSource& s, const ImageLayout& l) {
   if (row.data == nullptr) return FALSE;
   BOOL ok = TRUE;
   for (WORD y = 0; y < l.height; ++y) {
-    local_SourceBits(local_Row(s.mask, s.maskOrigin.y + y), s.maskOrigin.x, 1, l.width, row.data);
+    kvtImage_SourceBits(local_Row(s.mask, s.maskOrigin.y + y), s.maskOrigin.x, 1, l.width, row.data);
     ok = pswrite(pdev, row.data, static_cast<DWORD>(rowBytes));
   }
   return ok;
@@ -295,9 +281,9 @@ BOOL local_DrawMask(PDEV* pdev, const KvtImageSource& s, const float placement[8
   for (LONG y = 0; y < s.height; ++y) {
     const BYTE* row = local_Row(s.surface, s.origin.y + y);
     if (bits == 1) {
-      local_SourceBits(row, s.origin.x, 1, s.width, out.data);
+      kvtImage_SourceBits(row, s.origin.x, 1, s.width, out.data);
     } else if (bits == 4) {
-      local_SourceBits(row, s.origin.x, 4, s.width, work.data);
+      kvtImage_SourceBits(row, s.origin.x, 4, s.width, work.data);
       XlateColorAndXbppTo1bppForRop184(work.data, out.data, s.xlate, flags, 4, static_cast<DWORD>(s.width));
     } else {
       XlateColorAndXbppTo1bppForRop184(row + U64(s.origin.x) * (bits / 8), out.data, s.xlate, flags, bits,
@@ -311,104 +297,6 @@ BOOL local_DrawMask(PDEV* pdev, const KvtImageSource& s, const float placement[8
 }  // namespace
 
 // --- helpers ---------------------------------------------------------------------------------------------------
-ULONG ConvertBpp(ULONG format) {
-  switch (format) {
-    case BMF_1BPP: return 1;
-    case BMF_4BPP: return 4;
-    case BMF_8BPP: return 8;
-    case BMF_16BPP: return 16;
-    case BMF_24BPP: return 24;
-    case BMF_32BPP: return 32;
-    default: return 0;
-  }
-}
-
-DWORD CheckXlateObj(XLATEOBJ* xlate, ULONG bitsPerPixel) {
-  if (xlate == nullptr || bitsPerPixel < 16) return 0;
-  DWORD flags = 2;
-  if (bitsPerPixel == 24 || bitsPerPixel == 32) {
-    const ULONG r = XLATEOBJ_iXlate(xlate, 0x0000FF), g = XLATEOBJ_iXlate(xlate, 0x00FF00);
-    const ULONG b = XLATEOBJ_iXlate(xlate, 0xFF0000), a = XLATEOBJ_iXlate(xlate, 0xFF000000);
-    if (bitsPerPixel == 32 && r == 0x0000FF && g == 0x00FF00 && b == 0xFF0000 && a == 0) flags += 8;
-    if (r == 0xFF0000 && g == 0x00FF00 && b == 0x0000FF) flags += 4;
-  }
-  return flags;
-}
-
-void XlateColor(const BYTE* source, BYTE* destination, XLATEOBJ* xlate, DWORD flags, ULONG bitsPerPixel,
-                DWORD count) {
-  if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return;
-  const DWORD step = bitsPerPixel / 8;
-  if (bitsPerPixel != 16 && (xlate == nullptr || (xlate->flXlate & XO_TRIVIAL))) {
-    // A translation that changes nothing: the pixel's own three low bytes.
-    for (DWORD i = 0; i < count; ++i, source += step, destination += 3) std::memcpy(destination, source, 3);
-    return;
-  }
-  for (DWORD i = 0; i < count; ++i, source += step, destination += 3) {
-    if (bitsPerPixel != 16 && (flags & 4)) {
-      destination[0] = source[2];
-      destination[1] = source[1];
-      destination[2] = source[0];
-      continue;
-    }
-    if (bitsPerPixel == 32 && (flags & 8)) {
-      std::memcpy(destination, source, 3);
-      continue;
-    }
-    ULONG pixel = 0;
-    std::memcpy(&pixel, source, step);
-    const ULONG c = XLATEOBJ_iXlate(xlate, pixel);
-    destination[0] = static_cast<BYTE>(c);
-    destination[1] = static_cast<BYTE>(c >> 8);
-    destination[2] = static_cast<BYTE>(c >> 16);
-  }
-}
-
-void ShiftLeft(const BYTE* source, BYTE* destination, DWORD bitCount, DWORD shift) {
-  const DWORD bytes = (bitCount + 7) / 8;
-  if (shift == 0) {
-    std::memcpy(destination, source, bytes);
-    return;
-  }
-  // The last output byte may take bits from one byte past the run's last
-  // whole byte only while the run itself reaches into it.
-  const DWORD lastSource = (shift + bitCount - 1) / 8;
-  for (DWORD i = 0; i < bytes; ++i) {
-    const BYTE hi = static_cast<BYTE>(source[i] << shift);
-    const BYTE lo = i + 1 <= lastSource ? static_cast<BYTE>(source[i + 1] >> (8 - shift)) : 0;
-    destination[i] = static_cast<BYTE>(hi | lo);
-  }
-}
-
-void XlateColorAndXbppTo1bppForRop184(const BYTE* source, BYTE* destination, XLATEOBJ* xlate, DWORD xlateFlags,
-                                      ULONG bitsPerPixel, DWORD width) {
-  std::memset(destination, 0, (width + 7) / 8);
-  for (DWORD x = 0; x < width; ++x) {
-    ULONG c;
-    switch (bitsPerPixel) {
-      case 4: c = local_Color(xlate, (x & 1) ? source[x / 2] & 0xF : source[x / 2] >> 4); break;
-      case 8: c = local_Color(xlate, source[x]); break;
-      case 16: c = local_Color(xlate, ULONG{source[2 * x]} | (ULONG{source[2 * x + 1]} << 8)); break;
-      case 24:
-      case 32: {
-        const BYTE* p = source + x * (bitsPerPixel / 8);
-        const ULONG raw = ULONG{p[0]} | (ULONG{p[1]} << 8) | (ULONG{p[2]} << 16);
-        const bool translate = bitsPerPixel == 32 ? (xlateFlags & 8) == 0 : (xlateFlags & 2) != 0;
-        if (translate && (xlateFlags & 4) == 0) {
-          ULONG pixel = 0;
-          std::memcpy(&pixel, p, bitsPerPixel / 8);
-          c = local_Color(xlate, pixel);
-        } else {
-          c = raw;  // white stays white whatever the byte order
-        }
-        break;
-      }
-      default: return;
-    }
-    if (c == kWhite) destination[x / 8] |= static_cast<BYTE>(0x80 >> (x % 8));
-  }
-}
-
 // --- the image link -----------------------------------------------------------------------------------------------
 BOOL EnableMergeImage(PDEV* pdev) {
   pdev->mergeImage = static_cast<KvtMergeImage*>(HEAPALLOC(pdev->heap, sizeof(KvtMergeImage), TRUE));
@@ -439,25 +327,10 @@ int CheckLinkImage(PDEV* pdev, SURFOBJ* source, const RECTL*, BYTE ropKind, DWOR
   }
   const auto w = static_cast<DWORD>(width), h = static_cast<DWORD>(height);
   if (m->callerKind == caller && m->format == source->iBitmapFormat) {
-    bool join = false;
-    if (local_Setting(pdev, kDdmLinkAll) == 1) {
-      join = true;
-    } else if (m->width != 0 && m->height != 0) {
-      if (w == m->width) {
-        join = true;
-        if (h != m->height) m->height = 0;
-      } else if (h == m->height) {
-        join = true;
-        m->width = 0;
-      }
-    } else if (m->width != 0 || m->height != 0) {
-      join = m->width != 0 ? w == m->width : h == m->height;
-    }
-    if (!join && (w == m->firstWidth || h == m->firstHeight)) {
-      join = true;
-      m->width = w;
-      m->height = h;
-    }
+    KvtBandMemory band{m->firstWidth, m->firstHeight, m->width, m->height};
+    const bool join = kvtBand_Continues(&band, w, h, (local_Setting(pdev, kDdmLinkAll) & 0xFF) == 1);
+    m->width = band.width;
+    m->height = band.height;
     if (join) return 1;
   }
   *m = {caller, 0, w, h, source->iBitmapFormat, w, h};
@@ -486,30 +359,7 @@ int IsRop184(PDEV*, SURFOBJ* source, LONG width, LONG height, const POINTL* sour
       brush->iSolidColor == 0xFFFFFFFF || source == nullptr || sourcePoint == nullptr) {
     return 0;
   }
-  const ULONG bits = ConvertBpp(source->iBitmapFormat);
-  if (bits == 1) return local_BlackOrWhite(local_Color(xlate, 0)) && local_BlackOrWhite(local_Color(xlate, 1)) ? 1 : 0;
-  if (bits == 0 || width <= 0 || height <= 0) return 0;
-  const U64 converted = bits <= 8 ? (U64(width) * bits + 7) / 8 + 1 : U64(width) * 3;
-  EngBuffer work(converted);
-  if (work.data == nullptr) return 0;
-  const DWORD flags = bits > 8 ? CheckXlateObj(xlate, bits) : 0;
-  for (LONG y = 0; y < height; ++y) {
-    const BYTE* row = local_Row(source, sourcePoint->y + y);
-    if (bits <= 8) {
-      local_SourceBits(row, sourcePoint->x, bits, width, work.data);
-      for (LONG x = 0; x < width; ++x) {
-        const ULONG index = bits == 8 ? work.data[x] : (x & 1) ? work.data[x / 2] & 0xF : work.data[x / 2] >> 4;
-        if (!local_BlackOrWhite(local_Color(xlate, index))) return 0;
-      }
-    } else {
-      XlateColor(row + U64(sourcePoint->x) * (bits / 8), work.data, xlate, flags, bits, static_cast<DWORD>(width));
-      for (LONG x = 0; x < width; ++x) {
-        const BYTE* p = work.data + 3 * x;
-        if (!local_BlackOrWhite(ULONG{p[0]} | (ULONG{p[1]} << 8) | (ULONG{p[2]} << 16))) return 0;
-      }
-    }
-  }
-  return 1;
+  return kvtImage_IsBlackAndWhite(source, width, height, *sourcePoint, xlate) ? 1 : 0;
 }
 
 int _doResoConversion(PDEV* pdev, KvtResoRequest* request, SURFOBJ* source, LONG width, LONG height,
@@ -591,7 +441,7 @@ int DoSourceCopy(PDEV* pdev, CLIPOBJ* clip, SURFOBJ* source, SURFOBJ* mask, LONG
   BOOL ok;
   if (asMask) {
     const bool oneBit = source->iBitmapFormat == BMF_1BPP;
-    const bool firstZero = !oneBit || local_Color(xlate, 0) == 0;
+    const bool firstZero = !oneBit || kvtImage_Color(xlate, 0) == 0;
     const BYTE invert = rop == 0xB8 ? (firstZero ? 1 : 0) : (oneBit && !firstZero ? 1 : 0);
     ok = whole ? kvt_drawimagemask(pdev, s, placement, invert) : kvt_drawimagemaskF(pdev, s, placement, invert);
   } else {

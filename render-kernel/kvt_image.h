@@ -8,6 +8,7 @@
 
 #include "platform/base/wintypes.h"
 #include "platform/engine/ddi.h"
+#include "render-kernel/job/image_pixels.h"
 #include "render-kernel/kvt_pdev.h"
 
 struct ResoConvState;
@@ -74,24 +75,6 @@ void SelfClipImage(CLIPOBJ* clip, RECTL* out, LONG left, LONG top, LONG right, L
 // 1 when the image is to be reduced (the request then holds the converter and the size).
 int _doResoConversion(PDEV* pdev, KvtResoRequest* request, SURFOBJ* source, LONG width, LONG height,
                       const RECTL* destination, BYTE ropKind, DWORD rop);
-
-// Bits per pixel of an engine bitmap format (1 to 6); 0 for any other.
-ULONG ConvertBpp(ULONG format);
-// How pixels of a depth go through the translation: 0 not at all (no
-// translation, or below 16 bits); 2 each pixel, plus 8 (32 bits) when the
-// translation changes nothing or 4 when it only exchanges red and blue.
-DWORD CheckXlateObj(XLATEOBJ* xlate, ULONG bitsPerPixel);
-// count pixels of 16, 24 or 32 bits into three bytes each, the colour's low
-// byte first; other depths write nothing.
-void XlateColor(const BYTE* source, BYTE* destination, XLATEOBJ* xlate, DWORD flags, ULONG bitsPerPixel,
-                DWORD count);
-// The run of bitCount bits that starts `shift` bits into source's first
-// byte, moved to start at the top bit of destination's first byte.
-void ShiftLeft(const BYTE* source, BYTE* destination, DWORD bitCount, DWORD shift);
-// One row of a source of more than 1 bit as 1-bit mask rows: a set bit for
-// every white (0xFFFFFF) pixel, most significant first.
-void XlateColorAndXbppTo1bppForRop184(const BYTE* source, BYTE* destination, XLATEOBJ* xlate, DWORD xlateFlags,
-                                      ULONG bitsPerPixel, DWORD width);
 
 // Where an image record's rows come from.
 struct KvtImageSource {
