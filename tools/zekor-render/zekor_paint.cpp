@@ -340,7 +340,8 @@ cairo_matrix_t Painter::device_matrix() const {
 }
 
 // A colour operand: grey (3) or red, green, blue (4); the float forms carry
-// each byte as a fraction of 255.
+// each byte as a fraction of 255. The older writer copies its colours as the
+// record stream holds them, blue first.
 std::optional<std::uint32_t> Painter::colour(const ZekorCommand& c, int type, bool asFloat) {
   const ZekorOperand* v = c.find("colour");
   if (!v) return std::nullopt;
@@ -350,8 +351,8 @@ std::optional<std::uint32_t> Painter::colour(const ZekorCommand& c, int type, bo
     return static_cast<std::uint32_t>(std::clamp(std::lround(x), 0L, 255L));
   };
   if (type == 3 && v->values.size() == 1) return byte(0) * 0x010101u;
+  if (older() && v->values.size() == 3) return (byte(2) << 16) | (byte(1) << 8) | byte(0);
   if (type == 4 && v->values.size() == 3) return (byte(0) << 16) | (byte(1) << 8) | byte(2);
-  if (older() && v->values.size() == 3) return (byte(0) << 16) | (byte(1) << 8) | byte(2);
   note("colour of value type " + std::to_string(type) + " (painted black)");
   return 0u;
 }
@@ -663,9 +664,13 @@ SurfacePtr Painter::decode_image(const ZekorCommand& c, int width, int height) {
     note("image without data");
     return nullptr;
   }
-  const int colourType = static_cast<int>(c.number("colour"));
+  int colourType = static_cast<int>(c.number("colour"));
   const int bits = static_cast<int>(c.number("bits", 8));
   const int method = static_cast<int>(c.number("method", 1));
+  // The older writer's images (pixels and tables) are blue first, and its
+  // JPEG data says so by colour type 5.
+  const bool blueFirst = older();
+  if (blueFirst && colourType == 5 && method == 4) colourType = 4;
   const bool indexed = colourType >= 8 && colourType <= 11 ? true : colourType == 15;
   if (!indexed && colourType != 4) {
     note("image of colour type " + std::to_string(colourType));
@@ -724,15 +729,15 @@ SurfacePtr Painter::decode_image(const ZekorCommand& c, int width, int height) {
     auto* o = reinterpret_cast<std::uint32_t*>(out + static_cast<std::ptrdiff_t>(y) * stride);
     for (int x = 0; x < width; ++x) {
       std::uint32_t rgb;
+      const std::uint8_t* p = nullptr;
       if (!indexed) {
-        rgb = (row[3 * x] << 16) | (row[3 * x + 1] << 8) | row[3 * x + 2];
+        p = row + 3 * x;
       } else {
         const int per = 8 / bpp;
         const unsigned index = (row[x / per] >> ((per - 1 - x % per) * bpp)) & ((1u << bpp) - 1);
-        rgb = 3 * index + 2 < table.size()
-                  ? (table[3 * index] << 16) | (table[3 * index + 1] << 8) | table[3 * index + 2]
-                  : 0;
+        if (3 * index + 2 < table.size()) p = table.data() + 3 * index;
       }
+      rgb = p == nullptr ? 0 : blueFirst ? (p[2] << 16) | (p[1] << 8) | p[0] : (p[0] << 16) | (p[1] << 8) | p[2];
       const bool shown = !withMask || local_bit(mask->bytes.data() + maskRow * y, x);
       o[x] = shown ? local_argb(rgb) : 0;
     }

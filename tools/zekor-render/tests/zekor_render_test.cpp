@@ -368,12 +368,12 @@ TEST(ZekorPaint, GlyphsInlineAndFromGlyphMemory) {
 
 TEST(ZekorPaint, OlderWriterFormsPaintAlike) {
   // The older writer's page start always carries the size, its ellipse
-  // comes as whole numbers.
+  // comes as whole numbers, its colours blue first.
   const std::string text = "%QZKVT-1.2.9%\n%WINNT-4.0,KVTDRV-1006.1%\n";
   std::vector<std::uint8_t> job(text.begin(), text.end());
   const std::vector<std::uint8_t> cmds = hex_bytes(
       "4541 90 4563 01 00 41 42C80000 42C80000"
-      "414D 02 04 FF0000 414A 01 414B 02 4347 000A 000A 0014 0014"
+      "414D 02 04 0000FF 414A 01 414B 02 4347 000A 000A 0014 0014"
       "4343 0032 0032 000A 000A 0000 0168"
       "4642 4544 4542");
   job.insert(job.end(), cmds.begin(), cmds.end());
