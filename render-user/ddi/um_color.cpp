@@ -2,9 +2,38 @@
 #include "render-user/ddi/um_color.h"
 
 #include <cstring>
+#include <iterator>
 
+#include "core/common/qzlib_module.h"
+#include "core/trace/logout_trace.h"
+#include "platform/base/memory.h"
+#include "platform/system/resource.h"
 #include "render-user/zekor_enc.h"
+#include "spool-gen/drvio.h"
 #include "spool-gen/color/colorconv.h"
+
+namespace {
+constexpr WORD kModuleKind = 4;      // the device description's library of the colour module
+constexpr WORD kModuleDataKind = 1;  // and of its data file
+constexpr UINT kProfileMessage = 1;  // resource string of the profile box
+}  // namespace
+
+int um_CreateColorParam(UmPdev* pdev) {
+  if (pdev == nullptr) return COLORCONV_ERR_ARG;
+  ColorConv_DisposeParam(&pdev->color);
+  WCHAR* modulePath = MakeDllFullPath(pdev->job.hPrinter, kModuleKind);
+  WCHAR* dataPath = MakeDllFullPath(pdev->job.hPrinter, kModuleDataKind);
+  WCHAR message[512] = {};
+  const HINSTANCE resources = resource_get_hInstance();
+  const bool hasMessage =
+      resources != nullptr && LoadStringW(resources, kProfileMessage, message, static_cast<int>(std::size(message))) > 0;
+  const ColorConvSetup setup{modulePath, dataPath, hasMessage ? message : nullptr};
+  const int r = ColorConv_CreateParamEx(&pdev->color, &pdev->job.devmode, pdev->job.printerData, &setup);
+  if (modulePath != nullptr) GlobalFree(modulePath);
+  if (dataPath != nullptr) GlobalFree(dataPath);
+  if (r != 0) Logout_OutputString(u"colour conversion did not start: %d", r);
+  return r;
+}
 
 int um_ConvertSolidColor(UmPdev* pdev, ULONG deviceColour, UmColor* out) {
   if (pdev == nullptr || out == nullptr) return COLORCONV_ERR_ARG;

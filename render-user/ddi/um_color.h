@@ -14,6 +14,11 @@ struct UmColor {
   BYTE bytes[3];   // red, green, blue; a grey value in the first byte
 };
 
+// The job's colour conversion: its settings, the profiles they name (a
+// profile that cannot be used asks whether to print without it) and the
+// outside colour module of the device description. 0, or the result of
+// ColorConv_CreateParamEx (-3 or -4 when the user chose not to print).
+int um_CreateColorParam(UmPdev* pdev);
 // A device colour (0x00RRGGBB, the device palette's blue-low order) of a
 // graphics object. 0, or the conversion's negative result.
 int um_ConvertSolidColor(UmPdev* pdev, ULONG deviceColour, UmColor* out);

@@ -26,6 +26,7 @@
 #include "render-kernel/job/form_paper.h"
 #include "render-kernel/job/jobctrl.h"
 #include "render-user/ddi/um_draw.h"
+#include "render-user/ddi/um_image.h"
 #include "render-user/ddi/um_joboutput.h"
 #include "render-user/ddi/um_process.h"
 
@@ -60,6 +61,7 @@ DWORD local_MonitorAccountingActive() { return 0; }
 void local_FreePdev(UmPdev* pdev) {
   KvtJob& job = pdev->job;
   _releaseAllocatedResourceAtJob(pdev);
+  um_ReleaseImageWork(pdev);
   um_FreeClipCopy(pdev);
   if (pdev->hpalDefault != 0) EngDeletePalette(pdev->hpalDefault);
   pdev->hpalDefault = 0;
@@ -260,6 +262,12 @@ BOOL um::DDI_DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     n->headerSent = o->headerSent;
     n->traceClock = o->traceClock;
     n->jobId = o->jobId;
+    um_ReleaseImageWork(n);
+    n->images = o->images;
+    n->imageWork = o->imageWork;
+    n->band = o->band;
+    o->images = UmImageQueue{};
+    o->imageWork = nullptr;
     n->state |= UM_STATE_IN_DOC;
     o->stream = nullptr;
     o->writer = nullptr;
@@ -318,6 +326,7 @@ BOOL um::DDI_DrvSendPage(SURFOBJ* pso) {
   }
   KvtJob& job = pdev->job;
   job.flags &= ~KVT_DF_RESET_PDEV;
+  if (!FlushPendingImage(pdev)) return FALSE;
   // Until the first drawing call of the job nothing has been written, and a
   // page without one adds nothing either.
   if (!jobCtrl_isJobOpened(&job) || (job.pageCtrl.flags & KVT_PC_ABORTED)) return um_IsBroken(pdev) ? FALSE : TRUE;
@@ -389,20 +398,20 @@ R local_NotYet(SURFOBJ* pso, const WCHAR* entry, R failure) {
   return failure;
 }
 
-BOOL Body_BitBlt(SURFOBJ* trg, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*, POINTL*, BRUSHOBJ*, POINTL*,
-                 ROP4) {
-  return local_NotYet(trg, u"DrvBitBlt", FALSE);
+BOOL Body_BitBlt(SURFOBJ* a, SURFOBJ* b, SURFOBJ* c, CLIPOBJ* d, XLATEOBJ* e, RECTL* f, POINTL* g, POINTL* h,
+                 BRUSHOBJ* i, POINTL* j, ROP4 k) {
+  return um::DDI_DrvBitBlt(a, b, c, d, e, f, g, h, i, j, k);
 }
-BOOL Body_StretchBlt(SURFOBJ* dst, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*, RECTL*,
-                     POINTL*, ULONG) {
-  return local_NotYet(dst, u"DrvStretchBlt", FALSE);
+BOOL Body_StretchBlt(SURFOBJ* a, SURFOBJ* b, SURFOBJ* c, CLIPOBJ* d, XLATEOBJ* e, COLORADJUSTMENT* f, POINTL* g,
+                     RECTL* h, RECTL* i, POINTL* j, ULONG k) {
+  return um::DDI_DrvStretchBlt(a, b, c, d, e, f, g, h, i, j, k);
 }
-BOOL Body_StretchBltROP(SURFOBJ* dst, SURFOBJ*, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, COLORADJUSTMENT*, POINTL*, RECTL*,
-                        RECTL*, POINTL*, ULONG, BRUSHOBJ*, DWORD) {
-  return local_NotYet(dst, u"DrvStretchBltROP", FALSE);
+BOOL Body_StretchBltROP(SURFOBJ* a, SURFOBJ* b, SURFOBJ* c, CLIPOBJ* d, XLATEOBJ* e, COLORADJUSTMENT* f, POINTL* g,
+                        RECTL* h, RECTL* i, POINTL* j, ULONG k, BRUSHOBJ* l, DWORD m) {
+  return um::DDI_DrvStretchBltROP(a, b, c, d, e, f, g, h, i, j, k, l, m);
 }
-BOOL Body_CopyBits(SURFOBJ* dst, SURFOBJ*, CLIPOBJ*, XLATEOBJ*, RECTL*, POINTL*) {
-  return local_NotYet(dst, u"DrvCopyBits", FALSE);
+BOOL Body_CopyBits(SURFOBJ* a, SURFOBJ* b, CLIPOBJ* c, XLATEOBJ* d, RECTL* e, POINTL* f) {
+  return um::DDI_DrvCopyBits(a, b, c, d, e, f);
 }
 BOOL Body_TextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ* fore, BRUSHOBJ*,
                   POINTL*, MIX) {

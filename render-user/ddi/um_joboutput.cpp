@@ -23,6 +23,8 @@
 #include "platform/base/unicode.h"
 #include "platform/system/timeutil.h"
 #include "render-kernel/job/jobctrl.h"
+#include "render-user/ddi/um_color.h"
+#include "render-user/ddi/um_image.h"
 #include "render-user/ddi/um_process.h"
 #include "render-user/zekor_cmd.h"
 #include "spool-gen/color/colorconv.h"
@@ -106,7 +108,7 @@ int local_StartDocOutput(UmPdev* pdev) {
   if (pdev->writer == nullptr) return -1;
   kvt_setjobinfo(pdev->writer, job.jobInfo.pdlVersion);
   ColorConv_DisposeParam(&pdev->color);
-  if (ColorConv_CreateParam(&pdev->color, &job.devmode, job.printerData) != 0) return -1;
+  if (um_CreateColorParam(pdev) != 0) return -1;
   ColorJudge_DisposeColorJudgeInfo(&pdev->colorJudge);
   if (ColorJudge_InitColorJudgeInfo(&pdev->colorJudge) != 0) return -1;
   pdev->traceClock = GetTickCount();
@@ -226,6 +228,7 @@ int uw_startPage(KvtJob* job, const KvtStartPageArgs* a) {
   if (pdev->clip.records != nullptr) HeapFree(pdev->heap, 0, pdev->clip.records);
   pdev->clip = UmClipState{};
   pdev->clip.kind = UM_CLIP_UNKNOWN;
+  um_DiscardImages(pdev);
   if (kvt_pageinit(pdev->writer, a->colorArg, a->binArg, a->paperArg, a->widthMM, a->lengthMM) != 0) return -1;
   if (Qf_IsSupportFunction(job, kPaperDirectionVersion) && a->direction >= 1 && a->direction <= 4) {
     return kvt_setpaperdirection(pdev->writer, static_cast<int>(a->direction));
@@ -436,6 +439,7 @@ int _send_DriverInfoComment(UmPdev* pdev) {
 int _releaseAllocatedResourceAtJob(UmPdev* pdev) {
   if (pdev == nullptr) return -1;
   int r = 0;
+  um_ReleaseImageWork(pdev);
   ColorJudge_DisposeColorJudgeInfo(&pdev->colorJudge);
   ColorConv_DisposeParam(&pdev->color);
   kvt_deleteContext(pdev->writer);

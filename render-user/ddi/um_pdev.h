@@ -8,6 +8,7 @@
 
 #include "platform/base/wintypes.h"
 #include "platform/engine/ddi.h"
+#include "render-kernel/job/image_pixels.h"
 #include "render-kernel/job/kvt_job.h"
 
 struct JobData;
@@ -38,6 +39,22 @@ struct UmClipState {
   ULONG bytes;
 };
 
+// The page's queued images (from the PDEV heap) and the job's image work.
+struct UmQueuedImage;
+struct UmImageWork;
+struct UmImageQueue {
+  UmQueuedImage* head;
+  UmQueuedImage* tail;
+  DWORD count;
+};
+// The band-judging memory: the image kind it holds (0 none) and its picture's bands.
+struct UmBandJudge {
+  DWORD marker;
+  DWORD bitsPerPixel;
+  KvtBandMemory bands;
+  DWORD banded;  // the last image was a band of a picture
+};
+
 // State words of the PDEV.
 inline constexpr DWORD UM_STATE_IN_DOC = 0x4;  // between DrvStartDoc and DrvEndDoc
 
@@ -63,6 +80,9 @@ struct UmPdev {
   ColorConvParam* color;
   DWORD* colorJudge;
   UmClipState clip;
+  UmImageQueue images;
+  UmImageWork* imageWork;
+  UmBandJudge band;
   DWORD signatureEnd;
 };
 

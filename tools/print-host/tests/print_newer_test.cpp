@@ -131,7 +131,7 @@ TEST_F(PrintNewer, EverySampleDocumentPrints) {
     bool refusals;  // text and image calls this build does not make yet
   };
   for (const Case& c : {Case{"shapes.txt", 1, false}, Case{"pages.txt", 3, true}, Case{"text.txt", 1, true},
-                        Case{"images.txt", 1, true}}) {
+                        Case{"images.txt", 1, false}}) {
     ZkPrintReport report;
     const std::string listing = Print(u"Newer Printer", true, c.file, &report);
     ASSERT_EQ(report.jobs.size(), 1u) << c.file;
