@@ -199,6 +199,131 @@ TEST_P(RealDocument, PrintedPagesMatchMuPdfsPictures) {
   }
 }
 
+// A page of images: a photo-like picture scaled up and one scaled down, an
+// indexed image, a 1-bit image, a stencil mask painted red and a picture
+// drawn as strips.
+std::string hex(const std::vector<std::uint8_t>& bytes) {
+  static const char* digits = "0123456789ABCDEF";
+  std::string out;
+  for (std::uint8_t b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 15];
+  }
+  return out + ">";
+}
+
+std::string image_object(int w, int h, const std::string& space, int bits, const std::vector<std::uint8_t>& data,
+                         const std::string& more = "") {
+  const std::string body = hex(data);
+  return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " + std::to_string(h) +
+         (space.empty() ? "" : " /ColorSpace " + space) + " /BitsPerComponent " + std::to_string(bits) + more +
+         " /Filter /ASCIIHexDecode /Length " + std::to_string(body.size()) + " >>\nstream\n" + body + "\nendstream";
+}
+
+std::string image_pdf() {
+  std::vector<std::uint8_t> photo, small, indexed, bilevel, stencil;
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 64; ++x) {
+      photo.push_back(static_cast<std::uint8_t>(x * 4));
+      photo.push_back(static_cast<std::uint8_t>(y * 5));
+      photo.push_back(static_cast<std::uint8_t>(255 - x * 2 - y));
+    }
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) {
+      small.push_back(static_cast<std::uint8_t>(x * 255 / 399));
+      small.push_back(static_cast<std::uint8_t>(128));
+      small.push_back(static_cast<std::uint8_t>(y * 255 / 299));
+    }
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) indexed.push_back(static_cast<std::uint8_t>((x / 8 + y / 8) % 4));
+  for (int y = 0; y < 16; ++y) {
+    bilevel.push_back(y % 4 < 2 ? 0xF0 : 0x0F);
+    bilevel.push_back(y % 4 < 2 ? 0xF0 : 0x0F);
+  }
+  for (int y = 0; y < 16; ++y) {
+    stencil.push_back(y < 8 ? 0xFF : 0x00);
+    stencil.push_back(y < 8 ? 0x00 : 0xFF);
+  }
+  std::vector<std::string> objects = {
+      image_object(64, 48, "/DeviceRGB", 8, photo),
+      image_object(400, 300, "/DeviceRGB", 8, small),
+      image_object(32, 16, "[/Indexed /DeviceRGB 3 <FF0000 00A000 0000FF FFFF00>]", 8, indexed),
+      image_object(16, 16, "/DeviceGray", 1, bilevel),
+      image_object(16, 16, "", 1, stencil, " /ImageMask true"),
+  };
+  // Four strips of one picture, 200 x 20 each.
+  for (int strip = 0; strip < 4; ++strip) {
+    std::vector<std::uint8_t> rows;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 200; ++x) {
+        rows.push_back(static_cast<std::uint8_t>(x));
+        rows.push_back(static_cast<std::uint8_t>((strip * 20 + y) * 3));
+        rows.push_back(static_cast<std::uint8_t>(200 - x / 2));
+      }
+    objects.push_back(image_object(200, 20, "/DeviceRGB", 8, rows));
+  }
+  const std::string content =
+      "q 192 0 0 144 50 600 cm /Im1 Do Q\n"
+      "q 100 0 0 75 300 650 cm /Im2 Do Q\n"
+      "q 128 0 0 64 450 650 cm /Im3 Do Q\n"
+      "q 64 0 0 64 50 450 cm /Im4 Do Q\n"
+      "1 0 0 rg q 64 0 0 64 200 450 cm /Im5 Do Q\n"
+      "q 200 0 0 20 300 500 cm /Im6 Do Q\n"
+      "q 200 0 0 20 300 480 cm /Im7 Do Q\n"
+      "q 200 0 0 20 300 460 cm /Im8 Do Q\n"
+      "q 200 0 0 20 300 440 cm /Im9 Do Q\n";
+  return zk_test_make_pdf(
+      content, "<< /XObject << /Im1 5 0 R /Im2 6 0 R /Im3 7 0 R /Im4 8 0 R /Im5 9 0 R /Im6 10 0 R /Im7 11 0 R "
+               "/Im8 12 0 R /Im9 13 0 R >> >>",
+      objects);
+}
+
+class ImagePages : public ::testing::TestWithParam<Build> {};
+
+TEST_P(ImagePages, PrintedImagesMatchMuPdfsPicture) {
+  const Build& build = GetParam();
+  const std::string lib_dir = zk_test_build_lib_dir();
+  for (const char* lib : build.libraries)
+    ASSERT_TRUE(std::filesystem::exists(lib_dir + "/lib" + lib + ".so")) << lib;
+  TempSysroot root;
+  const auto dir = std::filesystem::temp_directory_path() / ("pdf_images_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "images.pdf").string();
+  std::ofstream(path, std::ios::binary) << image_pdf();
+  const std::string model = std::string(std::getenv("ZK_BUILD_DIR")) + "/testdata/models/sample";
+  std::string error;
+  ASSERT_TRUE(zk_print_install(u"Image Printer", model, lib_dir, build.newer ? u"qrvtwjim.dll" : u"qrvtwjhk.dll",
+                               u"qrvtwjhm.dll", &error))
+      << error;
+  ZkPrintOptions options;
+  options.printer = u"Image Printer";
+  options.newer = build.newer;
+  ZkPdfPrint pdf;
+  pdf.path = path;
+  pdf.pages = {1};
+  pdf.paper = "Letter";
+  pdf.dpi = 300;
+  ZkPrintReport report;
+  std::vector<ZkPdfPageReport> pages;
+  ASSERT_TRUE(zk_print_pdf(pdf, options, &report, &pages, &error)) << error;
+  ASSERT_FALSE(report.jobs.empty());
+  EXPECT_TRUE(report.errors.empty()) << report.errors.front();
+  std::vector<BYTE> job;
+  ASSERT_TRUE(zk_spl_job_bytes(options.printer, report.jobs.back().id, &job));
+  const std::vector<Picture> printed = paint_job(job, 215.9, 279.4);
+  ASSERT_EQ(printed.size(), 1u);
+  const Picture reference = mupdf_page(path, 1);
+  const ZekorComparison c = zekorCompare(printed[0].view(), reference.view(), kTolerance, 1);
+  std::printf("%s image page: %.4f of %lld pixels differ\n", build.name, c.share, c.compared);
+  EXPECT_LT(c.share, kThreshold) << build.name << ": " << c.differing << " pixels differ";
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, ImagePages,
+                         ::testing::Values(Build{"newer", true, {"qrvtwjim"}},
+                                           Build{"older", false, {"qrvtwjhk", "qrvtwjhm"}}),
+                         [](const ::testing::TestParamInfo<Build>& i) { return std::string(i.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(Builds, RealDocument,
                          ::testing::Values(Build{"newer", true, {"qrvtwjim"}},
                                            Build{"older", false, {"qrvtwjhk", "qrvtwjhm"}}),

@@ -75,13 +75,14 @@ TEST(OlderBuild, SampleDocumentsPrintThroughTheRendererAndTheGenerator) {
     EXPECT_NE(zekor.find("\nEB\nTRAILER "), std::string::npos) << zekor;
 
     if (std::string(doc) == "shapes.txt") {
-      // Only the two hatch-brush lines are refused; every other shape arrives.
-      for (int line : refused_lines(out.text)) EXPECT_TRUE(line == 13 || line == 24) << out.text;
+      // Every shape arrives, the hatched ones too.
+      EXPECT_TRUE(refused_lines(out.text).empty()) << out.text;
       const std::multiset<std::string> h = heads(zekor);
-      EXPECT_EQ(h.count("Cg"), 2u) << zekor;  // the filled and the stroked rectangle
-      EXPECT_EQ(h.count("Bu"), 1u) << zekor;  // the dashed curve
+      EXPECT_EQ(h.count("Cg"), 3u) << zekor;  // the filled, the stroked and the hatched rectangle
+      EXPECT_EQ(h.count("Bu"), 2u) << zekor;  // the dashed curve, the hatched ellipse's outline
       EXPECT_EQ(h.count("Cc"), 1u) << zekor;  // the clipped ellipse
-      EXPECT_EQ(h.count("BD"), 3u) << zekor;  // the curve, the star and the last line
+      EXPECT_EQ(h.count("AN"), 2u) << zekor;  // the two hatches
+      EXPECT_EQ(h.count("BD"), 4u) << zekor;  // the hatched ellipse, the curve, the star and the last line
       EXPECT_NE(zekor.find("\nAh style=6 "), std::string::npos) << zekor;
       EXPECT_EQ(h.count("Ec"), 1u) << zekor;
     }
