@@ -227,16 +227,18 @@ int local_Default(MsgInfo* info) {
   }
   CdmSkipArray* skip = failed ? nullptr : cdmNewSkipArray();
   if (!failed && skip == nullptr) failed = true;
-  // The pass over every setting ends when it answers 1; two settings that
-  // take turns never reach the skip array, so the passes are bounded too.
+  // The pass over every setting ends when it answers 1. The last reported
+  // ID lives across the passes: a setting reported twice in a row goes into
+  // the skip array. Two settings that take turns never repeat in a row, so
+  // the passes are bounded too.
   bool finished = false;
+  WORD last = 0;
   for (int pass = 0; !failed && !finished; ++pass) {
     if (pass >= UI_DEFAULT_MAX_PASSES) {
       failed = true;
       break;
     }
     WORD* changed = nullptr;
-    WORD last = 0;
     const int rc = cdmAllDataConstUpdate(uiGetDlgHInst(), uiData->printer, info->finfo, s->devmode, s->printerData,
                                          &changed, info->dlg, skip, &last);
     if (rc == 1) {
