@@ -220,6 +220,37 @@ int cnstUtil_ValueToString(BOOL wholeOnly, WCHAR** text, DWORD divisor, WORD typ
   return *text != nullptr ? 1 : 0;
 }
 
+int local_ValueToString(BOOL wholeOnly, WCHAR** text, DWORD divisor, WORD type, const void* value) {
+  if (text == nullptr || value == nullptr) return 0;
+  *text = nullptr;
+  if (divisor <= 1 || type == 6) return cnstUtil_ValueToString(wholeOnly, text, divisor, type, value);
+  long long v;
+  switch (type) {
+    case 2: { SHORT s; std::memcpy(&s, value, 2); v = s; break; }
+    case 3: { WORD w; std::memcpy(&w, value, 2); v = w; break; }
+    case 8: { BYTE b; std::memcpy(&b, value, 1); v = b; break; }
+    case 4:
+    case 10: { LONG l; std::memcpy(&l, value, 4); v = l; break; }
+    case 5: { DWORD d; std::memcpy(&d, value, 4); v = d; break; }
+    default: return 0;
+  }
+  const long long d = static_cast<long long>(divisor);
+  const unsigned long long magnitude = v < 0 ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  // The sign goes in front of the whole text, so -0.5 is not printed as 0.5.
+  std::string out = v < 0 && (!wholeOnly || magnitude >= static_cast<unsigned long long>(d)) ? "-" : "";
+  out += std::to_string(magnitude / static_cast<unsigned long long>(d));
+  if (!wholeOnly) {
+    // As many places as the divisor has: 5 in hundredths reads 0.05.
+    int places = 0;
+    for (long long p = d; p > 1; p /= 10) ++places;
+    std::string fraction = std::to_string(magnitude % static_cast<unsigned long long>(d));
+    if (static_cast<int>(fraction.size()) < places) fraction.insert(0, places - fraction.size(), '0');
+    out += "." + fraction;
+  }
+  *text = local_Block(std::u16string(out.begin(), out.end()));
+  return *text != nullptr ? 1 : 0;
+}
+
 int CnsMkMsg_MakeFunctionItemName(BOOL sizeFlag, HINSTANCE module, const CnstContext* ctx, WCHAR** text, WORD id,
                                   const void* value, const CnsUnitInfo* unit) {
   if (text == nullptr || ctx == nullptr || ctx->finfo == nullptr) return 0;
@@ -453,8 +484,8 @@ int cnsMkMsg_RangeOver(HINSTANCE module, WCHAR** text, const WCHAR* name, LONG l
   *text = nullptr;
   WCHAR* low = nullptr;
   WCHAR* high = nullptr;
-  if (!cnstUtil_ValueToString(wholeOnly, &low, divisor, 4, &lowest) ||
-      !cnstUtil_ValueToString(wholeOnly, &high, divisor, 4, &highest)) {
+  if (!local_ValueToString(wholeOnly, &low, divisor, 4, &lowest) ||
+      !local_ValueToString(wholeOnly, &high, divisor, 4, &highest)) {
     if (low != nullptr) GlobalFree(low);
     return 0;
   }

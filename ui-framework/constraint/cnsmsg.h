@@ -30,6 +30,10 @@ int local_MakeConditionString(BOOL sizeFlag, HINSTANCE module, const CnstContext
                               WORD id, const void* value, const CnsUnitInfo* unit);
 // A number by its type; a divisor above 1 prints quotient and remainder.
 int cnstUtil_ValueToString(BOOL wholeOnly, WCHAR** text, DWORD divisor, WORD type, const void* value);
+// The same with the remainder padded to the divisor's decimal places (5 in
+// hundredths reads "0.05") and the sign before the whole text: the range
+// box's form.
+int local_ValueToString(BOOL wholeOnly, WCHAR** text, DWORD divisor, WORD type, const void* value);
 
 // The conflicting settings of the fired category-7 rules (with their current
 // values), the paper and tray lines, the solutions' lines, the changed settings.

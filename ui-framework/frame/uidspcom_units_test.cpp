@@ -62,7 +62,7 @@ TEST_F(Units, TheUnitRadioRedisplaysEveryLengthInTheOtherUnit) {
     zkAnswerBox(IDOK, [&](const ZkModalCall& box) { said = box.text; });
     ASSERT_TRUE(s.retype(ZK_TS_LEFT, u"2.5"));
     ASSERT_TRUE(s.focus(ZK_TS_TOP));
-    EXPECT_NE(said.find(u"to 1.97"), std::u16string::npos) << u16_to_utf8(said);
+    EXPECT_NE(said.find(u"from 0.00 to 1.97"), std::u16string::npos) << u16_to_utf8(said);
     EXPECT_EQ(s.value(0x01CC), 254u);
     EXPECT_EQ(s.text(ZK_TS_LEFT), u"1.00");
     EXPECT_TRUE(s.cancel());
