@@ -12,7 +12,8 @@
 
 namespace {
 
-// Password, PIN and mailbox-code settings, plain and encoded.
+// Password, PIN and mailbox-code settings, plain and encoded, and the
+// job-accounting account IDs.
 constexpr WORD kSecretIds[] = {
     0x01B4,  // mailbox password
     0x0742,  // mailbox password, encoded
@@ -22,7 +23,10 @@ constexpr WORD kSecretIds[] = {
     0x1427,  // secure-print password, encoded
     0x1428,  // job-owner password A, encoded
     0x1429,  // job-owner password B, encoded
+    0x142E,  // job-accounting account ID (configuration A)
+    0x142F,  // job-accounting account ID (configuration B)
     0x1437,  // job-accounting password
+    0x1438,  // job-accounting account ID
     0x143D,  // billing password A
     0x143E,  // billing password B
     0x1441,  // billing password

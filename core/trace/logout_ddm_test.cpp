@@ -80,8 +80,8 @@ TEST(LogoutDdm, ExtraIdsAreDumpedWithSecretsMasked) {
 // Every secret setting, each holding a value, is masked wherever a dump
 // shows it: as an extra ID, as a private item and in the private range.
 TEST(LogoutDdm, EverySecretSettingIsMasked) {
-  constexpr WORD kSecrets[] = {0x01B4, 0x0742, 0x140A, 0x141C, 0x1420, 0x1427,
-                               0x1428, 0x1429, 0x1437, 0x143D, 0x143E, 0x1441};
+  constexpr WORD kSecrets[] = {0x01B4, 0x0742, 0x140A, 0x141C, 0x1420, 0x1427, 0x1428, 0x1429,
+                               0x142E, 0x142F, 0x1437, 0x1438, 0x143D, 0x143E, 0x1441};
   std::string cfg = "[LOG]\r\nLog=0x25\r\n";
   for (WORD id : kSecrets) cfg += "LOGOUT.DDMID=" + std::to_string(id) + "\r\n";
   DumpFixture t(cfg);
