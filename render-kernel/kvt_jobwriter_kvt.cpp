@@ -1,9 +1,14 @@
 // The page-control seam of the kernel-mode renderer: every page-control
 // decision becomes its KVT record.
 #include "render-kernel/kvt_ctrl.h"
+
+#include "platform/base/byteorder.h"
+#include "render-kernel/job/imposition.h"
 #include "render-kernel/kvt_draw.h"
 #include "render-kernel/kvt_emit.h"
 #include "render-kernel/kvt_path.h"
+
+#include <cstring>
 
 PDEV* kvt_PdevOfJob(KvtJob* job) { return job ? static_cast<PDEV*>(job->writerContext) : nullptr; }
 
@@ -83,6 +88,50 @@ int kw_storeOutput(KvtJob* job, SHORT page, DWORD kind, const float* matrix, SHO
 int kw_storeDispose(KvtJob* job) { return pdl_ctrl_pageStoring_dispose(P(job)); }
 int kw_headerEnd(KvtJob*) { return 0; }
 
+// A paper record is eight 32-bit values in the store's page information.
+static_assert(sizeof(KvtPaperRec) == 8 * sizeof(DWORD));
+int kw_storePaper(KvtJob* job, WORD page, const KvtPaperRec* paper, DWORD landscape) {
+  if (paper == nullptr) return -1;
+  DWORD info[8];
+  std::memcpy(info, paper, sizeof info);
+  return pdl_ctrl_setPaperInfo(P(job), info, landscape, page);
+}
+int kw_storedPaper(KvtJob* job, WORD page, KvtPaperRec* paper, DWORD* landscape) {
+  if (paper == nullptr || landscape == nullptr) return -1;
+  DWORD info[8];
+  if (pdl_ctrl_getPaperInfo(P(job), info, landscape, page) != 0) return -1;
+  std::memcpy(paper, info, sizeof info);
+  return 0;
+}
+int kw_cropMarks(KvtJob* job, const float matrix[6], const KvtTonboPen* pen, const KvtTonboLine* lines, int count) {
+  if (matrix == nullptr || pen == nullptr || lines == nullptr || count < 0) return -1;
+  PDEV* pdev = P(job);
+  BOOL ok = pdl_setcoordinate(pdev, matrix);
+  init_cgs(pdev);
+  ok = pdl_initclip(pdev) && ok;
+  ok = kvt_setlinewidth(pdev, pen->lineWidth) && ok;
+  ok = kvt_setlinejoin(pdev, JOIN_ROUND) && ok;  // record value 2
+  ok = kvt_setlinecap(pdev, ENDCAP_ROUND) && ok;  // record value 2
+  // Dashed style 2 with one dash and one gap.
+  BYTE style[12] = {2, 0, 0, 2};
+  le_put32(style + 4, 8);
+  le_put16(style + 8, static_cast<WORD>(pen->dash));
+  le_put16(style + 10, static_cast<WORD>(pen->gap));
+  ok = kvt_putheader(pdev, KVT_AH, sizeof style) && ok;
+  ok = pswrite(pdev, style, sizeof style) && ok;
+  ok = kvt_setdrawmode(pdev, 1) && ok;
+  ok = kvt_setropmode(pdev, 1, 13) && ok;
+  ok = kvt_setsolidcolor(pdev, 1, KVT_OBJ_PEN, 0) && ok;
+  for (int i = 0; i < count && ok; ++i) {
+    const POINTL to{lines[i].x1, lines[i].y1};
+    ok = kvt_moveto(pdev, {lines[i].x0, lines[i].y0}) && kvt_lineto(pdev, 1, &to) && kvt_drawpath(pdev);
+  }
+  static constexpr float kIdentity[6] = {1, 0, 0, 1, 0, 0};
+  ok = pdl_setcoordinate(pdev, kIdentity) && ok;
+  init_cgs(pdev);
+  return R(ok);
+}
+
 constexpr KvtJobWriter kKvtWriter = {
     kw_enable,
     kw_disable,
@@ -114,6 +163,9 @@ constexpr KvtJobWriter kKvtWriter = {
     kw_storeOutput,
     kw_storeDispose,
     kw_headerEnd,
+    kw_storePaper,
+    kw_storedPaper,
+    kw_cropMarks,
 };
 }  // namespace
 

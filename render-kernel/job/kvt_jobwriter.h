@@ -12,6 +12,9 @@
 #include "platform/engine/floatobj.h"
 
 struct KvtJob;
+struct KvtPaperRec;
+struct KvtTonboPen;
+struct KvtTonboLine;
 
 // Points of the job at which a timeout mark is written.
 enum class KvtMark : int {
@@ -87,6 +90,14 @@ struct KvtJobWriter {
   // After the last command of the job header (the user-mode renderer's
   // driver-information comments go here).
   int (*headerEnd)(KvtJob* job);
+  // The paper a stored page was drawn on (its input paper and landscape
+  // flag), kept beside the store for the booklet and poster matrices.
+  int (*storePaper)(KvtJob* job, WORD page, const KvtPaperRec* paper, DWORD landscape);
+  int (*storedPaper)(KvtJob* job, WORD page, KvtPaperRec* paper, DWORD* landscape);
+  // Crop marks on the current page: the matrix (the output paper's, sent as
+  // it is, so a replay does not move it), the graphics state and clip reset,
+  // the pen, each line in device units as its own path, then the identity.
+  int (*cropMarks)(KvtJob* job, const float matrix[6], const KvtTonboPen* pen, const KvtTonboLine* lines, int count);
 };
 
 // The job's writer, or a table whose every operation fails when none is set.

@@ -3,6 +3,7 @@
 
 #include "core/ddd/qzlib_device.h"
 #include "core/trace/logout_trace.h"
+#include "render-kernel/job/booklet_poster.h"
 #include "render-kernel/job/jobctrl.h"
 #include "render-kernel/job/jobinfo_fill.h"
 #include "render-kernel/job/kvt_jobwriter.h"
@@ -191,9 +192,15 @@ int StartPage_Physical(KvtJob* job) {
     r = ji.reverseOrder ? storeAllPage_startPage(job) : OutputInsertSheet(job, TRUE);
     if (r != 0) return r;
   }
-  if (ji.poster) return notBuilt(u"posters");
-  if (ji.booklet) return notBuilt(u"booklets");
-  if (autoColor(job) && !storing(job)) {
+  if (ji.booklet && !storing(job)) {
+    // Only with N-up 1; the layout information makes it so for booklets.
+    r = booklet_startBook(job);
+    if (r == 0) r = booklet_startPage(job);
+    if (r != 0) return r;
+  } else if (ji.poster && !storing(job)) {
+    r = poster_start(job);
+    if (r != 0) return r;
+  } else if (autoColor(job) && !storing(job)) {
     r = autoColor_start(job);
     if (r != 0) return r;
   } else if (ji.storeAll && !storing(job)) {
@@ -283,6 +290,7 @@ int EndPage_Physical(KvtJob* job) {
   const KvtJobWriter* w = W(job);
   if (pc.flags & KVT_PC_LOGICAL) return -1;
   int r = 0;
+  if (ji.poster && ji.posterCropMarks && storing(job)) r |= drawPosterTonbo(job);
   if (!ji.formRegistration) r |= w->showPage(job);
   r |= w->endPage(job);
   r |= timestamp_show(job, static_cast<int>(KvtMark::PhysicalEnd));
@@ -292,7 +300,11 @@ int EndPage_Physical(KvtJob* job) {
   }
   if (ji.insertSheets && ji.reverseOrder) r |= OutputInsertSheet(job, FALSE);
   if (storing(job)) {
-    if (ji.storeAll) {
+    if (ji.booklet) {
+      r |= booklet_endPage(job);
+    } else if (ji.poster) {
+      r |= poster_endPage(job);
+    } else if (ji.storeAll) {
       r |= storeAllPage_endPage(job);
     } else if (autoColor(job) && !ji.poster && !ji.booklet) {
       r |= autoColor_endPage(job);
@@ -452,6 +464,11 @@ int jobCtrl_EndDoc(KvtJob* job) {
         r = notBuilt(u"fax per destination");
       } else if (ji.viaTempFile) {
         r = notBuilt(u"spooling through a temporary file");
+      } else if (ji.booklet && !ji.storeAll) {
+        if (ji.headerDeferred) r |= sendJobHeader(job, 0);
+        if (r == 0) r |= booklet_finishBook(job);
+        r |= sendJobFooter(job);
+        r |= pageStoring_dispose(job);
       } else if (!ji.storeAll) {
         r = -1;  // a store the end of the document does not know: the job stays unclosed
       } else {

@@ -83,6 +83,16 @@ const KvtJobWriter kRecorder = {
     },
     // Nothing follows the job header in the kernel's records, so its end is not logged.
     [](KvtJob*) { return 0; },
+    // Stored papers are kept by the recorder without a log line; every page has the job's paper.
+    [](KvtJob*, WORD, const KvtPaperRec* paper, DWORD) { return paper != nullptr ? 0 : -1; },
+    [](KvtJob* j, WORD, KvtPaperRec* paper, DWORD* landscape) {
+      *paper = j->layoutInfo.inPaper;
+      *landscape = j->layoutInfo.landscape;
+      return 0;
+    },
+    [](KvtJob*, const float*, const KvtTonboPen*, const KvtTonboLine*, int count) {
+      return Op("cropmarks " + std::to_string(count));
+    },
 };
 
 class PageControl : public KvtJobTest {
@@ -293,3 +303,96 @@ TEST_F(PageControl, OverridesOfTheOutsideEscapesHoldForTheJobOnly) {
 }
 
 }  // namespace
+
+// --- booklets and posters -------------------------------------------------------------------------------------
+
+// The replays of a job, "page/kind" each.
+std::vector<std::string> Replays(const std::vector<std::string>& log) {
+  std::vector<std::string> out;
+  for (const std::string& e : log) {
+    if (e.rfind("storeoutput ", 0) != 0) continue;
+    const std::string rest = e.substr(12);
+    out.push_back(rest.substr(0, rest.find(' ')) + "/" + rest.substr(rest.rfind(' ') + 1));
+  }
+  return out;
+}
+
+class Booklet8 : public PageControl, public ::testing::WithParamInterface<int> {};
+
+// Pages 7|0, 1|6, 5|2, 3|4 with either binding: the higher page of a surface starts it, the lower ends it;
+// six pages: the surfaces that lack a page carry one page alone.
+TEST_P(Booklet8, PagesAreStoredAndSentTwoASurfaceInBookletOrder) {
+  const int pages = GetParam() / 10, binding = GetParam() % 10;
+  ASSERT_TRUE(Set(0x0141, 2));
+  ASSERT_TRUE(Set(0x0142, binding));
+  StartDoc();
+  for (int page = 0; page < pages; ++page) {
+    ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+    ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+  }
+  ASSERT_TRUE(job_.jobInfo.booklet);
+  EXPECT_TRUE(job_.jobInfo.bookletDriverOrder);  // the sample model does not keep the order itself
+  ASSERT_EQ(jobCtrl_EndDoc(&job_), 0) << Log();
+  const std::vector<std::string> eight = {"7/9", "0/14", "6/9", "1/14", "5/9", "2/14", "4/9", "3/14"};
+  const std::vector<std::string> six = {"0/15", "1/15", "5/9", "2/14", "4/9", "3/14"};
+  EXPECT_EQ(Replays(log_), pages == 8 ? eight : six) << Log();
+  EXPECT_EQ(Count("storeinit"), 1);
+  EXPECT_EQ(Count("storestart"), pages);
+  EXPECT_EQ(Count("storedispose"), 1);
+  EXPECT_EQ(log_.back(), "close ok");
+}
+INSTANTIATE_TEST_SUITE_P(PageControl, Booklet8, ::testing::Values(80, 81, 60));
+
+TEST_F(PageControl, BookletPartsOfAFixedSizeGoOutAsSoonAsTheyAreWhole) {
+  ASSERT_TRUE(Set(0x0141, 2));
+  ASSERT_TRUE(Set(0x01BE, 2));
+  ASSERT_TRUE(Set(0x0143, 1));  // one sheet (four pages) a part
+  StartDoc();
+  for (int page = 0; page < 6; ++page) {
+    ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+    ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+    if (page == 3) {
+      // The first part went out with its last page.
+      EXPECT_EQ(Replays(log_), (std::vector<std::string>{"3/9", "0/14", "2/9", "1/14"})) << Log();
+      EXPECT_EQ(Count("storedispose"), 1);
+    }
+  }
+  ASSERT_EQ(jobCtrl_EndDoc(&job_), 0) << Log();
+  EXPECT_EQ(Replays(log_), (std::vector<std::string>{"3/9", "0/14", "2/9", "1/14", "4/15", "5/15"})) << Log();
+  EXPECT_EQ(Count("storeinit"), 2);
+  EXPECT_EQ(Count("storedispose"), 2);
+}
+
+class PosterJob : public PageControl, public ::testing::WithParamInterface<int> {};
+
+// 2 x 2 with crop marks, 2 x 1 without: one store a page, sent once per tile.
+TEST_P(PosterJob, TilesAreTheStoredPageOncePerTileEachEndedWithItsCropMarks) {
+  const DWORD code = GetParam() == 4 ? 0x0202 : 0x0102;
+  const int tiles = GetParam();
+  const bool cropMarks = tiles == 4;
+  ASSERT_TRUE(Set(0x0141, 1));
+  ASSERT_TRUE(Set(0x0128, code));
+  ASSERT_TRUE(Set(0x0505, cropMarks ? 1 : 0));
+  StartDoc();
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+    ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+  }
+  ASSERT_TRUE(job_.jobInfo.poster);
+  ASSERT_EQ(jobCtrl_EndDoc(&job_), 0) << Log();
+  std::vector<std::string> expected;
+  for (int page = 0; page < 2; ++page)
+    for (int k = 0; k < tiles; ++k) expected.push_back(std::to_string(page) + "/9");
+  EXPECT_EQ(Replays(log_), expected) << Log();
+  EXPECT_EQ(Count("storeinit"), 2);
+  EXPECT_EQ(Count("storedispose"), 2);
+  // The crop marks are part of each stored page, drawn before it is shown.
+  EXPECT_EQ(Count("cropmarks 12"), cropMarks ? 2 : 0);
+  EXPECT_EQ(Count("showpage"), 2) << Log();
+  if (cropMarks) {
+    const auto marks = std::find(log_.begin(), log_.end(), "cropmarks 12");
+    ASSERT_NE(marks, log_.end());
+    EXPECT_EQ(*std::find_if(marks, log_.end(), [](const std::string& e) { return e.rfind("store", 0) == 0 || e == "showpage"; }), "showpage") << Log();
+  }
+}
+INSTANTIATE_TEST_SUITE_P(PageControl, PosterJob, ::testing::Values(4, 2));

@@ -1,5 +1,7 @@
 #include "render-kernel/job/storedpage.h"
 
+#include "render-kernel/job/booklet_poster.h"
+
 #include "core/trace/logout_trace.h"
 #include "render-kernel/job/jobctrl.h"
 #include "render-kernel/job/kvt_jobwriter.h"
@@ -11,11 +13,6 @@ namespace {
 const KvtJobWriter* W(const KvtJob* job) { return kvtJob_Writer(job); }
 bool storing(const KvtJob* job) { return (job->pageCtrl.storeFlags & KVT_STORE_STORING) == KVT_STORE_STORING; }
 bool setUp(const KvtJob* job) { return (job->pageCtrl.storeFlags & KVT_STORE_SETUP) != 0; }
-
-int notBuilt(const WCHAR* what) {
-  Logout_OutputString(u"page control: %s is not available", what);
-  return -1;
-}
 
 // The blank front cover and the white back face that follows it where the model needs one.
 int frontCover(KvtJob* job) {
@@ -76,12 +73,15 @@ int storeAllPage_endPage(KvtJob* job) {
 int outputStoredPage_allPage(KvtJob* job) {
   const KvtJobInfo& ji = job->jobInfo;
   const KvtPageCtrl& pc = job->pageCtrl;
-  if (ji.poster) return notBuilt(u"posters");
   int r = 0;
   for (WORD i = 0; i < pc.storeCount; ++i) {
     const WORD k = ji.reverseOrder ? static_cast<WORD>(pc.storeCount - 1 - i) : i;
     const WORD page = static_cast<WORD>(pc.storeFirstPage + k);
-    r |= W(job)->storeOutput(job, static_cast<SHORT>(page), 1, nullptr, -1, ji.colorMode, 0xFFFF);
+    if (ji.poster) {
+      r |= outputStoredPage_forPosterWithPage(job, page);
+    } else {
+      r |= W(job)->storeOutput(job, static_cast<SHORT>(page), 1, nullptr, -1, ji.colorMode, 0xFFFF);
+    }
     if (r != 0) break;
   }
   return r;
@@ -96,7 +96,7 @@ int storeAllPage_finish(KvtJob* job) {
     if (pass > 0) r |= skipNextSurface_pdl(job);
     if (!ji.reverseOrder && ji.frontCoverMode == 2) r |= frontCover(job);
     if (ji.reverseOrder && ji.backCover) r |= backCoverFirst(job);
-    r |= ji.booklet ? notBuilt(u"booklets") : outputStoredPage_allPage(job);
+    r |= ji.booklet ? outputStoredPage_forBooklet(job) : outputStoredPage_allPage(job);
     if (!ji.reverseOrder && ji.backCover) r |= backCoverLast(job);
     if (ji.reverseOrder && ji.frontCoverMode == 2) r |= frontCoverLast(job);
   }

@@ -278,6 +278,9 @@ int uw_storeStop(KvtJob*, WORD) { return local_NoPageStore(); }
 int uw_storeOutput(KvtJob*, SHORT, DWORD, const float*, SHORT, DWORD, WORD) { return local_NoPageStore(); }
 int uw_storeDispose(KvtJob*) { return local_NoPageStore(); }
 int uw_headerEnd(KvtJob* job) { return _send_DriverInfoComment(P(job)); }
+int uw_storePaper(KvtJob*, WORD, const KvtPaperRec*, DWORD) { return local_NoPageStore(); }
+int uw_storedPaper(KvtJob*, WORD, KvtPaperRec*, DWORD*) { return local_NoPageStore(); }
+int uw_cropMarks(KvtJob*, const float*, const KvtTonboPen*, const KvtTonboLine*, int) { return local_NoPageStore(); }
 
 constexpr KvtJobWriter kUmWriter = {
     uw_enable,
@@ -310,6 +313,9 @@ constexpr KvtJobWriter kUmWriter = {
     uw_storeOutput,
     uw_storeDispose,
     uw_headerEnd,
+    uw_storePaper,
+    uw_storedPaper,
+    uw_cropMarks,
 };
 
 }  // namespace
