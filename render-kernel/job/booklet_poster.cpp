@@ -249,16 +249,19 @@ int pstrJob_getLayoutParam(const KvtJob* job, const KvtPaperRec& paper, DWORD la
   const KvtJobInfo& ji = job->jobInfo;
   const KvtPaperRec sheet = job->layoutInfo.outPaper;
   if (ji.posterColumns < 1 || ji.posterColumns > 4 || ji.posterRows < 1 || ji.posterRows > 4) return -1;
+  // Two sheets side by side would make a poster of another shape than the
+  // page: they are turned a quarter and stacked instead, one column of two.
   const bool turned = ji.posterColumns == 2 && ji.posterRows == 1;
   const KvtPaperRec tile = turned ? turnedSheet(sheet) : sheet;
+  const WORD columns = turned ? ji.posterRows : ji.posterColumns, rows = turned ? ji.posterColumns : ji.posterRows;
   KvtPaperRec big = tile;
-  const LONG width = LONG{ji.posterColumns} * tile.printWidth + 2 * LONG{tile.xOffset};
-  const LONG height = LONG{ji.posterRows} * tile.printHeight + 2 * LONG{tile.yOffset};
+  const LONG width = LONG{columns} * tile.printWidth + 2 * LONG{tile.xOffset};
+  const LONG height = LONG{rows} * tile.printHeight + 2 * LONG{tile.yOffset};
   if (width > 0xFFFF || height > 0xFFFF || tile.printWidth == 0 || tile.printHeight == 0) return -1;
   big.width = static_cast<WORD>(width);
   big.height = static_cast<WORD>(height);
-  big.printWidth = static_cast<WORD>(ji.posterColumns * tile.printWidth);
-  big.printHeight = static_cast<WORD>(ji.posterRows * tile.printHeight);
+  big.printWidth = static_cast<WORD>(columns * tile.printWidth);
+  big.printHeight = static_cast<WORD>(rows * tile.printHeight);
   // The enlarged page is centred on the poster, so the tiles share its margins evenly.
   const KvtLayoutInfo l = singlePageLayout(job, paper, landscape, big, 4);
   FLOATOBJ_XFORM m;
@@ -266,8 +269,8 @@ int pstrJob_getLayoutParam(const KvtJob* job, const KvtPaperRec& paper, DWORD la
   kvtxform_ToFloats(&m, out->matrix);
   out->tileWidth = points(tile.printWidth);
   out->tileHeight = points(tile.printHeight);
-  out->columns = ji.posterColumns;
-  out->rows = ji.posterRows;
+  out->columns = columns;
+  out->rows = rows;
   out->turned = turned ? 1 : 0;
   out->sheetWidth = points(sheet.width);
   return 0;

@@ -38,7 +38,7 @@ struct KvtPosterParams {
   float matrix[6];    // the page on the enlarged paper, 1/72 inch
   float tileWidth;    // 1/72 inch
   float tileHeight;
-  WORD columns;
+  WORD columns;       // of the tiles as laid out (2 x 1: one column of two turned tiles)
   WORD rows;
   DWORD turned;       // 2 x 1: each tile is the output sheet turned a quarter
   float sheetWidth;   // the output sheet, 1/72 inch

@@ -38,10 +38,51 @@ int page_of(const ZekorPage& p) {
   return found;
 }
 
+// A booklet sheet: two pages turned a quarter side by side, the left one on
+// the lower half of the portrait picture, each at 1/sqrt(2) of its size.
+int page_in_half(const ZekorPage& p, bool left, bool turned180 = false) {
+  const double bottomMm = left ? 297 : 148.5, scale = 0.7071;
+  int found = kWhite;
+  for (int k = 0; k < 8; ++k) {
+    const double u = 35 + 45 * (k % 4), v = 35 + 45 * (k / 4);  // the square's centre on its page
+    const int x = static_cast<int>(v * scale / 210 * p.width);
+    const int y = static_cast<int>((bottomMm - u * scale) / 297 * p.height);
+    const bool black = turned180 ? p.pixel(p.width - 1 - x, p.height - 1 - y) == 0x000000 : p.pixel(x, y) == 0x000000;
+    if (black) {
+      if (found != kWhite) return kUnclear;
+      found = k;
+    }
+  }
+  return found;
+}
+
+// Black pixels of a picture (an enlarged page's square is over 5,000 at 30 dpi, its lines fewer than 3,000).
+int black_pixels(const ZekorPage& p) {
+  int n = 0;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x < p.width; ++x) n += p.pixel(x, y) == 0x000000;
+  return n;
+}
+
+// Whether a black pixel lies within 2 pixels of (x, y).
+bool black_near(const ZekorPage& p, int x, int y) {
+  for (int dy = -2; dy <= 2; ++dy)
+    for (int dx = -2; dx <= 2; ++dx) {
+      const int px = x + dx, py = y + dy;
+      if (px >= 0 && py >= 0 && px < p.width && py < p.height && p.pixel(px, py) == 0x000000) return true;
+    }
+  return false;
+}
+
 struct Printed {
   std::string output;        // what print-host said
   std::vector<int> pages;    // page_of each picture, in the job's order
   std::string starts;        // one letter per page start ("P") and new section ("S")
+  std::vector<std::string> sheets;  // booklet sheets "left|right"
+  std::vector<std::string> turnedSheets;  // the same, read with the sheet turned half a turn
+  std::vector<int> blacks;   // black_pixels of each picture
+  std::vector<ZekorPage> pictures;
+  std::string listing;
 };
 
 // Prints numbered.txt with the settings and reads the generator's job.
@@ -65,6 +106,12 @@ Printed print_numbered(const std::string& settings, DWORD* next) {
                            options,
                            [&](ZekorPage&& page) {
                              out.pages.push_back(page_of(page));
+                             out.sheets.push_back(std::to_string(page_in_half(page, true)) + "|" +
+                                                  std::to_string(page_in_half(page, false)));
+                             out.turnedSheets.push_back(std::to_string(page_in_half(page, true, true)) + "|" +
+                                                        std::to_string(page_in_half(page, false, true)));
+                             out.blacks.push_back(black_pixels(page));
+                             out.pictures.push_back(std::move(page));
                              return true;
                            },
                            &error),
@@ -72,6 +119,7 @@ Printed print_numbered(const std::string& settings, DWORD* next) {
       << error.message;
   std::string listing;
   EXPECT_EQ(zekorDump_job(bytes, {}, &listing, &error), 0) << error.message;
+  out.listing = listing;
   std::istringstream in(listing);
   std::string line;
   while (std::getline(in, line)) {
@@ -129,5 +177,72 @@ TEST(StoredPages, ASettingTheDevmodeCannotHoldIsRefused) {
     SCOPED_TRACE(bad);
     const PrintHostOutput u = run_print_host(std::string(" --printer P --build older x.txt ") + bad);
     EXPECT_NE(u.text.find("usage:"), std::string::npos) << u.text;
+  }
+}
+
+TEST(StoredPages, BookletSheetsCarryTheirPagesSideBySideInBookletOrder) {
+  TempSysroot root;
+  DWORD next = 1;
+  struct Case {
+    const char* name;
+    const char* settings;
+    std::vector<std::string> sheets;
+  };
+  const std::vector<Case> cases = {
+      {"whole book", "--set 0x0141=2", {"7|0", "1|6", "5|2", "3|4"}},
+      // Parts of one sheet each: two booklets of four pages.
+      {"division 2", "--set 0x0141=2 --set 0x01BE=2 --set 0x0143=1", {"3|0", "1|2", "7|4", "5|6"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Printed p = print_numbered(c.settings, &next);
+    EXPECT_EQ(p.output.find("printing failed"), std::string::npos) << p.output;
+    EXPECT_EQ(p.sheets, c.sheets) << p.output;
+  }
+  // The second binding (the fold on the other edge) turns each sheet half a turn; read so, every
+  // pair stands the other way round: the cover on the left.
+  const Printed p = print_numbered("--set 0x0141=2 --set 0x0142=1", &next);
+  EXPECT_EQ(p.turnedSheets, (std::vector<std::string>{"0|7", "6|1", "2|5", "4|3"})) << p.output;
+}
+
+TEST(StoredPages, PosterTilesJoinAndCarryTheirCropMarks) {
+  TempSysroot root;
+  DWORD next = 1;
+  {
+    SCOPED_TRACE("2 x 2");
+    const Printed p = print_numbered("--set 0x0141=1 --set 0x0128=0x0202 --set 0x0505=1", &next);
+    EXPECT_EQ(p.output.find("printing failed"), std::string::npos) << p.output;
+    ASSERT_EQ(p.pictures.size(), 32u) << p.output;
+    for (int page = 0; page < 8; ++page) {
+      SCOPED_TRACE(page);
+      // Tiles upper left, upper right, lower left, lower right; the square lies in the upper half.
+      const int squareTile = page % 4 < 2 ? 0 : 1;
+      for (int t = 0; t < 4; ++t) EXPECT_EQ(p.blacks[4 * page + t] > 4500, t == squareTile) << t << " " << p.blacks[4 * page + t];
+      // The diagonal crosses the poster's middle, where the four tiles' printable corners meet.
+      const ZekorPage& upperLeft = p.pictures[4 * page];
+      const ZekorPage& lowerRight = p.pictures[4 * page + 3];
+      const int mx = static_cast<int>(4.2 / 210 * upperLeft.width), my = static_cast<int>(4.2 / 297 * upperLeft.height);
+      EXPECT_TRUE(black_near(upperLeft, upperLeft.width - 1 - mx, upperLeft.height - 1 - my));
+      EXPECT_TRUE(black_near(lowerRight, mx, my));
+    }
+    // Every tile's page carries the twelve crop marks in their dashed pen.
+    std::size_t dashed = 0;
+    for (std::size_t at = p.listing.find("\nAH style=2"); at != std::string::npos;
+         at = p.listing.find("\nAH style=2", at + 1))
+      ++dashed;
+    EXPECT_EQ(dashed, 32u);
+  }
+  {
+    SCOPED_TRACE("2 x 1");
+    const Printed p = print_numbered("--set 0x0141=1 --set 0x0128=0x0102", &next);
+    EXPECT_EQ(p.output.find("printing failed"), std::string::npos) << p.output;
+    ASSERT_EQ(p.pictures.size(), 16u) << p.output;
+    // The two sheets are the page's upper and lower halves, turned a quarter: every square lies in the
+    // upper half, so the first sheet of each page carries it (some 2,000 black pixels more).
+    for (int page = 0; page < 8; ++page) {
+      SCOPED_TRACE(page);
+      EXPECT_GT(p.blacks[2 * page], p.blacks[2 * page + 1] + 1500) << p.blacks[2 * page + 1];
+    }
+    EXPECT_EQ(p.listing.find("\nAH style=2"), std::string::npos);  // no crop marks asked for
   }
 }
