@@ -2,9 +2,16 @@
 // streams in, the printer's ZEKOR job out, read back with zekor-dump.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
+#include "core/kvtstream/kvt_text.h"
+#include "core/settings/ddm_tables.h"
+#include "core/settings/ddm_value.h"
+#include "platform/base/byteorder.h"
+#include "platform/system/sysroot.h"
 #include "platform/system/timeutil.h"
+#include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
 #include "spool-gen/testing/kvt_stream.h"
 #include "tools/zekor-dump/zekor_decode.h"
@@ -141,7 +148,8 @@ TEST_F(SplJobTest, ABadRecordStopsTheJobAndEveryLaterWrite)
       {"marking data with a wrong size word", SplStream().rec(KVT_FF_D1, tm)},
       {"index image of 4 bits", SplStream().rec(KVT_CQ, image)},
       {"points past the payload", SplStream().rec(KVT_BP, SplPayload().u16(2).u32(6).u16(1).u16(2))},
-      {"text record", SplStream().rec(KVT_DA, SplPayload().u16(1))},
+      {"string codes past the payload",
+       SplStream().rec(KVT_DC, SplPayload().u16(0).u16(0).u8(2).u16(0).u16(8).u32(13).u16(0x41))},
   };
   for (const BadStream& c : cases) {
     SplStream s = spl_test_job_start(devmode, printerData, kVersion);
@@ -327,6 +335,65 @@ TEST_F(SplJobTest, PageStoreRecordsOutOfOrderStopTheJob)
     ASSERT_FALSE(run.result.writes.empty()) << c.name;
     EXPECT_FALSE(run.result.writes.back()) << c.name;
   }
+}
+
+// The glyph data of every DL command of a job.
+struct DownloadSink : ZekorSink {
+  std::vector<std::vector<std::uint8_t>> glyphs;
+  bool command(const ZekorCommand& c) override
+  {
+    if (c.is("DL"))
+      if (const ZekorOperand* g = c.find("glyphdata")) glyphs.emplace_back(g->bytes.begin(), g->bytes.end());
+    return true;
+  }
+};
+
+TEST_F(SplJobTest, TextPageWithTheModelsCompressorForDownloadedGlyphs)
+{
+  // The model names its bitmap compressor; the stand-in takes its place.
+  std::string host;
+  ASSERT_TRUE(zk_path_to_host(zk_driver_directory(), &host));
+  std::error_code ec;
+  std::filesystem::create_symlink(std::filesystem::path(zk_test_build_lib_dir()) / "libqzcmpsd.so",
+                                  std::filesystem::path(host) / "libQRVZCMP.so", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  // Outside compression on (the setting that turns it off, clear).
+  const DWORD off = 0;
+  ASSERT_EQ(ddm_SetValue(0x053F, devmode.data(), printerData.data(), DDM_TYPE_FLAG, sizeof off, &off), DDM_OK);
+
+  // A 32 x 16 glyph: a bar of ink across blank rows.
+  std::vector<std::uint8_t> glyph(20 + 64, 0);
+  be_put32(glyph.data(), 84u | KVT_GLYPH_BITMAP);
+  be_put16(glyph.data() + 12, 16);
+  be_put16(glyph.data() + 14, 32);
+  glyph[16] = 4;
+  glyph[17] = 1;
+  for (int x = 0; x < 4; ++x) glyph[18 + 7 * 4 + x] = 0xFF;
+  glyph[82] = glyph[83] = KVT_GLYPH_BITMAP_FILL;
+  SplStream body;
+  SplPayload dbF;
+  for (float v : {24.0f, 0.0f, 0.0f, -24.0f, 0.0f, 0.0f}) dbF.f32(v);
+  body.rec(KVT_DA, SplPayload().u16(0x0101)).rec(KVT_Db, dbF);
+  body.rec(KVT_DC, SplPayload().u16(100).u16(200).u8(KVT_PLACE_ONE).u16(0).u16(2).u32(KVT_DC_HEAD).u16(0x41));
+  body.rec(KVT_DL, SplPayload().u16(0).u32(84).u32(KVT_DL_HEAD).raw(glyph));
+  body.rec(KVT_DM, SplPayload().u16(150).u16(200).u16(0));
+
+  SplTestRun run;
+  std::string error;
+  ASSERT_TRUE(spl_test_run(kPrinter, job(body).bytes, {}, &run, &error)) << error;
+  for (BOOL w : run.result.writes) EXPECT_TRUE(w);
+  const std::string text = listing(run.job);
+  EXPECT_NE(text.find("\nDA font=257\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nDC x=100 y=200 form=2 advance=0 bytes=2 codes=[65]\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nDM x=150 y=200 offset64=0\n"), std::string::npos) << text;
+  DownloadSink sink;
+  ZekorDumpError dumpError;
+  ASSERT_EQ(zekorDecode_job(run.job, &sink, &dumpError), 0) << dumpError.message;
+  ASSERT_EQ(sink.glyphs.size(), 1u);
+  const std::uint32_t word = be_get32(sink.glyphs[0].data());
+  EXPECT_EQ(word & ~KVT_GLYPH_SIZE_MASK, KVT_GLYPH_BITMAP | KVT_GLYPH_COMPRESSED);
+  EXPECT_EQ(word & KVT_GLYPH_SIZE_MASK, sink.glyphs[0].size());
+  EXPECT_LT(sink.glyphs[0].size(), glyph.size());
 }
 
 }  // namespace

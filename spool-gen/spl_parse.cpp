@@ -6,12 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "core/kvtstream/kvt_text.h"
 #include "core/settings/ddm_value.h"
 #include "core/trace/logout_trace.h"
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
 #include "spool-gen/cgs_cache.h"
 #include "spool-gen/drvio.h"
+#include "spool-gen/glyphcomp.h"
 #include "spool-gen/joboutput.h"
 #include "spool-gen/out_writer.h"
 #include "spool-gen/qf_support.h"
@@ -146,12 +148,51 @@ bool local_resolve(WORD code, BYTE* p, DWORD n, SplRef* refs)
     return local_inline(p, n, 4, w(2), &refs[0]);
   case KVT_Eg:
     return local_inline(p, n, 36, w(0) * 2, &refs[0]);
+  // Text and glyph records: the fixed head first, then each offset field
+  // must name a part inside the payload. Codes are u16 units of a byte count.
+  case KVT_DC:
+    return n >= KVT_DC_HEAD && local_ref(p, n, KVT_DC_CODES_AT, w(7) / 2 * 2, &refs[0]);
+  case KVT_Dc:
+    return n >= KVT_Dc_HEAD && local_ref(p, n, KVT_Dc_CODES_AT, w(13) / 2 * 2, &refs[0]);
+  case KVT_DD:
+    return n >= KVT_DD_HEAD && local_ref(p, n, KVT_DD_ADVANCES_AT, w(5) * 2, &refs[0]) &&
+           local_ref(p, n, KVT_DD_CODES_AT, w(11) / 2 * 2, &refs[1]);
+  case KVT_Dd:
+    return n >= KVT_Dd_HEAD && local_ref(p, n, KVT_Dd_ADVANCES_AT, w(9) * 4, &refs[0]) &&
+           local_ref(p, n, KVT_Dd_CODES_AT, w(15) / 2 * 2, &refs[1]);
+  case KVT_DE:
+    return n >= KVT_DE_HEAD && local_ref(p, n, KVT_DE_DATA_AT, d(15), &refs[0]);
+  case KVT_De:
+    return n >= KVT_De_HEAD && local_ref(p, n, KVT_De_DATA_AT, d(23), &refs[0]);
+  case KVT_DF:
+    return n >= KVT_DF_HEAD && local_ref(p, n, KVT_DF_DELTAS_AT, w(6) * 2, &refs[0]) &&
+           local_ref(p, n, KVT_DF_DATA_AT, d(16), &refs[1]);
+  case KVT_Df:
+    return n >= KVT_Df_HEAD && local_ref(p, n, KVT_Df_DELTAS_AT, w(10) * 4, &refs[0]) &&
+           local_ref(p, n, KVT_Df_DATA_AT, d(20), &refs[1]);
+  case KVT_DL:
+    return n >= KVT_DL_HEAD && local_ref(p, n, KVT_DL_DATA_AT, d(2), &refs[0]);
+  case KVT_DH:
+    return n >= KVT_DH_HEAD && local_ref(p, n, KVT_DH_DATA_AT, d(4), &refs[0]);
   default:
     return true;
   }
 }
 
 // ---- objects ----
+
+// A bitmap glyph of a download record is compressed in place when the job
+// has the compressor for bitmap fonts; the record's data length follows.
+void local_compress_download(SplJob* job, BYTE* obj)
+{
+  SplObjHeader* h = spl_obj_header(obj);
+  SplRef& data = h->refs[0];
+  DWORD size = data.length;
+  BYTE* const glyph = obj + (data.data - obj);  // the data lie inside the object
+  if (!glyph_compress_bitmap(job->compressor[0], glyph, &size)) return;
+  data.length = size;
+  le_put32(obj + (h->code == KVT_DL ? 2 : 4), size);
+}
 
 // Reads a record into a new object and sends it down the pipeline.
 int local_object_from(SplJob* job, WORD code, DWORD length, DWORD readLength)
@@ -172,6 +213,7 @@ int local_object_from(SplJob* job, WORD code, DWORD length, DWORD readLength)
     KVTFreeObj(job, obj);
     return local_fail(code, length, u"its payload does not hold what its fields announce");
   }
+  if (code == KVT_DL || code == KVT_DH) local_compress_download(job, obj);
   return ColorConv(job, obj);
 }
 
@@ -558,8 +600,8 @@ int Parse_PageStore(SplJob* job, WORD code, DWORD length)
   return 1;
 }
 
-// Records whose handling arrives with later work (text, form registration,
-// fax, host-based output): read whole by their length, then
+// Records whose handling arrives with later work (form registration, fax,
+// host-based output): read whole by their length, then
 // the job stops visibly rather than print a page without them.
 int Parse_Later(SplJob* job, WORD code, DWORD length)
 {
@@ -579,12 +621,12 @@ const SplCommand kSplCommandTable[] = {
     {KVT_BC, Parse_Object}, {KVT_BD, Parse_Object}, {KVT_B0, Parse_Object}, {KVT_BP, Parse_Object},
     {KVT_Bp, Parse_Object}, {KVT_BU, Parse_Object}, {KVT_Bu, Parse_Object}, {KVT_BV, Parse_Object},
     {KVT_Bv, Parse_Object}, {KVT_CC, Parse_Object}, {KVT_Cc, Parse_Object}, {KVT_CG, Parse_Object},
-    {KVT_Cg, Parse_Object}, {KVT_CP, Parse_Object}, {KVT_Cp, Parse_Object}, {KVT_DA, Parse_Later},
-    {KVT_DB, Parse_Later}, {KVT_Db, Parse_Later}, {KVT_DC, Parse_Later}, {KVT_Dc, Parse_Later},
-    {KVT_DD, Parse_Later}, {KVT_Dd, Parse_Later}, {KVT_DE, Parse_Later}, {KVT_De, Parse_Later},
-    {KVT_DF, Parse_Later}, {KVT_Df, Parse_Later}, {KVT_DL, Parse_Later}, {KVT_DM, Parse_Later},
-    {KVT_Dm, Parse_Later}, {KVT_DN, Parse_Later}, {KVT_DH, Parse_Later}, {KVT_DI, Parse_Later},
-    {KVT_Di, Parse_Later}, {KVT_DJ, Parse_Later}, {KVT_EA, Parse_Object}, {KVT_EB, Parse_EndJob},
+    {KVT_Cg, Parse_Object}, {KVT_CP, Parse_Object}, {KVT_Cp, Parse_Object}, {KVT_DA, Parse_Object},
+    {KVT_DB, Parse_Object}, {KVT_Db, Parse_Object}, {KVT_DC, Parse_Object}, {KVT_Dc, Parse_Object},
+    {KVT_DD, Parse_Object}, {KVT_Dd, Parse_Object}, {KVT_DE, Parse_Object}, {KVT_De, Parse_Object},
+    {KVT_DF, Parse_Object}, {KVT_Df, Parse_Object}, {KVT_DL, Parse_Object}, {KVT_DM, Parse_Object},
+    {KVT_Dm, Parse_Object}, {KVT_DN, Parse_Object}, {KVT_DH, Parse_Object}, {KVT_DI, Parse_Object},
+    {KVT_Di, Parse_Object}, {KVT_DJ, Parse_Object}, {KVT_EA, Parse_Object}, {KVT_EB, Parse_EndJob},
     {KVT_FC, Parse_Direct}, {KVT_FE, Parse_Object}, {KVT_FH, Parse_Object}, {KVT_EP, Parse_TimeStamp},
     {KVT_AM, Parse_Object}, {KVT_AN, Parse_Object}, {KVT_An, Parse_Object}, {KVT_AO, Parse_Object},
     {KVT_Ao, Parse_Object}, {KVT_AP, Parse_FixedHead}, {KVT_Ap, Parse_FixedHead}, {KVT_AQ, Parse_Object},

@@ -1,5 +1,7 @@
 // Arbitrary record streams through the spooler hooks: a job on a printer of
 // the sample model, the input cut into two writes, then the end of the job.
+// The model's bitmap compressor is the stand-in, so a job that asks for it
+// compresses its downloaded glyphs.
 // Nothing may read or write outside its buffers, whatever the stream holds.
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +10,7 @@
 
 #include "platform/base/reset.h"
 #include "platform/spooler/spooler.h"
+#include "platform/system/sysroot.h"
 #include "spool-gen/spl_hooks.h"
 #include "spool-gen/testing/kvt_stream.h"
 
@@ -24,6 +27,11 @@ bool local_setup()
   zk_platform_reset();
   std::string error;
   if (!spl_test_install_model(g_printer, ZK_FUZZ_MODEL_DIR, &error)) return false;
+  std::string drivers;
+  if (!zk_path_to_host(zk_driver_directory(), &drivers)) return false;
+  std::error_code ec;
+  std::filesystem::create_symlink(ZK_FUZZ_COMPRESSOR, std::filesystem::path(drivers) / "libQRVZCMP.so", ec);
+  if (ec) return false;
   return OpenPrinterW(g_printer.data(), &g_handle, nullptr) != 0;
 }
 
