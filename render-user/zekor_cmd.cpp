@@ -62,7 +62,11 @@ KvtContext* kvt_createContext(const KvtContextSetup* setup)
   return ctx;
 }
 
-void kvt_deleteContext(KvtContext* ctx) { delete ctx; }
+void kvt_deleteContext(KvtContext* ctx)
+{
+  if (ctx && ctx->freeGlyphMemory) ctx->freeGlyphMemory(ctx->glyphMemory);
+  delete ctx;
+}
 
 void kvt_initContext(KvtContext* ctx, int mode, int resetPerPage)
 {

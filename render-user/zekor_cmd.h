@@ -35,6 +35,7 @@ struct KvtContext {
   // The glyph memory allocator is owned by the text layer, which sets these.
   void* glyphMemory;
   void (*resetGlyphMemory)(void* glyphMemory);
+  void (*freeGlyphMemory)(void* glyphMemory);  // at kvt_deleteContext
   std::int32_t currentPointKnown;
   POINTL currentPoint;  // device units
   std::unique_ptr<CGSCache> cache;

@@ -27,6 +27,7 @@
 #include "render-kernel/job/jobctrl.h"
 #include "render-user/ddi/um_draw.h"
 #include "render-user/ddi/um_image.h"
+#include "render-user/ddi/um_text.h"
 #include "render-user/ddi/um_joboutput.h"
 #include "render-user/ddi/um_process.h"
 
@@ -413,13 +414,9 @@ BOOL Body_StretchBltROP(SURFOBJ* a, SURFOBJ* b, SURFOBJ* c, CLIPOBJ* d, XLATEOBJ
 BOOL Body_CopyBits(SURFOBJ* a, SURFOBJ* b, CLIPOBJ* c, XLATEOBJ* d, RECTL* e, POINTL* f) {
   return um::DDI_DrvCopyBits(a, b, c, d, e, f);
 }
-BOOL Body_TextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ* fore, BRUSHOBJ*,
-                  POINTL*, MIX) {
-  if (pso == nullptr || pstro == nullptr || pfo == nullptr || fore == nullptr) {
-    fail87();
-    return FALSE;
-  }
-  return local_NotYet(pso, u"DrvTextOut", FALSE);
+BOOL Body_TextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* extra, RECTL* opaque, BRUSHOBJ* fore,
+                  BRUSHOBJ* opaqueBrush, POINTL* org, MIX mix) {
+  return um::DDI_DrvTextOut(pso, pstro, pfo, pco, extra, opaque, fore, opaqueBrush, org, mix);
 }
 ULONG Body_GetGlyphMode(DHPDEV dhpdev, FONTOBJ*) {
   if (!bValidatePDEV(pdevOf(dhpdev))) {

@@ -26,6 +26,7 @@
 #include "render-user/ddi/um_color.h"
 #include "render-user/ddi/um_image.h"
 #include "render-user/ddi/um_process.h"
+#include "render-user/ddi/um_text.h"
 #include "render-user/zekor_cmd.h"
 #include "spool-gen/color/colorconv.h"
 #include "spool-gen/color/colorjudge.h"
@@ -106,6 +107,7 @@ int local_StartDocOutput(UmPdev* pdev) {
   kvt_deleteContext(pdev->writer);
   pdev->writer = kvt_createContext(&setup);
   if (pdev->writer == nullptr) return -1;
+  um_AttachGlyphMemory(pdev->writer);
   kvt_setjobinfo(pdev->writer, job.jobInfo.pdlVersion);
   ColorConv_DisposeParam(&pdev->color);
   if (um_CreateColorParam(pdev) != 0) return -1;

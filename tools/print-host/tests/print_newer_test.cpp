@@ -128,9 +128,9 @@ TEST_F(PrintNewer, EverySampleDocumentPrints) {
   struct Case {
     const char* file;
     int pages;
-    bool refusals;  // text and image calls this build does not make yet
+    bool refusals;  // calls this build does not make yet
   };
-  for (const Case& c : {Case{"shapes.txt", 1, false}, Case{"pages.txt", 3, true}, Case{"text.txt", 1, true},
+  for (const Case& c : {Case{"shapes.txt", 1, false}, Case{"pages.txt", 3, false}, Case{"text.txt", 1, false},
                         Case{"images.txt", 1, false}}) {
     ZkPrintReport report;
     const std::string listing = Print(u"Newer Printer", true, c.file, &report);
@@ -305,12 +305,18 @@ TEST_F(PrintNewer, BothBuildsGiveTheSamePages) {
     ASSERT_TRUE(std::filesystem::exists(zk_test_build_lib_dir() + "/lib" + lib + ".so")) << lib;
   ASSERT_TRUE(Install(u"Older Printer", false));
   ASSERT_TRUE(Install(u"Newer Printer", true));
-  // The shapes (hatch brush included) and the document of several papers.
+  // The shapes (hatch brush included), and the document of several papers
+  // without its text, which the older build does not draw yet.
   Document shapes;
   std::string error;
   ASSERT_TRUE(zk_doc_load(Doc("shapes.txt"), &shapes, &error)) << error;
   Document pages;
   ASSERT_TRUE(zk_doc_load(Doc("pages.txt"), &pages, &error)) << error;
+  for (DocPage& page : pages.pages) {
+    page.ops.erase(
+        std::remove_if(page.ops.begin(), page.ops.end(), [](const DocOp& op) { return op.kind == DocOp::text; }),
+        page.ops.end());
+  }
   for (const Document* doc : {&shapes, &pages}) {
     ZkPrintReport olderReport, newerReport;
     const std::string older = PrintDocument(u"Older Printer", false, *doc, &olderReport);

@@ -1,0 +1,163 @@
+// Text through the user-mode renderer: glyphs downloaded once into the
+// printer's glyph memory and shown by offset, drawn inline without it, and
+// the rectangles around the text.
+#include "render-user/ddi/um_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/engine_internal.h"
+#include "platform/engine/font.h"
+#include "render-kernel/job/testing/job_testing.h"
+#include "render-user/ddi/testing/um_fixture.h"
+#include "render-user/testing/capture.h"
+#include "render-user/zekor_cmd.h"
+#include "tools/zekor-dump/zekor_decode.h"
+
+namespace {
+
+constexpr MIX kCopy = 0x0D0D;
+
+std::size_t Count(const std::string& listing, const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t at = listing.find(text); at != std::string::npos; at = listing.find(text, at + 1)) ++n;
+  return n;
+}
+
+class UmText : public UmHostTest {
+ protected:
+  // One page with the strings drawn in the box font at 50 pixels per em.
+  std::string Page(const std::vector<std::u16string>& texts, RECTL* extra = nullptr, RECTL* opaque = nullptr,
+                   ULONG batch = 0) {
+    auto dev = StartedPage();
+    if (dev == nullptr) return "no device";
+    auto font = zk_font_realize(zk_font_face_box(), 50, 0, {600, 600});
+    auto black = zk_eng_solid_brush(dev.get(), 0);
+    auto white = zk_eng_solid_brush(dev.get(), 0xFFFFFF);
+    LONG y = 300;
+    for (const std::u16string& t : texts) {
+      auto str = zk_string_build(font.get(), t, {200, y}, false, batch);
+      EXPECT_TRUE(zk_eng_text_out(dev.get(), str.get(), font.get(), nullptr, extra, opaque, black.get(),
+                                  opaque ? white.get() : nullptr, nullptr, kCopy));
+      y += 100;
+    }
+    Finish(std::move(dev));
+    return PageCommands(LastListing());
+  }
+};
+
+TEST_F(UmText, AGlyphIsDownloadedOnceAndShownWhereverItStands) {
+  const std::string page = Page({u"ABA", u"BA"});
+  // The box font's glyphs are 20 x 35 pixels: 3 bytes a row.
+  EXPECT_EQ(Count(page, "\nDH "), 2u) << page;
+  EXPECT_EQ(Count(page, "\nDI "), 5u) << page;
+  EXPECT_EQ(Count(page, "glyphdata=[bitmap:"), 2u) << page;
+  EXPECT_EQ(Count(page, "\nDE "), 0u) << page;
+  // The first glyph A at the string's start: its glyph is shown there.
+  EXPECT_NE(page.find("DI x=200 y=300 offset="), std::string::npos) << page;
+}
+
+TEST_F(UmText, BatchesOfTheEngineGiveTheSameCommands) {
+  const std::string whole = Page({u"ABCAB"});
+  const std::string batched = Page({u"ABCAB"}, nullptr, nullptr, 2);
+  EXPECT_EQ(batched, whole);
+  EXPECT_EQ(Count(whole, "\nDH "), 3u) << whole;
+}
+
+TEST_F(UmText, RectanglesFrameTheText) {
+  RECTL extra[2] = {{200, 310, 400, 315}, {}};
+  RECTL opaque{400, 250, 200, 320};  // corners in any order
+  const std::string page = Page({u"A A"}, extra, &opaque);
+  EXPECT_EQ(Count(page, "\nDI "), 3u) << page;
+  EXPECT_NE(page.find("CG left=200 top=250 right=400 bottom=320"), std::string::npos) << page;
+  EXPECT_NE(page.find("CG left=200 top=310 right=400 bottom=315"), std::string::npos) << page;
+  // The opaque box comes before the glyphs, the underline after them.
+  EXPECT_LT(page.find("top=250"), page.find("\nDH "));
+  EXPECT_GT(page.find("top=310"), page.rfind("\nDI "));
+}
+
+// A glyph bitmap of w x h pixels, every row the same byte.
+struct Bits {
+  std::vector<BYTE> bytes;
+  explicit Bits(LONG w, LONG h, LONG left = 1, LONG top = -7) {
+    bytes.resize(sizeof(GLYPHBITS) + static_cast<std::size_t>((w + 7) / 8 * h), 0xA5);
+    auto* gb = reinterpret_cast<GLYPHBITS*>(bytes.data());
+    gb->ptlOrigin = {left, top};
+    gb->sizlBitmap = {w, h};
+  }
+  const GLYPHBITS* get() const { return reinterpret_cast<const GLYPHBITS*>(bytes.data()); }
+};
+
+// A command writer with a glyph memory of the given size (0: none).
+struct TextWriter {
+  CaptureStream cap;
+  KvtContext* ctx = nullptr;
+  TextWriter(std::uint32_t memory, int use64) {
+    KvtContextSetup setup{cap.stream, use64, 0, memory, 0x01020009};
+    ctx = kvt_createContext(&setup);
+    init_cgs(ctx);
+    um_AttachGlyphMemory(ctx);
+  }
+  ~TextWriter() { kvt_deleteContext(ctx); }
+  std::string listing() {
+    std::string text;
+    ZekorDumpError error;
+    EXPECT_EQ(zekorDump_commands(cap.take(), ZekorWriter::newer, {}, &text, &error), 0) << error.message;
+    return text;
+  }
+};
+
+TEST(UmGlyphs, InlineWithoutMemoryAndForAGlyphTheMemoryCannotHold) {
+  const Bits small(9, 5), large(40, 40);
+  {
+    TextWriter none(0, 0);
+    ASSERT_TRUE(um_DrawGlyph(none.ctx, small.get(), 65, 1, {100, 200}));
+    EXPECT_EQ(none.listing(), "DE x=100 y=200 flags=0 glyphs=1 glyphdata=[bitmap:28]\n");
+  }
+  // 256 bytes of memory: a 9 x 5 glyph takes 64 of them; a 40 x 40 one (220
+  // bytes, 256 rounded up) would take all and is drawn where it stands.
+  TextWriter w(256, 1);
+  ASSERT_TRUE(um_DrawGlyph(w.ctx, small.get(), 65, 1, {100, 200}));
+  ASSERT_TRUE(um_DrawGlyph(w.ctx, large.get(), 66, 1, {130, 200}));
+  ASSERT_TRUE(um_DrawGlyph(w.ctx, small.get(), 65, 1, {160, 200}));
+  // The same glyph number in another font is another glyph.
+  ASSERT_TRUE(um_DrawGlyph(w.ctx, small.get(), 65, 2, {190, 200}));
+  // A glyph number above 16 bits cannot key the memory.
+  ASSERT_TRUE(um_DrawGlyph(w.ctx, small.get(), 0x10041, 1, {220, 200}));
+  EXPECT_EQ(w.listing(),
+            "DL offset64=3 glyphdata=[bitmap:28]\n"
+            "DM x=100 y=200 offset64=3\n"
+            "DE x=130 y=200 flags=0 glyphs=1 glyphdata=[bitmap:220]\n"
+            "DM x=160 y=200 offset64=3\n"
+            "DL offset64=2 glyphdata=[bitmap:28]\n"
+            "DM x=190 y=200 offset64=2\n"
+            "DE x=220 y=200 flags=0 glyphs=1 glyphdata=[bitmap:28]\n");
+}
+
+TEST(UmGlyphs, DownloadedBitmapHeaderAndRows) {
+  const Bits small(9, 5, -2, -11);
+  TextWriter w(4096, 0);
+  ASSERT_TRUE(um_DrawGlyph(w.ctx, small.get(), 7, 1, {0, 0}));
+  const std::vector<std::uint8_t> bytes = w.cap.take();
+  // "DH", the offset, then the glyph: 28 bytes with bit 22, origin -2, -11,
+  // height 5, width 9, 2 bytes a row, 1, ten bytes of rows, no filler.
+  ASSERT_GE(bytes.size(), 6u + 28u);
+  EXPECT_EQ(bytes_hex({bytes.begin(), bytes.begin() + 6 + 18}),
+            bytes_hex(hex_bytes("4448 00000FC0 0040001C C0000000 C1300000 0005 0009 02 01")));
+  EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 24, bytes.begin() + 34), std::vector<std::uint8_t>(10, 0xA5));
+}
+
+TEST(UmBitmapGlyph, SizesOfTheDownloadedForm) {
+  struct Row {
+    std::uint32_t width, height, size;
+  };
+  // 9 x 5: 2 bytes a row, 10 bytes of rows, 28 without filler; 9 x 4: 8
+  // bytes of rows and two filler bytes, 28.
+  const Row rows[] = {{9, 5, 28}, {9, 4, 28}, {8, 1, 20}, {0, 0, 20}, {65535, 65535, 0xFFFFFFFFu}};
+  for (const Row& r : rows) EXPECT_EQ(um_BitmapGlyphSize(r.width, r.height), r.size) << r.width << "x" << r.height;
+}
+
+}  // namespace
