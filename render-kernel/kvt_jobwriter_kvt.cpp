@@ -110,7 +110,7 @@ int kw_cropMarks(KvtJob* job, const float matrix[6], const KvtTonboPen* pen, con
   init_cgs(pdev);
   ok = pdl_initclip(pdev) && ok;
   ok = kvt_setlinewidth(pdev, pen->lineWidth) && ok;
-  ok = kvt_setlinejoin(pdev, JOIN_ROUND) && ok;  // record value 2
+  ok = kvt_setlinejoin(pdev, JOIN_ROUND) && ok;   // record value 2
   ok = kvt_setlinecap(pdev, ENDCAP_ROUND) && ok;  // record value 2
   // Dashed style 2 with one dash and one gap.
   BYTE style[12] = {2, 0, 0, 2};

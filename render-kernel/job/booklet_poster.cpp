@@ -97,8 +97,8 @@ int outputBookletPage(KvtJob* job, int page, DWORD kind, int side, int other, WO
   if (W(job)->storedPaper(job, static_cast<WORD>(page), &paper, &landscape) != 0) return -1;
   float m[6];
   if (booklet_getLayoutMatrics(job, paper, landscape, side, page, m) != 0) return -1;
-  return W(job)->storeOutput(job, static_cast<SHORT>(page), kind, m, static_cast<SHORT>(other),
-                             job->jobInfo.colorMode, tray);
+  return W(job)->storeOutput(job, static_cast<SHORT>(page), kind, m, static_cast<SHORT>(other), job->jobInfo.colorMode,
+                             tray);
 }
 }  // namespace
 
@@ -115,10 +115,11 @@ int booklet_startPage(KvtJob* job) {
   const KvtJobInfo& ji = job->jobInfo;
   if (!setUp(job) || storing(job)) return -1;
   if (pc.physicalCount != static_cast<WORD>(pc.storeFirstPage + pc.storeCount)) return -1;
-  int r = W(job)->storePaper(job, pc.physicalCount, &job->layoutInfo.inPaper, job->layoutInfo.landscape);
+  // The paper is recorded once the page has its place in the store.
+  int r = W(job)->storeStart(job, pc.physicalCount, pc.pageColorMode, KVT_STORE_KIND_BOOKLET, ji.autoColorDetect,
+                             static_cast<WORD>(ji.autoColorLevel), ji.autoColorKind);
   if (r != 0) return r;
-  return W(job)->storeStart(job, pc.physicalCount, pc.pageColorMode, KVT_STORE_KIND_BOOKLET, ji.autoColorDetect,
-                            static_cast<WORD>(ji.autoColorLevel), ji.autoColorKind);
+  return W(job)->storePaper(job, pc.physicalCount, &job->layoutInfo.inPaper, job->layoutInfo.landscape);
 }
 
 int booklet_endPage(KvtJob* job) {
@@ -305,10 +306,10 @@ int poster_start(KvtJob* job) {
   }
   if (r != 0) return r;
   if (pc.physicalCount != static_cast<WORD>(pc.storeFirstPage + pc.storeCount)) return -1;
-  r = W(job)->storePaper(job, pc.physicalCount, &job->layoutInfo.inPaper, job->layoutInfo.landscape);
+  r = W(job)->storeStart(job, pc.physicalCount, pc.pageColorMode, KVT_STORE_KIND_POSTER, ji.autoColorDetect,
+                         static_cast<WORD>(ji.autoColorLevel), ji.autoColorKind);
   if (r != 0) return r;
-  return W(job)->storeStart(job, pc.physicalCount, pc.pageColorMode, KVT_STORE_KIND_POSTER, ji.autoColorDetect,
-                            static_cast<WORD>(ji.autoColorLevel), ji.autoColorKind);
+  return W(job)->storePaper(job, pc.physicalCount, &job->layoutInfo.inPaper, job->layoutInfo.landscape);
 }
 
 int poster_endPage(KvtJob* job) {

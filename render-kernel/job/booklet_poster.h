@@ -35,13 +35,13 @@ int booklet_getLayoutMatrics(const KvtJob* job, const KvtPaperRec& paper, DWORD 
 
 // Posters.
 struct KvtPosterParams {
-  float matrix[6];    // the page on the enlarged paper, 1/72 inch
-  float tileWidth;    // 1/72 inch
+  float matrix[6];  // the page on the enlarged paper, 1/72 inch
+  float tileWidth;  // 1/72 inch
   float tileHeight;
-  WORD columns;       // of the tiles as laid out (2 x 1: one column of two turned tiles)
+  WORD columns;  // of the tiles as laid out (2 x 1: one column of two turned tiles)
   WORD rows;
-  DWORD turned;       // 2 x 1: each tile is the output sheet turned a quarter
-  float sheetWidth;   // the output sheet, 1/72 inch
+  DWORD turned;      // 2 x 1: each tile is the output sheet turned a quarter
+  float sheetWidth;  // the output sheet, 1/72 inch
 };
 int pstrJob_getLayoutParam(const KvtJob* job, const KvtPaperRec& paper, DWORD landscape, KvtPosterParams* out);
 // The matrix of tile k (0 .. columns x rows - 1 in the tile order).

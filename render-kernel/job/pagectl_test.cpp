@@ -392,7 +392,10 @@ TEST_P(PosterJob, TilesAreTheStoredPageOncePerTileEachEndedWithItsCropMarks) {
   if (cropMarks) {
     const auto marks = std::find(log_.begin(), log_.end(), "cropmarks 12");
     ASSERT_NE(marks, log_.end());
-    EXPECT_EQ(*std::find_if(marks, log_.end(), [](const std::string& e) { return e.rfind("store", 0) == 0 || e == "showpage"; }), "showpage") << Log();
+    EXPECT_EQ(*std::find_if(marks, log_.end(),
+                            [](const std::string& e) { return e.rfind("store", 0) == 0 || e == "showpage"; }),
+              "showpage")
+        << Log();
   }
 }
 INSTANTIATE_TEST_SUITE_P(PageControl, PosterJob, ::testing::Values(4, 2));

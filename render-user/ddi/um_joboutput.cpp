@@ -23,8 +23,11 @@
 #include "platform/base/unicode.h"
 #include "platform/system/timeutil.h"
 #include "render-kernel/job/jobctrl.h"
+#include "render-kernel/job/imposition.h"
 #include "render-user/ddi/um_color.h"
+#include "render-user/ddi/um_draw.h"
 #include "render-user/ddi/um_image.h"
+#include "render-user/ddi/um_pagestore.h"
 #include "render-user/ddi/um_process.h"
 #include "render-user/ddi/um_text.h"
 #include "render-user/zekor_cmd.h"
@@ -231,21 +234,45 @@ int uw_startPage(KvtJob* job, const KvtStartPageArgs* a) {
   pdev->clip = UmClipState{};
   pdev->clip.kind = UM_CLIP_UNKNOWN;
   um_DiscardImages(pdev);
+  int stored = 0;
+  if (um_storeStartPage(pdev, a, &stored)) return stored;
+  return um_writeStartPage(pdev, a);
+}
+
+}  // namespace
+
+int um_writeStartPage(UmPdev* pdev, const KvtStartPageArgs* a) {
+  KvtJob* job = &pdev->job;
   if (kvt_pageinit(pdev->writer, a->colorArg, a->binArg, a->paperArg, a->widthMM, a->lengthMM) != 0) return -1;
   if (Qf_IsSupportFunction(job, kPaperDirectionVersion) && a->direction >= 1 && a->direction <= 4) {
     return kvt_setpaperdirection(pdev->writer, static_cast<int>(a->direction));
   }
   return 0;
 }
+int um_writeCoordinate(UmPdev* pdev, const float matrix[6]) { return kvt_setcoordinate(pdev->writer, matrix); }
+int um_writeShowPage(UmPdev* pdev) { return kvt_showpage(pdev->writer); }
+int um_writeEndPage(UmPdev* pdev) { return kvt_pageend(pdev->writer); }
+
+namespace {
 
 int uw_setCoordinate(KvtJob* job, const FLOATOBJ_XFORM* m) {
   const float f[6] = {FLOATOBJ_GetFloat(&m->eM11), FLOATOBJ_GetFloat(&m->eM12), FLOATOBJ_GetFloat(&m->eM21),
                       FLOATOBJ_GetFloat(&m->eM22), FLOATOBJ_GetFloat(&m->eDx),  FLOATOBJ_GetFloat(&m->eDy)};
-  return kvt_setcoordinate(P(job)->writer, f);
+  int stored = 0;
+  if (um_storeCoordinate(P(job), f, &stored)) return stored;
+  return um_writeCoordinate(P(job), f);
 }
-int uw_showPage(KvtJob* job) { return kvt_showpage(P(job)->writer); }
+int uw_showPage(KvtJob* job) {
+  int stored = 0;
+  if (um_storeShowPage(P(job), &stored)) return stored;
+  return um_writeShowPage(P(job));
+}
 int uw_unchargedShowPage(KvtJob* job, BYTE value) { return kvt_unchargedshowpage(P(job)->writer, value); }
-int uw_endPage(KvtJob* job) { return kvt_pageend(P(job)->writer); }
+int uw_endPage(KvtJob* job) {
+  int stored = 0;
+  if (um_storeEndPage(P(job), &stored)) return stored;
+  return um_writeEndPage(P(job));
+}
 int uw_skipNewSection(KvtJob* job) { return kvt_skipnewsection(P(job)->writer); }
 
 // Duplex kinds 1 to 3 as (kind, binding) of "FH"; other kinds write nothing.
@@ -269,20 +296,51 @@ void uw_resetGraphicsState(KvtJob* job) {
   init_cgs(pdev->writer);
 }
 
-// Pages are not stored in this build yet: a job that needs it fails its page.
-int local_NoPageStore() {
-  Logout_OutputString(u"page control: %s is not available", u"the page store");
-  return -1;
+// The page store is this process's own (um_pagestore.h): the older build's page-store records have no use here.
+int uw_storeInit(KvtJob* job, WORD page, WORD expected) { return um_storeInit(P(job), page, expected); }
+int uw_storeStart(KvtJob* job, WORD page, DWORD, DWORD kind, DWORD, WORD, DWORD) {
+  return um_storeStart(P(job), page, kind);
 }
-int uw_storeInit(KvtJob*, WORD, WORD) { return local_NoPageStore(); }
-int uw_storeStart(KvtJob*, WORD, DWORD, DWORD, DWORD, WORD, DWORD) { return local_NoPageStore(); }
-int uw_storeStop(KvtJob*, WORD) { return local_NoPageStore(); }
-int uw_storeOutput(KvtJob*, SHORT, DWORD, const float*, SHORT, DWORD, WORD) { return local_NoPageStore(); }
-int uw_storeDispose(KvtJob*) { return local_NoPageStore(); }
+int uw_storeStop(KvtJob* job, WORD page) { return um_storeStop(P(job), page); }
+int uw_storeOutput(KvtJob* job, SHORT page, DWORD kind, const float* matrix, SHORT, DWORD, WORD binArg) {
+  return um_storeOutput(P(job), page, kind, matrix, binArg);
+}
+int uw_storeDispose(KvtJob* job) { return um_storeDispose(P(job)); }
 int uw_headerEnd(KvtJob* job) { return _send_DriverInfoComment(P(job)); }
-int uw_storePaper(KvtJob*, WORD, const KvtPaperRec*, DWORD) { return local_NoPageStore(); }
-int uw_storedPaper(KvtJob*, WORD, KvtPaperRec*, DWORD*) { return local_NoPageStore(); }
-int uw_cropMarks(KvtJob*, const float*, const KvtTonboPen*, const KvtTonboLine*, int) { return local_NoPageStore(); }
+int uw_storePaper(KvtJob* job, WORD page, const KvtPaperRec* paper, DWORD landscape) {
+  return um_storePaper(P(job), page, paper, landscape);
+}
+int uw_storedPaper(KvtJob* job, WORD page, KvtPaperRec* paper, DWORD* landscape) {
+  return um_storedPaper(P(job), page, paper, landscape);
+}
+int uw_cropMarks(KvtJob* job, const float matrix[6], const KvtTonboPen* pen, const KvtTonboLine* lines, int count) {
+  if (matrix == nullptr || pen == nullptr || lines == nullptr || count < 0) return -1;
+  KvtContext* w = P(job)->writer;
+  static constexpr BYTE kBlack[3] = {0, 0, 0};
+  const float dashes[2] = {static_cast<float>(pen->dash), static_cast<float>(pen->gap)};
+  int r = kvt_setcoordinate(w, matrix);
+  init_cgs(w);
+  r |= kvt_initclip(w);
+  r |= kvt_setlinewidth(w, static_cast<float>(pen->lineWidth));
+  r |= kvt_setlinejoin(w, 2);
+  r |= kvt_setlinecap(w, 2);
+  r |= kvt_setlinestyle(w, 2, 0, 2, dashes);
+  r |= kvt_setdrawmode(w, UM_DRAW_STROKE);
+  r |= kvt_setropmode(w, 1, 13);
+  r |= kvt_setsolidcolor(w, UM_DRAW_STROKE, ZK_VALUE_RGB, kBlack);
+  // Points in 28.4 fixed point, as the path writer takes them.
+  for (int i = 0; i < count && r == 0; ++i) {
+    const POINTL to{lines[i].x1 * 16, lines[i].y1 * 16};
+    r |= kvt_newpath(w);
+    r |= kvt_moveto(w, POINTL{lines[i].x0 * 16, lines[i].y0 * 16});
+    r |= kvt_lineto(w, 1, &to);
+    r |= kvt_drawpath(w);
+  }
+  static constexpr float kIdentity[6] = {1, 0, 0, 1, 0, 0};
+  r |= kvt_setcoordinate(w, kIdentity);
+  init_cgs(w);
+  return r != 0 ? -1 : 0;
+}
 
 constexpr KvtJobWriter kUmWriter = {
     uw_enable,

@@ -1,4 +1,4 @@
-// print-host printing the numbered pages through the older build on the
+// print-host printing the numbered pages through both builds on the
 // "stored" variant of the sample model, with the job settings given by
 // --set: the generator's ZEKOR job is painted and each picture tells which
 // page it shows by where its square lies, so the tests read the page order
@@ -75,24 +75,26 @@ bool black_near(const ZekorPage& p, int x, int y) {
 }
 
 struct Printed {
-  std::string output;        // what print-host said
-  std::vector<int> pages;    // page_of each picture, in the job's order
-  std::string starts;        // one letter per page start ("P") and new section ("S")
-  std::vector<std::string> sheets;  // booklet sheets "left|right"
+  std::string output;                     // what print-host said
+  std::vector<int> pages;                 // page_of each picture, in the job's order
+  std::string starts;                     // one letter per page start ("P") and new section ("S")
+  std::vector<std::string> sheets;        // booklet sheets "left|right"
   std::vector<std::string> turnedSheets;  // the same, read with the sheet turned half a turn
-  std::vector<int> blacks;   // black_pixels of each picture
+  std::vector<int> blacks;                // black_pixels of each picture
   std::vector<ZekorPage> pictures;
   std::string listing;
 };
 
-// Prints numbered.txt with the settings and reads the generator's job.
-Printed print_numbered(const std::string& settings, DWORD* next) {
+// Prints numbered.txt with the settings through a build and reads its ZEKOR
+// job: the older build's generator job, the newer build's only job.
+Printed print_numbered(const std::string& build, const std::string& settings, DWORD* next) {
   Printed out;
   const std::string args = " --printer \"Stored Printer\" --install " + build_dir() + "/testdata/models/stored" +
-                           " --build older " + build_dir() + "/testdata/docs/numbered.txt " + settings;
+                           " --build " + build + " " + build_dir() + "/testdata/docs/numbered.txt " + settings;
   out.output = run_print_host(args).text;
-  const DWORD zekorJob = *next + 1;
-  *next += 2;
+  const bool older = build == "older";
+  const DWORD zekorJob = older ? *next + 1 : *next;
+  *next += older ? 2 : 1;
   EXPECT_NE(out.output.find("job " + std::to_string(zekorJob) + " "), std::string::npos) << out.output;
   std::vector<BYTE> bytes;
   if (!zk_spl_job_bytes(kPrinter, zekorJob, &bytes)) {
@@ -102,19 +104,19 @@ Printed print_numbered(const std::string& settings, DWORD* next) {
   ZekorPaintOptions options;
   options.dpi = 30;
   ZekorDumpError error;
-  EXPECT_EQ(zekorPaint_job(bytes,
-                           options,
-                           [&](ZekorPage&& page) {
-                             out.pages.push_back(page_of(page));
-                             out.sheets.push_back(std::to_string(page_in_half(page, true)) + "|" +
-                                                  std::to_string(page_in_half(page, false)));
-                             out.turnedSheets.push_back(std::to_string(page_in_half(page, true, true)) + "|" +
-                                                        std::to_string(page_in_half(page, false, true)));
-                             out.blacks.push_back(black_pixels(page));
-                             out.pictures.push_back(std::move(page));
-                             return true;
-                           },
-                           &error),
+  EXPECT_EQ(zekorPaint_job(
+                bytes, options,
+                [&](ZekorPage&& page) {
+                  out.pages.push_back(page_of(page));
+                  out.sheets.push_back(std::to_string(page_in_half(page, true)) + "|" +
+                                       std::to_string(page_in_half(page, false)));
+                  out.turnedSheets.push_back(std::to_string(page_in_half(page, true, true)) + "|" +
+                                             std::to_string(page_in_half(page, false, true)));
+                  out.blacks.push_back(black_pixels(page));
+                  out.pictures.push_back(std::move(page));
+                  return true;
+                },
+                &error),
             0)
       << error.message;
   std::string listing;
@@ -157,13 +159,15 @@ TEST(StoredPages, CopiesReverseOrderAndCoversComeFromThePageStore) {
        "--set 0x0520=1 --set 0x0195=1 --set 0x0198=257 --set 0x000C=2 --set 0x0012=1",
        join(join({kWhite}, kReversed), join({kWhite}, kReversed)), "PSPPPPPPPPSPSPPPPPPPP"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Printed p = print_numbered(c.settings, &next);
-    EXPECT_EQ(p.output.find("printing failed"), std::string::npos) << p.output;
-    EXPECT_EQ(p.pages, c.pages) << p.output;
-    EXPECT_EQ(p.starts, c.starts);
-  }
+  for (const char* build : {"older", "newer"})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(build);
+      SCOPED_TRACE(c.name);
+      const Printed p = print_numbered(build, c.settings, &next);
+      EXPECT_EQ(p.output.find("printing failed"), std::string::npos) << p.output;
+      EXPECT_EQ(p.pages, c.pages) << p.output;
+      EXPECT_EQ(p.starts, c.starts);
+    }
 }
 
 TEST(StoredPages, ASettingTheDevmodeCannotHoldIsRefused) {
@@ -193,56 +197,64 @@ TEST(StoredPages, BookletSheetsCarryTheirPagesSideBySideInBookletOrder) {
       // Parts of one sheet each: two booklets of four pages.
       {"division 2", "--set 0x0141=2 --set 0x01BE=2 --set 0x0143=1", {"3|0", "1|2", "7|4", "5|6"}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const Printed p = print_numbered(c.settings, &next);
-    EXPECT_EQ(p.output.find("printing failed"), std::string::npos) << p.output;
-    EXPECT_EQ(p.sheets, c.sheets) << p.output;
+  for (const char* build : {"older", "newer"}) {
+    SCOPED_TRACE(build);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Printed p = print_numbered(build, c.settings, &next);
+      EXPECT_EQ(p.output.find("printing failed"), std::string::npos) << p.output;
+      EXPECT_EQ(p.sheets, c.sheets) << p.output;
+    }
+    // The second binding (the fold on the other edge) turns each sheet half a turn; read so, every
+    // pair stands the other way round: the cover on the left.
+    const Printed p = print_numbered(build, "--set 0x0141=2 --set 0x0142=1", &next);
+    EXPECT_EQ(p.turnedSheets, (std::vector<std::string>{"0|7", "6|1", "2|5", "4|3"})) << p.output;
   }
-  // The second binding (the fold on the other edge) turns each sheet half a turn; read so, every
-  // pair stands the other way round: the cover on the left.
-  const Printed p = print_numbered("--set 0x0141=2 --set 0x0142=1", &next);
-  EXPECT_EQ(p.turnedSheets, (std::vector<std::string>{"0|7", "6|1", "2|5", "4|3"})) << p.output;
 }
 
 TEST(StoredPages, PosterTilesJoinAndCarryTheirCropMarks) {
   TempSysroot root;
   DWORD next = 1;
-  {
-    SCOPED_TRACE("2 x 2");
-    const Printed p = print_numbered("--set 0x0141=1 --set 0x0128=0x0202 --set 0x0505=1", &next);
-    EXPECT_EQ(p.output.find("printing failed"), std::string::npos) << p.output;
-    ASSERT_EQ(p.pictures.size(), 32u) << p.output;
-    for (int page = 0; page < 8; ++page) {
-      SCOPED_TRACE(page);
-      // Tiles upper left, upper right, lower left, lower right; the square lies in the upper half.
-      const int squareTile = page % 4 < 2 ? 0 : 1;
-      for (int t = 0; t < 4; ++t) EXPECT_EQ(p.blacks[4 * page + t] > 4500, t == squareTile) << t << " " << p.blacks[4 * page + t];
-      // The diagonal crosses the poster's middle, where the four tiles' printable corners meet.
-      const ZekorPage& upperLeft = p.pictures[4 * page];
-      const ZekorPage& lowerRight = p.pictures[4 * page + 3];
-      const int mx = static_cast<int>(4.2 / 210 * upperLeft.width), my = static_cast<int>(4.2 / 297 * upperLeft.height);
-      EXPECT_TRUE(black_near(upperLeft, upperLeft.width - 1 - mx, upperLeft.height - 1 - my));
-      EXPECT_TRUE(black_near(lowerRight, mx, my));
+  for (const char* build : {"older", "newer"}) {
+    SCOPED_TRACE(build);
+    {
+      SCOPED_TRACE("2 x 2");
+      const Printed p = print_numbered(build, "--set 0x0141=1 --set 0x0128=0x0202 --set 0x0505=1", &next);
+      EXPECT_EQ(p.output.find("printing failed"), std::string::npos) << p.output;
+      ASSERT_EQ(p.pictures.size(), 32u) << p.output;
+      for (int page = 0; page < 8; ++page) {
+        SCOPED_TRACE(page);
+        // Tiles upper left, upper right, lower left, lower right; the square lies in the upper half.
+        const int squareTile = page % 4 < 2 ? 0 : 1;
+        for (int t = 0; t < 4; ++t)
+          EXPECT_EQ(p.blacks[4 * page + t] > 4500, t == squareTile) << t << " " << p.blacks[4 * page + t];
+        // The diagonal crosses the poster's middle, where the four tiles' printable corners meet.
+        const ZekorPage& upperLeft = p.pictures[4 * page];
+        const ZekorPage& lowerRight = p.pictures[4 * page + 3];
+        const int mx = static_cast<int>(4.2 / 210 * upperLeft.width),
+                  my = static_cast<int>(4.2 / 297 * upperLeft.height);
+        EXPECT_TRUE(black_near(upperLeft, upperLeft.width - 1 - mx, upperLeft.height - 1 - my));
+        EXPECT_TRUE(black_near(lowerRight, mx, my));
+      }
+      // Every tile's page carries the twelve crop marks in their dashed pen.
+      std::size_t dashed = 0;
+      for (std::size_t at = p.listing.find("\nAH style=2"); at != std::string::npos;
+           at = p.listing.find("\nAH style=2", at + 1))
+        ++dashed;
+      EXPECT_EQ(dashed, 32u);
     }
-    // Every tile's page carries the twelve crop marks in their dashed pen.
-    std::size_t dashed = 0;
-    for (std::size_t at = p.listing.find("\nAH style=2"); at != std::string::npos;
-         at = p.listing.find("\nAH style=2", at + 1))
-      ++dashed;
-    EXPECT_EQ(dashed, 32u);
-  }
-  {
-    SCOPED_TRACE("2 x 1");
-    const Printed p = print_numbered("--set 0x0141=1 --set 0x0128=0x0102", &next);
-    EXPECT_EQ(p.output.find("printing failed"), std::string::npos) << p.output;
-    ASSERT_EQ(p.pictures.size(), 16u) << p.output;
-    // The two sheets are the page's upper and lower halves, turned a quarter: every square lies in the
-    // upper half, so the first sheet of each page carries it (some 2,000 black pixels more).
-    for (int page = 0; page < 8; ++page) {
-      SCOPED_TRACE(page);
-      EXPECT_GT(p.blacks[2 * page], p.blacks[2 * page + 1] + 1500) << p.blacks[2 * page + 1];
+    {
+      SCOPED_TRACE("2 x 1");
+      const Printed p = print_numbered(build, "--set 0x0141=1 --set 0x0128=0x0102", &next);
+      EXPECT_EQ(p.output.find("printing failed"), std::string::npos) << p.output;
+      ASSERT_EQ(p.pictures.size(), 16u) << p.output;
+      // The two sheets are the page's upper and lower halves, turned a quarter: every square lies in the
+      // upper half, so the first sheet of each page carries it (some 2,000 black pixels more).
+      for (int page = 0; page < 8; ++page) {
+        SCOPED_TRACE(page);
+        EXPECT_GT(p.blacks[2 * page], p.blacks[2 * page + 1] + 1500) << p.blacks[2 * page + 1];
+      }
+      EXPECT_EQ(p.listing.find("\nAH style=2"), std::string::npos);  // no crop marks asked for
     }
-    EXPECT_EQ(p.listing.find("\nAH style=2"), std::string::npos);  // no crop marks asked for
   }
 }

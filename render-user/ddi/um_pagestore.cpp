@@ -1,0 +1,195 @@
+#include "render-user/ddi/um_pagestore.h"
+
+#include <bit>
+#include <cstring>
+
+#include "platform/base/byteorder.h"
+#include "render-user/ddi/um_pdev.h"
+#include "render-user/zekor_cmd.h"
+#include "spool-gen/jobdata.h"
+#include "spool-gen/pagestore.h"
+
+namespace {
+// The page's paper (eight 32-bit values) and its landscape flag.
+constexpr std::uint16_t kPaperInfoBytes = 36;
+static_assert(sizeof(KvtPaperRec) == 32);
+
+// Blocks a store kind keeps (the bits of its kind word), and what a replay rewrites.
+constexpr DWORD kBlockStart = 0x04, kBlockShow = 0x08, kBlockEnd = 0x10, kBlockCoordinate = 0x20;
+constexpr DWORD kRewriteStart = 0x1, kRewriteShow = 0x2, kRewriteEnd = 0x4, kRewriteCoordinate = 0x8;
+constexpr DWORD kReplayPiece = 1024;
+
+KvtPageCtrl& PC(UmPdev* pdev) { return pdev->job.pageCtrl; }
+bool storing(UmPdev* pdev, DWORD block) {
+  const DWORD flags = PC(pdev).storeFlags;
+  return (flags & KVT_STORE_STORING) == KVT_STORE_STORING && (flags & block) == block;
+}
+
+float f32(const BYTE* p) { return std::bit_cast<float>(le_get32(p)); }
+void put_f32(BYTE* p, float v) { le_put32(p, std::bit_cast<std::uint32_t>(v)); }
+
+// a first, then b.
+void concat(float out[6], const float a[6], const float b[6]) {
+  const float r[6] = {a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3],        a[2] * b[0] + a[3] * b[2],
+                      a[2] * b[1] + a[3] * b[3], a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5]};
+  std::memcpy(out, r, sizeof r);
+}
+
+int replayStart(UmPdev* pdev, std::uint32_t length, bool rewrite, WORD binArg) {
+  BYTE p[CMDBLOCK_STARTPAGE_PARAM];
+  if (length != CMDBLOCK_STARTPAGE_PARAM || jobData_page_readCmdBlockParam(pdev->stream, length, p) != 0) return -1;
+  if (!rewrite) return 0;
+  KvtStartPageArgs a{};
+  a.colorArg = p[0];
+  a.binArg = binArg != 0xFFFF ? static_cast<BYTE>(binArg) : p[1];
+  a.paperArg = p[2];
+  a.widthMM = f32(p + 4);
+  a.lengthMM = f32(p + 8);
+  a.direction = le_get32(p + 52);
+  init_cgs(pdev->writer);
+  return um_writeStartPage(pdev, &a);
+}
+
+int replayCoordinate(UmPdev* pdev, std::uint32_t length, bool rewrite, const float* matrix) {
+  BYTE p[CMDBLOCK_SETCOORDINATE_PARAM];
+  if (length != CMDBLOCK_SETCOORDINATE_PARAM || jobData_page_readCmdBlockParam(pdev->stream, length, p) != 0) {
+    return -1;
+  }
+  if (!rewrite) return 0;
+  float m[6];
+  for (int i = 0; i < 6; ++i) m[i] = f32(p + 4 * i);
+  if (matrix != nullptr) concat(m, m, matrix);
+  // The stored bytes set a state the command writer did not see: it must not leave this matrix out as known.
+  init_cgs(pdev->writer);
+  return um_writeCoordinate(pdev, m);
+}
+}  // namespace
+
+int um_storeInit(UmPdev* pdev, WORD page, WORD expected) {
+  if (pdev == nullptr || pdev->stream == nullptr) return -1;
+  KvtPageCtrl& pc = PC(pdev);
+  if ((pc.flags & KVT_PC_OPENED) == 0 || pc.storeFlags != 0) return -1;
+  if (jobData_page_startToUse(pdev->stream, page, kPaperInfoBytes, expected ? expected : 1) != 0) return -1;
+  pc.storeFlags = KVT_STORE_SETUP;
+  pc.storeFirstPage = page;
+  pc.storeCount = 0;
+  return 0;
+}
+
+int um_storeStart(UmPdev* pdev, WORD page, DWORD kind) {
+  if (pdev == nullptr) return -1;
+  KvtPageCtrl& pc = PC(pdev);
+  if (pc.storeFlags != KVT_STORE_SETUP) return -1;
+  if ((kind & KVT_STORE_KIND_BITS) == 0 || (kind & ~KVT_STORE_KIND_BITS) != 0) return -1;
+  if (jobData_page_startToStore(pdev->stream, page) != 0) return -1;
+  pc.storeFlags = kind | KVT_STORE_STORING;
+  return 0;
+}
+
+int um_storeStop(UmPdev* pdev, WORD page) {
+  if (pdev == nullptr) return -1;
+  KvtPageCtrl& pc = PC(pdev);
+  if ((pc.storeFlags & KVT_STORE_STORING) != KVT_STORE_STORING) return 0;
+  if (page != static_cast<WORD>(pc.storeFirstPage + pc.storeCount)) return -1;
+  const int r = jobData_page_endToStore(pdev->stream);
+  pc.storeFlags = KVT_STORE_SETUP;
+  if (r != 0) return -1;
+  ++pc.storeCount;
+  return 0;
+}
+
+int um_storeOutput(UmPdev* pdev, SHORT page, DWORD kind, const float* matrix, WORD binArg) {
+  if (pdev == nullptr || pdev->stream == nullptr || page < 0) return -1;
+  const KvtPageCtrl& pc = PC(pdev);
+  // Replays read the store while writing the job: never while a page is going into it.
+  if ((pc.flags & KVT_PC_OPENED) == 0 || pc.storeFlags != KVT_STORE_SETUP) return -1;
+  if (page < pc.storeFirstPage || page >= pc.storeFirstPage + pc.storeCount) return -1;
+  JobData* sink = pdev->stream;
+  if (jobData_page_startToRead(sink, static_cast<WORD>(page)) != 0) return -1;
+  BYTE piece[kReplayPiece];
+  for (;;) {
+    for (;;) {
+      const int n = jobData_page_readToNextCmdBlock(sink, kReplayPiece, piece);
+      if (n < 0) return -1;
+      if (n == 0) break;
+      if (jobData_spool_write(sink, static_cast<std::uint32_t>(n), piece) != n) return -1;
+    }
+    CmdBlockHeader h{};
+    const int r = jobData_page_readCmdBlockHeader(sink, &h);
+    if (r == 3) {
+      // What follows is written after bytes the command writer did not see: it forgets what it knew.
+      init_cgs(pdev->writer);
+      return 0;
+    }
+    if (r != 0) return -1;
+    int result = -1;
+    switch (h.kind) {
+      case CMDBLOCK_STARTPAGE: result = replayStart(pdev, h.length, kind & kRewriteStart, binArg); break;
+      case CMDBLOCK_SHOWPAGE: result = h.length != 0 ? -1 : (kind & kRewriteShow) ? um_writeShowPage(pdev) : 0; break;
+      case CMDBLOCK_ENDPAGE: result = h.length != 0 ? -1 : (kind & kRewriteEnd) ? um_writeEndPage(pdev) : 0; break;
+      case CMDBLOCK_SETCOORDINATE: result = replayCoordinate(pdev, h.length, kind & kRewriteCoordinate, matrix); break;
+      default: break;
+    }
+    if (result != 0) return -1;
+  }
+}
+
+int um_storeDispose(UmPdev* pdev) {
+  if (pdev == nullptr) return -1;
+  KvtPageCtrl& pc = PC(pdev);
+  if (pc.storeFlags != KVT_STORE_SETUP) return -1;
+  pc.storeFlags = 0;
+  return jobData_page_endToUse(pdev->stream);
+}
+
+int um_storePaper(UmPdev* pdev, WORD page, const KvtPaperRec* paper, DWORD landscape) {
+  if (pdev == nullptr || paper == nullptr) return -1;
+  BYTE record[kPaperInfoBytes];
+  std::memcpy(record, paper, sizeof(KvtPaperRec));
+  le_put32(record + 32, landscape);
+  return jobData_page_setPageInfo(pdev->stream, page, kPaperInfoBytes, record);
+}
+
+int um_storedPaper(UmPdev* pdev, WORD page, KvtPaperRec* paper, DWORD* landscape) {
+  if (pdev == nullptr || paper == nullptr || landscape == nullptr) return -1;
+  const KvtPageCtrl& pc = PC(pdev);
+  if (page < pc.storeFirstPage || page >= pc.storeFirstPage + pc.storeCount) return -1;
+  BYTE record[kPaperInfoBytes];
+  if (jobData_page_getPageInfo(pdev->stream, page, kPaperInfoBytes, record) != 0) return -1;
+  std::memcpy(paper, record, sizeof(KvtPaperRec));
+  *landscape = le_get32(record + 32);
+  return 0;
+}
+
+int um_storeStartPage(UmPdev* pdev, const KvtStartPageArgs* a, int* result) {
+  if (!storing(pdev, kBlockStart)) return 0;
+  BYTE p[CMDBLOCK_STARTPAGE_PARAM] = {};
+  p[0] = a->colorArg;
+  p[1] = a->binArg;
+  p[2] = a->paperArg;
+  put_f32(p + 4, a->widthMM);
+  put_f32(p + 8, a->lengthMM);
+  le_put32(p + 52, a->direction);
+  *result = jobData_page_writeCmdBlock(pdev->stream, CMDBLOCK_STARTPAGE, CMDBLOCK_STARTPAGE_PARAM, p);
+  return 1;
+}
+
+int um_storeCoordinate(UmPdev* pdev, const float matrix[6], int* result) {
+  if (!storing(pdev, kBlockCoordinate)) return 0;
+  BYTE p[CMDBLOCK_SETCOORDINATE_PARAM] = {};
+  for (int i = 0; i < 6; ++i) put_f32(p + 4 * i, matrix[i]);
+  *result = jobData_page_writeCmdBlock(pdev->stream, CMDBLOCK_SETCOORDINATE, CMDBLOCK_SETCOORDINATE_PARAM, p);
+  return 1;
+}
+
+int um_storeShowPage(UmPdev* pdev, int* result) {
+  if (!storing(pdev, kBlockShow)) return 0;
+  *result = jobData_page_writeCmdBlock(pdev->stream, CMDBLOCK_SHOWPAGE, 0, nullptr);
+  return 1;
+}
+
+int um_storeEndPage(UmPdev* pdev, int* result) {
+  if (!storing(pdev, kBlockEnd)) return 0;
+  *result = jobData_page_writeCmdBlock(pdev->stream, CMDBLOCK_ENDPAGE, 0, nullptr);
+  return 1;
+}
