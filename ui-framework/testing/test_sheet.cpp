@@ -330,6 +330,7 @@ void local_Free(SheetRun* run) {
       if (tip != nullptr && IsWindow(tip)) DestroyWindow(tip);
     for (HFONT f : d->previewFont)
       if (f != nullptr) DeleteObject(f);
+    d->userSelWorkArea = nullptr;  // the caller's
     GlobalFree(d);
     run->uiData = nullptr;
   }
@@ -350,6 +351,7 @@ LONG local_Init(PROPSHEETUI_INFO* info, SheetRun* run) {
   d->sheetHandle = info->hComPropSheet;
   run->help = o.helpFile;
   d->helpFile = run->help.empty() ? nullptr : run->help.data();
+  d->userSelWorkArea = o.userSelWorkArea;
   uiData_InitDDDCapabilities(d);
   d->doc = uiData_CreateDrvUiDoc(run->list, run->count);
   SettingData current{o.devmode->data(), o.printerData->data(), 0, nullptr};

@@ -120,6 +120,7 @@ struct ZkSheetOpen {
   const uiWndInfo* const* list = nullptr;    // null: the test sheet
   int count = 0;
   std::u16string caption = u"ZEKOR Test Printer";
+  void* userSelWorkArea = nullptr;           // the sheet's favourites work area (the caller's)
 };
 
 // Settings given as ID=VALUE (hexadecimal IDs with 0x; text values for
