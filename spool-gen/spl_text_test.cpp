@@ -17,6 +17,7 @@
 #include "spool-gen/glyphcomp.h"
 #include "spool-gen/testing/spl_inprocess.h"
 #include "thunk-libs/compress_loader.h"
+#include "thunk-libs/testing/qzcmp_decode.h"
 #include "tools/zekor-dump/zekor_decode.h"
 
 namespace {
@@ -308,32 +309,6 @@ TEST(SplText, RecordsWhoseOffsetsDoNotAddUpStopTheJob)
 
 // ---- compression of downloaded bitmap glyphs ----
 
-// The stand-in compressor's run lengths, row by row, back into rows.
-bool decodeRuns(const std::uint8_t* in, std::size_t n, std::uint32_t bytesPerRow, std::uint32_t height, Bytes* rows)
-{
-  rows->clear();
-  std::size_t at = 0;
-  for (std::uint32_t y = 0; y < height; ++y) {
-    std::size_t row = 0;
-    while (row < bytesPerRow) {
-      if (at >= n) return false;
-      const std::uint8_t c = in[at++];
-      if (c < 128) {
-        if (at + c + 1 > n) return false;
-        rows->insert(rows->end(), in + at, in + at + c + 1);
-        at += c + 1u;
-        row += c + 1u;
-      } else {
-        if (at >= n) return false;
-        rows->insert(rows->end(), c - 125u, in[at++]);
-        row += c - 125u;
-      }
-    }
-    if (row != bytesPerRow) return false;
-  }
-  return true;
-}
-
 class SplGlyphCompression : public ::testing::Test {
  protected:
   TempSysroot root;
@@ -380,8 +355,12 @@ TEST_F(SplGlyphCompression, BitmapGlyphCarriesBit25AndItsRowsComeBack)
     // The rest of the header as it came.
     EXPECT_EQ(Bytes(got.begin() + 4, got.begin() + 18), Bytes(glyph.begin() + 4, glyph.begin() + 18));
     Bytes decoded;
-    ASSERT_TRUE(decodeRuns(got.data() + 18, got.size() - 18, bytesPerRow, height, &decoded));
+    std::size_t used = 0;
+    ASSERT_TRUE(qzcmpDecode({got.data() + 18, got.size() - 18}, 2, bytesPerRow, height, &decoded, &used));
     EXPECT_EQ(decoded, rows);
+    // Filler after the code up to the glyph's size.
+    EXPECT_EQ(Bytes(got.begin() + 18 + static_cast<std::ptrdiff_t>(used), got.end()),
+              Bytes(got.size() - 18 - used, KVT_GLYPH_BITMAP_FILL));
   }
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "platform/base/byteorder.h"
+#include "thunk-libs/testing/qzcmp_decode.h"
 #include "thunk-libs/testing/veka_decode.h"
 
 namespace {
@@ -818,14 +819,26 @@ void Painter::draw_one_glyph(std::span<const std::uint8_t> g, double x, double y
     const int h = be_get16(g.data() + 12), w = be_get16(g.data() + 14), bpr = g[16];
     if (w == 0 || h == 0) return;
     if (local_too_big(w, h)) return note("glyph bitmap too large");
-    if (bpr < (w + 7) / 8 || g.size() < 18 + static_cast<std::size_t>(bpr) * h)
+    if (bpr < (w + 7) / 8) return note("glyph bitmap shorter than its size");
+    // A compressed glyph (bit 25) holds its rows in the compressor's
+    // run-length code; the stand-in's decoder gives them back.
+    std::vector<std::uint8_t> decoded;
+    const std::uint8_t* rows = g.data() + 18;
+    if (word & 0x2000000) {
+      std::size_t used = 0;  // filler may follow the code
+      if (!qzcmpDecode(g.subspan(18), 2, static_cast<std::uint32_t>(bpr), static_cast<std::uint32_t>(h), &decoded,
+                       &used))
+        return note("compressed glyph bitmap that does not decode");
+      rows = decoded.data();
+    } else if (g.size() < 18 + static_cast<std::size_t>(bpr) * h) {
       return note("glyph bitmap shorter than its size");
+    }
     SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
     cairo_surface_flush(mask.get());
     unsigned char* out = cairo_image_surface_get_data(mask.get());
     const int stride = cairo_image_surface_get_stride(mask.get());
     for (int r = 0; r < h; ++r)
-      for (int col = 0; col < w; ++col) out[r * stride + col] = local_bit(g.data() + 18 + bpr * r, col) ? 255 : 0;
+      for (int col = 0; col < w; ++col) out[r * stride + col] = local_bit(rows + bpr * r, col) ? 255 : 0;
     cairo_surface_mark_dirty(mask.get());
     with_rop(false, [&] {
       if (!set_paint(2)) return;

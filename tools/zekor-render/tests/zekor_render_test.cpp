@@ -366,6 +366,49 @@ TEST(ZekorPaint, GlyphsInlineAndFromGlyphMemory) {
                        {61, 47, kRed}});
 }
 
+// A 32 x 4 glyph of solid rows, as it comes and compressed by the stand-in
+// compressor's run lengths (two bytes a row) with bit 25 set.
+std::vector<std::uint8_t> solid_glyph(bool compressed) {
+  std::vector<std::uint8_t> g(compressed ? 28 : 36, 0x11);
+  be_put32(g.data(), static_cast<std::uint32_t>(g.size()) | 0x400000 | (compressed ? 0x2000000 : 0));
+  be_putf32(g.data() + 4, 0.0f);
+  be_putf32(g.data() + 8, -4.0f);
+  be_put16(g.data() + 12, 4);
+  be_put16(g.data() + 14, 32);
+  g[16] = 4;
+  g[17] = 1;
+  for (int r = 0; r < 4; ++r) {
+    if (compressed) {
+      g[18 + 2 * r] = 129;  // four times
+      g[19 + 2 * r] = 0xFF;
+    } else {
+      for (int x = 0; x < 4; ++x) g[18 + 4 * r + x] = 0xFF;
+    }
+  }
+  return g;
+}
+
+TEST(ZekorPaint, CompressedGlyphsPaintLikeTheirRows) {
+  const ZekorPage page = one_page([](JobData* s) {
+    OutSolidColor(s, 2, ZK_VALUE_RGB, kRed);
+    for (bool compressed : {false, true}) {
+      const std::vector<std::uint8_t> g = solid_glyph(compressed);
+      OutDrawData(s, false, 10, compressed ? 50 : 20, 0, 0, nullptr, nullptr, 1);
+      OutBytes(s, g.data(), static_cast<std::uint32_t>(g.size()));
+    }
+    // A code that stops before its last row is listed, not painted.
+    std::vector<std::uint8_t> bad = solid_glyph(true);
+    bad[24] = bad[25] = 0x11;
+    bad[18 + 6] = 0x7F;  // a literal run longer than the row
+    OutDrawData(s, false, 10, 80, 0, 0, nullptr, nullptr, 1);
+    OutBytes(s, bad.data(), static_cast<std::uint32_t>(bad.size()));
+  });
+  for (int y = 14; y < 22; ++y)
+    for (int x = 8; x < 44; ++x) EXPECT_EQ(page.pixel(x, y + 30), page.pixel(x, y)) << x << "," << y;
+  expect_pixels(page, {{10, 46, kRed}, {41, 49, kRed}, {42, 49, kWhite}, {10, 50, kWhite}, {10, 76, kWhite}});
+  EXPECT_EQ(page.notes.count("compressed glyph bitmap that does not decode"), 1u);
+}
+
 TEST(ZekorPaint, OlderWriterFormsPaintAlike) {
   // The older writer's page start always carries the size, its ellipse
   // comes as whole numbers, its colours blue first.
