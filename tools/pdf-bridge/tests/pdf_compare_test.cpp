@@ -192,6 +192,11 @@ TEST_P(RealDocument, PrintedPagesMatchMuPdfsPictures) {
     const Picture reference = mupdf_page(kRealPdf, pdf.pages[i]);
     const ZekorComparison c = zekorCompare(printed[i].view(), reference.view(), kTolerance, 1);
     std::printf("%s page %d: %.4f of %lld pixels differ\n", build.name, pdf.pages[i], c.share, c.compared);
+    std::printf("  refused %zu kinds, approximated %zu kinds\n", pages[i].failed.size(), pages[i].approximated.size());
+    // The newer build draws every text call as glyphs.
+    if (build.newer) {
+      EXPECT_EQ(pages[i].failed.count("text"), 0u) << build.name << " page " << pdf.pages[i];
+    }
     // Pages the driver passed on whole must match; the others are reported.
     if (pages[i].failed.empty() && pages[i].approximated.empty()) {
       EXPECT_LT(c.share, kThreshold) << build.name;
