@@ -3,6 +3,8 @@
 // The model's bitmap compressor is the stand-in, so a job that asks for it
 // compresses its downloaded glyphs.
 // Nothing may read or write outside its buffers, whatever the stream holds.
+#include <dlfcn.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -32,6 +34,10 @@ bool local_setup()
   std::error_code ec;
   std::filesystem::create_symlink(ZK_FUZZ_COMPRESSOR, std::filesystem::path(drivers) / "libQRVZCMP.so", ec);
   if (ec) return false;
+  // Held loaded for the whole run: the fuzzer keeps reading the coverage
+  // counters of every library it has seen, so one must never be unmapped
+  // when a job frees its compressor.
+  if (!dlopen(ZK_FUZZ_COMPRESSOR, RTLD_NOW)) return false;
   return OpenPrinterW(g_printer.data(), &g_handle, nullptr) != 0;
 }
 
