@@ -86,6 +86,15 @@ WORD ddma_GetRefDataX(WORD mode, DddFile* mainFile, DddFile* companion, const vo
                       void** record);
 // Copy of the name of what ddma_GetDataX finds (release with dddFreeBlock).
 WORD ddma_GetNameFromDDD(DddFile* mainFile, DddFile* companion, WORD ddmId, const void* value, WCHAR** name);
+// The name of one data record read straight from the file: category and ID,
+// index 0 for the record itself or 1..n for the n-th item of a category-3/4
+// option (a record of category 13/14). New block (dddFreeBlock). 0 on
+// success; 1 for a missing argument or a kind without a name, 2 for a stored
+// name of length 0, else the file layer's status. *name is null on failure.
+WORD ddma_GetNameFromDDD(DddFile* mainFile, DddFile* companion, WORD category, WORD item, WORD index,
+                         WCHAR** name);
+// The name of the record of `kind` at which the file stands (same results).
+WORD DFILE_ReadStringItem(DddFile* file, WORD kind, WCHAR** name);
 WORD ddma_GetNameAndDEVMODE(DddFile* mainFile, DddFile* companion, WORD ddmId, WORD position, WCHAR** name,
                             void** value, WORD* type);
 WORD local_SetNameAndDevmode(DddFile* mainFile, DddFile* companion, const void* record, WCHAR** name, void** value,

@@ -269,8 +269,10 @@ DWORD DeviceCapabilitiesCom(HANDLE printer, WORD code, void* output, DWORD flags
   if (finfo == nullptr) flags &= ~DEVCAPS_FINFO;
   if (devmode == nullptr) flags &= ~DEVCAPS_DEVMODE;
   if (printerData == nullptr) flags &= ~DEVCAPS_PRINTERDATA;
-  for (const DevCapsRow& row : capFuncTbl)
-    if (row.code == code) return row.handler(printer, code, output, flags, devmode, printerData, finfo, build);
+  int count = 0;
+  const DevCapsRow* rows = devcaps_Table(&count, build);
+  for (int i = 0; i < count; ++i)
+    if (rows[i].code == code) return rows[i].handler(printer, code, output, flags, devmode, printerData, finfo, build);
   return DEVCAPS_FAILED;
 }
 

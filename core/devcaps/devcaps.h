@@ -29,6 +29,14 @@ inline constexpr WORD DC_TRUETYPE = 15;
 inline constexpr WORD DC_PAPERNAMES = 16;
 inline constexpr WORD DC_ORIENTATION = 17;
 inline constexpr WORD DC_COPIES = 18;
+// Codes the newer build's table adds.
+inline constexpr WORD DC_COLLATE = 22;
+inline constexpr WORD DC_PRINTRATE = 26;
+inline constexpr WORD DC_PRINTRATEUNIT = 27;
+inline constexpr WORD DC_MEDIAREADY = 29;
+inline constexpr WORD DC_STAPLE = 30;
+inline constexpr WORD DC_PRINTRATEPPM = 31;
+inline constexpr WORD DC_COLORDEVICE = 32;
 
 // Availability flags.
 inline constexpr DWORD DEVCAPS_FINFO = 1;
@@ -38,6 +46,8 @@ inline constexpr DWORD DEVCAPS_PRINTERDATA = 4;    // the 4,744-byte printer dat
 inline constexpr DWORD DEVCAPS_FAILED = 0xFFFFFFFF;
 inline constexpr int DEVCAPS_PAPERNAME_CHARS = 64;
 inline constexpr int DEVCAPS_BINNAME_CHARS = 24;
+inline constexpr int DEVCAPS_MEDIANAME_CHARS = 64;
+inline constexpr DWORD DEVCAPS_PRINTRATE_PPM = 1;
 
 using DevCapsHandler = DWORD (*)(HANDLE printer, WORD code, void* output, DWORD flags, BYTE* devmode,
                                  BYTE* printerData, Finfo* finfo, DmBuild build);
@@ -47,11 +57,15 @@ struct DevCapsRow {
 };
 // The 18 rows, in their search order.
 const DevCapsRow* devcaps_Table(int* count);
+// The build's table: the newer build's has 25 rows, the older's 18 followed by
+// colour device, ready media, the three print-rate codes, stapling and collation.
+const DevCapsRow* devcaps_Table(int* count, DmBuild build);
 
 // Output layouts: DC_PAPERS a WORD per paper; DC_PAPERSIZE two 32-bit numbers
 // (width, height, 0.1 mm); DC_PAPERNAMES 64 characters; DC_BINS a WORD;
 // DC_BINNAMES 24 characters; DC_ENUMRESOLUTIONS two 32-bit numbers
-// (horizontal, vertical) per resolution; DC_FILEDEPENDENCIES an empty list.
+// (horizontal, vertical) per resolution; DC_FILEDEPENDENCIES an empty list;
+// DC_MEDIAREADY 64 characters per name (newer build). The build picks the table.
 DWORD DeviceCapabilitiesCom(HANDLE printer, WORD code, void* output, DWORD flags, BYTE* devmode, BYTE* printerData,
                             Finfo* finfo, DmBuild build = kDmBuild);
 
