@@ -1,5 +1,7 @@
 #include "spool-gen/spl_hooks.h"
 
+#include "spool-gen/faxout.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -68,6 +70,7 @@ void local_free_held(SplJob*, SplHeldBlock* block)
 
 void local_free_job(SplJob* job)
 {
+  PDL_AbortINIDRIVER(job);
   if (job->heap) HeapDestroy(job->heap);
   if (job->thread) CloseHandle(job->thread);
   if (job->dataReady) CloseHandle(job->dataReady);
@@ -253,6 +256,7 @@ void DDI_DrvSplClose(HANDLE handle)
   SplJob* job = local_job(handle);
   if (!job) return;
   local_end_input(job);
+  PDL_CloseINIDRIVER(job);
   // Marked outputs and second fax jobs come with their own work; what they
   // would read is released here.
   local_free_held(job, &job->tmData);
@@ -271,6 +275,7 @@ void DDI_DrvSplAbort(HANDLE handle)
   job->status |= SPL_STATUS_ABORTED;
   if (!job->outputOpen) return;
   local_end_input(job);
+  PDL_AbortINIDRIVER(job);
   local_release_job_state(job);
   local_free_held(job, &job->tmData);
   local_free_held(job, &job->extTmData);

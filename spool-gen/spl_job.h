@@ -20,6 +20,7 @@ struct CompressHandle;
 struct ColorConvParam;
 struct ImgRotHandle;
 struct SplLinkNode;
+struct SplFaxJob;
 
 inline constexpr DWORD SPL_JOB_MAGIC = 0x44525347;  // "GSRD"
 
@@ -136,6 +137,7 @@ struct SplJob {
   CompressHandle* compressor[2] = {};  // for 0x01010801 and 0x01010901 (may be one object)
   DWORD faxInfo[19] = {};               // the fax record's words; zero: no fax job
   WORD faxDestination = 0;              // current fax destination index
+  SplFaxJob* fax = nullptr;             // destination list, send-sheet paper, per-destination output (faxout.h)
   SplHeldBlock qjclHeaders;             // FF D7 block, checked on receipt
   IjJobInfo* jobInfoList = nullptr;
   BYTE clientData[KVT_CLIENTDATA_SIZE] = {};

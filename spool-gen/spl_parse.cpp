@@ -13,6 +13,7 @@
 #include "platform/base/unicode.h"
 #include "spool-gen/cgs_cache.h"
 #include "spool-gen/drvio.h"
+#include "spool-gen/faxout.h"
 #include "spool-gen/glyphcomp.h"
 #include "spool-gen/joboutput.h"
 #include "spool-gen/out_writer.h"
@@ -640,9 +641,9 @@ const SplCommand kSplCommandTable[] = {
     {KVT_FF_DC, Parse_Control}, {KVT_FF_E7, Parse_Object}, {KVT_FF_ED, Parse_StartPage},
     {KVT_FF_EC, Parse_SetCoordinate}, {KVT_FF_EB, Parse_Control}, {KVT_FF_EA, Parse_Control},
     {KVT_EE, Parse_Object}, {KVT_EF, Parse_Direct}, {KVT_EG, Parse_Ignored}, {KVT_Eg, Parse_Object},
-    {KVT_EH, Parse_Object}, {KVT_FF_E6, Parse_Later}, {KVT_FF_E5, Parse_Later}, {KVT_FF_E4, Parse_Later},
-    {KVT_FF_DA, Parse_Later}, {KVT_FF_E3, Parse_Later}, {KVT_FF_E2, Parse_Later}, {KVT_FF_E1, Parse_Later},
-    {KVT_FF_DF, Parse_Later}, {KVT_FF_E0, Parse_Later}, {KVT_FI, Parse_Object}, {KVT_FF_D9, Parse_Later},
+    {KVT_EH, Parse_Object}, {KVT_FF_E6, splFax_Parse}, {KVT_FF_E5, splFax_Parse}, {KVT_FF_E4, splFax_Parse},
+    {KVT_FF_DA, splFax_Parse}, {KVT_FF_E3, splFax_Parse}, {KVT_FF_E2, splFax_Parse}, {KVT_FF_E1, splFax_Parse},
+    {KVT_FF_DF, splFax_Parse}, {KVT_FF_E0, splFax_Parse}, {KVT_FI, Parse_Object}, {KVT_FF_D9, splFax_Parse},
     {KVT_FF_D7, Parse_JclHeaders}, {KVT_FF_D6, Parse_Settings}, {KVT_FF_D5, Parse_Settings},
     {KVT_FF_D4, Parse_Settings}, {KVT_FF_D3, Parse_Control}, {KVT_FF_D2, Parse_Control},
     {KVT_FF_D1, Parse_HeldBlock}, {KVT_FF_CE, Parse_HeldBlock}, {KVT_FF_D0, Parse_Settings},
