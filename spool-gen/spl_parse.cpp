@@ -14,6 +14,7 @@
 #include "spool-gen/cgs_cache.h"
 #include "spool-gen/drvio.h"
 #include "spool-gen/faxout.h"
+#include "spool-gen/formreg.h"
 #include "spool-gen/glyphcomp.h"
 #include "spool-gen/joboutput.h"
 #include "spool-gen/out_writer.h"
@@ -637,7 +638,7 @@ const SplCommand kSplCommandTable[] = {
     {KVT_FF_DB, Parse_Settings}, {KVT_FF_F8, Parse_Flags}, {KVT_FF_F7, Parse_Flags}, {KVT_Aa, Parse_Object},
     {KVT_FF_F6, Parse_Control}, {KVT_FF_F5, Parse_Control}, {KVT_FF_F4, Parse_Control},
     {KVT_FF_F3, Parse_Control}, {KVT_FF_F2, Parse_PageStore}, {KVT_FF_F1, Parse_PageStore},
-    {KVT_FF_F0, Parse_PageStore}, {KVT_00_EF, Parse_PageStore}, {KVT_00_EE, Parse_PageStore}, {KVT_FF_DE, Parse_Later}, {KVT_FF_DD, Parse_Later},
+    {KVT_FF_F0, Parse_PageStore}, {KVT_00_EF, Parse_PageStore}, {KVT_00_EE, Parse_PageStore}, {KVT_FF_DE, splFormReg_Parse}, {KVT_FF_DD, splFormReg_Parse},
     {KVT_FF_DC, Parse_Control}, {KVT_FF_E7, Parse_Object}, {KVT_FF_ED, Parse_StartPage},
     {KVT_FF_EC, Parse_SetCoordinate}, {KVT_FF_EB, Parse_Control}, {KVT_FF_EA, Parse_Control},
     {KVT_EE, Parse_Object}, {KVT_EF, Parse_Direct}, {KVT_EG, Parse_Ignored}, {KVT_Eg, Parse_Object},
