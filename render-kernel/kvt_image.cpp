@@ -435,8 +435,9 @@ int DoSourceCopy(PDEV* pdev, CLIPOBJ* clip, SURFOBJ* source, SURFOBJ* mask, LONG
   const float placement[8] = {static_cast<float>(dst.left), static_cast<float>(dst.top),
                               sentWidth / static_cast<float>(dstWidth), 0.0f, 0.0f,
                               sentHeight / static_cast<float>(dstHeight), 0.0f, 0.0f};
-  const DWORD rotation = pdev->imageRotation;
-  if (ropKind == KVT_ROP_QUATERNARY) pdev->imageRotation = 0;
+  // The page's rotation flag, suspended for an image drawn through a mask.
+  const DWORD rotation = pdev->job.pageCtrl.imageRotation;
+  pdev->imageRotation = ropKind == KVT_ROP_QUATERNARY ? 0 : rotation;
   const bool whole = CheckFloatParam(placement, 8) != 0;
   BOOL ok;
   if (asMask) {

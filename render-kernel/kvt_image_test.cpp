@@ -194,3 +194,30 @@ TEST(KvtImageHelpers, ShiftLeftAndBitsPerPixel) {
 }
 
 }  // namespace
+
+namespace {
+// The rotation request of each image record: the page's rotation flag for
+// images of more than 64 pixels a side, none for an image drawn through a mask.
+TEST_F(KvtImage, ImagesAskForThePagesRotation) {
+  const std::string records = Page(
+      [&](ZkEngDevice* dev) {
+        EXPECT_EQ(FillRect(dev, {0, 0, 1, 1}, 0), TRUE);  // the page has started
+        reinterpret_cast<PDEV*>(dev->so->dhpdev)->job.pageCtrl.imageRotation = 1;
+        Bitmap big(65, 65, BMF_24BPP, 0x40), small(64, 200, BMF_24BPP, 0x40), mask(65, 65, BMF_1BPP, 0xFF);
+        const POINTL at{0, 0};
+        EXPECT_EQ(zk_eng_stretch_blt(dev, big.so, nullptr, nullptr, nullptr, {0, 0, 65, 65}, {0, 0, 65, 65}, nullptr, 3),
+                  TRUE);
+        EXPECT_EQ(zk_eng_stretch_blt(dev, small.so, nullptr, nullptr, nullptr, {0, 0, 64, 200}, {0, 0, 64, 200},
+                                     nullptr, 3),
+                  TRUE);
+        EXPECT_EQ(zk_eng_bitblt(dev, big.so, mask.so, nullptr, nullptr, {100, 0, 165, 65}, &at, &at, nullptr, nullptr,
+                                0xAACC),
+                  TRUE);
+      },
+      false);
+  std::vector<std::string> requests;
+  for (std::size_t at = records.find("rotation="); at != std::string::npos; at = records.find("rotation=", at + 1))
+    requests.push_back(records.substr(at + 9, 1));
+  EXPECT_EQ(requests, (std::vector<std::string>{"1", "0", "0"})) << records;
+}
+}  // namespace
