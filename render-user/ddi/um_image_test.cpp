@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "core/settings/ddm_value.h"
+#include "core/testing/icc_writer.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_internal.h"
+#include "platform/system/msgbox.h"
+#include "platform/system/sysroot.h"
 #include "render-kernel/job/testing/job_testing.h"
 #include "render-user/ddi/testing/um_fixture.h"
 #include "spool-gen/color/testing/vux_install.h"
@@ -341,6 +345,43 @@ TEST_F(UmImageModule, AStripOfAnotherSizeStartsANewGroupAndARefusalFailsTheFlush
   for (const std::string& call : zk_test_colour_module_calls())
     if (call.rfind("CreateParam_Begin", 0) == 0) ++begins;
   EXPECT_EQ(begins, 2u);
+}
+
+// The job's profiles: one that cannot be used asks whether to print without
+// it; OK prints, Cancel ends the job before it writes anything.
+TEST_F(UmImage, AProfileThatCannotBeUsedAsksWhetherToPrintWithoutIt) {
+  zk_icc::Bytes bytes = zk_icc::srgbMatrixProfile(zk_icc::gammaTag(2.2)).bytes();
+  zk_icc::put32(bytes, 136, static_cast<std::uint32_t>(bytes.size() + 100));  // a tag past the file
+  const std::u16string name = zk_driver_directory() + u"\\BROKEN.ICC";
+  std::string host;
+  ASSERT_TRUE(zk_path_to_host(name, &host));
+  std::FILE* f = std::fopen(host.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  ASSERT_TRUE(Set(0x0125, 2));
+  ASSERT_TRUE(Set(0x011E, 2));  // profiles
+  ASSERT_TRUE(Set(0x0517, 1));  // profile 1 for text and graphics
+  const WCHAR* text = name.c_str();
+  ASSERT_EQ(ddm_SetValue(0x0728, devmode_.data(), nullptr, 6, static_cast<DWORD>((name.size() + 1) * 2), &text), 0);
+  zk_msgbox_clear();
+  zk_msgbox_script({IDOK});
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  EXPECT_EQ(Box(dev.get(), {10, 10, 20, 20}), TRUE);
+  Finish(std::move(dev));
+  auto boxes = zk_msgbox_calls();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, u"警告");
+  EXPECT_NE(umTest_Listing(LastJobBytes()).find("CG left=10"), std::string::npos);
+  // Cancel: the document does not start.
+  zk_msgbox_clear();
+  zk_msgbox_script({IDCANCEL});
+  dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  std::string error;
+  EXPECT_FALSE(zk_eng_start_doc(dev.get(), u"Report", nullptr, &error));
+  EXPECT_EQ(zk_msgbox_calls().size(), 1u);
 }
 
 }  // namespace
