@@ -99,6 +99,16 @@ TEST_F(KvtDraw, RectangleCutByItsClipIsSentClampedWithoutAClip) {
       << records;
 }
 
+TEST_F(KvtDraw, RectangleWhollyOutsideItsClipDrawsNothing) {
+  std::string records = Page(
+      [&](ZkEngDevice* dev) {
+        auto clip = zk_eng_clip_rect(dev, {300, 300, 330, 330});
+        EXPECT_EQ(FillRect(dev, {10, 10, 15, 15}, 0x000000, clip.get()), TRUE);
+      },
+      false);
+  EXPECT_EQ(records.find("CG box"), std::string::npos) << records;
+}
+
 TEST_F(KvtDraw, ZeroSizeStrokedRectangleBecomesAOneUnitBoxWithRoundJoins) {
   std::string records = Page(
       [&](ZkEngDevice* dev) {

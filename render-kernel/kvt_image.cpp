@@ -68,6 +68,7 @@ BOOL local_Box(PDEV* pdev, CLIPOBJ* clip, const RECTL& rectangle, LONG width, LO
   RECTL r = local_Normalised(rectangle);
   if (IsSelfClipImage(width, height, clip, &r)) {
     SelfClipImage(clip, &r, r.left, r.top, r.right, r.bottom);
+    if (r.left >= r.right || r.top >= r.bottom) return TRUE;  // wholly outside its clip
   } else if (!bDoClipObj(pdev, clip, r)) {
     return FALSE;
   }

@@ -546,6 +546,8 @@ BOOL FillPath_pdl(PDEV* pdev, PATHOBJ* ppo, CLIPOBJ* pco, BRUSHOBJ* pbo, POINTL*
     RECTFX r = local_RectOf(pd.pptfx);
     if (selfClip) {
       r = local_SelfClipFX(r, pco->rclBounds);
+      // A rectangle wholly outside its clip shows nothing.
+      if (r.xLeft >= r.xRight || r.yTop >= r.yBottom) return TRUE;
       POINTL zero{0, 0};
       if (!SetObjectColor(pdev, KVT_OBJ_BRUSH, org ? org : &zero, pbo, MixToRop4(mix))) return FALSE;
     }

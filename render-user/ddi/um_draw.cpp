@@ -366,6 +366,8 @@ BOOL local_DrawPathOnce(UmPdev* pdev, const PathCall& c) {
       const RECTL& r = pdev->clip.rect;
       box = {std::max(box.left, ZK_LTOFX(r.left)), std::max(box.top, ZK_LTOFX(r.top)),
              std::min(box.right, ZK_LTOFX(r.right)), std::min(box.bottom, ZK_LTOFX(r.bottom))};
+      // A rectangle wholly outside the clip shows nothing.
+      if (box.left >= box.right || box.top >= box.bottom) return TRUE;
     }
     if (kvt_setdrawmode(w, static_cast<std::uint8_t>(c.kind)) != 0) return FALSE;
     return kvt_drawboxFX(w, &box) == 0;

@@ -104,6 +104,15 @@ TEST_F(UmDraw, FillsAreCutToTheClipRectangle) {
   EXPECT_TRUE(Has(page, "CG left=50 top=50 right=100 bottom=100")) << page;
 }
 
+TEST_F(UmDraw, AFillWhollyOutsideTheClipRectangleDrawsNothing) {
+  const std::string page = Page([&](ZkEngDevice* dev) {
+    auto clip = zk_eng_clip_rect(dev, {300, 300, 330, 330});
+    EXPECT_EQ(Fill(dev, {20, 20, 30, 30}, clip.get()), TRUE);  // the clip goes in force
+    EXPECT_EQ(Fill(dev, {10, 10, 15, 15}, clip.get()), TRUE);
+  });
+  EXPECT_FALSE(Has(page, "CG ")) << page;
+}
+
 TEST_F(UmDraw, PathClipIsWrittenOnceForTheSamePath) {
   const std::string page = Page([&](ZkEngDevice* dev) {
     auto outline = zk_eng_path();
