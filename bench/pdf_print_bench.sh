@@ -7,6 +7,9 @@
 #   bench/pdf_print_bench.sh [PDF] [PAGES] [DPI]
 #   (defaults: glpk-doc's glpk.pdf, pages 1-20, 600 dots per inch)
 #
+# ZK_PRINT_SET="ID=VALUE ..." writes number settings into the drivers' jobs
+# (for example 330=1 for VEKA-compressed images).
+#
 # A build whose rendering libraries are not built yet is listed as such. The
 # row "engine bridge" prints through the test rendering library, which only
 # records the calls: it is what the PDF bridge and the engine cost alone.
@@ -26,6 +29,9 @@ trap 'rm -rf "$work"' EXIT
 export ZEKOR_SYSROOT="$work/sysroot"
 mkdir -p "$work/model"
 "$bin/ddd-build" testdata/models/sample.txt "$work/model" >/dev/null
+
+sets=()
+for s in ${ZK_PRINT_SET:-}; do sets+=(--set "$s"); done
 
 now() { date +%s.%N; }
 rows=()
@@ -63,11 +69,11 @@ print_build() {  # name printer build renderer generator libraries...
     fi
   done
   "$bin/print-host" --printer "$printer" --renderer "$renderer" --generator "$generator" --install "$work/model" \
-    --build "$kind" "$pdf" --pages "$first" --dpi "$dpi" >/dev/null 2>&1 || true
+    --build "$kind" "$pdf" --pages "$first" --dpi "$dpi" "${sets[@]}" >/dev/null 2>&1 || true
   local t0 t1 out bytes
   t0=$(now)
   out=$("$bin/print-host" --printer "$printer" --renderer "$renderer" --generator "$generator" --build "$kind" \
-    "$pdf" --pages "$pages" --dpi "$dpi" 2>&1) || { rows+=("$(printf '%-22s %s' "$name" "failed")"); return; }
+    "$pdf" --pages "$pages" --dpi "$dpi" "${sets[@]}" 2>&1) || { rows+=("$(printf '%-22s %s' "$name" "failed")"); return; }
   t1=$(now)
   bytes=$(echo "$out" | sed -n 's/^job .*, \([0-9]*\) bytes: .*/\1/p' | tail -1)
   report "$name" "$(echo "$t1 - $t0" | bc -l)" "${bytes:-0}"
