@@ -21,8 +21,10 @@
 #include "platform/base/winerror.h"
 #include "platform/engine/engine.h"
 #include "platform/spooler/spooler.h"
+#include "platform/system/resource.h"
 #include "platform/system/timeutil.h"
 #include "render-kernel/job/devcaps_fill.h"
+#include "render-kernel/job/devfont.h"
 #include "render-kernel/job/form_paper.h"
 #include "render-kernel/job/jobctrl.h"
 #include "render-user/ddi/um_draw.h"
@@ -58,9 +60,35 @@ void local_SystemVersion(KvtJobRules* rules) {
 // header it takes over) is not built here yet, so the client counts as inactive.
 DWORD local_MonitorAccountingActive() { return 0; }
 
+// The Shift-JIS glyph set of the device fonts: resource 260/6 of the
+// renderers' resource file, read the first time a face needs it.
+bool local_GlyphSetResource(std::vector<BYTE>* resource) {
+  HINSTANCE file = resource_get_hInstance();
+  if (file == nullptr) return false;
+  HRSRC found = FindResourceW(file, MAKEINTRESOURCEW(KVT_GLYPHSET_RESOURCE_NAME),
+                              MAKEINTRESOURCEW(KVT_GLYPHSET_RESOURCE_TYPE));
+  if (found == nullptr) return false;
+  HGLOBAL loaded = LoadResource(file, found);
+  const DWORD size = SizeofResource(file, found);
+  const auto* bytes = static_cast<const BYTE*>(LockResource(loaded));
+  if (bytes == nullptr) return false;
+  resource->assign(bytes, bytes + size);
+  return true;
+}
+
+// The PDEV's device fonts, without the installed TrueType faces' names (the
+// system's list file gives them, as in the other build).
+void local_EnableDeviceFonts(UmPdev* pdev) {
+  DWORD bytes = 0;
+  WCHAR* list = GetSystemTrueTypeFontList(&bytes);
+  EnablePDEVDeviceFonts(&pdev->job, &pdev->job.fonts, list, bytes);
+  EngFreeMem(list);
+}
+
 // Everything a PDEV holds, and its heap (which holds the PDEV).
 void local_FreePdev(UmPdev* pdev) {
   KvtJob& job = pdev->job;
+  DisablePDEVDeviceFonts(&job.fonts);
   _releaseAllocatedResourceAtJob(pdev);
   um_ReleaseImageWork(pdev);
   um_FreeClipCopy(pdev);
@@ -182,6 +210,7 @@ DHPDEV um::DDI_DrvEnablePDEV(DEVMODEW* pdm, LPWSTR, ULONG cPat, HSURF* phsurfPat
   job.copies = dm.dmCopies;
   pdev->logicalDpi = static_cast<LONG>(dm.dmPrintQuality) * (dm.dmScale != 0 ? dm.dmScale : 100) / 100;
   job.faxCtrl.isFaxDevice = qzLib_GetDeviceType(job.dddMain) == 2 ? 1 : 0;
+  local_EnableDeviceFonts(pdev);
   if (!kvtDev_FillGdiInfo(&job, pdev->logicalDpi, pGdiInfo, cjCaps) ||
       !kvtDev_FillDevInfo(&job, &pdev->hpalDefault, pdi, cjDevInfo)) {
     return refuse();
@@ -425,24 +454,40 @@ ULONG Body_GetGlyphMode(DHPDEV dhpdev, FONTOBJ*) {
   }
   return FO_GLYPHMODE_HANDLES;
 }
-// The model's device fonts are not offered (DEVINFO has none), so every face index is out of range.
-IFIMETRICS* Body_QueryFont(DHPDEV, ULONG_PTR, ULONG, ULONG_PTR* pid) {
+// The model's device fonts, as the kernel-mode renderer offers them.
+IFIMETRICS* Body_QueryFont(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG_PTR* pid) {
+  UmPdev* pdev = pdevOf(dhpdev);
   if (pid) *pid = 0;
-  fail87();
-  return nullptr;
+  if (!bValidatePDEV(pdev)) {
+    fail87();
+    return nullptr;
+  }
+  return kvtFont_QueryFont(&pdev->job.fonts, iFace, pid);
 }
-PVOID Body_QueryFontTree(DHPDEV, ULONG_PTR, ULONG, ULONG, ULONG_PTR* pid) {
+PVOID Body_QueryFontTree(DHPDEV dhpdev, ULONG_PTR, ULONG iFace, ULONG iMode, ULONG_PTR* pid) {
+  UmPdev* pdev = pdevOf(dhpdev);
   if (pid) *pid = 0;
-  fail87();
-  return nullptr;
+  if (!bValidatePDEV(pdev)) {
+    fail87();
+    return nullptr;
+  }
+  return kvtFont_QueryFontTree(&pdev->job.fonts, iFace, iMode, pid);
 }
-LONG Body_QueryFontData(DHPDEV, FONTOBJ* pfo, ULONG, HGLYPH, GLYPHDATA*, PVOID, ULONG) {
-  fail87();
-  return pfo != nullptr ? -1 : 0;
+LONG Body_QueryFontData(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH hg, GLYPHDATA* pgd, PVOID pv, ULONG cj) {
+  UmPdev* pdev = pdevOf(dhpdev);
+  if (!bValidatePDEV(pdev)) {
+    fail87();
+    return -1;
+  }
+  return kvtFont_QueryFontData(&pdev->job, &pdev->job.fonts, pfo, iMode, hg, pgd, pv, cj);
 }
-BOOL Body_QueryAdvanceWidths(DHPDEV, FONTOBJ*, ULONG, HGLYPH*, PVOID, ULONG) {
-  fail87();
-  return FALSE;
+BOOL Body_QueryAdvanceWidths(DHPDEV dhpdev, FONTOBJ* pfo, ULONG iMode, HGLYPH* phg, PVOID widths, ULONG count) {
+  UmPdev* pdev = pdevOf(dhpdev);
+  if (!bValidatePDEV(pdev)) {
+    fail87();
+    return FALSE;
+  }
+  return kvtFont_QueryAdvanceWidths(&pdev->job.fonts, pfo, iMode, phg, widths, count);
 }
 
 // --- the traced table --------------------------------------------------------------------------------------------
@@ -593,10 +638,13 @@ BOOL Body_EnableDriver(ULONG iEngineVersion, ULONG cj, DRVENABLEDATA* pded) {
   pded->pdrvfn = const_cast<DRVFN*>(g_table);
   um_CreateSections();
   um_EnableDeviceFonts();
-  return TRUE;
+  return kvtFonts_EnableDriver(local_GlyphSetResource);
 }
 
-void Body_DisableDriver() { um_DisableDeviceFonts(); }
+void Body_DisableDriver() {
+  kvtFonts_DisableDriver();
+  um_DisableDeviceFonts();
+}
 
 BOOL Body_QueryDriverInfo(DWORD dwMode, PVOID pBuffer, DWORD cbBuf, PDWORD pcbNeeded) {
   if (dwMode != UM_QUERY_USERMODE) {

@@ -4,9 +4,12 @@
 #include <bit>
 #include <new>
 #include <unordered_map>
+#include <vector>
 
+#include "platform/base/codepage.h"
 #include "platform/base/winerror.h"
 #include "platform/engine/engine.h"
+#include "render-kernel/job/devfont.h"
 #include "render-kernel/job/jobctrl.h"
 #include "render-user/ddi/um_draw.h"
 #include "render-user/ddi/um_image.h"
@@ -176,6 +179,99 @@ bool local_Glyphs(UmPdev* pdev, const TextCall& c)
   return true;
 }
 
+// The glyph positions of a string, batch by batch as the engine gives them.
+std::vector<GLYPHPOS> local_Positions(STROBJ* str)
+{
+  std::vector<GLYPHPOS> out;
+  if (str->pgp) return {str->pgp, str->pgp + str->cGlyphs};
+  STROBJ_vEnumStart(str);
+  BOOL more = TRUE;
+  while (more) {
+    ULONG count = 0;
+    GLYPHPOS* batch = nullptr;
+    more = STROBJ_bEnum(str, &count, &batch);
+    if (batch) out.insert(out.end(), batch, batch + count);
+  }
+  return out;
+}
+
+// A character as the printer's code for a device font of a character set:
+// symbol fonts through code page 42, Shift-JIS fonts through 932, the others
+// through the system's ANSI code page; one byte, or lead << 8 | trail. 0 for
+// a character the code page does not hold.
+std::uint16_t local_PrinterCode(WCHAR c, BYTE charSet)
+{
+  if (charSet == 128) {
+    if (c == 165) return 92;  // the yen sign is the printer's backslash position
+    if (c == 160) return 32;
+  } else if (c >= 0xF000) {
+    c = static_cast<WCHAR>(c & 0x0FFF);
+  }
+  const UINT cp = charSet == 2 ? 42 : charSet == 128 ? 932 : CP_ACP;
+  char bytes[4] = {};
+  BOOL usedDefault = FALSE;
+  const int n = WideCharToMultiByte(cp, 0, &c, 1, bytes, sizeof bytes, nullptr, &usedDefault);
+  if (n <= 0 || n > 2 || usedDefault) return 0;
+  return n == 1 ? static_cast<BYTE>(bytes[0])
+                : static_cast<std::uint16_t>(static_cast<BYTE>(bytes[0]) << 8 | static_cast<BYTE>(bytes[1]));
+}
+
+// A string in one of the printer's fonts: the font ("DA", its number with bit
+// 0 set) and its scale ("Db": the em height through the font's transform, the
+// second row negated), then the codes: on one baseline one "DC" at an even
+// pitch or one "DD" with each advance, else one "DC" per character.
+bool local_DeviceFontString(UmPdev* pdev, const TextCall& c)
+{
+  KvtContext* w = W(pdev);
+  const KvtDevFont* font = kvtFont_OfFace(&pdev->job.fonts, c.font->iFace);
+  if (font == nullptr) return false;
+  const IFIMETRICS* ifi = kvtFont_Ifi(font);
+  XFORML xf{};
+  XFORMOBJ* xo = FONTOBJ_pxoGetXform(c.font);
+  if (xo == nullptr || XFORMOBJ_iGetXform(xo, &xf) == 0) return false;
+  const float em = static_cast<float>(ifi->fwdUnitsPerEm);
+  // (+ 0 keeps a zero term from going out as -0.)
+  const float scale[6] = {em * xf.eM11, em * xf.eM12, -em * xf.eM21 + 0.0f, -em * xf.eM22 + 0.0f, 0, 0};
+  const WORD number = GetDevFontIDforQueryFont(&pdev->job.fonts, c.font);
+  if (kvt_setfont(w, number | 1) != 0 || kvt_setfontscaleF(w, scale) != 0) return false;
+
+  const std::vector<GLYPHPOS> at = local_Positions(c.str);
+  std::vector<std::uint16_t> codes;
+  std::vector<POINTL> where;
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    const WCHAR ch = c.str->pwszOrg && i < c.str->cGlyphs ? c.str->pwszOrg[i] : static_cast<WCHAR>(at[i].hg);
+    const std::uint16_t code = local_PrinterCode(ch, ifi->jWinCharSet);
+    if (code == 0) continue;  // the printer's font has no such character
+    codes.push_back(code);
+    where.push_back(at[i].ptl);
+  }
+  if (codes.empty()) return true;
+  const bool oneLine = std::all_of(where.begin(), where.end(), [&](const POINTL& p) { return p.y == where[0].y; });
+  if (!oneLine) {
+    for (std::size_t i = 0; i < codes.size(); ++i)
+      if (kvt_drawstring(w, where[i], 1, &codes[i], 0, nullptr) != 0) return false;
+    return true;
+  }
+  for (std::size_t from = 0; from < codes.size(); from += 32767) {
+    const std::size_t n = std::min<std::size_t>(32767, codes.size() - from);
+    std::vector<float> advances;
+    for (std::size_t i = 1; i < n; ++i) advances.push_back(static_cast<float>(where[from + i].x - where[from].x));
+    bool even = true;
+    for (std::size_t i = 1; i < advances.size(); ++i)
+      even = even && advances[i] - advances[i - 1] == advances[0];
+    const auto count = static_cast<std::uint32_t>(n);
+    int r;
+    if (even) {
+      const float pitch = advances.empty() ? 0.0f : advances[0];
+      r = kvt_drawstring(w, where[from], count, &codes[from], 0, &pitch);
+    } else {
+      r = kvt_drawstring(w, where[from], count, &codes[from], 1, advances.data());
+    }
+    if (r != 0) return false;
+  }
+  return true;
+}
+
 RECTL local_Ordered(const RECTL& r)
 {
   return {std::min(r.left, r.right), std::min(r.top, r.bottom), std::max(r.left, r.right), std::max(r.top, r.bottom)};
@@ -205,7 +301,7 @@ BOOL local_TextOnce(UmPdev* pdev, const TextCall& c)
   }
   if (kvt_setdrawmode(w, UM_DRAW_FILL) != 0) return FALSE;
   if (!SetDrawAttributes(pdev, UM_DRAW_FILL, c.origin, c.fore, c.mix & 0xFF)) return FALSE;
-  if (!local_Glyphs(pdev, c)) return FALSE;
+  if (!(c.font->iFace != 0 ? local_DeviceFontString(pdev, c) : local_Glyphs(pdev, c))) return FALSE;
   if (c.extra) {
     if (!SetDrawAttributes(pdev, UM_DRAW_FILL, c.origin, c.fore, c.mix & 0xFF) || kvt_setfillmode(w, 1) != 0)
       return FALSE;

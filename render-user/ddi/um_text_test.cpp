@@ -79,6 +79,40 @@ TEST_F(UmText, RectanglesFrameTheText) {
   EXPECT_GT(page.find("top=310"), page.rfind("\nDI "));
 }
 
+TEST_F(UmText, DeviceFontStringsGoAsThePrintersCodes) {
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  EXPECT_EQ(dev->devinfo.cFonts, 4u);
+  auto black = zk_eng_solid_brush(dev.get(), 0);
+  struct Line {
+    ULONG face;
+    std::u16string text;
+    LONG y;
+  };
+  // Face 1 the Latin font; face 4 the Shift-JIS one, with the yen sign; a
+  // proportional face's unequal advances.
+  for (const Line& l : {Line{1, u"AB", 300}, Line{4, u"A\u00A5\u3042", 400}, Line{2, u"Wil", 500}}) {
+    auto font = zk_font_device(dev.get(), l.face, 50, 0);
+    ASSERT_NE(font, nullptr) << l.face;
+    auto str = zk_string_build_device(dev.get(), font.get(), l.text, {200, l.y}, 0);
+    ASSERT_NE(str, nullptr);
+    EXPECT_TRUE(zk_eng_text_out(dev.get(), str.get(), font.get(), nullptr, nullptr, nullptr, black.get(), nullptr,
+                                nullptr, kCopy));
+  }
+  Finish(std::move(dev));
+  const std::string page = PageCommands(LastListing());
+  // The same scale is not sent again for the second font.
+  EXPECT_NE(page.find("DA font=257\n"
+                      "Db a=50 b=0 c=0 d=-50 e=0 f=0\n"
+                      "DC x=200 y=300 form=1 advance=30 bytes=4 codes=[65,66]\n"
+                      "DA font=1025\n"
+                      "DC x=200 y=400 form=1 advance=25 bytes=6 codes=[65,92,33440]\n"),
+            std::string::npos)
+      << page;
+  EXPECT_EQ(Count(page, "\nDD x=200 y=500 form=2 count=2 advances=["), 1u) << page;
+  EXPECT_EQ(Count(page, "\nDH "), 0u) << page;
+}
+
 // A glyph bitmap of w x h pixels, every row the same byte.
 struct Bits {
   std::vector<BYTE> bytes;
