@@ -467,8 +467,8 @@ LONG SetLetterFlag(PDEV*, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 
 // ---- escapes for outside applications ----
 
-constexpr WORD kFnGate = 0x1101, kFnDirectImage = 0x1102, kFnPageColor = 0x1103, kFnLayout = 0x1104,
-               kFnMarking = 0x1108;
+// Function IDs of the gate's table (0x1101 the gate itself and 0x1108 marking data are always open).
+constexpr WORD kFnDirectImage = 0x1102, kFnPageColor = 0x1103, kFnLayout = 0x1104;
 constexpr LONG kNotEnabled = 0, kFailed = -1, kBadGateCommand = -2, kUnknown = -3, kBadSize = -4, kBadArgument = -5,
                kNotNow = -6;
 
