@@ -1,6 +1,7 @@
 #include "spool-gen/spl_hooks.h"
 
 #include "spool-gen/faxout.h"
+#include "spool-gen/orbout.h"
 
 #include <algorithm>
 #include <cstring>
@@ -257,6 +258,8 @@ void DDI_DrvSplClose(HANDLE handle)
   if (!job) return;
   local_end_input(job);
   PDL_CloseINIDRIVER(job);
+  if (spl_word(job->jobInfo, SPL_JI_TEMP_SPOOL) != 0 && job->health == 1 && !(job->status & SPL_STATUS_ABORTED))
+    jobOutput_ForOrlisk(job);
   // Marked outputs and second fax jobs come with their own work; what they
   // would read is released here.
   local_free_held(job, &job->tmData);

@@ -182,6 +182,9 @@ ORB_EXPORT int QZORB_AddTM(OrbHandle handle, LPCSTR spoolFile, LPCSTR outputFile
 {
   log("QZORB_AddTM " + handleText(handle) + " " + std::to_string(outputNumber));
   if (refuses("QZORB_AddTM") || !spoolFile || !outputFile) return 0;
+  // "FailOutput": that output number fails; "WriteNothing": success without a file.
+  if (standin::ReadNumber(kControl, u"FailOutput", 0) == static_cast<DWORD>(outputNumber)) return 0;
+  if (standin::ReadNumber(kControl, u"WriteNothing", 0)) return 1;
   FILE* in = zk_fopen_ansi(spoolFile, "rb");
   if (!in) return 0;
   FILE* out = zk_fopen_ansi(outputFile, "wb");
