@@ -561,7 +561,8 @@ int zk_gdi_display_depth();
 void zk_gdi_set_sys_color(int index, COLORREF color);
 // The 256-entry colour table of 8-bit device bitmaps and of GetDIBits to 8 bits:
 // a 6x6x6 cube at 0..215 (index 36r+6g+b over the levels 0, 51, 102, 153, 204,
-// 255, so index 0 is black and 215 white), then 40 fixed colours.
+// 255, so index 0 is black), then 40 fixed colours; white, the cube's last
+// corner, trades places with the last of them, so white is 255.
 std::span<const RGBQUAD, 256> zk_gdi_system_colours();
 
 // Reading a bitmap back: width, height, bits per pixel and one COLORREF per pixel,

@@ -100,14 +100,14 @@ TEST(GdiDib, GetDIBitsToEightBitsUsesTheFixedTable) {
   bmi->bmiHeader.biCompression = BI_RGB;
   std::uint8_t bits[8] = {};
   ASSERT_EQ(GetDIBits(src.dc, src.bm, 0, 1, bits, bmi, DIB_RGB_COLORS), 1);
-  // Cube index 36r + 6g + b over the levels 0, 51, ... 255; (0, 128, 128) is fixed colour 221.
-  const std::uint8_t expected[6] = {0, 215, 51, 185, 215, 221};
+  // Cube index 36r + 6g + b over the levels 0, 51, ... 255, white at 255; (0, 128, 128) is fixed colour 221.
+  const std::uint8_t expected[6] = {0, 255, 51, 185, 255, 221};
   for (int x = 0; x < 6; ++x) EXPECT_EQ(bits[x], expected[x]) << x;
   const RGBQUAD* table = bmi->bmiColors;
   EXPECT_EQ(std::memcmp(&table[0], "\0\0\0\0", 4), 0);
-  EXPECT_EQ(table[215].rgbRed, 255);
-  EXPECT_EQ(table[215].rgbGreen, 255);
-  EXPECT_EQ(table[215].rgbBlue, 255);
+  EXPECT_EQ(table[255].rgbRed, 255);
+  EXPECT_EQ(table[255].rgbGreen, 255);
+  EXPECT_EQ(table[255].rgbBlue, 255);
   // Written back through the same table the pixels come out as the table's colours.
   bits[4] = 0;
   ASSERT_EQ(SetDIBits(src.dc, src.bm, 0, 1, bits, bmi, DIB_RGB_COLORS), 1);

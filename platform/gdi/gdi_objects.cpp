@@ -9,6 +9,7 @@
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -31,6 +32,10 @@ constexpr std::array<RGBQUAD, 256> make_system_colours() {
     if (v % 51 == 0) v = static_cast<BYTE>(v + 1);
     t[i++] = RGBQUAD{v, v, v, 0};
   }
+  // White goes last, as on a palette display: with black at 0 and white at 255
+  // the index raster operations of black-and-white masks (AND, OR, invert)
+  // keep or clear whole pixels.
+  std::swap(t[215], t[255]);
   return t;
 }
 constexpr std::array<RGBQUAD, 256> kSystemColours = make_system_colours();

@@ -81,6 +81,53 @@ constexpr std::array<LayoutPart, 160> MakeBackNup() {
 }
 constexpr auto kPageImageBackNup = MakeBackNup();
 
+// Index (((S x 2 + O) x 2 + E) x 2 + R), as the one-up back side.
+constexpr std::array<LayoutPart, 16> kColorBack1up{{{7378, 145, 16, 1},
+                                                    {7379, 145, 93, 1},
+                                                    {7380, 110, 16, 1},
+                                                    {7381, 110, 93, 1},
+                                                    {7128, 88, 78, 1},
+                                                    {0, 0, 0, 1},
+                                                    {0, 0, 0, 1},
+                                                    {7128, 88, 47, 1},
+                                                    {7126, 96, 94, 1},
+                                                    {0, 0, 0, 1},
+                                                    {0, 0, 0, 1},
+                                                    {7126, 96, 31, 1},
+                                                    {7378, 165, 28, 1},
+                                                    {7379, 165, 81, 1},
+                                                    {7380, 98, 28, 1},
+                                                    {7381, 98, 81, 1}}};
+
+// Index as the N-up back side. Each entry is placed, or left empty, like the
+// one-up back colour of the same side, paper orientation, edge and rotation;
+// the IDs 7382 to 7494 go to the placed entries in index order, entry 10
+// reuses the front colour 7136, and the entries past the range reuse the
+// front colour of the same pages, orientation, turn and rotation. Entry 0
+// sits one row higher than its one-up twin.
+constexpr std::array<LayoutPart, 160> MakeColorBackNup() {
+  std::array<LayoutPart, 160> t{};
+  DWORD next = 7382;
+  for (std::size_t i = 0; i < 160; ++i) {
+    const std::size_t r = i % 2, n = (i / 2) % 2, e = (i / 4) % 2, o = (i / 8) % 2, sg = i / 16;
+    const std::size_t s = sg / 5, g = sg % 5;
+    const std::size_t paper = (o != 0) != TurnedGroup(g) ? 1 : 0;
+    const LayoutPart& twin = kColorBack1up[((s * 2 + paper) * 2 + e) * 2 + r];
+    if (twin.id == 0) {
+      t[i] = {0, 0, 0, 1};
+      continue;
+    }
+    const DWORD front = 7130 + static_cast<DWORD>(((g * 2 + o) * 2 + n) * 2 + r);
+    DWORD id;
+    if (i == 10 || next > 7494) id = front;
+    else id = next++;
+    t[i] = {id, twin.x, twin.y, 1};
+  }
+  t[0].y = 77;
+  return t;
+}
+constexpr auto kColorBackNup = MakeColorBackNup();
+
 constexpr std::array<LayoutPart, 8> kBackGround{{{7495, 156, 7, 2},
                                                  {7496, 95, 7, 2},
                                                  {7497, 79, 88, 2},
@@ -139,6 +186,42 @@ constexpr std::array<LayoutPart, 8> kBookPageColor{{{7545, 104, 22, 1},
                                                     {7552, 105, 86, 1}}};
 constexpr std::array<LayoutPart, 4> kBookStaple{
     {{7533, 98, 36, 1}, {7534, 167, 36, 1}, {7535, 108, 27, 1}, {7536, 108, 91, 1}}};
+
+// ---- Icon column -----------------------------------------------------------------
+
+constexpr auto kIcon1 = Ranged<8>(7720, 2, {{0, 7, 2, 0}});
+constexpr auto kIcon2 = Ranged<2>(7728, 2, {{0, 1, 2, 32}});
+constexpr std::array<LayoutPart, 18> MakeIcon3() {
+  std::array<LayoutPart, 18> t{};
+  t[0] = {0, 0, 0, 1};
+  for (std::size_t i = 1; i < 18; ++i) t[i] = {7736 + static_cast<DWORD>(i), 2, 64, 1};
+  return t;
+}
+constexpr auto kIcon3 = MakeIcon3();
+// Index ((((A x 2 + 406) x 2 + 405) x 3 + 404) x 2 + 458): without 406 and
+// 405 the added-sheet icons of the older table in its order, the others in
+// index order.
+constexpr std::array<LayoutPart, 72> MakeIcon3Ex() {
+  std::array<LayoutPart, 72> t{};
+  DWORD next = 7754;
+  std::size_t older = 0;
+  for (std::size_t i = 0; i < 72; ++i) {
+    const std::size_t d405 = (i / 6) % 2, d406 = (i / 12) % 2;
+    if (d405 == 0 && d406 == 0) t[i] = kIcon3[older++];
+    else t[i] = {next++, 2, 64, 1};
+  }
+  return t;
+}
+constexpr auto kIcon3Ex = MakeIcon3Ex();
+constexpr std::array<LayoutPart, 8> MakeIcon4() {
+  std::array<LayoutPart, 8> t{};
+  t[0] = {0, 0, 0, 2};
+  for (std::size_t i = 1; i < 8; ++i) t[i] = {7729 + static_cast<DWORD>(i), 2, 96, 2};
+  return t;
+}
+constexpr auto kIcon4 = MakeIcon4();
+constexpr auto kIcon5 = Ranged<2>(7808, 2, {{0, 1, 36, 0}});
+constexpr auto kIcon6 = Ranged<9>(7810, 2, {{0, 8, 36, 32}});
 
 template <std::size_t N>
 constexpr LayoutTable T(const std::array<LayoutPart, N>& a) {
@@ -298,6 +381,11 @@ const LayoutRow kNormalRows[] = {
     {M::BackPageImage, [](const LayoutOption& o) { return Duplex(o) && IsNup(o.pagesPerSheet); }, IdxSGOENR,
      T(kPageImageBackNup)},
     {M::BackPageImage, Duplex, nullptr, kNone, kOutside},
+    {M::BackColor, [](const LayoutOption& o) { return Duplex(o) && Colour(o) && o.pagesPerSheet == 1; }, IdxSOER,
+     T(kColorBack1up)},
+    {M::BackColor, [](const LayoutOption& o) { return Duplex(o) && Colour(o) && IsNup(o.pagesPerSheet); }, IdxSGOENR,
+     T(kColorBackNup)},
+    {M::BackColor, [](const LayoutOption& o) { return Duplex(o) && Colour(o); }, nullptr, kNone, kOutside},
     {M::Ground, Duplex, IdxSPE, T(kBackGround)},
     {M::Staple, [](const LayoutOption& o) { return o.staple != 0; }, IdxStaple, T(kStaple)},
     {M::Punch, [](const LayoutOption& o) { return o.punch != 0; }, IdxPunch, T(kPunch)},
@@ -352,6 +440,11 @@ const NamedTable kTables[] = {
     {"BookPartPage", T(kBookPartPage)},     {"BookPartStaple", T(kBookPartStaple)},
     {"BookPage", T(kBookPage)},             {"BookPageRev", T(kBookPageRev)},
     {"BookPageColor", T(kBookPageColor)},   {"BookStaple", T(kBookStaple)},
+    {"ColorBack1up", T(kColorBack1up)},     {"ColorBackNup", T(kColorBackNup)},
+    {"Icon1", T(kIcon1)},                   {"Icon2", T(kIcon2)},
+    {"Icon3", T(kIcon3)},                   {"Icon3_2", T(kIcon3Ex)},
+    {"Icon4", T(kIcon4)},                   {"Icon5", T(kIcon5)},
+    {"Icon6", T(kIcon6)},
 };
 
 }  // namespace
@@ -392,4 +485,92 @@ LayoutTable bmp_LayoutTable(const char* name) {
   for (const NamedTable& t : kTables)
     if (name != nullptr && std::strcmp(t.name, name) == 0) return t.table;
   return {nullptr, 0};
+}
+
+namespace {
+
+// ---- Icon digits --------------------------------------------------------------------
+constexpr int DigitAddedSheets(const LayoutOption& o) { return o.addedSheets == 0 ? 0 : o.addedSheetKind == 1 ? 2 : 1; }
+constexpr int Digit458(const LayoutOption& o) { return o.ddm458 == 1 ? 1 : (o.ddm458 == 0 || o.ddm458 == 2) ? 0 : -1; }
+constexpr int Digit404(const LayoutOption& o) {
+  if (o.ddm404 == 0) return 0;
+  if (o.ddm404 == 1) return o.ddm1340 != 0 ? 1 : 2;
+  return -1;
+}
+constexpr int Bit(DWORD v) { return v <= 1 ? static_cast<int>(v) : -1; }
+constexpr bool StampShown(const LayoutOption& o) { return o.stamp != nullptr && o.stamp[0] != 0; }
+constexpr int DigitFolding(const LayoutOption& o, DWORD* index) {
+  switch (o.foldingKind) {
+    case 1: return Push(index, 5, 0) && Push(index, 2, Bit(o.foldingOption)) ? 1 : -1;
+    case 2: case 3: case 4:
+      return Push(index, 5, o.foldingKind - 1) && Push(index, 2, Bit(o.foldingOption2)) ? 1 : -1;
+    case 5: return Push(index, 5, 4) && Push(index, 2, 0) ? 1 : -1;
+    default: return -1;
+  }
+}
+
+struct IconRow {
+  bool (*condition)(const LayoutOption&, const LayoutIconFlags&);
+  bool (*digits)(const LayoutOption&, DWORD*);
+  LayoutTable table;
+};
+
+const IconRow kIconRows[] = {
+    {[](const LayoutOption&, const LayoutIconFlags&) { return true; },
+     [](const LayoutOption& o, DWORD* i) { return Push(i, 2, DigitO(o)) && Push(i, 4, o.rotation <= 3 ? o.rotation : -1); },
+     T(kIcon1)},
+    {[](const LayoutOption&, const LayoutIconFlags& f) { return !f.fax; },
+     [](const LayoutOption& o, DWORD* i) { return Push(i, 2, Bit(o.collate)); }, T(kIcon2)},
+    {[](const LayoutOption&, const LayoutIconFlags& f) { return !f.fax && !f.addPaperEx; },
+     [](const LayoutOption& o, DWORD* i) {
+       return Push(i, 3, DigitAddedSheets(o)) && Push(i, 3, o.ddm332 <= 2 ? o.ddm332 : -1) && Push(i, 2, Digit458(o));
+     },
+     T(kIcon3)},
+    {[](const LayoutOption&, const LayoutIconFlags& f) { return !f.fax && f.addPaperEx; },
+     [](const LayoutOption& o, DWORD* i) {
+       return Push(i, 3, DigitAddedSheets(o)) && Push(i, 2, Bit(o.ddm406)) && Push(i, 2, Bit(o.ddm405)) &&
+              Push(i, 3, Digit404(o)) && Push(i, 2, Digit458(o));
+     },
+     T(kIcon3Ex)},
+    {[](const LayoutOption&, const LayoutIconFlags&) { return true; },
+     [](const LayoutOption& o, DWORD* i) {
+       return Push(i, 2, o.imageMerging != 0 ? 1 : 0) && Push(i, 2, StampShown(o) ? 1 : 0) &&
+              Push(i, 2, o.ddm339 == 1 ? 1 : 0);
+     },
+     T(kIcon4)},
+    {[](const LayoutOption& o, const LayoutIconFlags&) {
+       return o.mixedSizes != 0 || o.staple == 9 || o.staple == 10 || o.punch == 5;
+     },
+     [](const LayoutOption& o, DWORD* i) { return Push(i, 2, DigitO(o)); }, T(kIcon5)},
+    {[](const LayoutOption& o, const LayoutIconFlags& f) { return !f.fax && o.foldingKind != 0; },
+     [](const LayoutOption& o, DWORD* i) { return DigitFolding(o, i) > 0; }, T(kIcon6)},
+};
+
+}  // namespace
+
+WORD bmp_MakeLayoutIcons(const LayoutOption& option, const LayoutIconFlags& flags, LayoutParts* parts) {
+  if (parts == nullptr) return 1;
+  WORD result = 0;
+  for (const IconRow& row : kIconRows) {
+    if (!row.condition(option, flags)) continue;
+    DWORD index = 0;
+    if (!row.digits(option, &index) || index >= row.table.count) {
+      result = 1;
+      continue;
+    }
+    const LayoutPart& part = row.table.entries[index];
+    if (part.id == 0) continue;
+    if (parts->count >= LAYOUT_PARTS_MAX) {
+      result = 1;
+      continue;
+    }
+    parts->part[parts->count++] = part;
+  }
+  return result;
+}
+
+WORD bmp_MakeLayoutParts(const LayoutOption& option, const LayoutIconFlags& flags, LayoutParts* parts) {
+  const WORD sequence = bmp_MakeLayoutSequence(option, parts);
+  if (sequence != 0) return sequence;
+  return bmp_MakeLayoutIcons(option, flags, parts);
 }

@@ -74,7 +74,7 @@ struct LayoutParts {
 };
 
 enum class LayoutMaker : BYTE {
-  Paper, PageImage, Color, ManyUpImage, BackPageImage, Ground, Staple, Punch,
+  Paper, PageImage, Color, ManyUpImage, BackPageImage, BackColor, Ground, Staple, Punch,
   PosterPages, PosterLines, PosterPages2,
   BookletPartition, BookletPartitionStaple, BookletPage, BookletReversePage, BookletColor, BookletStaple,
 };
@@ -114,3 +114,17 @@ WORD bmp_MakeLayoutSequence(const LayoutOption& option, LayoutParts* parts);
 
 // The tables by name, for tests and the tooltips.
 LayoutTable bmp_LayoutTable(const char* name);
+
+// What the icon column needs beyond the settings: whether the settings make a
+// fax job, and whether the model has capability bit 0x8000000 (the newer
+// added-sheet icons).
+struct LayoutIconFlags {
+  bool fax = false;
+  bool addPaperEx = false;
+};
+
+// The icon column after the sequence: all six icons run, the last non-zero
+// result (1: a value outside its table, or the list full).
+WORD bmp_MakeLayoutIcons(const LayoutOption& option, const LayoutIconFlags& flags, LayoutParts* parts);
+// The whole picture's parts: the sequence, then, when it succeeded, the icons.
+WORD bmp_MakeLayoutParts(const LayoutOption& option, const LayoutIconFlags& flags, LayoutParts* parts);

@@ -115,8 +115,83 @@ TEST(LayoutSequence, LongPosterWithEveryLayerFits) {
   o.nupOrientation = 1;
   LayoutParts parts;
   EXPECT_EQ(bmp_MakeLayoutSequence(o, &parts), 0);
-  EXPECT_EQ(parts.count, 9u) << Text(parts);
+  EXPECT_EQ(parts.count, 10u) << Text(parts);
   EXPECT_EQ(parts.part[parts.count - 1].id, 7588u);
+  // With every icon the list is full: 16 parts.
+  o.collate = 1;
+  o.addedSheets = 1;
+  o.ddm332 = 1;
+  o.stamp = u"Draft";
+  o.mixedSizes = 1;
+  o.foldingKind = 2;
+  LayoutParts all;
+  EXPECT_EQ(bmp_MakeLayoutParts(o, LayoutIconFlags{}, &all), 0);
+  ASSERT_EQ(all.count, LAYOUT_PARTS_MAX) << Text(all);
+  EXPECT_EQ(all.part[9].id, 7588u);
+  EXPECT_EQ(all.part[15].id, 7812u);  // folding kind 2, option 0
+  // One more part does not fit: the maker answers 1 and writes nothing past the list.
+  EXPECT_EQ(bmp_MakeLayoutIcons(o, LayoutIconFlags{}, &all), 1);
+  EXPECT_EQ(all.count, LAYOUT_PARTS_MAX);
+}
+
+LayoutOption Icons(void (*edit)(LayoutOption&)) {
+  LayoutOption o = Option(1, 1);
+  edit(o);
+  return o;
+}
+
+TEST(LayoutIcons, ColumnOfTypicalSettings) {
+  struct Case {
+    const char* name;
+    LayoutOption option;
+    LayoutIconFlags flags;
+    WORD result;
+    const char* parts;
+  } cases[] = {
+      {"defaults: orientation and collate off", Option(1, 1), {}, 0, "7720@2,0/2 7728@2,32/2"},
+      {"landscape, rotation 3, collate on", Icons([](LayoutOption& o) {
+         o.orientation = 2; o.rotation = 3; o.collate = 1; }), {}, 0, "7727@2,0/2 7729@2,32/2"},
+      {"fax: no collate, added sheets or folding", Icons([](LayoutOption& o) {
+         o.collate = 1; o.addedSheets = 1; o.foldingKind = 1; }), {true, false}, 0, "7720@2,0/2"},
+      {"added sheets, kind 1, 332 = 2, 458 = 1", Icons([](LayoutOption& o) {
+         o.addedSheets = 1; o.addedSheetKind = 1; o.ddm332 = 2; o.ddm458 = 1; }), {}, 0,
+       "7720@2,0/2 7728@2,32/2 7753@2,64/1"},
+      {"458 = 2 draws like 0", Icons([](LayoutOption& o) { o.addedSheets = 1; o.ddm458 = 2; }), {}, 0,
+       "7720@2,0/2 7728@2,32/2 7742@2,64/1"},
+      {"332 outside its table", Icons([](LayoutOption& o) { o.ddm332 = 3; }), {}, 1, "7720@2,0/2 7728@2,32/2"},
+      {"newer added sheets without 405/406 match the older icons", Icons([](LayoutOption& o) {
+         o.addedSheets = 1; o.ddm458 = 1; }), {false, true}, 0, "7720@2,0/2 7728@2,32/2 7743@2,64/1"},
+      {"newer added sheets: 404 = 1 without 1340", Icons([](LayoutOption& o) {
+         o.ddm406 = 1; o.ddm404 = 1; }), {false, true}, 0, "7720@2,0/2 7728@2,32/2 7764@2,64/1"},
+      {"newer added sheets: 404 outside", Icons([](LayoutOption& o) { o.ddm404 = 2; }), {false, true}, 1,
+       "7720@2,0/2 7728@2,32/2"},
+      {"stamp, forms and 339", Icons([](LayoutOption& o) {
+         o.stamp = u"Copy"; o.imageMerging = 5; o.ddm339 = 1; }), {}, 0, "7720@2,0/2 7728@2,32/2 7736@2,96/2"},
+      {"an empty stamp string is no stamp", Icons([](LayoutOption& o) { o.stamp = u""; }), {}, 0,
+       "7720@2,0/2 7728@2,32/2"},
+      {"staple 9 adds the mixed-size icon", Icons([](LayoutOption& o) { o.staple = 9; o.orientation = 2; }), {}, 0,
+       "7724@2,0/2 7728@2,32/2 7809@36,0/2"},
+      {"punch 5 adds it too", Icons([](LayoutOption& o) { o.punch = 5; }), {}, 0,
+       "7720@2,0/2 7728@2,32/2 7808@36,0/2"},
+      {"folding kind 1 option 1, kind 5", Icons([](LayoutOption& o) { o.foldingKind = 1; o.foldingOption = 1; }), {},
+       0, "7720@2,0/2 7728@2,32/2 7811@36,32/2"},
+      {"folding kind 5", Icons([](LayoutOption& o) { o.foldingKind = 5; }), {}, 0,
+       "7720@2,0/2 7728@2,32/2 7818@36,32/2"},
+      {"folding kind 6 outside", Icons([](LayoutOption& o) { o.foldingKind = 6; }), {}, 1, "7720@2,0/2 7728@2,32/2"},
+      {"rotation 4 outside", Icons([](LayoutOption& o) { o.rotation = 4; }), {}, 1, "7728@2,32/2"},
+  };
+  for (const Case& c : cases) {
+    LayoutParts parts;
+    EXPECT_EQ(bmp_MakeLayoutIcons(c.option, c.flags, &parts), c.result) << c.name;
+    EXPECT_EQ(Text(parts), c.parts) << c.name;
+  }
+}
+
+TEST(LayoutIcons, ASequenceFailureSkipsTheIcons) {
+  LayoutOption o = Option(1, 3);
+  LayoutParts parts;
+  EXPECT_EQ(bmp_MakeLayoutParts(o, LayoutIconFlags{}, &parts), 1);
+  for (std::size_t i = 0; i < parts.count; ++i) EXPECT_LT(parts.part[i].id, 7720u);
 }
 
 TEST(LayoutSequence, AFullListTakesNoMore) {
@@ -173,6 +248,26 @@ TEST(LayoutTables, SizesAndTheGivenEntries) {
       {"BookPageRev", 8, 7, 7544, 94, 64, 1},
       {"BookPageColor", 8, 7, 7552, 105, 86, 1},
       {"BookStaple", 4, 3, 7536, 108, 91, 1},
+      {"ColorBack1up", 16, 0, 7378, 145, 16, 1},
+      {"ColorBack1up", 16, 4, 7128, 88, 78, 1},
+      {"ColorBack1up", 16, 5, 0, 0, 0, 1},
+      {"ColorBack1up", 16, 11, 7126, 96, 31, 1},
+      {"ColorBack1up", 16, 15, 7381, 98, 81, 1},
+      {"ColorBackNup", 160, 0, 7382, 88, 77, 1},
+      {"ColorBackNup", 160, 1, 0, 0, 0, 1},
+      {"ColorBackNup", 160, 10, 7136, 145, 16, 1},
+      {"Icon1", 8, 7, 7727, 2, 0, 2},
+      {"Icon2", 2, 1, 7729, 2, 32, 2},
+      {"Icon3", 18, 0, 0, 0, 0, 1},
+      {"Icon3", 18, 1, 7737, 2, 64, 1},
+      {"Icon3", 18, 17, 7753, 2, 64, 1},
+      {"Icon3_2", 72, 0, 0, 0, 0, 1},
+      {"Icon3_2", 72, 6, 7754, 2, 64, 1},
+      {"Icon3_2", 72, 71, 7807, 2, 64, 1},
+      {"Icon4", 8, 0, 0, 0, 0, 2},
+      {"Icon4", 8, 7, 7736, 2, 96, 2},
+      {"Icon5", 2, 1, 7809, 36, 0, 2},
+      {"Icon6", 9, 8, 7818, 36, 32, 2},
   };
   for (const TableCase& c : cases) {
     const LayoutTable t = bmp_LayoutTable(c.name);
@@ -194,6 +289,43 @@ TEST(LayoutTables, RangedTablesUseEveryIdOnce) {
     for (std::size_t i = 0; i < t.count; ++i) ids.insert(t.entries[i].id);
     EXPECT_EQ(ids.size(), t.count) << name;
   }
+}
+
+// The tables given only by range and examples: every ID of the range once,
+// the empty entries where the one-up twin is empty, reused IDs only from
+// the front colour.
+TEST(LayoutTables, BackColourAndNewerAddedSheetTablesKeepTheirRanges) {
+  const LayoutTable nup = bmp_LayoutTable("ColorBackNup");
+  const LayoutTable front = bmp_LayoutTable("PageColorNup");
+  std::set<DWORD> fromRange, fronts;
+  for (std::size_t i = 0; i < front.count; ++i) fronts.insert(front.entries[i].id);
+  std::size_t empty = 0, reused = 0;
+  for (std::size_t i = 0; i < nup.count; ++i) {
+    const DWORD id = nup.entries[i].id;
+    if (id == 0) ++empty;
+    else if (id >= 7382 && id <= 7494) EXPECT_TRUE(fromRange.insert(id).second) << id;
+    else {
+      EXPECT_EQ(fronts.count(id), 1u) << i << " " << id;
+      ++reused;
+    }
+  }
+  EXPECT_EQ(fromRange.size(), 7494u - 7382u + 1u);
+  EXPECT_EQ(empty, 40u);
+  EXPECT_EQ(reused, 160u - 40u - 113u);
+
+  const LayoutTable older = bmp_LayoutTable("Icon3");
+  const LayoutTable newer = bmp_LayoutTable("Icon3_2");
+  std::size_t next = 0;
+  std::set<DWORD> own;
+  for (std::size_t i = 0; i < newer.count; ++i) {
+    const bool withoutNewDigits = (i / 6) % 2 == 0 && (i / 12) % 2 == 0;
+    if (withoutNewDigits) EXPECT_EQ(newer.entries[i].id, older.entries[next++].id) << i;
+    else EXPECT_TRUE(own.insert(newer.entries[i].id).second) << i;
+  }
+  EXPECT_EQ(next, older.count);
+  EXPECT_EQ(own.size(), 54u);
+  EXPECT_EQ(*own.begin(), 7754u);
+  EXPECT_EQ(*own.rbegin(), 7807u);
 }
 
 }  // namespace
