@@ -27,7 +27,8 @@
 //   integers          12, -3, 0x1A
 //   stored strings    "text" (inverted, with its inverted terminator), none (length 0),
 //                     res(module, id, "fallback"), rawstr(x:HEX)
-//   byte blocks       x:0102FF, zeros(n), bmp(width, height) (a 24-bit bitmap file),
+//   byte blocks       x:0102FF, zeros(n), bmp(width, height[, 0xRRGGBB]) (a 24-bit bitmap file,
+//                     patterned or of one colour),
 //                     xfm(name=value, ...) font metrics (below)
 //   lists             [a, b, ...]; len=N [..] stores N as the list's byte length
 //   conditions        (first, compare, setting, value) and (first, compare, setting, value, connector)
@@ -195,6 +196,12 @@ class Parser {
       n.kids.push_back(mkInt(integer()));
       expect(',');
       n.kids.push_back(mkInt(integer()));
+      skip();
+      if (p_ < t_.size() && t_[p_] == ',') {
+        ++p_;
+        skip();
+        n.kids.push_back(mkInt(integer()));  // a solid colour 0xRRGGBB
+      }
       expect(')');
       return n;
     }
@@ -609,6 +616,15 @@ Bytes block(const Node& n, int line) {
       put32(b, 2835);
       put32(b, 0);
       put32(b, 0);
+      if (n.kids.size() > 2) {
+        const long long rgb = n.kids[2].i;
+        for (long long y = 0; y < h; ++y)
+          for (long long x = 0; x < row; ++x) {
+            const long long channel = x % 3;  // blue, green, red
+            b.push_back(x >= w * 3 ? 0 : static_cast<std::uint8_t>(rgb >> (8 * channel)));
+          }
+        return b;
+      }
       for (long long y = 0; y < h; ++y)
         for (long long x = 0; x < row; ++x) b.push_back(static_cast<std::uint8_t>((x + y) * 37));
       return b;
