@@ -11,6 +11,7 @@
 #include "render-kernel/job/storedpage.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 const KvtJobWriter* W(const KvtJob* job) { return kvtJob_Writer(job); }
@@ -167,9 +168,8 @@ int outputStoredPage_forBooklet(KvtJob* job) {
   if (ji.bookletDivision == 1) {
     const int parts = booklet_getBookletPartitionList(n, ji.reverseOrder, ji.bookletSheetsPerPart, nullptr, 0);
     if (parts <= 0 || parts > n) return -1;
-    KvtBookletPart list[64];
-    if (parts > static_cast<int>(sizeof list / sizeof list[0])) return -1;
-    booklet_getBookletPartitionList(n, ji.reverseOrder, ji.bookletSheetsPerPart, list, parts);
+    std::vector<KvtBookletPart> list(static_cast<std::size_t>(parts));
+    booklet_getBookletPartitionList(n, ji.reverseOrder, ji.bookletSheetsPerPart, list.data(), parts);
     int r = 0;
     for (int i = 0; i < parts && r == 0; ++i) {
       r = outputStoredPage_forBookletWithPage(job, firstStored + list[i].first, firstStored + list[i].last);

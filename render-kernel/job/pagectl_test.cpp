@@ -399,3 +399,20 @@ TEST_P(PosterJob, TilesAreTheStoredPageOncePerTileEachEndedWithItsCropMarks) {
   }
 }
 INSTANTIATE_TEST_SUITE_P(PageControl, PosterJob, ::testing::Values(4, 2));
+
+TEST_F(PageControl, BookletPartitionsCutTheWholeBookAtItsEnd) {
+  ASSERT_TRUE(Set(0x0141, 2));
+  ASSERT_TRUE(Set(0x01BE, 1));
+  ASSERT_TRUE(Set(0x110C, 1));  // at most one sheet a part
+  StartDoc();
+  for (int page = 0; page < 8; ++page) {
+    ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+    ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+  }
+  ASSERT_EQ(job_.jobInfo.bookletDivision, 1u);
+  EXPECT_TRUE(Replays(log_).empty());  // nothing goes out before the end of the document
+  ASSERT_EQ(jobCtrl_EndDoc(&job_), 0) << Log();
+  EXPECT_EQ(Replays(log_),
+            (std::vector<std::string>{"3/9", "0/14", "2/9", "1/14", "7/9", "4/14", "6/9", "5/14"}))
+      << Log();
+}

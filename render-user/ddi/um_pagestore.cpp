@@ -7,6 +7,7 @@
 #include "render-user/ddi/um_pdev.h"
 #include "render-user/zekor_cmd.h"
 #include "spool-gen/jobdata.h"
+#include "spool-gen/joboutput.h"
 #include "spool-gen/pagestore.h"
 
 namespace {
@@ -27,13 +28,6 @@ bool storing(UmPdev* pdev, DWORD block) {
 
 float f32(const BYTE* p) { return std::bit_cast<float>(le_get32(p)); }
 void put_f32(BYTE* p, float v) { le_put32(p, std::bit_cast<std::uint32_t>(v)); }
-
-// a first, then b.
-void concat(float out[6], const float a[6], const float b[6]) {
-  const float r[6] = {a[0] * b[0] + a[1] * b[2], a[0] * b[1] + a[1] * b[3],        a[2] * b[0] + a[3] * b[2],
-                      a[2] * b[1] + a[3] * b[3], a[4] * b[0] + a[5] * b[2] + b[4], a[4] * b[1] + a[5] * b[3] + b[5]};
-  std::memcpy(out, r, sizeof r);
-}
 
 int replayStart(UmPdev* pdev, std::uint32_t length, bool rewrite, WORD binArg) {
   BYTE p[CMDBLOCK_STARTPAGE_PARAM];
@@ -58,7 +52,7 @@ int replayCoordinate(UmPdev* pdev, std::uint32_t length, bool rewrite, const flo
   if (!rewrite) return 0;
   float m[6];
   for (int i = 0; i < 6; ++i) m[i] = f32(p + 4 * i);
-  if (matrix != nullptr) concat(m, m, matrix);
+  if (matrix != nullptr && _concat_kvtXform(m, m, matrix) != 0) return -1;
   // The stored bytes set a state the command writer did not see: it must not leave this matrix out as known.
   init_cgs(pdev->writer);
   return um_writeCoordinate(pdev, m);
