@@ -2,6 +2,7 @@
 #include "tools/kvt-dump/kvt_decode.h"
 
 #include "core/kvtstream/kvt_records.h"
+#include "core/kvtstream/kvt_text.h"
 
 #include <array>
 #include <bit>
@@ -309,6 +310,165 @@ void drawImageMask(Fields& f, bool isFloat) {
   f.expect(bytes, (w + 7) / 8 * h, "the row bytes");
   f.expect(f.u32(nullptr), isFloat ? 45 : 29, "the row offset");
   f.blob("rows", bytes);
+}
+
+// --- text and glyph records ---------------------------------------------------------------------------
+// Character codes as four hex digits each, comma-separated (the first 512).
+void codes(Fields& f, std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n && f.error.empty(); ++i) {
+    const std::uint32_t c = f.u16(nullptr);
+    if (i < 512) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "%s%04X", i ? "," : "", c);
+      s += buf;
+    }
+  }
+  if (n > 512) s += ",...";
+  if (f.error.empty()) f.put("codes", s);
+}
+
+// Signed values of 16 bits or floats as a comma-separated list.
+void values(Fields& f, std::size_t n, bool isFloat, const char* name) {
+  std::string s;
+  for (std::size_t i = 0; i < n && f.error.empty(); ++i) {
+    if (i) s += ',';
+    s += isFloat ? floatText(f.f32(nullptr)) : std::to_string(f.i16(nullptr));
+  }
+  if (f.error.empty()) f.put(name, s);
+}
+
+// "DC"/"Dc": codes at one position, one or at a fixed pitch.
+void drawString(Fields& f, bool isFloat) {
+  isFloat ? (void)f.f32("x") : (void)f.i16("x");
+  isFloat ? (void)f.f32("y") : (void)f.i16("y");
+  const std::uint32_t placement = f.u8("placement");
+  isFloat ? (void)f.f32("pitch") : (void)f.i16("pitch");
+  const std::uint32_t bytes = f.u16(nullptr);
+  f.expect(f.u32(nullptr), isFloat ? KVT_Dc_HEAD : KVT_DC_HEAD, "the code offset");
+  if (f.error.empty() && (bytes % 2 != 0 || bytes == 0)) f.error = "a code byte count of " + std::to_string(bytes);
+  if (f.error.empty() && placement == KVT_PLACE_ONE && bytes != 2) f.error = "one-character placement with more codes";
+  f.put("n", std::to_string(bytes / 2));
+  codes(f, bytes / 2);
+}
+
+// "DD"/"Dd": codes with an advance for each after the first.
+void drawStringPitch(Fields& f, bool isFloat) {
+  isFloat ? (void)f.f32("x") : (void)f.i16("x");
+  isFloat ? (void)f.f32("y") : (void)f.i16("y");
+  f.expect(f.u8(nullptr), 1, "the byte after the position");
+  const std::uint32_t advances = f.u16(nullptr);
+  f.expect(f.u32(nullptr), isFloat ? KVT_Dd_HEAD : KVT_DD_HEAD, "the advance offset");
+  const std::uint32_t bytes = f.u16(nullptr);
+  f.expect(bytes, 2 * (advances + 1), "the code byte count");
+  const std::uint32_t head = isFloat ? KVT_Dd_HEAD : KVT_DD_HEAD;
+  f.expect(f.u32(nullptr), head + (isFloat ? 4 : 2) * advances, "the code offset");
+  f.put("n", std::to_string(advances + 1));
+  values(f, advances, isFloat, "advances");
+  codes(f, advances + 1);
+}
+
+// Glyph data of d bytes: each glyph as B<width>x<height> (z: compressed) or
+// O<points>p<types>t (f: float points, g: grey, b: bold), with its total.
+void glyphData(Fields& f, std::uint32_t d) {
+  Bytes data = f.take(d);
+  if (!f.error.empty()) return;
+  std::string s;
+  std::size_t pos = 0;
+  int n = 0;
+  while (pos < data.size()) {
+    KvtGlyphView g;
+    if (!kvt_glyph_read(data.data() + pos, data.size() - pos, false, &g) || g.size == 0) {
+      f.error = "glyph " + std::to_string(n + 1) + " does not add up";
+      return;
+    }
+    if (n < 64) {
+      if (!s.empty()) s += ',';
+      if (g.bitmap) {
+        s += "B" + std::to_string(g.width) + "x" + std::to_string(g.height) + (g.compressed ? "z" : "");
+      } else {
+        s += "O" + std::to_string(g.points) + "p" + std::to_string(g.types) + "t";
+        if (g.word & KVT_GLYPH_FLOAT) s += 'f';
+        if (g.word & KVT_GLYPH_GREY) s += 'g';
+        if (g.word & KVT_GLYPH_BOLD) s += 'b';
+      }
+      s += ":" + std::to_string(g.size);
+    }
+    pos += g.size;
+    ++n;
+  }
+  if (n > 64) s += ",...";
+  f.put("glyphCount", std::to_string(n));
+  f.put("glyphs", s);
+}
+
+// "DE"/"De": one glyph inline.
+void drawData(Fields& f, bool isFloat) {
+  isFloat ? (void)f.f32("x") : (void)f.i16("x");
+  isFloat ? (void)f.f32("y") : (void)f.i16("y");
+  f.expect(f.u8(nullptr), 1, "the byte after the position");
+  if (isFloat) {
+    f.expect(f.u32(nullptr), 0, "the first reserved value");
+    f.expect(f.u32(nullptr), 0, "the second reserved value");
+  } else {
+    f.expect(static_cast<std::uint32_t>(f.i16(nullptr)), 0, "the first reserved value");
+    f.expect(static_cast<std::uint32_t>(f.i16(nullptr)), 0, "the second reserved value");
+  }
+  f.expect(f.u16(nullptr), 1, "the glyph count");
+  f.expect(f.u32(nullptr), isFloat ? KVT_De_HEAD : KVT_DE_HEAD, "the data offset");
+  glyphData(f, f.u32(nullptr));
+}
+
+// "DF"/"Df": a run of glyphs inline with their position deltas.
+void drawDataRun(Fields& f, bool isFloat) {
+  isFloat ? (void)f.f32("x") : (void)f.i16("x");
+  isFloat ? (void)f.f32("y") : (void)f.i16("y");
+  f.expect(f.u8(nullptr), 1, "the byte after the position");
+  const std::uint32_t mode = f.u8("mode");
+  const std::uint32_t m = f.u16(nullptr);
+  const std::uint32_t head = isFloat ? KVT_Df_HEAD : KVT_DF_HEAD;
+  f.expect(f.u32(nullptr), head, "the delta offset");
+  f.expect(f.u32(nullptr), head + (isFloat ? 4 : 2) * m, "the data offset");
+  const std::uint32_t d = f.u32(nullptr);
+  if (f.error.empty() && (mode < 1 || mode > 3 || (mode == 3 && m % 2 != 0)))
+    f.error = "position mode " + std::to_string(mode) + " with " + std::to_string(m) + " deltas";
+  values(f, m, isFloat, "deltas");
+  glyphData(f, d);
+}
+
+// "DH"/"DL": a glyph registered in the character memory.
+void download(Fields& f, bool b) {
+  if (b) {
+    f.put("address", std::to_string(f.u16(nullptr) * KVT_CHARMEM_UNIT));
+  } else {
+    f.u32("address");
+  }
+  const std::uint32_t d = f.u32(nullptr);
+  f.expect(f.u32(nullptr), b ? KVT_DL_HEAD : KVT_DH_HEAD, "the data offset");
+  glyphData(f, d);
+}
+
+void showFont(Fields& f, bool isFloat, bool b) {
+  isFloat ? (void)f.f32("x") : (void)f.i16("x");
+  isFloat ? (void)f.f32("y") : (void)f.i16("y");
+  if (b) {
+    f.put("address", std::to_string(f.u16(nullptr) * KVT_CHARMEM_UNIT));
+  } else {
+    f.u32("address");
+  }
+}
+
+void moveGlyph(Fields& f, bool b) {
+  std::string s;
+  const std::size_t entry = b ? KVT_DN_ENTRY : KVT_DJ_ENTRY;
+  if (f.left() % entry != 0) f.error = "a move list of " + std::to_string(f.left()) + " bytes";
+  while (f.error.empty() && f.left() > 0) {
+    const std::uint32_t from = b ? f.u16(nullptr) * KVT_CHARMEM_UNIT : f.u32(nullptr);
+    const std::uint32_t to = b ? f.u16(nullptr) * KVT_CHARMEM_UNIT : f.u32(nullptr);
+    if (!s.empty()) s += ',';
+    s += std::to_string(from) + ">" + std::to_string(to);
+  }
+  if (f.error.empty()) f.put("moves", s);
 }
 
 // "B0": relative points as variable-length integers.
@@ -681,6 +841,26 @@ const std::vector<Kind>& kinds() {
     add(KVT_Cp, [](Fields& f) { drawImageMask(f, true); });
     add(KVT_CG, rect16);
     add(KVT_Cg, rectF);
+    // Text and glyphs.
+    add(KVT_DA, [](Fields& f) { f.put("font", hex(f.u16(nullptr), 4)); });
+    add(KVT_DB, [](Fields& f) { values(f, 6, false, "matrix"); });
+    add(KVT_Db, [](Fields& f) { values(f, 6, true, "matrix"); });
+    add(KVT_DC, [](Fields& f) { drawString(f, false); });
+    add(KVT_Dc, [](Fields& f) { drawString(f, true); });
+    add(KVT_DD, [](Fields& f) { drawStringPitch(f, false); });
+    add(KVT_Dd, [](Fields& f) { drawStringPitch(f, true); });
+    add(KVT_DE, [](Fields& f) { drawData(f, false); });
+    add(KVT_De, [](Fields& f) { drawData(f, true); });
+    add(KVT_DF, [](Fields& f) { drawDataRun(f, false); });
+    add(KVT_Df, [](Fields& f) { drawDataRun(f, true); });
+    add(KVT_DH, [](Fields& f) { download(f, false); });
+    add(KVT_DL, [](Fields& f) { download(f, true); });
+    add(KVT_DI, [](Fields& f) { showFont(f, false, false); });
+    add(KVT_Di, [](Fields& f) { showFont(f, true, false); });
+    add(KVT_DM, [](Fields& f) { showFont(f, false, true); });
+    add(KVT_Dm, [](Fields& f) { showFont(f, true, true); });
+    add(KVT_DJ, [](Fields& f) { moveGlyph(f, false); });
+    add(KVT_DN, [](Fields& f) { moveGlyph(f, true); });
     // Job and form records.
     add(KVT_EA, [](Fields& f) { f.put("value", hex(f.u8(nullptr), 2)); });
     add(KVT_EP, [](Fields& f) {
