@@ -6,6 +6,7 @@
 #include "core/common/qzlib_module.h"
 #include "core/ddd/ddd_alloc.h"
 #include "core/ddd/ddd_file.h"
+#include "core/fonts/font_subst.h"
 #include "core/devmode/kvtdevmode.h"
 #include "core/settings/ddm_value.h"
 #include "core/trace/logout_trace.h"
@@ -21,6 +22,7 @@
 #include "render-kernel/kvt_emit.h"
 #include "render-kernel/kvt_image.h"
 #include "render-kernel/kvt_path.h"
+#include "render-kernel/kvt_text.h"
 
 #include <cstring>
 #include <type_traits>
@@ -236,7 +238,9 @@ BOOL DDI_DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
   KvtJob& oj = o->job;
   KvtJob& nj = n->job;
   if (oj.flags & KVT_DF_IN_DOC) {
+    page_ReleaseFontCache_pdl(n);
     n->fontCache = o->fontCache;
+    n->charMemorySize = o->charMemorySize;
     o->fontCache = nullptr;
   }
   bool ok = true;
@@ -293,7 +297,8 @@ BOOL DDI_DrvStartPage(SURFOBJ* pso) {
   if (job.flags & KVT_DF_IN_PAGE) return TRUE;
   BOOL result = TRUE;
   if (!jobCtrl_isJobOpened(&job)) {
-    job.fontCacheOn = 0;  // no glyph cache of downloaded characters is kept
+    common_set_Fontset(common_FontsetForCapabilities(job.capabilities));
+    job.fontCacheOn = InitFontCache(pdev) ? 1 : 0;
     BOOL ok = kvt_setdevmode(pdev);
     ok = kvt_setdocname(pdev) && ok;
     job.patternRes = DDMS_GetShort(&job, 0x015C);
@@ -343,6 +348,7 @@ BOOL DDI_DrvEndDoc(SURFOBJ* pso, FLONG fl) {
     jobCtrl_Disable(&job);
     if (!psflush(pdev)) result = FALSE;
   }
+  if (!page_ReleaseFontCache_pdl(pdev)) result = FALSE;
   job.flags &= ~(KVT_DF_IN_DOC | KVT_DF_OPENED_BY_PAGE | KVT_DF_RESET_PDEV);
   return result;
 }
@@ -352,23 +358,7 @@ ULONG DDI_DrvEscape(SURFOBJ* pso, ULONG code, ULONG cjIn, PVOID pvIn, ULONG cjOu
   return static_cast<ULONG>(kvt_Escape(kvt_PdevOfSurface(pso), code, cjIn, pvIn, cjOut, pvOut));
 }
 
-// --- text, brushes and device fonts ------------------------------------------------------------------------------
-BOOL DDI_DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ*, RECTL*, RECTL*, BRUSHOBJ* pboFore, BRUSHOBJ*,
-                    POINTL*, MIX) {
-  if (pso == nullptr || pstro == nullptr || pfo == nullptr || pboFore == nullptr) {
-    fail87();
-    return FALSE;
-  }
-  PDEV* pdev = kvt_PdevOfSurface(pso);
-  if (!bValidatePDEV(pdev)) {
-    fail87();
-    return FALSE;
-  }
-  if (kvt_IsBroken(pdev)) return FALSE;
-  Logout_OutputString(u"DrvTextOut: text output is not available");
-  return FALSE;
-}
-
+// --- brushes and device fonts ------------------------------------------------------------------------------
 BOOL DDI_DrvRealizeBrush(BRUSHOBJ* pbo, SURFOBJ* psoTarget, SURFOBJ* psoPattern, SURFOBJ*, XLATEOBJ* pxlo,
                          ULONG iHatch) {
   if (pbo == nullptr || psoTarget == nullptr || psoPattern == nullptr || pxlo == nullptr ||

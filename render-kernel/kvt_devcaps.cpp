@@ -15,6 +15,7 @@
 #include "render-kernel/kvt_ctrl.h"
 #include "render-kernel/kvt_ddi.h"
 #include "render-kernel/kvt_escape.h"
+#include "render-kernel/kvt_text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -120,6 +121,7 @@ void FreePdevMemory(PDEV* pdev) {
     pdev->pageStore = nullptr;
   }
   kvtEscape_Free(pdev);
+  page_ReleaseFontCache_pdl(pdev);
   KvtHeap* heap = pdev->heap;
   HEAPDESTROY(heap);
 }

@@ -111,7 +111,7 @@ TEST_F(KvtJob, CanonicalJobCarriesItsValues) {
   ASSERT_TRUE(job.ok) << job.error;
   EXPECT_EQ(FieldsOf(job, "FF F4"), "");
   EXPECT_EQ(FieldsOf(job, "FF FB"), "name=\"Report\"");
-  EXPECT_EQ(FieldsOf(job, "EA"), "value=0x90");
+  EXPECT_EQ(FieldsOf(job, "EA"), "value=0x91");  // bit 0: the model has a character memory
   EXPECT_EQ(FieldsOf(job, "EP", 0), "kind=1 reserved=0 value=0");
   EXPECT_EQ(FieldsOf(job, "EP", 1), "kind=6 reserved=0 value=0");
   EXPECT_EQ(FieldsOf(job, "EP", 2), "kind=7 reserved=0 value=0");

@@ -82,7 +82,8 @@ struct PDEV {
   KvtPathPoint current;
   KvtGraphicsState cgs;
   float stampMatrix[6];
-  void* fontCache;
+  void* fontCache;       // the model of the printer's character memory (kvt_fontcache.h), null without one
+  DWORD charMemorySize;  // the device's character memory, 0 in a job without one
   struct KvtEscapeData* esc;  // what the escapes keep for the job, null until one needs it
   DWORD signatureEnd;
 };

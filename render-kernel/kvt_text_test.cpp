@@ -1,0 +1,211 @@
+// Text through the deliverable: device-font strings of the model's Latin and
+// Shift-JIS fonts, TrueType text substituted by them (table and automatic),
+// glyphs among device-font neighbours, and glyph records.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/stores/ttsb_table.h"
+#include "platform/base/codepage.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/engine_internal.h"
+#include "platform/engine/font.h"
+#include "platform/engine/host.h"
+#include "platform/spooler/spooler.h"
+#include "render-kernel/testing/kvt_fixture.h"
+#include "tools/kvt-dump/kvt_decode.h"
+
+namespace {
+
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr ULONG kSwiss = 2, kDutch = 3, kGothic = 4;  // device font faces of the sample
+
+// The text records of a listing (lines of codes D*), one a line.
+std::string TextRecords(const std::string& listing) {
+  std::istringstream in(listing);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    if (line.size() < 2 || line[0] != 'D' || line[1] == ' ') continue;
+    // Without the record's name: "DC x=..." for "DC drawstring x=...".
+    const std::size_t name = line.find(' ');
+    const std::size_t fields = name == std::string::npos ? name : line.find(' ', name + 1);
+    out += line.substr(0, 2) + (fields == std::string::npos ? "" : line.substr(fields)) + '\n';
+  }
+  return out;
+}
+
+// The code letters of the text records ("DA DB DC ...").
+std::string TextCodes(const std::string& listing) {
+  std::istringstream in(TextRecords(listing));
+  std::string line, out;
+  while (std::getline(in, line)) out += (out.empty() ? "" : " ") + line.substr(0, 2);
+  return out;
+}
+
+class KvtText : public KvtHostTest {
+ protected:
+  // Draws with `draw` on a started page; the listing of the page's records.
+  template <typename F>
+  std::string Page(F draw, bool* drawn = nullptr) {
+    auto dev = StartedPage();
+    if (dev == nullptr) return "<no device>";
+    const bool ok = draw(dev.get());
+    if (drawn) *drawn = ok;
+    Finish(std::move(dev));
+    KvtDumpResult job = LastJob();
+    EXPECT_TRUE(job.ok) << job.error;
+    return DrawingRecords(job, false);
+  }
+  // Text in a face at a size (pixels per em) with a black brush.
+  static BOOL Text(ZkEngDevice* dev, ZkString* s, ZkFont* f) {
+    auto black = zk_eng_solid_brush(dev, 0);
+    return zk_eng_text_out(dev, s, f, nullptr, nullptr, nullptr, black.get(), nullptr, nullptr, 0x0D0D);
+  }
+  BOOL DeviceText(ZkEngDevice* dev, ULONG face, const std::u16string& text, POINTL at,
+                  const std::vector<POINTL>& positions = {}, FLONG clearAccel = 0) {
+    auto font = zk_font_device(dev, face, 100, 0);
+    if (font == nullptr) return FALSE;
+    auto s = zk_string_build_device(dev, font.get(), text, at, 0);
+    if (s == nullptr) return FALSE;
+    for (std::size_t i = 0; i < positions.size() && i < s->positions.size(); ++i) s->positions[i].ptl = positions[i];
+    s->so.flAccel &= ~clearAccel;
+    return Text(dev, s.get(), font.get());
+  }
+  BOOL TrueTypeText(ZkEngDevice* dev, const std::u16string& text, long double ppem = 100) {
+    std::string error;
+    auto face = zk_font_face_load(kDejaVu, &error);
+    if (face == nullptr) return FALSE;
+    auto font = zk_font_realize(face, ppem, 0, {600, 600});
+    auto s = zk_string_build(font.get(), text, {300, 400}, false, 0);
+    return Text(dev, s.get(), font.get());
+  }
+};
+
+}  // namespace
+
+// Device-font strings: one record for a line at one pitch, the advances for
+// a line of several, character by character off the line, floats beyond 16 bits.
+TEST_F(KvtText, DeviceFontStringsTakeTheirRecordByPlacement) {
+  std::vector<POINTL> pitch30, uneven, column;
+  for (LONG i = 0; i < 10; ++i) {
+    pitch30.push_back({300 + 30 * i, 400});
+    uneven.push_back({300 + 30 * i + (i > 4 ? 5 : 0), 400});
+    column.push_back({300, 400 + 100 * i});
+  }
+  struct Case {
+    const char* name;
+    std::u16string text;
+    POINTL at;
+    std::vector<POINTL> positions;
+    FLONG clear;
+    const char* records;
+  };
+  const Case cases[] = {
+      {"one character", u"A", {100, 200}, {}, 0,
+       "DA font=0x0201\nDB matrix=100,0,0,-100,0,0\nDC x=100 y=200 placement=2 pitch=0 n=1 codes=0041\n"},
+      {"two at one pitch", u"AB", {300, 400}, {{300, 400}, {364, 400}}, 0,
+       "DA font=0x0201\nDB matrix=100,0,0,-100,0,0\nDC x=300 y=400 placement=1 pitch=64 n=2 codes=0041,0042\n"},
+      {"ten at a pitch of 30", u"ABCDEFGHIJ", {300, 400}, pitch30, 0,
+       "DA font=0x0201\nDB matrix=100,0,0,-100,0,0\n"
+       "DC x=300 y=400 placement=1 pitch=30 n=10 codes=0041,0042,0043,0044,0045,0046,0047,0048,0049,004A\n"},
+      {"ten unevenly", u"ABCDEFGHIJ", {300, 400}, uneven, 0,
+       "DA font=0x0201\nDB matrix=100,0,0,-100,0,0\n"
+       "DD x=300 y=400 n=10 advances=30,60,90,120,155,185,215,245,275 "
+       "codes=0041,0042,0043,0044,0045,0046,0047,0048,0049,004A\n"},
+      {"beyond 16 bits", u"A", {40000, 200}, {}, 0,
+       "DA font=0x0201\nDB matrix=100,0,0,-100,0,0\nDc x=40000 y=200 placement=2 pitch=0 n=1 codes=0041\n"},
+      {"a column", u"AB", {300, 400}, {column[0], column[1]}, SO_HORIZONTAL,
+       "DA font=0x0201\nDB matrix=100,0,0,-100,0,0\nDC x=300 y=400 placement=2 pitch=0 n=1 codes=0041\n"
+       "DC x=300 y=500 placement=2 pitch=0 n=1 codes=0042\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    bool drawn = false;
+    const std::string listing =
+        Page([&](ZkEngDevice* dev) { return DeviceText(dev, kSwiss, c.text, c.at, c.positions, c.clear); }, &drawn);
+    EXPECT_TRUE(drawn);
+    EXPECT_EQ(TextRecords(listing), c.records) << listing;
+  }
+}
+
+// The text colour goes first, then the font and its matrix; a one-character
+// record is 13 + 2 payload bytes.
+TEST_F(KvtText, DeviceFontRecordsAndTheirBytes) {
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  ASSERT_TRUE(DeviceText(dev.get(), kDutch, u"A", {100, 200}));
+  Finish(std::move(dev));
+  KvtDumpResult job = LastJob();
+  ASSERT_TRUE(job.ok) << job.error;
+  const std::string brief = DrawingRecords(job, true);
+  EXPECT_NE(brief.find("AK drawmode\nAL ropmode\nAM solidcolor\nDA font\nDB fontscale\nDC drawstring\n"),
+            std::string::npos)
+      << brief;
+  for (const KvtDumpRecord& r : job.records) {
+    if (r.codeText == "DC") {
+      EXPECT_EQ(r.payload.size(), 15u);
+    }
+    if (r.codeText == "DA") {
+      EXPECT_EQ(r.fields, "font=0x0301");
+    }
+  }
+}
+
+// The Shift-JIS device font: U+00A5 goes as 0x5C and U+00A0 as 0x20; its
+// double-byte characters go as their UTF-16 codes where the system's code page
+// is the Japanese one.
+TEST_F(KvtText, ShiftJisDeviceFontCodes) {
+  std::string listing = Page([&](ZkEngDevice* dev) { return DeviceText(dev, kGothic, u"A\u00A5\u00A0", {300, 400}); });
+  EXPECT_NE(TextRecords(listing).find("codes=0041,005C,0020"), std::string::npos) << listing;
+  EXPECT_NE(TextRecords(listing).find("DA font=0x0401"), std::string::npos) << listing;
+
+  ASSERT_TRUE(zk_codepage_set_acp(932));
+  listing = Page([&](ZkEngDevice* dev) { return DeviceText(dev, kGothic, u"\u3042\u4E9C", {300, 400}); });
+  zk_codepage_set_acp(1252);
+  EXPECT_NE(TextRecords(listing).find("codes=3042,4E9C"), std::string::npos) << listing;
+}
+
+// TrueType text: substituted by the device font the automatic choice finds,
+// a character outside the system code page as a glyph among device-font
+// neighbours; not substituted with the option off or by a table without the face.
+TEST_F(KvtText, TrueTypeTextSubstitutedByDeviceFonts) {
+  ASSERT_TRUE(Set(0x0011, 3));
+  ASSERT_TRUE(Set(0x0124, 0));
+  std::string listing = Page([&](ZkEngDevice* dev) { return TrueTypeText(dev, u"A\u0101B", 50); });
+  std::string codes = TextCodes(listing);
+  EXPECT_EQ(codes.substr(0, 8), "DA DB DC") << listing;
+  EXPECT_NE(TextRecords(listing).find("DA font=0x0201"), std::string::npos) << listing;  // Swiss
+  EXPECT_NE(TextRecords(listing).find("codes=0041\n"), std::string::npos) << listing;
+  EXPECT_NE(TextRecords(listing).find("codes=0042\n"), std::string::npos) << listing;
+  // The glyph between them is downloaded and shown, or drawn inline.
+  EXPECT_TRUE(codes.find("DL") != std::string::npos || codes.find("DH") != std::string::npos ||
+              codes.find("DE") != std::string::npos)
+      << listing;
+
+  // Table only: the face is not in the table, so nothing is substituted.
+  ASSERT_TRUE(Set(0x0124, 2));
+  listing = Page([&](ZkEngDevice* dev) { return TrueTypeText(dev, u"AB", 50); });
+  EXPECT_EQ(TextCodes(listing).find("DA"), std::string::npos) << listing;
+  // With an entry naming Dutch it is.
+  WCHAR* table = ttsb_CurrentTrueTypeSubstTable(handle_, 0);
+  ASSERT_NE(table, nullptr);
+  WCHAR* changed = ttsb_ModifyTrueTypeSubstTable(table, u"DejaVu Sans", u"Dutch");
+  ASSERT_NE(changed, nullptr);
+  HANDLE admin = nullptr;
+  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  ASSERT_TRUE(OpenPrinterW(printer_.name.data(), &admin, &defaults));
+  EXPECT_TRUE(ttsb_SetTrueTypeSubstTable(admin, 0, changed));
+  ClosePrinter(admin);
+  ttsb_FreeTrueTypeSubstTable(changed);
+  ttsb_FreeTrueTypeSubstTable(table);
+  listing = Page([&](ZkEngDevice* dev) { return TrueTypeText(dev, u"AB", 50); });
+  EXPECT_NE(TextRecords(listing).find("DA font=0x0301"), std::string::npos) << listing;
+
+  // Substitution off: glyphs only.
+  ASSERT_TRUE(Set(0x0011, 1));
+  listing = Page([&](ZkEngDevice* dev) { return TrueTypeText(dev, u"AB", 50); });
+  EXPECT_EQ(TextCodes(listing).find("DA"), std::string::npos) << listing;
+  EXPECT_FALSE(TextCodes(listing).empty()) << listing;
+}
