@@ -186,6 +186,16 @@ bool ColourOrderOnly(const std::string& older, const std::string& newer) {
          older.substr(older.find(']', a) + 1) == newer.substr(newer.find(']', b) + 1);
 }
 
+// The job start with and without its character-memory bit: the older build
+// keeps a model of the printer's character memory (the sample has 1 MiB),
+// the newer one none until it prints text.
+bool CharacterMemoryBitOnly(const std::string& older, const std::string& newer) {
+  unsigned a = 0, b = 0;
+  if (std::sscanf(older.c_str(), "EA params=0x%x", &a) != 1 || std::sscanf(newer.c_str(), "EA params=0x%x", &b) != 1)
+    return false;
+  return (a ^ b) == 1;
+}
+
 // The lines of a and b that a longest common subsequence leaves out, as
 // hunks; a draw mode between two differences belongs to both sides of one
 // hunk (a shape drawn in another form keeps its draw mode).
@@ -269,7 +279,9 @@ std::string Unexplained(const std::string& older, const std::string& newer) {
     // Pairs of one command in two forms.
     for (auto i = o.begin(); i != o.end();) {
       auto j = std::find_if(n.begin(), n.end(),
-                            [&](const std::string& l) { return ColourOrderOnly(*i, l) || EllipseForm(*i, l); });
+                            [&](const std::string& l) {
+                              return ColourOrderOnly(*i, l) || EllipseForm(*i, l) || CharacterMemoryBitOnly(*i, l);
+                            });
       if (j == n.end()) {
         ++i;
         continue;
@@ -306,7 +318,9 @@ TEST_F(PrintNewer, BothBuildsGiveTheSamePages) {
   ASSERT_TRUE(Install(u"Older Printer", false));
   ASSERT_TRUE(Install(u"Newer Printer", true));
   // The shapes (hatch brush included), and the document of several papers
-  // without its text, which the older build does not draw yet.
+  // without its text: the builds send other glyph forms (the older one
+  // outlines by the sample's size threshold, the newer one bitmaps) at the
+  // other addresses of their two character-memory models.
   Document shapes;
   std::string error;
   ASSERT_TRUE(zk_doc_load(Doc("shapes.txt"), &shapes, &error)) << error;
