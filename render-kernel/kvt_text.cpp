@@ -163,7 +163,9 @@ BOOL DrawGDIDirectData(PDEV* pdev, FONTOBJ* pfo, ULONG n, const GLYPHPOS* g, BRU
     if (local_OutlinePath(pdev, pfo, n, g, pbo, mix)) return TRUE;
     return raster && !kvt_IsBroken(pdev) ? local_BitmapPath(pdev, pfo, n, g) : FALSE;
   }
-  return raster ? local_BitmapPath(pdev, pfo, n, g) : local_OutlinePath(pdev, pfo, n, g, pbo, mix);
+  // Not as outlines: the engine's bitmaps, which it gives of every font it
+  // realizes (so that "glyphs always as bitmaps" holds inline too).
+  return local_BitmapPath(pdev, pfo, n, g);
 }
 
 // --- the character memory --------------------------------------------------------------------------------

@@ -14,6 +14,8 @@
 #include "platform/engine/font.h"
 #include "platform/engine/host.h"
 #include "platform/spooler/spooler.h"
+#include "render-kernel/kvt_fontcache.h"
+#include "render-kernel/kvt_pdev.h"
 #include "render-kernel/testing/kvt_fixture.h"
 #include "tools/kvt-dump/kvt_decode.h"
 
@@ -41,6 +43,18 @@ std::string TextCodes(const std::string& listing) {
   std::istringstream in(TextRecords(listing));
   std::string line, out;
   while (std::getline(in, line)) out += (out.empty() ? "" : " ") + line.substr(0, 2);
+  return out;
+}
+
+// The address fields of the records of a code.
+std::vector<std::string> Addresses(const std::string& records, const std::string& code) {
+  std::istringstream in(records);
+  std::string line;
+  std::vector<std::string> out;
+  while (std::getline(in, line)) {
+    const std::size_t at = line.find(" address=");
+    if (line.rfind(code + " ", 0) == 0 && at != std::string::npos) out.push_back(line.substr(at + 9));
+  }
   return out;
 }
 
@@ -208,4 +222,56 @@ TEST_F(KvtText, TrueTypeTextSubstitutedByDeviceFonts) {
   listing = Page([&](ZkEngDevice* dev) { return TrueTypeText(dev, u"AB", 50); });
   EXPECT_EQ(TextCodes(listing).find("DA"), std::string::npos) << listing;
   EXPECT_FALSE(TextCodes(listing).empty()) << listing;
+}
+
+// Glyphs: downloaded once below 37 points and shown by address afterwards,
+// inline from 37 points on; a glyph as large as the character memory inline.
+TEST_F(KvtText, GlyphsAreDownloadedOnceBelow37Points) {
+  ASSERT_TRUE(Set(0x0011, 1));  // no substitution
+  ASSERT_TRUE(Set(0x0537, 1));  // bitmaps
+  // 36 points at 600 dpi: 300 pixels per em; 37 points: 309.
+  std::string listing = Page([&](ZkEngDevice* dev) { return TrueTypeText(dev, u"ABA", 300); });
+  EXPECT_EQ(TextCodes(listing), "DH DI DH DI DI") << listing;
+  const std::string records = TextRecords(listing);
+  EXPECT_NE(records.find("glyphs=B"), std::string::npos) << listing;
+  // The second A is shown from where the first went.
+  const std::vector<std::string> shown = Addresses(records, "DI");
+  ASSERT_EQ(shown.size(), 3u) << listing;
+  EXPECT_EQ(shown[2], shown[0]);
+  EXPECT_NE(shown[1], shown[0]);
+  listing = Page([&](ZkEngDevice* dev) { return TrueTypeText(dev, u"ABA", 309); });
+  EXPECT_EQ(TextCodes(listing), "DF") << listing;
+  EXPECT_NE(TextRecords(listing).find("mode=1"), std::string::npos) << listing;
+}
+
+TEST_F(KvtText, AGlyphAsLargeAsTheCharacterMemoryIsDrawnInline) {
+  ASSERT_TRUE(Set(0x0011, 1));
+  ASSERT_TRUE(Set(0x0537, 1));
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  // A memory of 4 KiB in place of the model's: a 36-point W is larger.
+  auto* pdev = reinterpret_cast<PDEV*>(dev->pdev);
+  ASSERT_NE(pdev->fontCache, nullptr);
+  fts_release(static_cast<FtsCache*>(pdev->fontCache));
+  FtsCache* small = nullptr;
+  ASSERT_EQ(fts_init(&small, 4096), FTS_OK);
+  pdev->fontCache = small;
+  EXPECT_TRUE(TrueTypeText(dev.get(), u"Wi", 300));
+  Finish(std::move(dev));
+  KvtDumpResult job = LastJob();
+  ASSERT_TRUE(job.ok) << job.error;
+  EXPECT_EQ(TextCodes(DrawingRecords(job, false)), "DE DH DI") << DrawingRecords(job, false);
+}
+
+// Outlines: the model's threshold of 0 points sends every glyph as an
+// outline, in 16-bit points up to 40 points; a page scaled by the layout too.
+TEST_F(KvtText, OutlinesAndTheirPointForm) {
+  ASSERT_TRUE(Set(0x0011, 1));
+  std::string listing = Page([&](ZkEngDevice* dev) { return TrueTypeText(dev, u"A", 100); });
+  EXPECT_EQ(TextCodes(listing), "DH DI") << listing;
+  EXPECT_NE(TextRecords(listing).find("glyphs=O"), std::string::npos) << listing;
+  EXPECT_EQ(TextRecords(listing).find("tf:"), std::string::npos) << listing;  // 16-bit points
+  // 41 points: floats.
+  listing = Page([&](ZkEngDevice* dev) { return TrueTypeText(dev, u"A", 342); });
+  EXPECT_NE(TextRecords(listing).find("tf:"), std::string::npos) << listing;
 }
