@@ -3,6 +3,7 @@
 // glyphs among device-font neighbours, and glyph records.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/engine/font.h"
 #include "platform/engine/host.h"
 #include "platform/spooler/spooler.h"
+#include "render-kernel/job/devfont.h"
 #include "render-kernel/kvt_fontcache.h"
 #include "render-kernel/kvt_pdev.h"
 #include "render-kernel/testing/kvt_fixture.h"
@@ -274,4 +276,27 @@ TEST_F(KvtText, OutlinesAndTheirPointForm) {
   // 41 points: floats.
   listing = Page([&](ZkEngDevice* dev) { return TrueTypeText(dev, u"A", 342); });
   EXPECT_NE(TextRecords(listing).find("tf:"), std::string::npos) << listing;
+}
+
+// A device-font line of several widths: "DD" with the advances the device
+// font's own widths give (its XFM metrics scaled to the em, each a whole pixel).
+TEST_F(KvtText, DeviceFontAdvancesFollowTheFontsWidths) {
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  const KvtDevFont* swiss = kvtFont_OfFace(&reinterpret_cast<PDEV*>(dev->pdev)->job.fonts, kSwiss);
+  ASSERT_NE(swiss, nullptr);
+  const LONG em = kvtFont_Ifi(swiss)->fwdUnitsPerEm;
+  std::string advances;
+  long x = 0;
+  for (char c : std::string("AVW")) {
+    x += std::lround(kvtFont_Header(swiss->block)->widths[static_cast<BYTE>(c)] * 100.0L / em);
+    advances += (advances.empty() ? "" : ",") + std::to_string(x);
+  }
+  ASSERT_TRUE(DeviceText(dev.get(), kSwiss, u"AVWi", {300, 400}));
+  Finish(std::move(dev));
+  KvtDumpResult job = LastJob();
+  ASSERT_TRUE(job.ok) << job.error;
+  const std::string records = TextRecords(DrawingRecords(job, false));
+  EXPECT_NE(records.find("DD x=300 y=400 n=4 advances=" + advances + " codes=0041,0056,0057,0069"), std::string::npos)
+      << records << "expected advances " << advances;
 }
