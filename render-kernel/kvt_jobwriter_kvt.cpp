@@ -7,6 +7,7 @@
 #include "render-kernel/kvt_draw.h"
 #include "render-kernel/kvt_emit.h"
 #include "render-kernel/kvt_path.h"
+#include "render-kernel/kvt_text.h"
 
 #include <cstring>
 
@@ -75,7 +76,14 @@ int kw_drawModes(KvtJob* job, BOOL thinLines, BOOL) {
   ok = kvt_setstroke(P(job), thinLines) && ok;
   return R(ok);
 }
-void kw_resetGraphicsState(KvtJob* job) { init_cgs(P(job)); }
+// Pages of a poster, a booklet or a reverse-order job reach the printer in
+// another order than they are drawn: each starts with an empty character
+// memory, so that none shows a glyph another page downloaded.
+void kw_resetGraphicsState(KvtJob* job) {
+  const KvtJobInfo& ji = job->jobInfo;
+  if (job->fontCacheOn && (ji.poster || ji.booklet || ji.reverseOrder)) job->fontCacheOn = InitFontCache(P(job)) ? 1 : 0;
+  init_cgs(P(job));
+}
 int kw_storeInit(KvtJob* job, WORD page, WORD expected) { return pdl_ctrl_pageStoring_init(P(job), page, expected); }
 int kw_storeStart(KvtJob* job, WORD page, DWORD colorMode, DWORD kind, DWORD v1, WORD v2, DWORD v3) {
   return pdl_ctrl_pageStoring_start(P(job), page, colorMode, kind, v1, v2, v3);

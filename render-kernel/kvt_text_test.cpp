@@ -16,6 +16,8 @@
 #include "platform/engine/host.h"
 #include "platform/spooler/spooler.h"
 #include "render-kernel/job/devfont.h"
+#include "render-kernel/job/kvt_jobwriter.h"
+#include "render-kernel/kvt_ctrl.h"
 #include "render-kernel/kvt_fontcache.h"
 #include "render-kernel/kvt_pdev.h"
 #include "render-kernel/testing/kvt_fixture.h"
@@ -299,4 +301,25 @@ TEST_F(KvtText, DeviceFontAdvancesFollowTheFontsWidths) {
   const std::string records = TextRecords(DrawingRecords(job, false));
   EXPECT_NE(records.find("DD x=300 y=400 n=4 advances=" + advances + " codes=0041,0056,0057,0069"), std::string::npos)
       << records << "expected advances " << advances;
+}
+
+// Pages that reach the printer in another order (reverse order, booklets,
+// posters) each start with an empty character memory.
+TEST_F(KvtText, OutOfOrderPagesStartWithAnEmptyCharacterMemory) {
+  ASSERT_TRUE(Set(0x0011, 1));
+  for (const bool reverse : {false, true}) {
+    SCOPED_TRACE(reverse ? "reverse order" : "in order");
+    auto dev = StartedPage();
+    ASSERT_NE(dev, nullptr);
+    auto* pdev = reinterpret_cast<PDEV*>(dev->pdev);
+    ASSERT_TRUE(TrueTypeText(dev.get(), u"A", 100));
+    ASSERT_NE(pdev->fontCache, nullptr);
+    EXPECT_EQ(fts_block_count(static_cast<FtsCache*>(pdev->fontCache)), 2u);
+    pdev->job.jobInfo.reverseOrder = reverse ? 1 : 0;
+    kvt_JobWriter()->resetGraphicsState(&pdev->job);  // as at the next page's start
+    EXPECT_EQ(fts_block_count(static_cast<FtsCache*>(pdev->fontCache)), reverse ? 1u : 2u);
+    EXPECT_EQ(pdev->job.fontCacheOn, 1u);
+    pdev->job.jobInfo.reverseOrder = 0;
+    Finish(std::move(dev));
+  }
 }

@@ -120,7 +120,7 @@ int initCGS(KvtJob* job, BOOL withRecords) {
       return 0;
     }
   }
-  // No glyph cache is kept, so a cache reset changes nothing here.
+  // The renderer's reset renews its character memory for jobs whose pages go out of order.
   W(job)->resetGraphicsState(job);
   return 0;
 }
