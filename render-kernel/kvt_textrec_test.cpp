@@ -11,6 +11,7 @@
 #include "platform/engine/font.h"
 #include "render-kernel/kvt_emit.h"
 #include "render-kernel/kvt_fontcache.h"
+#include "render-kernel/kvt_text.h"
 #include "render-kernel/kvt_textrec.h"
 #include "render-kernel/testing/kvt_fixture.h"
 #include "tools/kvt-dump/kvt_decode.h"
@@ -267,4 +268,22 @@ TEST(KvtFontCache, AFullMemoryReusesTheLeastRecentAndMergesNeighbours) {
   EXPECT_EQ(fts_get_char(c, 4, 1, 33, &at), FTS_OK);
   EXPECT_EQ(fts_block_count(c), 15u);
   fts_release(c);
+}
+
+// The page is unscaled when its coordinate matrix gives 72 points an inch
+// within 0.015 % in both directions, turned or not.
+TEST_F(KvtTextRecords, ScaledPages) {
+  PDEV* p = pdev();
+  p->job.devmode.kvt.dm.dmPrintQuality = 600;
+  p->job.devmode.kvt.dm.dmYResolution = 600;
+  struct Case {
+    long double m11, m12, m21, m22;
+    BOOL scaled;
+  };
+  const long double k = 72.0L / 600;
+  for (const Case& c : {Case{k, 0, 0, k, FALSE}, Case{0, -k, k, 0, FALSE}, Case{k * 1.0001L, 0, 0, k, FALSE},
+                       Case{k * 1.0003L, 0, 0, k, TRUE}, Case{k / 2, 0, 0, k / 2, TRUE}}) {
+    p->cgs.coordinate = {{c.m11}, {c.m12}, {c.m21}, {c.m22}, {0}, {0}};
+    EXPECT_EQ(IsScale(p), c.scaled) << c.m11 << " " << c.m12;
+  }
 }
