@@ -14,6 +14,8 @@
 
 #include "core/settings/ddm_value.h"
 #include "core/testing/icc_writer.h"
+#include "platform/base/fault.h"
+#include "platform/base/winerror.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_internal.h"
 #include "platform/system/msgbox.h"
@@ -280,6 +282,34 @@ TEST_F(UmImage, TheJobsCompressionRequestIsApplied) {
   EXPECT_LT(images[0].data.size(), 6000u);
   // A 4-bit image goes out a byte a pixel when the job compresses.
   EXPECT_EQ(images[1].method, 8);
+}
+
+// JPEG goes through the job's temporary file: when writing it fails, the
+// image goes out raw and the page prints.
+TEST_F(UmImage, AFailedJpegWriteLeavesTheImageRawAndThePagePrints) {
+  ASSERT_TRUE(Set(330, 2));
+  Bitmap photo(100, 40, BMF_24BPP, [](LONG x, LONG y) { return static_cast<ULONG>((x * 2) << 16 | (y * 5) << 8 | 77); });
+  std::vector<Image> images;
+  const std::string page = Page(
+      [&](ZkEngDevice* dev) {
+        EXPECT_EQ(Stretch(dev, photo, {0, 0, 100, 40}), TRUE);
+        EXPECT_EQ(Stretch(dev, photo, {0, 50, 100, 90}), TRUE);
+        EXPECT_EQ(Box(dev, {300, 300, 310, 310}), TRUE);
+        // The second time the file cannot be written.
+        EXPECT_EQ(Stretch(dev, photo, {0, 100, 100, 140}), TRUE);
+        zk_fault_set("WriteFile", ERROR_DISK_FULL, -1);
+        EXPECT_EQ(Box(dev, {320, 300, 330, 310}), TRUE);
+        zk_fault_clear();
+      },
+      &images);
+  ASSERT_EQ(images.size(), 3u) << page;
+  EXPECT_EQ(images[0].method, 4);
+  EXPECT_LT(images[0].data.size(), 12000u);
+  EXPECT_EQ(images[2].method, 1);
+  ASSERT_EQ(images[2].data.size(), 12000u);
+  EXPECT_EQ(images[2].data[0], 0);  // red of pixel (0, 0), red first
+  EXPECT_EQ(images[2].data[2], 77);
+  EXPECT_NE(page.find("CG left=320"), std::string::npos) << page;
 }
 
 // The bands of one picture through the outside colour module: the stand-in
