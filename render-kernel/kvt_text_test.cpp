@@ -323,3 +323,18 @@ TEST_F(KvtText, OutOfOrderPagesStartWithAnEmptyCharacterMemory) {
     Finish(std::move(dev));
   }
 }
+
+// Grey rendering of small complex glyphs: allowed by 0x051B, for a glyph of
+// at least 50 points between 7 and 16 points on paper, drawn black by copy.
+TEST_F(KvtText, SmallComplexGlyphsAreMarkedGrey) {
+  ASSERT_TRUE(Set(0x0011, 1));
+  ASSERT_TRUE(Set(0x051B, 1));
+  // 10 points at 600 dpi: '@' has more than 50 outline points, '-' a few.
+  std::string listing = Page([&](ZkEngDevice* dev) { return TrueTypeText(dev, u"@-", 10.0L * 600 / 72); });
+  const std::string records = TextRecords(listing);
+  EXPECT_NE(records.find("tg:"), std::string::npos) << records;
+  EXPECT_NE(records.find("O5p7t:"), std::string::npos) << records;  // the hyphen: a closed box, not grey
+  // 20 points on paper: not grey.
+  listing = Page([&](ZkEngDevice* dev) { return TrueTypeText(dev, u"@", 20.0L * 600 / 72); });
+  EXPECT_EQ(TextRecords(listing).find("tg:"), std::string::npos) << listing;
+}
