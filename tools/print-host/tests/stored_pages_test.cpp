@@ -151,6 +151,8 @@ TEST(StoredPages, CopiesReverseOrderAndCoversComeFromThePageStore) {
   };
   const std::vector<Case> cases = {
       {"plain", "", kInOrder, "PPPPPPPP"},
+      // Automatic colour: each page is stored until its colours are known, then sent once.
+      {"automatic colour", "--set 0x010E=0", kInOrder, "PPPPPPPP"},
       // Collated copies by storing: the store is sent once per copy, a new section between them.
       {"two collated copies", "--set 0x000C=2 --set 0x0012=1", join(kInOrder, kInOrder), "PPPPPPPPSPPPPPPPP"},
       {"reverse order", "--set 0x0520=1", kReversed, "PPPPPPPP"},
