@@ -13,7 +13,6 @@
 #include "core/ddd/ddd_sys.h"
 #include "core/devmode/cddd.h"
 #include "core/fonts/xfm_metrics.h"
-#include "core/settings/ddm_value.h"
 #include "core/stores/fax_list.h"
 #include "core/trace/logout_trace.h"
 #include "platform/base/memory.h"
@@ -24,6 +23,7 @@
 #include "spool-gen/jobdata.h"
 #include "spool-gen/joboutput.h"
 #include "spool-gen/spl_hooks.h"
+#include "spool-gen/spl_settings.h"
 #include "spool-gen/tempfile.h"
 
 namespace {
@@ -62,30 +62,6 @@ bool local_skip(SplJob* job, DWORD n) {
 SplFaxJob* local_fax(SplJob* job) {
   if (!job->fax) job->fax = new (std::nothrow) SplFaxJob;
   return job->fax;
-}
-
-DWORD local_number(SplJob* job, WORD id) {
-  WORD type = 0;
-  DWORD size = 0;
-  DWORD_PTR v = 0;
-  std::lock_guard<std::mutex> lock(job->devmodeLock);
-  return ddm_GetValue(id, job->devmode, job->printerData, &type, &size, &v) == 0 ? static_cast<DWORD>(v) : 0;
-}
-
-// A string setting into out (capacity characters), terminated; the field's
-// own size bounds the copy.
-void local_string(SplJob* job, WORD id, WCHAR* out, std::size_t capacity) {
-  if (capacity == 0) return;
-  out[0] = 0;
-  WORD type = 0;
-  DWORD size = 0;
-  DWORD_PTR v = 0;
-  std::lock_guard<std::mutex> lock(job->devmodeLock);
-  if (ddm_GetValue(id, job->devmode, job->printerData, &type, &size, &v) != 0 || v == 0) return;
-  const auto* text = reinterpret_cast<const WCHAR*>(v);
-  std::size_t n = 0;
-  for (; n + 1 < capacity && n < size / 2 && text[n] != 0; ++n) out[n] = text[n];
-  out[n] = 0;
 }
 
 WCHAR* local_dup(const WCHAR* s) {
@@ -319,28 +295,28 @@ int faxctrl_GetAddressInfo(SplJob* job, WORD number, FaxDestRecord* record) {
 
 int faxctrl_GetCoverSheetInfo(SplJob* job, FaxCoverSheetInfo* c) {
   *c = FaxCoverSheetInfo{};
-  c->type = local_number(job, kDdmCoverType);
-  local_string(job, kDdmCoverTitle, c->title, std::size(c->title));
-  c->share = job->faxInfo[SPLFAX_DESTINATIONS] >= 2 ? local_number(job, kDdmShare) : 0;
-  local_string(job, kDdmCommonRecipient, c->commonRecipient, std::size(c->commonRecipient));
-  c->recipientTitle = local_number(job, kDdmRecipientTitle);
-  c->recipientHonour = local_number(job, kDdmRecipientHonour);
-  c->withPrefix = local_number(job, kDdmWithPrefix);
-  local_string(job, kDdmSenderName, c->senderName, std::size(c->senderName));
-  local_string(job, kDdmSenderCompany, c->senderCompany, std::size(c->senderCompany));
-  local_string(job, kDdmSenderPhone, c->senderPhone, std::size(c->senderPhone));
-  local_string(job, kDdmSenderFax, c->senderFax, std::size(c->senderFax));
+  c->type = spl_setting_number(job, kDdmCoverType);
+  spl_setting_string(job, kDdmCoverTitle, c->title, std::size(c->title));
+  c->share = job->faxInfo[SPLFAX_DESTINATIONS] >= 2 ? spl_setting_number(job, kDdmShare) : 0;
+  spl_setting_string(job, kDdmCommonRecipient, c->commonRecipient, std::size(c->commonRecipient));
+  c->recipientTitle = spl_setting_number(job, kDdmRecipientTitle);
+  c->recipientHonour = spl_setting_number(job, kDdmRecipientHonour);
+  c->withPrefix = spl_setting_number(job, kDdmWithPrefix);
+  spl_setting_string(job, kDdmSenderName, c->senderName, std::size(c->senderName));
+  spl_setting_string(job, kDdmSenderCompany, c->senderCompany, std::size(c->senderCompany));
+  spl_setting_string(job, kDdmSenderPhone, c->senderPhone, std::size(c->senderPhone));
+  spl_setting_string(job, kDdmSenderFax, c->senderFax, std::size(c->senderFax));
   return 0;
 }
 
 int faxctrl_GetLineKitInfo(SplJob* job, FaxLineKitInfo* k) {
   *k = FaxLineKitInfo{};
-  k->lineKit = local_number(job, kDdmLineKit);
-  local_string(job, kDdmPrefixLine2, k->prefixLine2, std::size(k->prefixLine2));
-  k->s5142 = local_number(job, kDdm5142);
-  local_string(job, kDdmPrefixLine1, k->prefixLine1, std::size(k->prefixLine1));
-  k->s5144 = local_number(job, kDdm5144);
-  k->s5145 = local_number(job, kDdm5145);
+  k->lineKit = spl_setting_number(job, kDdmLineKit);
+  spl_setting_string(job, kDdmPrefixLine2, k->prefixLine2, std::size(k->prefixLine2));
+  k->s5142 = spl_setting_number(job, kDdm5142);
+  spl_setting_string(job, kDdmPrefixLine1, k->prefixLine1, std::size(k->prefixLine1));
+  k->s5144 = spl_setting_number(job, kDdm5144);
+  k->s5145 = spl_setting_number(job, kDdm5145);
   return 0;
 }
 
@@ -354,7 +330,7 @@ int faxctrl_GetSheetPaperInfo(SplJob* job, DWORD out[8]) {
 
 int jobOutput_SendsheetUserForm(SplJob* job) {
   WCHAR path[130] = {};
-  local_string(job, kDdmUserForm, path, std::size(path));
+  spl_setting_string(job, kDdmUserForm, path, std::size(path));
   const LONG size = cfax_FaxFormSize(path);
   if (size == 0) return 0;
   if (size < 0) return -1;
@@ -425,8 +401,8 @@ int jobOutput_SendsheetString(SplJob* job) {
     WORD id = 0;
     if (ddd_GetPrinterInfo_orderedItem(finfo->main, kPiFaxFonts, 2, i, &id) == 0) fonts.ids[fonts.idCount++] = id;
   }
-  const CfaxResolution res{static_cast<LONG>(static_cast<SHORT>(local_number(job, kDdmResolutionX))),
-                           static_cast<LONG>(static_cast<SHORT>(local_number(job, kDdmResolutionY)))};
+  const CfaxResolution res{static_cast<LONG>(static_cast<SHORT>(spl_setting_number(job, kDdmResolutionX))),
+                           static_cast<LONG>(static_cast<SHORT>(spl_setting_number(job, kDdmResolutionY)))};
   const LONG wrote = cfax_getSendSheetString(lines.data(), count, res, local_font, &fonts, bytes.data(), bytes.size());
   if (fonts.record) ddd_Free(&fonts.record, DDD_KIND_FROM_HEADER);
   cddd_Close(finfo);

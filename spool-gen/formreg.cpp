@@ -1,14 +1,13 @@
 #include "spool-gen/formreg.h"
 
-#include <mutex>
 
-#include "core/settings/ddm_value.h"
 #include "core/trace/logout_trace.h"
 #include "platform/system/files.h"
 #include "platform/system/resource.h"
 #include "spool-gen/fax/formdir.h"
 #include "spool-gen/jobdata.h"
 #include "spool-gen/spl_hooks.h"
+#include "spool-gen/spl_settings.h"
 
 namespace {
 
@@ -16,19 +15,6 @@ constexpr WORD kDdmFormDirectory = 0x0725;
 constexpr WORD kDdmFormName = 0x0152;
 constexpr UINT kIdsFormExtension = 451;
 constexpr std::uint32_t kIdsFormWriteError = 4;
-
-void local_string(SplJob* job, WORD id, WCHAR* out, std::size_t capacity) {
-  out[0] = 0;
-  WORD type = 0;
-  DWORD size = 0;
-  DWORD_PTR v = 0;
-  std::lock_guard<std::mutex> lock(job->devmodeLock);
-  if (ddm_GetValue(id, job->devmode, job->printerData, &type, &size, &v) != 0 || v == 0) return;
-  const auto* text = reinterpret_cast<const WCHAR*>(v);
-  std::size_t n = 0;
-  for (; n + 1 < capacity && n < size / 2 && text[n] != 0; ++n) out[n] = text[n];
-  out[n] = 0;
-}
 
 bool local_skip(SplJob* job, DWORD n) {
   BYTE scratch[256];
@@ -46,8 +32,8 @@ int jobOutput_changeSpool_forFormRegister_pdl(SplJob* job) {
   if (!job->sink) return -1;
   WCHAR directory[FORMDIR_MAX_PATH + 1] = {};
   WCHAR name[FORMDIR_MAX_PATH + 1] = {};
-  local_string(job, kDdmFormDirectory, directory, FORMDIR_MAX_PATH + 1);
-  local_string(job, kDdmFormName, name, FORMDIR_MAX_PATH + 1);
+  spl_setting_string(job, kDdmFormDirectory, directory, FORMDIR_MAX_PATH + 1);
+  spl_setting_string(job, kDdmFormName, name, FORMDIR_MAX_PATH + 1);
   // Both come from the devmode and are used with the spooler's rights.
   if (!formDir_IsSafeDirectory(directory) || !formDir_IsSafeName(name)) {
     Logout_OutputString(u"Form registration: the form folder or name is not a plain absolute path; refused");

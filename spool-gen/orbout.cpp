@@ -8,7 +8,6 @@
 #include "core/ddd/ddd_file.h"
 #include "core/ddd/qzlib_device.h"
 #include "core/devmode/cddd.h"
-#include "core/settings/ddm_value.h"
 #include "core/trace/logout_trace.h"
 #include "platform/base/codepage.h"
 #include "platform/base/unicode.h"
@@ -17,6 +16,7 @@
 #include "spool-gen/jobdata.h"
 #include "spool-gen/joboutput.h"
 #include "spool-gen/spl_hooks.h"
+#include "spool-gen/spl_settings.h"
 #include "spool-gen/tempfile.h"
 
 namespace {
@@ -36,19 +36,6 @@ bool local_ansi(const WCHAR* text, char* out, int capacity) {
   }
   out[n] = 0;
   return true;
-}
-
-void local_model(SplJob* job, WCHAR* out, std::size_t capacity) {
-  out[0] = 0;
-  WORD type = 0;
-  DWORD size = 0;
-  DWORD_PTR v = 0;
-  std::lock_guard<std::mutex> lock(job->devmodeLock);
-  if (ddm_GetValue(kDdmModelName, job->devmodeSnapshot, job->printerData, &type, &size, &v) != 0 || v == 0) return;
-  const auto* text = reinterpret_cast<const WCHAR*>(v);
-  std::size_t n = 0;
-  for (; n + 1 < capacity && n < size / 2 && text[n] != 0; ++n) out[n] = text[n];
-  out[n] = 0;
 }
 
 // Copies the marked file into the job output: pieces until one is short; a
@@ -91,7 +78,7 @@ int orb_ctrl_AddTM(OrbCtrlHandle* handle, DWORD output, const WCHAR* spoolFile, 
 
 OrbCtrlHandle* outORB_GetORBHandle(SplJob* job) {
   WCHAR model[129] = {};
-  local_model(job, model, 129);
+  spl_setting_string(job, kDdmModelName, model, 129, true);
   Finfo* finfo = cddd_Open(job->printer);
   if (!finfo) return nullptr;
   ULONGLONG caps = 0;
