@@ -8,6 +8,7 @@
 //   pages compare under the threshold, a page with an object missing does not.
 // - On pages of a real document printed through each build: runs once the
 //   build's rendering libraries are built, and says so when they are not.
+#include "platform/engine/font.h"
 #include "platform/spooler/spooler.h"
 #include "platform/system/sysroot.h"
 #include "platform/testing/printer_fixture.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -323,6 +325,99 @@ TEST_P(ImagePages, PrintedImagesMatchMuPdfsPicture) {
   EXPECT_LT(c.share, kThreshold) << build.name << ": " << c.differing << " pixels differ";
   std::filesystem::remove_all(dir);
 }
+
+// A page of Japanese text in the engine's Japanese face (IPA Gothic),
+// embedded whole in a PDF the test makes: glyph numbers as the character
+// identifiers of a Type 0 font.
+std::string japanese_pdf(const std::string& face_path) {
+  std::ifstream in(face_path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto face = zk_font_face_load(face_path, &error);
+  if (bytes.empty() || face == nullptr) return "";
+  auto hex = [&](const std::u16string& text) {
+    std::string h = "<";
+    for (char16_t c : text) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "%04X", static_cast<unsigned>(zk_font_face_glyph(*face, c)));
+      h += buf;
+    }
+    return h + ">";
+  };
+  const std::string content = "BT /F1 28 Tf 72 680 Td " + hex(u"日本語の文章を印刷します。") + " Tj ET\n" +
+                              "BT /F1 16 Tf 72 620 Td " + hex(u"東京都千代田区、漢字とひらがなとカタカナ。") + " Tj ET\n" +
+                              "BT /F1 10 Tf 72 580 Td " + hex(u"小さな文字も紙の上に印刷されます。") + " Tj ET\n";
+  const std::vector<std::string> objects = {
+      "<< /Length " + std::to_string(bytes.size()) + " /Length1 " + std::to_string(bytes.size()) + " >>\nstream\n" +
+          bytes + "\nendstream",
+      "<< /Type /FontDescriptor /FontName /IPAGothic /Flags 4 /FontBBox [0 -200 1000 900] /ItalicAngle 0 "
+      "/Ascent 880 /Descent -120 /CapHeight 700 /StemV 80 /FontFile2 5 0 R >>",
+      "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /IPAGothic /CIDSystemInfo << /Registry (Adobe) "
+      "/Ordering (Identity) /Supplement 0 >> /FontDescriptor 6 0 R /DW 1000 /CIDToGIDMap /Identity >>",
+      "<< /Type /Font /Subtype /Type0 /BaseFont /IPAGothic /Encoding /Identity-H /DescendantFonts [7 0 R] >>",
+  };
+  return zk_test_make_pdf(content, "<< /Font << /F1 8 0 R >> >>", objects);
+}
+
+class JapanesePage : public ::testing::TestWithParam<Build> {};
+
+TEST_P(JapanesePage, PrintedTextMatchesMuPdfsPicture) {
+  const Build& build = GetParam();
+  const std::string lib_dir = zk_test_build_lib_dir();
+  for (const char* lib : build.libraries)
+    ASSERT_TRUE(std::filesystem::exists(lib_dir + "/lib" + lib + ".so")) << lib;
+  const char* kIpaGothic = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+  ASSERT_TRUE(std::filesystem::exists(kIpaGothic)) << "scripts/setup installs fonts-ipafont-gothic";
+  TempSysroot root;
+  const auto dir = std::filesystem::temp_directory_path() / ("pdf_japanese_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "japanese.pdf").string();
+  const std::string made = japanese_pdf(kIpaGothic);
+  ASSERT_FALSE(made.empty());
+  std::ofstream(path, std::ios::binary) << made;
+  const std::string model = std::string(std::getenv("ZK_BUILD_DIR")) + "/testdata/models/sample";
+  std::string error;
+  ASSERT_TRUE(zk_print_install(u"Japanese Printer", model, lib_dir,
+                               build.newer ? u"qrvtwjim.dll" : u"qrvtwjhk.dll", u"qrvtwjhm.dll", &error))
+      << error;
+  ZkPrintOptions options;
+  options.printer = u"Japanese Printer";
+  options.newer = build.newer;
+  options.settings = {{0x0011, 1}};  // glyphs: no substitution by device fonts
+  ZkPdfPrint pdf;
+  pdf.path = path;
+  pdf.pages = {1};
+  pdf.paper = "Letter";
+  pdf.dpi = 300;
+  ZkPrintReport report;
+  std::vector<ZkPdfPageReport> pages;
+  ASSERT_TRUE(zk_print_pdf(pdf, options, &report, &pages, &error)) << error;
+  ASSERT_FALSE(report.jobs.empty());
+  EXPECT_TRUE(report.errors.empty()) << report.errors.front();
+  std::vector<BYTE> job;
+  ASSERT_TRUE(zk_spl_job_bytes(options.printer, report.jobs.back().id, &job));
+  const std::vector<Picture> printed = paint_job(job, 215.9, 279.4);
+  ASSERT_EQ(printed.size(), 1u);
+  const Picture reference = mupdf_page(path, 1);
+  // Both pictures carry the text: some thousands of dark pixels each.
+  auto dark = [](const Picture& p) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3) n += p.rgb[i] + p.rgb[i + 1] + p.rgb[i + 2] < 192;
+    return n;
+  };
+  EXPECT_GT(dark(reference), 2000u);
+  EXPECT_GT(dark(printed[0]), 2000u);
+  const ZekorComparison c = zekorCompare(printed[0].view(), reference.view(), kTolerance, 1);
+  std::printf("%s Japanese page: %.4f of %lld pixels differ (%zu and %zu dark)\n", build.name, c.share, c.compared,
+              dark(printed[0]), dark(reference));
+  EXPECT_LT(c.share, kThreshold) << build.name << ": " << c.differing << " pixels differ";
+  std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, JapanesePage,
+                         ::testing::Values(Build{"newer", true, {"qrvtwjim"}},
+                                           Build{"older", false, {"qrvtwjhk", "qrvtwjhm"}}),
+                         [](const ::testing::TestParamInfo<Build>& i) { return std::string(i.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Builds, ImagePages,
                          ::testing::Values(Build{"newer", true, {"qrvtwjim"}},
