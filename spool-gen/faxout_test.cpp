@@ -15,6 +15,7 @@
 #include "core/stores/fax_list.h"
 #include "platform/base/fault.h"
 #include "platform/system/files.h"
+#include "platform/system/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
 #include "spool-gen/testing/kvt_stream.h"
 
@@ -146,6 +147,20 @@ TEST_F(FaxJobTest, ThreeDestinationsGiveThreeJobsEachWithItsOwnSheetAndThePages)
     const BYTE page[4] = {'A', 'D', 0x01, 0x41};
     EXPECT_NE(std::search(bytes.begin(), bytes.end(), page, page + 4), bytes.end()) << "job " << i;
   }
+  ExpectNoCodesLeft();
+}
+
+TEST_F(FaxJobTest, EveryTraceBitLeavesNoCodeInAnyFile) {
+  ASSERT_TRUE(root.write_file(zk_driver_directory() + u"\\qrvtwj.cfg", "[LOG]\r\nLog=0x7FFFFFFF\r\n"));
+  SplTestRun run;
+  std::string error;
+  ASSERT_TRUE(spl_test_run(kPrinter, PerDestination(3).bytes, {}, &run, &error)) << error;
+  ASSERT_EQ(run.result.jobs.size(), 3u);
+  // The trace was written, and neither it nor any other file holds a code.
+  bool traced = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path()))
+    traced = traced || (entry.is_regular_file() && entry.path().string().find("DEBUG_LOG") != std::string::npos);
+  EXPECT_TRUE(traced);
   ExpectNoCodesLeft();
 }
 
