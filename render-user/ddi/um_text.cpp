@@ -4,10 +4,13 @@
 #include <bit>
 #include <new>
 #include <unordered_map>
+#include <string>
 #include <vector>
 
 #include "platform/base/codepage.h"
 #include "platform/base/winerror.h"
+#include "core/fonts/font_subst.h"
+#include "core/stores/ttsb_table.h"
 #include "platform/engine/engine.h"
 #include "render-kernel/job/devfont.h"
 #include "render-kernel/job/jobctrl.h"
@@ -34,9 +37,12 @@ constexpr std::uint32_t kGlyphSizeMask = 0x3FFFF;
 
 // The glyph memory and the 16-bit font numbers that key it: realized fonts
 // are told apart by their engine number, numbered in the order they come.
+// The job's font-substitution table is read once and kept here too.
 struct TextMemory {
   UmGlyphMemory glyphs;
   std::unordered_map<ULONG, std::uint16_t> fonts;
+  WCHAR* substTable = nullptr;
+  bool substRead = false;
 };
 
 void local_Reset(void* p)
@@ -45,7 +51,12 @@ void local_Reset(void* p)
   glyphMemory_reset(&m->glyphs);
   m->fonts.clear();
 }
-void local_Free(void* p) { delete static_cast<TextMemory*>(p); }
+void local_Free(void* p)
+{
+  auto* m = static_cast<TextMemory*>(p);
+  if (m->substTable) ttsb_FreeTrueTypeSubstTable(m->substTable);
+  delete m;
+}
 
 std::uint16_t local_FontNumber(TextMemory* m, ULONG uniq)
 {
@@ -216,35 +227,56 @@ std::uint16_t local_PrinterCode(WCHAR c, BYTE charSet)
                 : static_cast<std::uint16_t>(static_cast<BYTE>(bytes[0]) << 8 | static_cast<BYTE>(bytes[1]));
 }
 
-// A string in one of the printer's fonts: the font ("DA", its number with bit
-// 0 set) and its scale ("Db": the em height through the font's transform, the
-// second row negated), then the codes: on one baseline one "DC" at an even
-// pitch or one "DD" with each advance, else one "DC" per character.
-bool local_DeviceFontString(UmPdev* pdev, const TextCall& c)
+// A name of an IFIMETRICS (offset from its start), cut at its end.
+std::u16string local_IfiName(const IFIMETRICS* ifi, PTRDIFF offset)
 {
-  KvtContext* w = W(pdev);
-  const KvtDevFont* font = kvtFont_OfFace(&pdev->job.fonts, c.font->iFace);
-  if (font == nullptr) return false;
-  const IFIMETRICS* ifi = kvtFont_Ifi(font);
-  XFORML xf{};
-  XFORMOBJ* xo = FONTOBJ_pxoGetXform(c.font);
-  if (xo == nullptr || XFORMOBJ_iGetXform(xo, &xf) == 0) return false;
-  const float em = static_cast<float>(ifi->fwdUnitsPerEm);
-  // (+ 0 keeps a zero term from going out as -0.)
-  const float scale[6] = {em * xf.eM11, em * xf.eM12, -em * xf.eM21 + 0.0f, -em * xf.eM22 + 0.0f, 0, 0};
-  const WORD number = GetDevFontIDforQueryFont(&pdev->job.fonts, c.font);
-  if (kvt_setfont(w, number | 1) != 0 || kvt_setfontscaleF(w, scale) != 0) return false;
-
-  const std::vector<GLYPHPOS> at = local_Positions(c.str);
-  std::vector<std::uint16_t> codes;
-  std::vector<POINTL> where;
-  for (std::size_t i = 0; i < at.size(); ++i) {
-    const WCHAR ch = c.str->pwszOrg && i < c.str->cGlyphs ? c.str->pwszOrg[i] : static_cast<WCHAR>(at[i].hg);
-    const std::uint16_t code = local_PrinterCode(ch, ifi->jWinCharSet);
-    if (code == 0) continue;  // the printer's font has no such character
-    codes.push_back(code);
-    where.push_back(at[i].ptl);
+  std::u16string name;
+  if (offset <= 0 || static_cast<ULONG>(offset) >= ifi->cjThis) return name;
+  const auto* p = reinterpret_cast<const BYTE*>(ifi) + offset;
+  for (ULONG at = static_cast<ULONG>(offset); at + 2 <= ifi->cjThis; at += 2, p += 2) {
+    const char16_t c = static_cast<char16_t>(p[0] | p[1] << 8);
+    if (c == 0) break;
+    name += c;
   }
+  return name;
+}
+
+// The device font that prints a TrueType font when the job asks for it
+// (setting 0x0011 = 3): from the substitution table only (setting 0x0124 = 2)
+// or, without an entry, by the scores (0). Null: the glyphs are drawn.
+const KvtDevFont* local_Substitute(UmPdev* pdev, FONTOBJ* pfo, WORD* number)
+{
+  KvtJob& job = pdev->job;
+  const KvtDevFonts& fonts = job.fonts;
+  if (fonts.xfmCount == 0 || !(pfo->flFontType & FO_TYPE_TRUETYPE)) return nullptr;
+  const WORD mode = DDMS_GetShort(&job, 0x0124);
+  if (DDMS_GetShort(&job, 0x0011) != 3 || (mode != 0 && mode != 2)) return nullptr;
+  const IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
+  if (ifi == nullptr) return nullptr;
+  auto* memory = static_cast<TextMemory*>(W(pdev)->glyphMemory);
+  if (memory && !memory->substRead) {
+    memory->substTable = ttsb_CurrentTrueTypeSubstTable(job.hPrinter, 0);
+    memory->substRead = true;
+  }
+  const WCHAR* table = memory ? memory->substTable : nullptr;
+  const std::u16string face = local_IfiName(ifi, ifi->dpwszFaceName);
+  const std::u16string family = local_IfiName(ifi, ifi->dpwszFamilyName);
+  const SubstTrueTypeFont tt{face.c_str(), family.c_str(), ifi->jWinCharSet, ifi->jWinPitchAndFamily,
+                             ifi->usWinWeight,
+                             (ifi->fsSelection & FM_SEL_ITALIC) || (pfo->flFontType & FO_SIM_ITALIC)};
+  WORD index = 0;
+  WORD result = common_selectSubstFont(table, tt, tt.faceName, fonts.xfmCount, fonts.info, &index, SubstBuild::Newer);
+  if (mode == 0 && result == SUBST_NONE)
+    result = common_selectDevFont(table, tt, fonts.xfmCount, fonts.info, &index, SubstBuild::Newer);
+  if (result != SUBST_FOUND || !GetDevfontIDforSubstFont(&fonts, pfo, index, number, FALSE)) return nullptr;
+  return kvtFont_OfRecord(&fonts, index);
+}
+
+// Device codes on one baseline: one "DC" at an even pitch or one "DD" with
+// the advances from the first character (pieces of 32,767); else one "DC"
+// per character.
+bool local_DeviceCodes(KvtContext* w, const std::vector<std::uint16_t>& codes, const std::vector<POINTL>& where)
+{
   if (codes.empty()) return true;
   const bool oneLine = std::all_of(where.begin(), where.end(), [&](const POINTL& p) { return p.y == where[0].y; });
   if (!oneLine) {
@@ -260,16 +292,63 @@ bool local_DeviceFontString(UmPdev* pdev, const TextCall& c)
     for (std::size_t i = 1; i < advances.size(); ++i)
       even = even && advances[i] - advances[i - 1] == advances[0];
     const auto count = static_cast<std::uint32_t>(n);
-    int r;
-    if (even) {
-      const float pitch = advances.empty() ? 0.0f : advances[0];
-      r = kvt_drawstring(w, where[from], count, &codes[from], 0, &pitch);
-    } else {
-      r = kvt_drawstring(w, where[from], count, &codes[from], 1, advances.data());
-    }
+    const float pitch = advances.empty() ? 0.0f : advances[0];
+    const int r = even ? kvt_drawstring(w, where[from], count, &codes[from], 0, &pitch)
+                       : kvt_drawstring(w, where[from], count, &codes[from], 1, advances.data());
     if (r != 0) return false;
   }
   return true;
+}
+
+// A string in one of the printer's fonts (its number with bit 0 set, "DA",
+// and its scale, "Db": the em height through the font's transform, the
+// second row negated), then its codes. A character the printer's font cannot
+// take is drawn as its glyph when the font has glyphs (a substituted
+// TrueType font), between runs of codes; a true device font leaves it out.
+bool local_DeviceFontString(UmPdev* pdev, const TextCall& c, const KvtDevFont* font, WORD number)
+{
+  KvtContext* w = W(pdev);
+  const IFIMETRICS* own = FONTOBJ_pifi(c.font);
+  const IFIMETRICS* ifi = kvtFont_Ifi(font);
+  XFORML xf{};
+  XFORMOBJ* xo = FONTOBJ_pxoGetXform(c.font);
+  if (xo == nullptr || XFORMOBJ_iGetXform(xo, &xf) == 0) return false;
+  const float em = static_cast<float>(own != nullptr ? own->fwdUnitsPerEm : ifi->fwdUnitsPerEm);
+  // (+ 0 keeps a zero term from going out as -0.)
+  const float scale[6] = {em * xf.eM11, em * xf.eM12, -em * xf.eM21 + 0.0f, -em * xf.eM22 + 0.0f, 0, 0};
+  bool fontSent = false;
+  auto sendFont = [&] {
+    if (fontSent) return true;
+    fontSent = true;
+    return kvt_setfont(w, number | 1) == 0 && kvt_setfontscaleF(w, scale) == 0;
+  };
+
+  const bool glyphs = c.font->iFace == 0;
+  std::vector<GLYPHPOS> at = local_Positions(c.str);
+  std::vector<std::uint16_t> codes;
+  std::vector<POINTL> where;
+  auto flush = [&] {
+    if (codes.empty()) return true;
+    const bool ok = sendFont() && local_DeviceCodes(w, codes, where);
+    codes.clear();
+    where.clear();
+    return ok;
+  };
+  for (std::size_t i = 0; i < at.size(); ++i) {
+    const bool haveChar = c.str->pwszOrg && i < c.str->cGlyphs && !(c.str->flAccel & SO_GLYPHINDEX_TEXTOUT);
+    const WCHAR ch = haveChar ? c.str->pwszOrg[i] : static_cast<WCHAR>(glyphs ? 0 : at[i].hg);
+    const std::uint16_t code = ch ? local_PrinterCode(ch, ifi->jWinCharSet) : 0;
+    if (code != 0 && (glyphs == false || kvtFont_CharWidth(font, code) >= 0)) {
+      codes.push_back(code);
+      where.push_back(at[i].ptl);
+      continue;
+    }
+    if (!glyphs) continue;  // the printer's font has no such character
+    if (!flush()) return false;
+    const GLYPHBITS* gb = local_Bits(c.font, &at[i]);
+    if (gb == nullptr || !um_DrawGlyph(w, gb, at[i].hg, c.font->iUniq, at[i].ptl)) return false;
+  }
+  return flush();
 }
 
 RECTL local_Ordered(const RECTL& r)
@@ -301,7 +380,12 @@ BOOL local_TextOnce(UmPdev* pdev, const TextCall& c)
   }
   if (kvt_setdrawmode(w, UM_DRAW_FILL) != 0) return FALSE;
   if (!SetDrawAttributes(pdev, UM_DRAW_FILL, c.origin, c.fore, c.mix & 0xFF)) return FALSE;
-  if (!(c.font->iFace != 0 ? local_DeviceFontString(pdev, c) : local_Glyphs(pdev, c))) return FALSE;
+  WORD number = 0;
+  const KvtDevFont* device = c.font->iFace != 0 ? kvtFont_OfFace(&job.fonts, c.font->iFace)
+                                                : local_Substitute(pdev, c.font, &number);
+  if (device != nullptr && c.font->iFace != 0) number = GetDevFontIDforQueryFont(&job.fonts, c.font);
+  if (c.font->iFace != 0 && device == nullptr) return FALSE;
+  if (!(device != nullptr ? local_DeviceFontString(pdev, c, device, number) : local_Glyphs(pdev, c))) return FALSE;
   if (c.extra) {
     if (!SetDrawAttributes(pdev, UM_DRAW_FILL, c.origin, c.fore, c.mix & 0xFF) || kvt_setfillmode(w, 1) != 0)
       return FALSE;
@@ -327,7 +411,8 @@ BOOL um_DrawGlyph(KvtContext* writer, const GLYPHBITS* gb, HGLYPH hg, ULONG font
   if (writer == nullptr || gb == nullptr) return FALSE;
   if (gb->sizlBitmap.cx <= 0 || gb->sizlBitmap.cy <= 0) return TRUE;  // nothing to draw
   if (gb->sizlBitmap.cx > 0xFFFF || gb->sizlBitmap.cy > 0xFFFF) return FALSE;
-  auto* memory = kvt_hasGlyphMemory(writer) ? static_cast<TextMemory*>(writer->glyphMemory) : nullptr;
+  auto* memory = kvt_hasGlyphMemory(writer) && writer->glyphMemory ? static_cast<TextMemory*>(writer->glyphMemory)
+                                                                   : nullptr;
   // Glyph numbers key the memory in 16 bits; a larger one is drawn inline.
   if (memory == nullptr || hg > 0xFFFF) return local_Inline(writer, gb, at) ? TRUE : FALSE;
   const UmGlyphKey key{static_cast<std::uint16_t>(hg), local_FontNumber(memory, fontUniq), UM_GLYPH_BITMAP};
@@ -336,8 +421,9 @@ BOOL um_DrawGlyph(KvtContext* writer, const GLYPHBITS* gb, HGLYPH hg, ULONG font
 
 void um_AttachGlyphMemory(KvtContext* writer)
 {
-  if (writer == nullptr || !kvt_hasGlyphMemory(writer) || writer->glyphMemory) return;
-  auto* m = new (std::nothrow) TextMemory{glyphMemory_make(writer->glyphMemorySize), {}};
+  if (writer == nullptr || writer->glyphMemory) return;
+  auto* m = new (std::nothrow) TextMemory{};
+  if (m != nullptr && kvt_hasGlyphMemory(writer)) m->glyphs = glyphMemory_make(writer->glyphMemorySize);
   if (m == nullptr) return;
   writer->glyphMemory = m;
   writer->resetGlyphMemory = local_Reset;

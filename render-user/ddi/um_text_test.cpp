@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/engine/host.h"
 #include <vector>
 
 #include "platform/engine/engine.h"
@@ -111,6 +113,40 @@ TEST_F(UmText, DeviceFontStringsGoAsThePrintersCodes) {
       << page;
   EXPECT_EQ(Count(page, "\nDD x=200 y=500 form=2 count=2 advances=["), 1u) << page;
   EXPECT_EQ(Count(page, "\nDH "), 0u) << page;
+}
+
+// TrueType text the job prints in a device font (setting 0x0011 = 3): by the
+// scores (setting 0x0124 = 0) or only by the substitution table (2), which
+// has no entry for the face, so its glyphs are drawn.
+TEST_F(UmText, TrueTypeTextSubstitutedByADeviceFont) {
+  const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+  std::string error;
+  auto face = zk_font_face_load(kDejaVu, &error);
+  if (!face) GTEST_SKIP() << error << " (scripts/setup installs fonts-dejavu-core)";
+  for (DWORD mode : {0u, 2u}) {
+    ASSERT_TRUE(Set(0x0011, 3));
+    ASSERT_TRUE(Set(0x0124, mode));
+    auto dev = StartedPage();
+    ASSERT_NE(dev, nullptr);
+    auto font = zk_font_realize(face, 50, 0, {600, 600});
+    auto black = zk_eng_solid_brush(dev.get(), 0);
+    // A hiragana no Latin device font holds, between two Latin letters.
+    auto str = zk_string_build(font.get(), u"A\u3042B", {200, 300}, false, 0);
+    EXPECT_TRUE(zk_eng_text_out(dev.get(), str.get(), font.get(), nullptr, nullptr, nullptr, black.get(), nullptr,
+                                nullptr, kCopy));
+    Finish(std::move(dev));
+    const std::string page = PageCommands(LastListing());
+    if (mode == 0) {
+      EXPECT_EQ(Count(page, "\nDA font="), 1u) << page;
+      EXPECT_EQ(Count(page, "\nDC x=200 y=300 form=1 advance=0 bytes=2 codes=[65]"), 1u) << page;
+      EXPECT_EQ(Count(page, "codes=[66]"), 1u) << page;
+      EXPECT_LT(page.find("codes=[65]"), page.find("\nDH "));
+      EXPECT_GT(page.find("codes=[66]"), page.find("\nDI ")) << page;
+    } else {
+      EXPECT_EQ(Count(page, "\nDA "), 0u) << page;
+      EXPECT_EQ(Count(page, "\nDH "), 3u) << page;
+    }
+  }
 }
 
 // A glyph bitmap of w x h pixels, every row the same byte.
