@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "core/common/qzlib_module.h"
@@ -57,4 +59,33 @@ ZkTestDriverResources::~ZkTestDriverResources()
   driver_set_hInstance(previous_);
   if (resources_) FreeLibrary(resources_);
   if (driver_) FreeLibrary(driver_);
+}
+
+std::map<UINT, std::u16string> zkTestSourceStrings(std::initializer_list<const char*> files) {
+  const char* src = std::getenv("ZK_SOURCE_DIR");
+  std::map<UINT, std::u16string> out;
+  for (const char* file : files) {
+    std::ifstream in(std::string(src != nullptr ? src : ".") + "/" + file);
+    EXPECT_TRUE(in) << file;
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.rfind("string ", 0) != 0) continue;
+      std::istringstream fields(line.substr(7));
+      UINT id = 0;
+      fields >> id;
+      const std::size_t open = line.find('"'), close = line.rfind('"');
+      if (open == std::string::npos || close <= open) continue;
+      std::string text = line.substr(open + 1, close - open - 1), plain;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 1 < text.size()) {
+          const char e = text[++i];
+          plain.push_back(e == 'n' ? '\n' : e == 't' ? '\t' : e);
+        } else {
+          plain.push_back(text[i]);
+        }
+      }
+      out[id] = utf8_to_u16(plain);
+    }
+  }
+  return out;
 }

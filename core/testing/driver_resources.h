@@ -6,6 +6,7 @@
 // driver module before it comes back at its end.
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <string>
 
@@ -25,3 +26,8 @@ class ZkTestDriverResources {
   HINSTANCE resources_ = nullptr;
   HINSTANCE previous_ = nullptr;
 };
+
+// The numbered strings of resource sources in the source tree ("string ID
+// \"text\"" lines, paths from the source root), for a test's own resource
+// file; a later file's string replaces an earlier one's.
+std::map<UINT, std::u16string> zkTestSourceStrings(std::initializer_list<const char*> files);

@@ -9,12 +9,10 @@
 #include "ui-framework/common/uicom_text.h"
 #include "ui-framework/data/uicom_sheet.h"
 #include "ui-pages/favorites/favorite_dialogs.h"
+#include "ui-pages/favorites/favorite_file.h"
 
 namespace {
 
-constexpr UINT kNameSingle[] = {9235, 9220, 9221, 0};
-constexpr UINT kCommentSingle[] = {9231, 9235, 9220, 9221, 0};
-constexpr UINT kDouble[] = {9222, 0};
 constexpr UiButtonTable kOk{UI_BTN_OK, nullptr, {0, 0}};
 
 UserSelWorkArea* local_Area(MsgInfo* info) {
@@ -81,20 +79,6 @@ LRESULT local_CheckName(MsgInfo* info, UserSelWorkArea* area, bool all) {
 }
 
 }  // namespace
-
-bool favdlg_NameOk(LPCWSTR name, DWORD flags) {
-  if (name == nullptr) return false;
-  const std::size_t n = std::char_traits<char16_t>::length(name);
-  if (n > static_cast<std::size_t>(FAVDLG_NAME_MAX)) return false;
-  if (n == 0) return (flags & UISTR_EMPTY_PASSES) != 0;
-  return uiIsStr(name, kNameSingle, kDouble, nullptr, nullptr, flags, 0) == 1;
-}
-
-bool favdlg_CommentOk(LPCWSTR comment) {
-  if (comment == nullptr) return true;
-  if (std::char_traits<char16_t>::length(comment) > static_cast<std::size_t>(FAVDLG_COMMENT_MAX)) return false;
-  return uiIsStr(comment, kCommentSingle, kDouble, nullptr, nullptr, 0x0202, 0) == 1;
-}
 
 LRESULT uiUadNameEditComb(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl*, const void*) {
   UserSelWorkArea* area = local_Area(info);

@@ -12,8 +12,6 @@ inline constexpr int FAVDLG_ADD_DLGNO = 35;
 inline constexpr UINT FAVDLG_ADD_TEMPLATE = 6135;
 inline constexpr int FAVDLG_ADD_NAME = 1698;
 inline constexpr int FAVDLG_ADD_COMMENT = 1700;
-inline constexpr int FAVDLG_NAME_MAX = 32;
-inline constexpr int FAVDLG_COMMENT_MAX = 255;
 
 LRESULT uiUadNameEditComb(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                           const void* typeTable);
@@ -26,8 +24,3 @@ LRESULT uiUadOKButton(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam,
 // records a button of kind "open a dialog box" opens.
 extern const uiWndInfo uiWndInfo_UserAdd;
 extern const Dialog uiDlgUserAddDialogs[];
-
-// The text rules of names (flags 0x0102, or 0x0202 to let an empty name
-// pass) and comments (0x0202), lengths included.
-bool favdlg_NameOk(LPCWSTR name, DWORD flags);
-bool favdlg_CommentOk(LPCWSTR comment);

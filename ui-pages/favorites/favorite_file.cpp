@@ -178,17 +178,9 @@ bool local_ParseDecimal(const std::u16string& s, bool isSigned, LONGLONG minimum
   return true;
 }
 
-bool local_NameOk(const std::u16string& name)
-{
-  return !name.empty() && name.size() <= FAVFILE_NAME_CHARS - 1 &&
-         uiIsStr(name.c_str(), kNameSingle, kDouble, nullptr, nullptr, 0x0102, 0) == 1;
-}
+bool local_NameOk(const std::u16string& name) { return favdlg_NameOk(name.c_str(), 0x0102); }
 
-bool local_CommentOk(const std::u16string& comment)
-{
-  return comment.size() <= FAVFILE_COMMENT_CHARS - 1 &&
-         uiIsStr(comment.c_str(), kCommentSingle, kDouble, nullptr, nullptr, 0x0202, 0) == 1;
-}
+bool local_CommentOk(const std::u16string& comment) { return favdlg_CommentOk(comment.c_str()); }
 
 // An ICC profile path that is no usable profile is cleared with its bits, as
 // the profile dialog does when it finds one.
@@ -570,4 +562,18 @@ BOOL local_CheckUserSelFile(HANDLE printer, Finfo* finfo, const BYTE* currentDev
   std::memcpy(comment, commentText.p, (commentChars + 1) * sizeof(WCHAR));
   *number = target;
   return TRUE;
+}
+
+bool favdlg_NameOk(LPCWSTR name, DWORD flags) {
+  if (name == nullptr) return false;
+  const std::size_t n = std::char_traits<char16_t>::length(name);
+  if (n > static_cast<std::size_t>(FAVDLG_NAME_MAX)) return false;
+  if (n == 0) return (flags & UISTR_EMPTY_PASSES) != 0;
+  return uiIsStr(name, kNameSingle, kDouble, nullptr, nullptr, flags, 0) == 1;
+}
+
+bool favdlg_CommentOk(LPCWSTR comment) {
+  if (comment == nullptr) return true;
+  if (std::char_traits<char16_t>::length(comment) > static_cast<std::size_t>(FAVDLG_COMMENT_MAX)) return false;
+  return uiIsStr(comment, kCommentSingle, kDouble, nullptr, nullptr, 0x0202, 0) == 1;
 }

@@ -66,6 +66,13 @@ BOOL local_CheckUserSelFileValue(LPCWSTR section, LPCWSTR key, LPCWSTR path, LON
 // a signed 32-bit decimal. 1 or 0.
 BOOL local_CheckFilePaperMarginValue(LPCWSTR text, WCHAR letter, WCHAR terminator, LONG* value);
 
+// The text rules of favourite names (flags 0x0102, or 0x0202 to let an
+// empty name pass) and comments (0x0202), lengths included.
+inline constexpr int FAVDLG_NAME_MAX = 32;
+inline constexpr int FAVDLG_COMMENT_MAX = 255;
+bool favdlg_NameOk(LPCWSTR name, DWORD flags);
+bool favdlg_CommentOk(LPCWSTR comment);
+
 // True for the settings a file's section is passed over for: the IDs the
 // writer leaves out (but the mailbox passwords) and printer-data settings.
 bool favfile_IsSkippedId(WORD ddmId, WORD type);

@@ -27,29 +27,8 @@ namespace {
 
 // The numbered strings of the plug-ins' resource sources, and test lists.
 std::map<UINT, std::u16string> UiStrings() {
-  const char* src = std::getenv("ZK_SOURCE_DIR");
-  std::map<UINT, std::u16string> out;
-  for (const char* file : {"/testdata/ui/strings.txt", "/ui-framework/frame/frame_strings.txt"}) {
-    std::ifstream in(std::string(src != nullptr ? src : ".") + file);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind("string ", 0) != 0) continue;
-      std::istringstream fields(line.substr(7));
-      UINT id = 0;
-      fields >> id;
-      const std::size_t open = line.find('"'), close = line.rfind('"');
-      std::string text = line.substr(open + 1, close - open - 1), plain;
-      for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 1 < text.size()) {
-          const char e = text[++i];
-          plain.push_back(e == 'n' ? '\n' : e == 't' ? '\t' : e);
-        } else {
-          plain.push_back(text[i]);
-        }
-      }
-      out[id] = utf8_to_u16(plain);
-    }
-  }
+  std::map<UINT, std::u16string> out =
+      zkTestSourceStrings({"testdata/ui/strings.txt", "ui-framework/frame/frame_strings.txt"});
   out[9900] = u"0x41,0x41, 50, 40, 61, 7A";
   out[9901] = u"30, 3G";
   return out;
