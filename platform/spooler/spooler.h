@@ -163,6 +163,20 @@ BOOL EndPagePrinter(HANDLE hPrinter);
 BOOL EndDocPrinter(HANDLE hPrinter);
 BOOL AbortPrinter(HANDLE hPrinter);  // the job is listed as aborted and its bytes dropped
 
+// --- properties ----------------------------------------------------------------
+// Answered by the printer's driver user-interface library (DRIVER_INFO_2's
+// pConfigFile), loaded by name for the call: DrvDocumentProperties,
+// DrvAdvancedDocumentProperties and PrinterProperties. A null printer handle
+// opens the printer by pDeviceName. fMode 0 asks for the devmode's size;
+// with DM_OUT_BUFFER the answer is IDOK (1) or IDCANCEL (2); -1 (0 for the
+// advanced call) when the printer or the library's entry is missing.
+LONG DocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, DEVMODEW* pDevModeOutput,
+                         DEVMODEW* pDevModeInput, DWORD fMode);
+LONG AdvancedDocumentPropertiesW(HWND hWnd, HANDLE hPrinter, LPWSTR pDeviceName, DEVMODEW* pDevModeOutput,
+                                 DEVMODEW* pDevModeInput);
+// The printer sheet. FALSE when the library or its entry is missing.
+BOOL zk_spl_printer_properties(HWND hWnd, HANDLE hPrinter);
+
 // --- administration ------------------------------------------------------------
 // Level 2 and 3 of DRIVER_INFO: file names are kept by their last component,
 // in the driver directory. The data file must be there (ERROR_FILE_NOT_FOUND

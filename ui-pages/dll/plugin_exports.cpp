@@ -8,6 +8,7 @@
 #include "ui-pages/entry/plugin_devquery.h"
 #include "ui-pages/entry/plugin_entry.h"
 #include "ui-pages/entry/plugin_events.h"
+#include "ui-pages/entry/plugin_sheet.h"
 
 #define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -52,6 +53,45 @@ PLUGIN_EXPORT BOOL DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
 
 PLUGIN_EXPORT BOOL GetUpgradedPrinterData(HANDLE printer, BYTE* buffer, DWORD* size, DWORD reserved) {
   return plugin_GetUpgradedPrinterData(printer, buffer, size, reserved, kBuild);
+}
+
+PLUGIN_EXPORT LONG DrvDocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM param) {
+  ExportFrame frame(u"DrvDocumentPropertySheets");
+  const LONG result = plugin_DocumentPropertySheets(info, param, kBuild);
+  frame.exit(u"DrvDocumentPropertySheets RetValue = %ld", result);
+  return result;
+}
+
+PLUGIN_EXPORT LONG DrvDevicePropertySheets(PROPSHEETUI_INFO* info, LPARAM param) {
+  ExportFrame frame(u"DrvDevicePropertySheets");
+  const LONG result = plugin_DevicePropertySheets(info, param, kBuild);
+  frame.exit(u"DrvDevicePropertySheets RetValue = %ld", result);
+  return result;
+}
+
+PLUGIN_EXPORT BOOL PrinterProperties(HWND owner, HANDLE printer) {
+  ExportFrame frame(u"PrinterProperties");
+  const BOOL result = plugin_PrinterProperties(owner, printer, DrvDevicePropertySheets);
+  frame.exit(u"PrinterProperties RetValue = %d", result);
+  return result;
+}
+
+PLUGIN_EXPORT LONG DrvDocumentProperties(HWND owner, HANDLE printer, LPWSTR deviceName, DEVMODEW* output,
+                                         DEVMODEW* input, DWORD mode) {
+  ExportFrame frame(u"DrvDocumentProperties");
+  const LONG result =
+      plugin_DocumentProperties(owner, printer, deviceName, output, input, mode, DrvDocumentPropertySheets, kBuild);
+  frame.exit(u"DrvDocumentProperties RetValue = %ld", result);
+  return result;
+}
+
+PLUGIN_EXPORT LONG DrvAdvancedDocumentProperties(HWND owner, HANDLE printer, LPWSTR deviceName, DEVMODEW* output,
+                                                 DEVMODEW* input) {
+  ExportFrame frame(u"DrvAdvancedDocumentProperties");
+  const LONG result =
+      plugin_AdvancedDocumentProperties(owner, printer, deviceName, output, input, DrvDocumentPropertySheets, kBuild);
+  frame.exit(u"DrvAdvancedDocumentProperties RetValue = %ld", result);
+  return result;
 }
 
 PLUGIN_EXPORT BOOL DrvConvertDevMode(LPWSTR printerName, DEVMODEW* in, DEVMODEW* out, LONG* size, DWORD mode) {
