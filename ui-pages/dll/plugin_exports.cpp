@@ -6,6 +6,7 @@
 #include "platform/base/winerror.h"
 #include "platform/base/wintypes.h"
 #include "ui-pages/entry/plugin_devquery.h"
+#include "ui-pages/entry/plugin_docevent.h"
 #include "ui-pages/entry/plugin_entry.h"
 #include "ui-pages/entry/plugin_events.h"
 #include "ui-pages/entry/plugin_sheet.h"
@@ -120,6 +121,16 @@ PLUGIN_EXPORT BOOL DrvUpgradePrinter(DWORD level, LPBYTE info) {
   ExportFrame frame(u"DrvUpgradePrinter");
   const BOOL result = plugin_UpgradePrinter(level, info, kBuild);
   frame.exit(u"DrvUpgradePrinter RetValue = %d", result);
+  return result;
+}
+
+PLUGIN_EXPORT int DrvDocumentEvent(HANDLE printer, HDC dc, int event, ULONG inSize, PVOID in, ULONG outSize,
+                                   PVOID out) {
+  // A call without a printer is refused before anything is loaded or traced.
+  if (printer == nullptr) return -1;
+  ExportFrame frame(u"DrvDocumentEvent");
+  const int result = plugin_DocumentEvent(printer, dc, event, inSize, in, outSize, out, kBuild);
+  frame.exit(u"DrvDocumentEvent RetValue = %d", result);
   return result;
 }
 

@@ -1,0 +1,253 @@
+// Document events through both loaded plug-ins, on a recording printer DC
+// whose escape receiver plays the renderer: the extended devmode of CreateDC,
+// the escapes of StartDoc and of the job context block in their order, a
+// failing escape inside the block, the block again at ResetDC, the page's
+// application margins, and records kept apart per printer handle.
+#include "ui-pages/entry/plugin_docevent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/devmode/cdm_devmode.h"
+#include "core/escape/pesc_codes.h"
+#include "core/stores/pd_printerdata.h"
+#include "core/testing/stores_fixture.h"
+#include "core/upgrade/convert_devmode.h"
+#include "platform/base/memory.h"
+#include "platform/system/module.h"
+#include "platform/testing/printer_fixture.h"
+
+namespace {
+
+using EventFn = int (*)(HANDLE, HDC, int, ULONG, PVOID, ULONG, PVOID);
+
+struct Build {
+  const char* name;
+  const char16_t* file;
+  DmBuild build;
+};
+void PrintTo(const Build& b, std::ostream* os) { *os << b.name; }
+constexpr Build kBuilds[] = {{"older", u"qrvtwjhu.dll", DmBuild::Older}, {"newer", u"qrvtwjiu.dll", DmBuild::Newer}};
+
+// The renderer's side: answers the queries, records every code and refuses those asked.
+struct FakeRenderer {
+  std::vector<int> codes;
+  std::set<int> refuse;
+  std::map<int, std::vector<std::uint8_t>> lastInput;
+  std::vector<std::uint8_t> devmode;
+  PescPageInfo page{};
+  int operator()(int code, std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+    codes.push_back(code);
+    lastInput[code].assign(in.begin(), in.end());
+    if (refuse.count(code) != 0) return -1;
+    switch (code) {
+      case ESC_GetDevMode:
+        if (out.size() != devmode.size()) return -1;
+        std::memcpy(out.data(), devmode.data(), devmode.size());
+        return 1;
+      case ESC_GetPageInfo:
+        if (out.size() != sizeof page) return -1;
+        std::memcpy(out.data(), &page, sizeof page);
+        return 1;
+      case ESC_GetPEscapeStatus:
+      case ESC_GetORBDATA:
+      case ESC_GetIsFax:
+      case ESC_Query_EMFSpool:
+        std::fill(out.begin(), out.end(), std::uint8_t{0});
+        return 1;
+      default: return 1;
+    }
+  }
+};
+
+class DocumentEvents : public StoresSampleTest, public ::testing::WithParamInterface<Build> {
+ protected:
+  HMODULE module = nullptr;
+  EventFn event = nullptr;
+  FakeRenderer renderer;
+  HDC dc = nullptr;
+  void SetUp() override {
+    StoresSampleTest::SetUp();
+    std::string error;
+    const std::u16string file = GetParam().file;
+    ASSERT_TRUE(zk_test_link_library(std::string(file.begin(), file.end() - 4), &error)) << error;
+    module = LoadLibraryW(GetParam().file);
+    ASSERT_NE(module, nullptr);
+    event = reinterpret_cast<EventFn>(GetProcAddress(module, "DrvDocumentEvent"));
+    ASSERT_NE(event, nullptr);
+    renderer.devmode.assign(KVTDM_FULL_SIZE, 0);
+    DWORD n = static_cast<DWORD>(KVTDM_APP_SIZE);
+    BOOL made = FALSE;
+    if (PRINTER_INFO_2W* info = wNTc_MakeEnvironment(printer, finfo, renderer.devmode.data(), &n, &made,
+                                                     GetParam().build))
+      GlobalFree(info);
+    ASSERT_TRUE(made);
+    ZkPrinterDcSetup setup;
+    setup.receiver = [this](int code, std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+      return renderer(code, in, out);
+    };
+    dc = zk_printer_dc_create(setup);
+    ASSERT_NE(dc, nullptr);
+  }
+  void TearDown() override {
+    if (dc != nullptr) DeleteDC(dc);
+    if (module != nullptr) FreeLibrary(module);
+    StoresSampleTest::TearDown();
+  }
+  DEVMODEW* CreateDC(DEVMODEW* app = nullptr) {
+    DOCEVENT_CREATEDCPRE in{nullptr, nullptr, app, FALSE};
+    DEVMODEW* out = nullptr;
+    EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_CREATEDCPRE, sizeof in, &in, sizeof out, &out), 1);
+    return out;
+  }
+  int StartDoc(const WCHAR* name) {
+    DOCINFOW info{sizeof(DOCINFOW), name, nullptr, nullptr, 0};
+    const DOCINFOW* p = &info;
+    return event(printer, dc, DOCUMENTEVENT_STARTDOC, sizeof p, &p, 0, nullptr);
+  }
+};
+
+const std::vector<int> kStartDoc = {ESC_SetStartDocFlag, ESC_GetDevMode, ESC_GetPEscapeStatus, ESC_GetORBDATA,
+                                    ESC_GetIsFax, ESC_SetDevMode};
+const std::vector<int> kBlock = {ESC_GetDevMode,       ESC_SetStatus,        ESC_SetLetterFlag, ESC_SetDocName,
+                                 ESC_SetDevMode,       ESC_SetPrinterData,   ESC_SetHeaderFooter,
+                                 ESC_SetPEscapeStatus, ESC_SetTVWZ,          ESC_SetStatus};
+
+TEST_P(DocumentEvents, CreateDcHandsOutTheExtendedDevmodeAndTakesOneAsItIs) {
+  DEVMODEW* ext = CreateDC();
+  ASSERT_NE(ext, nullptr);
+  const auto* p = reinterpret_cast<const BYTE*>(ext);
+  EXPECT_EQ(ext->dmSize, 220);
+  EXPECT_EQ(ext->dmDriverExtra, 5184);
+  EXPECT_EQ(kvtdm_ReadWord(p, DOCEVENT_TAIL_MARKER), 24);
+  for (std::size_t at = DOCEVENT_TAIL_FORM; at < DOCEVENT_TAIL_DME; ++at)
+    EXPECT_EQ(p[at], 0) << "no application margins without 0x0183, byte " << at;
+  EXPECT_EQ(GlobalSize(ext), DOCEVENT_EXT_SIZE);
+
+  // An extended devmode goes through unchanged: nothing is handed out.
+  DOCEVENT_CREATEDCPRE again{nullptr, nullptr, ext, FALSE};
+  DEVMODEW* none = nullptr;
+  EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_CREATEDCPRE, sizeof again, &again, sizeof none, &none), 1);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof ext, &ext, 0, nullptr), 1);
+  EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), 1) << "no record left: still 1";
+}
+
+TEST_P(DocumentEvents, StartDocAndTheJobContextBlockSendTheirEscapesInOrder) {
+  DEVMODEW* ext = CreateDC();
+  event(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof ext, &ext, 0, nullptr);
+  const std::u16string longName(300, u'n');
+  ASSERT_EQ(StartDoc(longName.c_str()), 1);
+  EXPECT_EQ(renderer.codes, kStartDoc);
+  renderer.codes.clear();
+  ASSERT_EQ(event(printer, dc, DOCUMENTEVENT_STARTDOCPOST, 0, nullptr, 0, nullptr), 1);
+  std::vector<int> expected = {ESC_Query_EMFSpool};
+  expected.insert(expected.end(), kBlock.begin(), kBlock.end());
+  EXPECT_EQ(renderer.codes, expected);
+  // The document name is cut to 260 characters and terminated inside its field.
+  const auto& name = renderer.lastInput[ESC_SetDocName];
+  ASSERT_EQ(name.size(), PESC_DOCNAME_SIZE);
+  EXPECT_EQ(name[519], 0);
+  EXPECT_EQ(name[518], 'n');
+  EXPECT_EQ(renderer.lastInput[ESC_SetStatus], (std::vector<std::uint8_t>{1, 0})) << "the block ends with status 1";
+
+  // ResetDC sends the same block again.
+  renderer.codes.clear();
+  DEVMODEW* handed = nullptr;
+  DEVMODEW* app = ext;
+  EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_RESETDCPRE, sizeof app, &app, sizeof handed, &handed), 1);
+  EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_RESETDCPOST, sizeof handed, &handed, 0, nullptr), 1);
+  EXPECT_EQ(renderer.codes, kBlock);
+  EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), 1);
+}
+
+TEST_P(DocumentEvents, AFailedEscapeInsideTheBlockFailsItButTheBlockGoesOnToItsEnd) {
+  DEVMODEW* ext = CreateDC();
+  event(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof ext, &ext, 0, nullptr);
+  ASSERT_EQ(StartDoc(u"doc"), 1);
+  renderer.codes.clear();
+  renderer.refuse = {ESC_SetPrinterData};
+  EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_STARTDOCPOST, 0, nullptr, 0, nullptr), -1);
+  ASSERT_FALSE(renderer.codes.empty());
+  EXPECT_EQ(renderer.codes.back(), ESC_SetStatus);
+  EXPECT_EQ(renderer.lastInput[ESC_SetStatus], (std::vector<std::uint8_t>{1, 0}));
+  event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+}
+
+TEST_P(DocumentEvents, StartDocPostAfterAStartDocThatFailedAtOnceFails) {
+  DEVMODEW* ext = CreateDC();
+  event(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof ext, &ext, 0, nullptr);
+  // Refused before its first escape: no device context.
+  EXPECT_EQ(event(printer, nullptr, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr), -1);
+  renderer.codes.clear();
+  EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_STARTDOCPOST, 0, nullptr, 0, nullptr), -1);
+  EXPECT_TRUE(renderer.codes.empty()) << "nothing is sent";
+  event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+}
+
+TEST_P(DocumentEvents, StartPageSendsThePapersApplicationMargins) {
+  DEVMODEW* ext = CreateDC();
+  event(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof ext, &ext, 0, nullptr);
+  ASSERT_EQ(event(printer, dc, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr), 1);
+  const auto& m = renderer.lastInput[ESC_SetAppMargin];
+  ASSERT_EQ(m.size(), sizeof(PescAppMargin));
+  PescAppMargin margin{};
+  std::memcpy(&margin, m.data(), sizeof margin);
+  EXPECT_NE(margin.paperId, 0);
+  for (WORD v : margin.margin) EXPECT_EQ(v, PESC_APPMARGIN_DEFAULT);
+  renderer.refuse = {ESC_SetAppMargin};
+  EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr), -1);
+  event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+}
+
+TEST_P(DocumentEvents, UnhandledEventsAnswerZeroAndANullPrinterMinusOne) {
+  for (int code : {0, DOCUMENTEVENT_ABORTDOC, DOCUMENTEVENT_ESCAPE, DOCUMENTEVENT_ENDDOCPOST,
+                   DOCUMENTEVENT_QUERYFILTER, 99})
+    EXPECT_EQ(event(printer, dc, code, 0, nullptr, 0, nullptr), 0) << code;
+  EXPECT_EQ(event(nullptr, dc, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr), -1);
+  EXPECT_EQ(event(printer, nullptr, DOCUMENTEVENT_ENDPAGE, 0, nullptr, 0, nullptr), -1);
+  // A page that asks for nothing to be drawn.
+  EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_ENDPAGE, 0, nullptr, 0, nullptr), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, DocumentEvents, ::testing::ValuesIn(kBuilds),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DocEventRecords, RecordsArePerPrinterHandle) {
+  auto* a = reinterpret_cast<HANDLE>(0x10);
+  auto* b = reinterpret_cast<HANDLE>(0x20);
+  const int before = plugin_DocEventCount();
+  ASSERT_NE(_CreateDocEventData(a), nullptr);
+  ASSERT_NE(_CreateDocEventData(b), nullptr);
+  EXPECT_EQ(plugin_DocEventCount(), before + 2);
+  EXPECT_EQ(_GetDocEventData(a)->printer, a);
+  EXPECT_EQ(_GetDocEventData(b)->printer, b);
+  EXPECT_EQ(_DeleteDocEventData(a), 1);
+  EXPECT_EQ(_GetDocEventData(a), nullptr);
+  EXPECT_NE(_GetDocEventData(b), nullptr);
+  EXPECT_EQ(_DeleteDocEventData(b), 1);
+  EXPECT_EQ(plugin_DocEventCount(), before);
+}
+
+TEST(DocEventRecords, OnlyAPipeOrAnEmptyNameIsRefusedAsTheNonDevmodeFile) {
+  struct Case {
+    const char16_t* name;
+    bool ok;
+  } cases[] = {{u"", false},
+               {u"\\\\.\\pipe\\x", false},
+               {u"\\\\.\\PIPE\\x", false},
+               {u"\\\\.\\Pipe\\", false},
+               {u"C:\\Temp\\QZF1A.TMP", true},
+               {u"\\\\.\\pip", true}};
+  for (std::size_t i = 0; i < std::size(cases); ++i)
+    EXPECT_EQ(IsValidTempFileName(cases[i].name, 129), cases[i].ok) << "case " << i;
+  EXPECT_FALSE(IsValidTempFileName(nullptr, 129));
+}
+
+}  // namespace
