@@ -35,6 +35,7 @@
 #include "platform/system/timeutil.h"
 #include "platform/window/window.h"
 #include "ui-framework/common/uicom_text.h"
+#include "ui-pages/entry/plugin_temp.h"
 
 namespace {
 
@@ -222,7 +223,8 @@ void LoadNonDevDat(DocEventData* d, bool marking) {
     const std::size_t n = u16_nlen(text, kDocPropFileUnits);
     if (n < kDocPropFileUnits) u16_copy(file, kDocPropFileUnits, std::u16string_view(text, n));
   }
-  if (IsValidTempFileName(file, kDocPropFileUnits) &&
+  // Only a file this package made is read; any other name counts as none.
+  if (IsValidTempFileName(file, kDocPropFileUnits) && plugin_IsPackageTempName(file, kDocPropFileUnits) &&
       nonDev_LoadNonDevDat(d->printer, d->finfo, file, 0, nullptr, nonDev, markingBlock, markingSize))
     return;
   if (nonDev_LoadNonDevDat(d->printer, d->finfo, nullptr, 2, nullptr, nonDev, markingBlock, markingSize)) return;
