@@ -132,7 +132,7 @@ void local_FreeUiData(PluginUiData* d) {
   GlobalFree(d);
 }
 
-// The devmode check of an outside devmode: its spec version and size.
+// The devmode check of an outside devmode: its version field (dmSpecVersion) and its size.
 bool local_PassesCheck(Finfo* finfo, const DEVMODEW* input, WORD check, DmBuild build) {
   const auto* bytes = reinterpret_cast<const BYTE*>(input);
   const std::size_t n = kvtdm_ReadableSize(bytes, KVTDM_SIZE_UNKNOWN);
