@@ -1,5 +1,6 @@
 // Playing a document through the engine host.
 #include "tools/print-host/docplay.h"
+#include "tools/print-host/plugin_events.h"
 
 #include "platform/base/unicode.h"
 #include "platform/engine/engine.h"
@@ -249,17 +250,26 @@ struct Player {
 }  // namespace
 
 bool zk_doc_play(ZkEngDriver* driver, std::u16string_view printer, const Document& doc, const ZkDevmodeMaker& devmode,
-                 ULONG text_batch, ZkPlayResult* result, std::string* error) {
+                 ULONG text_batch, ZkPlayResult* result, std::string* error, ZkPluginEvents* events) {
   *result = {};
   std::string paper = doc.pages.front().paper;
   std::vector<BYTE> dm = devmode(paper, doc.landscape, doc.dpi);
+  if (events) events->create_dc(&dm);
   auto dev = zk_eng_create_dc(driver, printer, dm, error);
   if (!dev) return false;
   dev->text_batch = text_batch;
+  if (events) {
+    ZkEngDevice* d = dev.get();
+    events->set_escape([d](ULONG code, std::span<const BYTE> in, std::span<BYTE> out) {
+      return static_cast<int>(zk_eng_escape(d, code, in, out));
+    });
+    events->start_doc(utf8_to_u16(doc.name));
+  }
   if (!zk_eng_start_doc(dev.get(), utf8_to_u16(doc.name), nullptr, error)) {
     zk_eng_delete_dc(std::move(dev));
     return false;
   }
+  if (events) events->start_doc_post();
   result->job_id = dev->job_id;
   bool ok = true;
   // The drawing state lasts the document, as a device context's does.
@@ -268,24 +278,30 @@ bool zk_doc_play(ZkEngDriver* driver, std::u16string_view printer, const Documen
   for (const DocPage& page : doc.pages) {
     if (page.paper != paper) {
       paper = page.paper;
-      if (!zk_eng_reset_dc(dev.get(), devmode(paper, doc.landscape, doc.dpi), error)) {
+      std::vector<BYTE> next = devmode(paper, doc.landscape, doc.dpi);
+      if (events) events->reset_dc_pre(&next);
+      if (!zk_eng_reset_dc(dev.get(), next, error)) {
         ok = false;
         break;
       }
+      if (events) events->reset_dc_post();
       player.clip.reset();  // a clip of the old page size
     }
+    if (events) events->start_page();
     if (!zk_eng_start_page(dev.get())) {
       result->errors.push_back("DrvStartPage failed");
       ok = false;
       break;
     }
     for (const DocOp& op : page.ops) player.run(op);
+    if (events) events->end_page();
     if (!zk_eng_send_page(dev.get())) {
       result->errors.push_back("DrvSendPage failed");
       ok = false;
       break;
     }
   }
+  if (events) events->end_doc();
   if (!zk_eng_end_doc(dev.get(), !ok)) {
     if (ok && error) *error = "DrvEndDoc failed";
     ok = false;

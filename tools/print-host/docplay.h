@@ -14,6 +14,8 @@
 // Makes the devmode handed to DrvEnablePDEV for a paper, orientation and resolution.
 using ZkDevmodeMaker = std::function<std::vector<BYTE>(const std::string& paper, bool landscape, int dpi)>;
 
+class ZkPluginEvents;
+
 struct ZkPlayResult {
   DWORD job_id = 0;                 // the document's spooler job
   std::vector<std::string> errors;  // "line N: call failed", one per refused call
@@ -21,9 +23,11 @@ struct ZkPlayResult {
 
 // Plays the document on the printer; false with a reason in *error when the
 // device or the document cannot be had. Drawing calls that fail are listed in
-// result->errors and the document goes on to its end.
+// result->errors and the document goes on to its end. With events, the
+// plug-in's document events are raised around the device's calls as GDI
+// raises them, and its escapes go to the renderer.
 bool zk_doc_play(ZkEngDriver* driver, std::u16string_view printer, const Document& doc, const ZkDevmodeMaker& devmode,
-                 ULONG text_batch, ZkPlayResult* result, std::string* error);
+                 ULONG text_batch, ZkPlayResult* result, std::string* error, ZkPluginEvents* events = nullptr);
 
 // Finds a font file: as given, beside the document, then under the system's font folders.
 std::string zk_doc_find_font(const std::string& name, const std::string& doc_dir);

@@ -5,7 +5,7 @@
 //              [--renderer NAME.dll] [--generator NAME.dll] [--chunk BYTES] [--batch GLYPHS]
 //              [--install MODEL_DIR [--lib-dir DIR]]
 //              [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files)
-//              [--set ID=VALUE ...]
+//              [--set ID=VALUE ...] [--plugin]
 //
 // A FILE ending in .pdf is read through MuPDF: --pages picks pages ("1,3-5",
 // default all) printed on the paper (default A4) at the resolution (default
@@ -14,6 +14,8 @@
 // host with the spooler-side generator; the newer through the user-mode
 // renderer. --install first installs the printer on a model folder written
 // by ddd-build, with the built libraries (default: ../lib beside this program).
+// --plugin raises the build's user-interface plug-in's document events around
+// the print (its escapes go to the renderer) and lists each with its answer.
 #include "platform/base/unicode.h"
 #include "tools/print-host/print_job.h"
 #include "tools/print-host/printdoc.h"
@@ -31,7 +33,8 @@ int usage() {
                "                  [--renderer NAME.dll] [--generator NAME.dll] [--chunk BYTES] [--batch GLYPHS]\n"
                "                  [--install MODEL_DIR [--lib-dir DIR]]\n"
                "                  [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files)\n"
-               "                  [--set ID=VALUE ...]   (a number setting of the job's devmode by DDM ID)\n");
+               "                  [--set ID=VALUE ...]   (a number setting of the job's devmode by DDM ID)\n"
+               "                  [--plugin]   (the plug-in's document events around the print)\n");
   return 2;
 }
 
@@ -74,6 +77,8 @@ int main(int argc, char** argv) {
       pdf.paper = v;
     } else if (a == "--dpi" && (v = value())) {
       pdf.dpi = std::atoi(v);
+    } else if (a == "--plugin") {
+      options.plugin = true;
     } else if (a == "--landscape") {
       pdf.landscape = true;
     } else if (a == "--set" && (v = value())) {
@@ -136,6 +141,7 @@ int main(int argc, char** argv) {
                 u16_to_utf8(job.datatype).c_str(), state_name(job.state), static_cast<unsigned long long>(job.size),
                 job.host_path.c_str());
   }
+  for (const std::string& e : report.events) std::printf("event %s\n", e.c_str());
   for (const std::string& e : report.errors) std::fprintf(stderr, "print-host: %s\n", e.c_str());
   if (!ok) {
     std::fprintf(stderr, "print-host: %s\n", error.empty() ? "printing failed" : error.c_str());

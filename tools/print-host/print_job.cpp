@@ -1,5 +1,6 @@
 // The print pipeline of print-host, its devmodes and printer installation.
 #include "tools/print-host/print_job.h"
+#include "tools/print-host/plugin_events.h"
 
 #include "core/devmode/cddd.h"
 #include "core/devmode/cdm_devmode.h"
@@ -168,7 +169,20 @@ bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPri
     return false;
   }
   ZkPlayResult played;
-  bool ok = zk_doc_play(&driver, options.printer, doc, maker, options.text_batch, &played, error);
+  std::unique_ptr<ZkPluginEvents> events;
+  if (options.plugin) {
+    events = ZkPluginEvents::open(options.newer ? u"qrvtwjiu.dll" : u"qrvtwjhu.dll", options.printer, error);
+    if (!events) {
+      zk_eng_unload_driver(&driver);
+      return false;
+    }
+  }
+  bool ok = zk_doc_play(&driver, options.printer, doc, maker, options.text_batch, &played, error, events.get());
+  if (events) {
+    events->delete_dc();
+    report->events = events->log();
+    events.reset();
+  }
   zk_eng_unload_driver(&driver);
   report->errors = played.errors;
   for (const ZkSplJob& job : zk_spl_jobs(options.printer)) {

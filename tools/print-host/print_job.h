@@ -23,11 +23,15 @@ struct ZkPrintOptions {
   // Numbers written into every devmode of the job by DDM ID (--set ID=VALUE),
   // for jobs the model's defaults do not ask for (booklets, posters, ...).
   std::vector<std::pair<WORD, DWORD>> settings;
+  // --plugin: the build's user-interface plug-in raises its document events
+  // around the print (qrvtwjhu.dll older, qrvtwjiu.dll newer).
+  bool plugin = false;
 };
 
 struct ZkPrintReport {
   std::vector<ZkSplJob> jobs;       // every job of the run, in the order started
   std::vector<std::string> errors;  // drawing calls that failed, generator writes refused
+  std::vector<std::string> events;  // --plugin: "<event> <result>", in order
 };
 
 bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPrintReport* report, std::string* error);

@@ -1,0 +1,41 @@
+// print-host --plugin: the build's user-interface plug-in raises its document
+// events around the print of the sample documents, its escapes reach the
+// renderer, and the job still reads whole.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/spooler/spooler.h"
+#include "platform/testing/temp_sysroot.h"
+#include "tools/kvt-dump/kvt_decode.h"
+#include "tools/print-host/tests/run_print_host.h"
+
+namespace {
+
+std::string build_dir() { return std::getenv("ZK_BUILD_DIR"); }
+
+TEST(PrintPlugin, TheOlderBuildsPlugInRaisesEveryDocumentEventAroundThePrint) {
+  TempSysroot root;
+  const std::string args = " --printer \"Plugin Printer\" --install " + build_dir() + "/testdata/models/sample" +
+                           " --build older --plugin " + build_dir() + "/testdata/docs/";
+  const PrintHostOutput out = run_print_host(args + "pages.txt");
+  ASSERT_EQ(out.text.find("printing failed"), std::string::npos) << out.text;
+  for (const char* line : {"event CREATEDCPRE 1\n", "event CREATEDCPOST 1\n", "event STARTDOC 1\n",
+                           "event STARTDOCPOST 1\n", "event STARTPAGE 1\n", "event ENDPAGE 1\n", "event ENDDOC 1\n",
+                           "event DELETEDC 1\n"})
+    EXPECT_NE(out.text.find(line), std::string::npos) << line << out.text;
+  EXPECT_LT(out.text.find("event CREATEDCPRE"), out.text.find("event STARTDOC "));
+  EXPECT_LT(out.text.find("event ENDDOC"), out.text.find("event DELETEDC"));
+  std::vector<BYTE> job;
+  ASSERT_TRUE(zk_spl_job_bytes(u"Plugin Printer", 1, &job)) << out.text;
+  const KvtDumpResult records = kvtDump_parse(job);
+  EXPECT_TRUE(records.ok) << records.error << "\n" << kvtDump_listing(records, true);
+  // The job context the plug-in sent: the client record, and the devmode and printer data once more.
+  const std::vector<std::string> codes = kvtDump_codes(records);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "FF D0"), codes.end()) << kvtDump_listing(records, true);
+  EXPECT_GE(std::count(codes.begin(), codes.end(), "FF DB"), 2) << kvtDump_listing(records, true);
+}
+
+}  // namespace
