@@ -141,6 +141,9 @@ TEST_P(DocumentEvents, CreateDcHandsOutTheExtendedDevmodeAndTakesOneAsItIs) {
 
 TEST_P(DocumentEvents, StartDocAndTheJobContextBlockSendTheirEscapesInOrder) {
   DEVMODEW* ext = CreateDC();
+  ASSERT_NE(ext, nullptr);
+  // The application keeps its own copy; the handed-out block goes at CREATEDCPOST.
+  std::vector<BYTE> kept(reinterpret_cast<BYTE*>(ext), reinterpret_cast<BYTE*>(ext) + DOCEVENT_EXT_SIZE);
   event(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof ext, &ext, 0, nullptr);
   const std::u16string longName(300, u'n');
   ASSERT_EQ(StartDoc(longName.c_str()), 1);
@@ -160,7 +163,7 @@ TEST_P(DocumentEvents, StartDocAndTheJobContextBlockSendTheirEscapesInOrder) {
   // ResetDC sends the same block again.
   renderer.codes.clear();
   DEVMODEW* handed = nullptr;
-  DEVMODEW* app = ext;
+  DEVMODEW* app = reinterpret_cast<DEVMODEW*>(kept.data());
   EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_RESETDCPRE, sizeof app, &app, sizeof handed, &handed), 1);
   EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_RESETDCPOST, sizeof handed, &handed, 0, nullptr), 1);
   EXPECT_EQ(renderer.codes, kBlock);
