@@ -2,7 +2,8 @@
 // whose escape receiver plays the renderer: the extended devmode of CreateDC,
 // the escapes of StartDoc and of the job context block in their order, a
 // failing escape inside the block, the block again at ResetDC, the page's
-// application margins, and records kept apart per printer handle.
+// application margins, and records kept apart per printer handle, also for
+// two threads printing at once.
 #include "ui-pages/entry/plugin_docevent.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/devmode/cdm_devmode.h"
@@ -217,6 +219,49 @@ TEST_P(DocumentEvents, UnhandledEventsAnswerZeroAndANullPrinterMinusOne) {
   EXPECT_EQ(event(printer, nullptr, DOCUMENTEVENT_ENDPAGE, 0, nullptr, 0, nullptr), -1);
   // A page that asks for nothing to be drawn.
   EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_ENDPAGE, 0, nullptr, 0, nullptr), 1);
+}
+
+TEST_P(DocumentEvents, TwoThreadsPrintingAtOnceKeepTheirRecordsApart) {
+  auto job = [this](const char16_t* document, std::vector<std::uint8_t>* sentName, int* result) {
+    HANDLE own = nullptr;
+    std::u16string name = u"ZEKOR Test Printer";
+    if (!OpenPrinterW(name.data(), &own, nullptr)) return;
+    FakeRenderer fake;
+    fake.devmode = renderer.devmode;
+    ZkPrinterDcSetup setup;
+    setup.receiver = [&fake](int code, std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
+      return fake(code, in, out);
+    };
+    HDC ownDc = zk_printer_dc_create(setup);
+    int r = 1;
+    for (int round = 0; round < 5 && r == 1; ++round) {
+      DOCEVENT_CREATEDCPRE in{nullptr, nullptr, nullptr, FALSE};
+      DEVMODEW* out = nullptr;
+      r = event(own, ownDc, DOCUMENTEVENT_CREATEDCPRE, sizeof in, &in, sizeof out, &out);
+      event(own, ownDc, DOCUMENTEVENT_CREATEDCPOST, sizeof out, &out, 0, nullptr);
+      DOCINFOW info{sizeof(DOCINFOW), document, nullptr, nullptr, 0};
+      const DOCINFOW* p = &info;
+      if (r == 1) r = event(own, ownDc, DOCUMENTEVENT_STARTDOC, sizeof p, &p, 0, nullptr);
+      if (r == 1) r = event(own, ownDc, DOCUMENTEVENT_STARTDOCPOST, 0, nullptr, 0, nullptr);
+      event(own, ownDc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+    }
+    *sentName = fake.lastInput[ESC_SetDocName];
+    *result = r;
+    DeleteDC(ownDc);
+    ClosePrinter(own);
+  };
+  std::vector<std::uint8_t> nameA, nameB;
+  int resultA = 0, resultB = 0;
+  std::thread a(job, u"first", &nameA, &resultA);
+  std::thread b(job, u"second", &nameB, &resultB);
+  a.join();
+  b.join();
+  EXPECT_EQ(resultA, 1);
+  EXPECT_EQ(resultB, 1);
+  ASSERT_EQ(nameA.size(), PESC_DOCNAME_SIZE);
+  ASSERT_EQ(nameB.size(), PESC_DOCNAME_SIZE);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(nameA.data())), u"first");
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(nameB.data())), u"second");
 }
 
 INSTANTIATE_TEST_SUITE_P(Each, DocumentEvents, ::testing::ValuesIn(kBuilds),
