@@ -30,6 +30,7 @@ constexpr double kMaxPaperMm = 2000;
 constexpr long long kMaxPixels = 64LL * 1024 * 1024;
 constexpr double kMaxDeviceExtent = 1e6;  // device pixels across a path or pen, far beyond a 2 m paper
 constexpr double kMaxDashes = 1e5;         // dashes one stroke may be cut into
+constexpr double kMinMatrixAreaRatio = 1e-6;  // |determinant| against the largest entry squared
 // Length of the current path in device pixels, curves by their control
 // polygon (never shorter than the curve).
 double local_path_length(cairo_t* cr) {
@@ -1001,7 +1002,11 @@ bool Painter::command(const ZekorCommand& c) {
     if (t) colour_table_.assign(t->bytes.begin(), t->bytes.end());
   } else if (op == "Aa") {
     const double v[6] = {c.number("a"), c.number("b"), c.number("c"), c.number("d"), c.number("e"), c.number("f")};
-    if (v[0] * v[3] - v[1] * v[2] == 0) {
+    // A matrix that flattens the page to a line (its determinant vanishing
+    // against its scale) leaves cairo's stroker working on an inverse of
+    // astronomic size, which takes minutes for one box: it counts as singular.
+    const double scale = std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2]), std::fabs(v[3])});
+    if (!(std::fabs(v[0] * v[3] - v[1] * v[2]) > kMinMatrixAreaRatio * scale * scale)) {
       note("singular coordinate matrix (ignored)");
     } else {
       std::copy(v, v + 6, matrix_);

@@ -466,6 +466,22 @@ TEST(ZekorPaint, ValuesThatAreNotNumbersAreListedNotPainted) {
   EXPECT_EQ(page.pixel(0, 0), kWhite);
 }
 
+TEST(ZekorPaint, AMatrixThatFlattensThePageIsIgnored) {
+  // A determinant of about 1e-38 against entries near 50: before, one dashed
+  // box under it kept the stroker busy for minutes.
+  const ZekorPage page = one_page([](JobData* s) {
+    const float flat[6] = {2.83f, 48.5f, 4.8e-40f, 1.8e-40f, 0, 0};
+    OutCoordF(s, flat);
+    OutLineWidth(s, 2);
+    const std::int16_t dashes[2] = {3, 2};
+    OutLineStyle(s, 6, 0, 2, dashes);
+    OutSolidColor(s, 1, ZK_VALUE_RGB, kRed);
+    OutDrawMode(s, 1);
+    OutDrawBox(s, 10, 10, 20, 20);
+  });
+  EXPECT_EQ(page.notes.at("singular coordinate matrix (ignored)"), 1);
+}
+
 TEST(ZekorPaint, UndecodableJobKeepsThePagesBeforeTheFault) {
   std::vector<std::uint8_t> job = newer_job([](JobData* s) { fill_box(s, kRed, 0, 0, 10, 10); });
   job.resize(job.size() - 2);
