@@ -138,7 +138,6 @@ constexpr std::size_t kPageInfoColor = 36;
 constexpr std::size_t kPageInfoMode = 112;
 constexpr std::size_t kColorInfoBytes = SPL_PC_COLOR_INFO_WORDS * 4;
 static_assert(sizeof(FewColorInfo) == kColorInfoBytes);
-constexpr DWORD kReplayPiece = 1024;
 
 // Rewrite flags of a replay, one per command-block kind.
 constexpr DWORD kRewriteStart = 0x1, kRewriteShow = 0x2, kRewriteEnd = 0x4, kRewriteCoord = 0x8;
@@ -332,14 +331,8 @@ int _output_aStoredPage(SplJob* job, SHORT page, DWORD flags, BYTE colorArg, con
   // The replay reads the store while writing to the job: never into the store itself.
   if (!sink || !jobData_page_isEnable(sink) || sink->direction == JOBDATA_DIR_PAGESTORE || page < 0) return -1;
   if (jobData_page_startToRead(sink, static_cast<WORD>(page)) != 0) return -1;
-  BYTE piece[kReplayPiece];
   for (;;) {
-    for (;;) {
-      const int n = jobData_page_readToNextCmdBlock(sink, kReplayPiece, piece);
-      if (n < 0) return -1;
-      if (n == 0) break;
-      if (jobData_spool_write(sink, static_cast<std::uint32_t>(n), piece) != n) return -1;
-    }
+    if (jobData_page_copyToNextCmdBlock(sink) != 0) return -1;
     CmdBlockHeader h{};
     const int r = jobData_page_readCmdBlockHeader(sink, &h);
     if (r == 3) return 0;

@@ -361,6 +361,17 @@ int jobData_page_readToNextCmdBlock(JobData* sink, std::uint32_t count, void* bu
   return cmdBlock_readStream(&sink->store.cmd, &sink->store.file, count, buffer);
 }
 
+int jobData_page_copyToNextCmdBlock(JobData* sink)
+{
+  std::uint8_t piece[1024];
+  for (;;) {
+    const int n = jobData_page_readToNextCmdBlock(sink, sizeof piece, piece);
+    if (n < 0) return -1;
+    if (n == 0) return 0;
+    if (jobData_spool_write(sink, static_cast<std::uint32_t>(n), piece) != n) return -1;
+  }
+}
+
 int jobData_page_readCmdBlockHeader(JobData* sink, CmdBlockHeader* out)
 {
   if (!sink || !jobData_page_isEnable(sink)) return -1;

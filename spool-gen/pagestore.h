@@ -104,5 +104,8 @@ int jobData_page_writeStream(JobData* sink, std::uint32_t count, const void* byt
 int jobData_page_writeCmdBlock(JobData* sink, std::uint16_t kind, std::uint16_t length, const void* params);
 int jobData_page_startToRead(JobData* sink, std::uint32_t page);
 int jobData_page_readToNextCmdBlock(JobData* sink, std::uint32_t count, void* buffer);
+// Writes the stored page's bytes up to its next command block to the job
+// (jobData_spool_write): 0 when all went, -1 on a read or write failure.
+int jobData_page_copyToNextCmdBlock(JobData* sink);
 int jobData_page_readCmdBlockHeader(JobData* sink, CmdBlockHeader* out);
 int jobData_page_readCmdBlockParam(JobData* sink, std::uint32_t length, void* buffer);

@@ -18,7 +18,6 @@ static_assert(sizeof(KvtPaperRec) == 32);
 // Blocks a store kind keeps (the bits of its kind word), and what a replay rewrites.
 constexpr DWORD kBlockStart = 0x04, kBlockShow = 0x08, kBlockEnd = 0x10, kBlockCoordinate = 0x20;
 constexpr DWORD kRewriteStart = 0x1, kRewriteShow = 0x2, kRewriteEnd = 0x4, kRewriteCoordinate = 0x8;
-constexpr DWORD kReplayPiece = 1024;
 
 KvtPageCtrl& PC(UmPdev* pdev) { return pdev->job.pageCtrl; }
 bool storing(UmPdev* pdev, DWORD block) {
@@ -100,14 +99,8 @@ int um_storeOutput(UmPdev* pdev, SHORT page, DWORD kind, const float* matrix, WO
   if (page < pc.storeFirstPage || page >= pc.storeFirstPage + pc.storeCount) return -1;
   JobData* sink = pdev->stream;
   if (jobData_page_startToRead(sink, static_cast<WORD>(page)) != 0) return -1;
-  BYTE piece[kReplayPiece];
   for (;;) {
-    for (;;) {
-      const int n = jobData_page_readToNextCmdBlock(sink, kReplayPiece, piece);
-      if (n < 0) return -1;
-      if (n == 0) break;
-      if (jobData_spool_write(sink, static_cast<std::uint32_t>(n), piece) != n) return -1;
-    }
+    if (jobData_page_copyToNextCmdBlock(sink) != 0) return -1;
     CmdBlockHeader h{};
     const int r = jobData_page_readCmdBlockHeader(sink, &h);
     if (r == 3) {
