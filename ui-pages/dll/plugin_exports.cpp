@@ -5,6 +5,8 @@
 #include "core/trace/logout_trace.h"
 #include "platform/base/winerror.h"
 #include "platform/base/wintypes.h"
+#include "platform/system/module.h"
+#include "ui-pages/docgraphics/graphics_tab.h"
 #include "ui-pages/entry/plugin_devquery.h"
 #include "ui-pages/entry/plugin_docevent.h"
 #include "ui-pages/entry/plugin_entry.h"
@@ -44,6 +46,10 @@ struct ExportFrame {
 }  // namespace
 
 PLUGIN_EXPORT BOOL DllInitialize(HINSTANCE module, DWORD reason, LPVOID) {
+  if (reason == DLL_PROCESS_ATTACH) {
+    // The document sheet's tabs, in the plug-in's own tab list.
+    grp_RegisterPages();
+  }
   return plugin_DllInitialize(module, reason, kBuild);
 }
 

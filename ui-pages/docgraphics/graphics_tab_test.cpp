@@ -1,0 +1,85 @@
+// The Graphics tab's tables against their templates, the positions the
+// display procedures pick, and the tab run in a sheet: what the colour
+// correction method shows, the Default button under the fax print type,
+// per-object adjustment, and the pictures of every page.
+#include "ui-pages/docgraphics/graphics_tab.h"
+
+#include <gtest/gtest.h>
+
+#include "ui-pages/docgraphics/graphics_test_support.h"
+#include "ui-pages/doctest/template_check.h"
+
+namespace {
+
+TEST(GraphicsTables, EveryControlIsInItsTemplate) {
+  const auto templates = zkReadTemplates(zkSourceFile("ui-pages/docgraphics/graphics_templates.txt"));
+  zkExpectTableInTemplate(templates, GRP_TMPL_COLOUR, uiWndInfoGraphicsColor);
+  zkExpectTableInTemplate(templates, GRP_TMPL_MONO, uiWndInfoGrpMono);
+  zkExpectTableInTemplate(templates, GRP_TMPL_LCC, uiWndInfoLCCColor);
+  zkExpectTableInTemplate(templates, GRP_TMPL_BALANCE, uiWndInfoBalance);
+  zkExpectTableInTemplate(templates, GRP_TMPL_ICC, uiWndInfoICCProfile);
+  // The balance picture's squares sit in its template.
+  for (int id = 1236; id <= 1256; ++id) EXPECT_EQ(templates.at(GRP_TMPL_BALANCE).count(id), 1u) << id;
+  EXPECT_EQ(uiWndInfoGraphicsColor.controlInfo->count, 14u);
+  EXPECT_EQ(uiWndInfoGrpMono.controlInfo->count, 19u);
+  EXPECT_EQ(uiWndInfoLCCColor.controlInfo->count, 16u);
+  EXPECT_EQ(uiWndInfoBalance.controlInfo->count, 12u);
+  EXPECT_EQ(uiWndInfoICCProfile.controlInfo->count, 14u);
+  EXPECT_EQ(uiWndInfoGraphicsColor.tabSheet->subCount, 3u);
+  EXPECT_EQ(uiWndInfoGrpMono.tabSheet->subCount, 0u);
+}
+
+TEST(GraphicsPositions, MethodObjectAndHelp) {
+  struct Method {
+    DWORD method;
+    int help;
+    int param;
+  };
+  const Method methods[] = {{0, -1, 0}, {1, 0, 0}, {2, 2, 2}, {3, 1, 1}, {4, 0, 0}, {5, -1, 0}, {0xFFFF, -1, 0}};
+  for (const Method& m : methods) {
+    EXPECT_EQ(grp_HelpPosition(m.method), m.help) << m.method;
+    EXPECT_EQ(grp_ParamPosition(m.method), m.param) << m.method;
+  }
+  EXPECT_EQ(grp_ObjectPosition(false, 1, 4), 3);  // all objects: the last entry
+  EXPECT_EQ(grp_ObjectPosition(true, 1, 4), 1);
+  EXPECT_EQ(grp_ObjectPosition(true, 4, 4), -1);  // no such object: keep the position
+  EXPECT_EQ(grp_ObjectPosition(true, 0, 0), -1);
+}
+
+using GraphicsTab = GraphicsSheet;
+
+TEST_F(GraphicsTab, FaxPrintTypeDimsDefaultAndCancelChangesNothing) {
+  Set({"0x014E=5"});
+  const std::vector<BYTE> before = devmode;
+  RunPages([&](ZkSheetDriver& s) {
+    EXPECT_TRUE(s.visible(1090));
+    EXPECT_FALSE(s.enabled(1090));
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_EQ(devmode, before);
+  Set({"0x014E=0"});
+  RunPages([&](ZkSheetDriver& s) {
+    EXPECT_TRUE(s.enabled(1090));
+    SavePicture(s.page(), "graphics-colour.png");
+    EXPECT_TRUE(s.cancel());
+  });
+}
+
+TEST_F(GraphicsTab, MonochromeFormAndColourSheetPages) {
+  RunPages([&](ZkSheetDriver& s) {
+    SavePicture(s.page(), "graphics-mono.png");
+    EXPECT_TRUE(s.cancel());
+  }, true);
+  RunPages([&](ZkSheetDriver& s) {
+    zkExpectSheet([&](ZkSheetDriver& d) {
+      SavePicture(d.page(), "colour-adjustment.png");
+      EXPECT_TRUE(d.tab(2));
+      SavePicture(d.page(), "icc-profiles.png");
+      EXPECT_TRUE(d.cancel());
+    });
+    EXPECT_TRUE(s.click(1087));
+    EXPECT_TRUE(s.cancel());
+  });
+}
+
+}  // namespace

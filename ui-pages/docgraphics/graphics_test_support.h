@@ -1,0 +1,79 @@
+// The Graphics pages' test sheet: the test model with the pages' additions,
+// their resource file, the wnd-info list of the colour tab with its sheet,
+// and pictures of a page's windows.
+#pragma once
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/window/window.h"
+#include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/docgraphics/graphics_tab.h"
+
+inline std::string GrpBuildFile(const std::string& name) {
+  const char* b = std::getenv("ZK_BUILD_DIR");
+  return std::string(b != nullptr ? b : ".") + "/ui-pages/docgraphics/" + name;
+}
+
+inline std::string GrpSourceFile(const std::string& name) {
+  const char* s = std::getenv("ZK_SOURCE_DIR");
+  return std::string(s != nullptr ? s : ".") + "/ui-pages/docgraphics/" + name;
+}
+
+// The pixels of a window of a page. A page is drawn over by its sheet's tab
+// control: the tab control steps aside while the page paints.
+inline ZkPixels GrpPagePixels(HWND window) {
+  HWND page = window;
+  while (page != nullptr && GetParent(page) != nullptr && (GetWindowLongPtrW(page, GWL_STYLE) & DS_CONTROL) == 0)
+    page = GetParent(page);
+  std::vector<HWND> hidden;
+  HWND sheet = page != nullptr ? GetParent(page) : nullptr;
+  for (HWND c = sheet != nullptr ? GetWindow(sheet, GW_CHILD) : nullptr; c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
+    WCHAR cls[64] = {};
+    GetClassNameW(c, cls, 64);
+    if (std::u16string(cls) == u"SysTabControl32" && IsWindowVisible(c)) {
+      ShowWindow(c, SW_HIDE);
+      hidden.push_back(c);
+    }
+  }
+  if (page != nullptr) RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  ZkPixels px;
+  EXPECT_TRUE(zk_window_pixels(window, &px));
+  for (HWND c : hidden) ShowWindow(c, SW_SHOW);
+  return px;
+}
+
+class GraphicsSheet : public SheetTest {
+ protected:
+  static constexpr const char* kAnchor = "item 29 \"http://printer.example/setup\"";
+  void SetUp() override {
+    std::ifstream in(GrpSourceFile("graphics_model.txt"));
+    std::ostringstream text;
+    text << in.rdbuf();
+    ASSERT_FALSE(text.str().empty());
+    sourceEdits.push_back({kAnchor, std::string(kAnchor) + "\n" + text.str()});
+    SheetTest::SetUp();
+    if (HasFatalFailure()) return;
+    resources.reset();
+    resources = std::make_unique<ZkSheetResources>(GrpBuildFile("docgraphics_test.qrs"));
+    ASSERT_TRUE(resources->ok());
+  }
+  LONG RunPages(const std::function<void(ZkSheetDriver&)>& body, bool mono = false) {
+    static const uiWndInfo* const colour[] = {&uiWndInfoGraphicsColor, &uiWndInfoLCCColor, &uiWndInfoBalance,
+                                              &uiWndInfoICCProfile};
+    static const uiWndInfo* const monochrome[] = {&uiWndInfoGrpMono};
+    ZkSheetOpen o = Open();
+    o.list = mono ? monochrome : colour;
+    o.count = mono ? 1 : 4;
+    return zkTestSheetRun(o, body);
+  }
+  static ZkPixels PagePixels(HWND window) { return GrpPagePixels(window); }
+  void SavePicture(HWND window, const std::string& name) {
+    std::string why;
+    EXPECT_TRUE(zk_png_save(PagePixels(window), GrpBuildFile(name), &why)) << why;
+  }
+};
