@@ -5,11 +5,13 @@
 //              [--renderer NAME.dll] [--generator NAME.dll] [--chunk BYTES] [--batch GLYPHS]
 //              [--install MODEL_DIR [--lib-dir DIR]]
 //              [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files)
-//              [--set ID=VALUE ...] [--plugin]
+//              [--set ID=VALUE ...] [--printer-data ID=VALUE ...] [--plugin]
 //
 // A FILE ending in .pdf is read through MuPDF: --pages picks pages ("1,3-5",
 // default all) printed on the paper (default A4) at the resolution (default
 // 600); each page's line says what was passed on, refused or simplified.
+// --pages picks the pages of a print-host document alike. --printer-data
+// stores number settings in the printer's printer data before the print.
 // The older build goes through the kernel-mode renderer and then the spooler
 // host with the spooler-side generator; the newer through the user-mode
 // renderer. --install first installs the printer on a model folder written
@@ -25,6 +27,8 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 int usage() {
@@ -32,8 +36,9 @@ int usage() {
                "usage: print-host --printer NAME --build older|newer FILE\n"
                "                  [--renderer NAME.dll] [--generator NAME.dll] [--chunk BYTES] [--batch GLYPHS]\n"
                "                  [--install MODEL_DIR [--lib-dir DIR]]\n"
-               "                  [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files)\n"
+               "                  [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files; --pages also documents)\n"
                "                  [--set ID=VALUE ...]   (a number setting of the job's devmode by DDM ID)\n"
+               "                  [--printer-data ID=VALUE ...]   (a number setting of the printer's printer data)\n"
                "                  [--plugin]   (the plug-in's document events around the print)\n");
   return 2;
 }
@@ -50,6 +55,7 @@ const char* state_name(ZkJobState s) {
 int main(int argc, char** argv) {
   ZkPrintOptions options;
   std::string file, build, install, lib_dir, pages;
+  std::vector<std::pair<WORD, DWORD>> printer_data;
   ZkPdfPrint pdf;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -85,6 +91,10 @@ int main(int argc, char** argv) {
       std::pair<WORD, DWORD> setting;
       if (!zk_print_parse_setting(v, &setting)) return usage();
       options.settings.push_back(setting);
+    } else if (a == "--printer-data" && (v = value())) {
+      std::pair<WORD, DWORD> setting;
+      if (!zk_print_parse_setting(v, &setting)) return usage();
+      printer_data.push_back(setting);
     } else if (a.rfind("--", 0) == 0 || !file.empty()) {
       return usage();
     } else {
@@ -108,6 +118,10 @@ int main(int argc, char** argv) {
       return 1;
     }
   }
+  if (!printer_data.empty() && !zk_print_set_printer_data(options.printer, printer_data, &error)) {
+    std::fprintf(stderr, "print-host: %s\n", error.c_str());
+    return 1;
+  }
   ZkPrintReport report;
   bool ok = false;
   const std::string ext = std::filesystem::path(file).extension().string();
@@ -130,9 +144,16 @@ int main(int argc, char** argv) {
     }
   } else {
     Document doc;
-    if (!zk_doc_load(file, &doc, &error)) {
+    std::vector<int> picked;
+    if (!zk_doc_load(file, &doc, &error) ||
+        !zk_pdf_parse_pages(pages, static_cast<int>(doc.pages.size()), &picked, &error)) {
       std::fprintf(stderr, "print-host: %s\n", error.c_str());
       return 1;
+    }
+    if (!pages.empty()) {
+      std::vector<DocPage> chosen;
+      for (int page : picked) chosen.push_back(doc.pages[static_cast<std::size_t>(page - 1)]);
+      doc.pages = std::move(chosen);
     }
     ok = zk_print_document(doc, options, &report, &error);
   }

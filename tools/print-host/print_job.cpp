@@ -5,6 +5,7 @@
 #include "core/devmode/cddd.h"
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/kvtdevmode.h"
+#include "core/stores/pd_printerdata.h"
 #include "platform/base/unicode.h"
 #include "platform/base/winerror.h"
 #include "platform/engine/host.h"
@@ -21,9 +22,10 @@ namespace fs = std::filesystem;
 namespace {
 struct PrinterHandle {
   HANDLE h = nullptr;
-  explicit PrinterHandle(std::u16string_view name) {
+  explicit PrinterHandle(std::u16string_view name, ACCESS_MASK access = 0) {
     std::u16string n(name);
-    if (!OpenPrinterW(n.data(), &h, nullptr)) h = nullptr;
+    PRINTER_DEFAULTSW defaults{nullptr, nullptr, access};
+    if (!OpenPrinterW(n.data(), &h, access ? &defaults : nullptr)) h = nullptr;
   }
   ~PrinterHandle() {
     if (h) ClosePrinter(h);
@@ -113,6 +115,30 @@ bool zk_print_parse_setting(const std::string& text, std::pair<WORD, DWORD>* out
   if (*end != 0 || v < -0x80000000LL || v > 0xFFFFFFFFLL) return false;
   *out = {static_cast<WORD>(n), static_cast<DWORD>(v)};
   return true;
+}
+
+bool zk_print_set_printer_data(std::u16string_view printer, const std::vector<std::pair<WORD, DWORD>>& settings,
+                               std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return false;
+  };
+  // Storing printer data takes a handle with every right, as installing does.
+  PrinterHandle p(printer, PRINTER_ALL_ACCESS);
+  if (!p.h) return fail("no printer " + u16_to_utf8(std::u16string(printer)));
+  Finfo* finfo = cddd_Open(p.h);
+  if (finfo == nullptr) return fail("the printer's device description does not open");
+  std::vector<BYTE> block(KVTDM_PRINTERDATA_SIZE, 0);
+  bool ok = pd_GetPrinterData(p.h, block.data(), finfo) != FALSE;
+  if (!ok) fail("the printer data cannot be read");
+  for (std::size_t i = 0; ok && i < settings.size(); ++i) {
+    const auto& [id, value] = settings[i];
+    if (cdm_PutNumber(id, nullptr, 0, block.data(), value) != 1)
+      ok = fail("the printer data has no number setting " + std::to_string(id));
+  }
+  if (ok && !pd_SetPrinterData(p.h, block.data(), finfo, TRUE)) ok = fail("the printer data cannot be stored");
+  cddd_Close(finfo);
+  return ok;
 }
 
 namespace {

@@ -61,6 +61,12 @@ bool zk_print_apply_settings(std::vector<BYTE>* devmode, const std::vector<std::
                              std::string* error);
 // "ID=VALUE" (numbers in any C base) into a setting; false when malformed.
 bool zk_print_parse_setting(const std::string& text, std::pair<WORD, DWORD>* out);
+// Writes the number settings into the printer's stored printer data (settings
+// of the printer, not of a job: a booklet's sheets per part, ...), which the
+// renderers read at each job; false with the first ID the printer data has no
+// number for, or when the printer data cannot be read or stored, in *error.
+bool zk_print_set_printer_data(std::u16string_view printer, const std::vector<std::pair<WORD, DWORD>>& settings,
+                               std::string* error);
 
 // Installs a printer on a model folder written by ddd-build (its .DDD file and
 // the files beside it) with the built libraries of lib_dir linked into the

@@ -87,9 +87,10 @@ struct Printed {
 
 // Prints numbered.txt with the settings through a build and reads its ZEKOR
 // job: the older build's generator job, the newer build's only job.
-Printed print_numbered(const std::string& build, const std::string& settings, DWORD* next) {
+Printed print_numbered(const std::string& build, const std::string& settings, DWORD* next,
+                       const std::string& model = "stored") {
   Printed out;
-  const std::string args = " --printer \"Stored Printer\" --install " + build_dir() + "/testdata/models/stored" +
+  const std::string args = " --printer \"Stored Printer\" --install " + build_dir() + "/testdata/models/" + model +
                            " --build " + build + " " + build_dir() + "/testdata/docs/numbered.txt " + settings;
   out.output = run_print_host(args).text;
   const bool older = build == "older";
@@ -211,6 +212,57 @@ TEST(StoredPages, BookletSheetsCarryTheirPagesSideBySideInBookletOrder) {
     // pair stands the other way round: the cover on the left.
     const Printed p = print_numbered(build, "--set 0x0141=2 --set 0x0142=1", &next);
     EXPECT_EQ(p.turnedSheets, (std::vector<std::string>{"0|7", "6|1", "2|5", "4|3"})) << p.output;
+  }
+}
+
+TEST(StoredPages, BookletsOfSixPagesWithoutFlipAndCutByThePrintersSheetsPerPart) {
+  TempSysroot root;
+  DWORD next = 1;
+  struct Case {
+    const char* name;
+    const char* model;
+    const char* settings;
+    std::vector<std::string> sheets;
+  };
+  const std::vector<Case> cases = {
+      // Six pages: the last sheet's outer halves stay white.
+      {"six pages", "stored", "--set 0x0141=2 --pages 1-6", {"-1|0", "1|-1", "5|2", "3|4"}},
+      // Division 1 takes the sheets per part from the printer data (0x110C) and cuts the whole book.
+      {"division 1, one sheet a part", "stored", "--set 0x0141=2 --set 0x01BE=1 --printer-data 0x110C=1",
+       {"3|0", "1|2", "7|4", "5|6"}},
+      {"division 1, no sheet count", "stored", "--set 0x0141=2 --set 0x01BE=1 --printer-data 0x110C=0",
+       {"7|0", "1|6", "5|2", "3|4"}},
+      // A model that keeps the sheets' order itself (capability bit 10) gets the surfaces unflipped.
+      {"flip off", "noflip", "--set 0x0141=2", {"3|4", "5|2", "1|6", "7|0"}},
+      {"flip off, six pages", "noflip", "--set 0x0141=2 --pages 1-6", {"3|4", "5|2", "1|-1", "-1|0"}},
+  };
+  for (const char* build : {"older", "newer"}) {
+    SCOPED_TRACE(build);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Printed p = print_numbered(build, c.settings, &next, c.model);
+      EXPECT_EQ(p.output.find("printing failed"), std::string::npos) << p.output;
+      EXPECT_EQ(p.sheets, c.sheets) << p.output;
+    }
+    const Printed p = print_numbered(build, "--set 0x0141=2 --set 0x0142=1", &next, "noflip");
+    EXPECT_EQ(p.turnedSheets, (std::vector<std::string>{"4|3", "2|5", "6|1", "0|7"})) << p.output;
+  }
+}
+
+TEST(StoredPages, APrinterDataSettingThePrinterDataCannotHoldIsRefused) {
+  TempSysroot root;
+  const std::string base = " --printer \"Stored Printer\" --install " + build_dir() +
+                           "/testdata/models/stored --build older " + build_dir() + "/testdata/docs/numbered.txt ";
+  const PrintHostOutput out = run_print_host(base + "--printer-data 0x0141=2");
+  EXPECT_EQ(out.status, 1) << out.text;
+  EXPECT_NE(out.text.find("the printer data has no number setting 321"), std::string::npos) << out.text;
+  EXPECT_EQ(out.text.find("job "), std::string::npos) << out.text;
+  const PrintHostOutput pages = run_print_host(base + "--pages 1-9");
+  EXPECT_EQ(pages.status, 1) << pages.text;
+  for (const char* bad : {"--printer-data 12", "--printer-data 0x110C=", "--printer-data 0x10000=1"}) {
+    SCOPED_TRACE(bad);
+    const PrintHostOutput u = run_print_host(std::string(" --printer P --build older x.txt ") + bad);
+    EXPECT_NE(u.text.find("usage:"), std::string::npos) << u.text;
   }
 }
 
