@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
+#include "render-kernel/job/pesc_job.h"
 
 struct PDEV;
 
@@ -26,13 +27,7 @@ inline constexpr DWORD KVT_DIRECT_IMAGE_PIECE_MAX = 65280;
 // What the escapes keep for the job beside the PDEV. Allocated on first use
 // outside the PDEV's heap, so a ResetDC can hand it on whole.
 struct KvtEscapeData {
-  BYTE* headerPart[5];  // parts 1, 2, 3, 5 and 6 of the header and footer
-  BYTE* orbData;
-  DWORD orbDataSize;
-  BYTE* extOrbData;
-  DWORD extOrbDataSize;
-  BYTE* orbJcid;
-  DWORD orbJcidSize;
+  PescJobBlocks blocks;  // header and footer texts, marking blocks
   // Direct image in progress: its pieces are kept until the image is whole,
   // so a dropped image never leaves half a record in the stream.
   WORD imageCounter;

@@ -28,6 +28,7 @@
 #include "render-kernel/job/form_paper.h"
 #include "render-kernel/job/jobctrl.h"
 #include "render-user/ddi/um_draw.h"
+#include "render-user/ddi/um_escape.h"
 #include "render-user/ddi/um_image.h"
 #include "render-user/ddi/um_text.h"
 #include "render-user/ddi/um_joboutput.h"
@@ -92,6 +93,7 @@ void local_FreePdev(UmPdev* pdev) {
   _releaseAllocatedResourceAtJob(pdev);
   um_ReleaseImageWork(pdev);
   um_FreeClipCopy(pdev);
+  um_EscapeFree(pdev);
   if (pdev->hpalDefault != 0) EngDeletePalette(pdev->hpalDefault);
   pdev->hpalDefault = 0;
   kvtForm_FreePaper(&job.outForm);
@@ -388,10 +390,9 @@ BOOL um::DDI_DrvEndDoc(SURFOBJ* pso, FLONG fl) {
   return result;
 }
 
-ULONG um::DDI_DrvEscape(SURFOBJ* pso, ULONG, ULONG, PVOID, ULONG, PVOID) {
+ULONG um::DDI_DrvEscape(SURFOBJ* pso, ULONG iEsc, ULONG cjIn, PVOID pvIn, ULONG cjOut, PVOID pvOut) {
   if (pso == nullptr) return static_cast<ULONG>(-1);
-  if (!bValidatePDEV(um_PdevOfSurface(pso))) fail87();
-  return 0;  // no escape is answered yet
+  return static_cast<ULONG>(um_Escape(um_PdevOfSurface(pso), iEsc, cjIn, pvIn, cjOut, pvOut));
 }
 
 WORD MyGetForm(HANDLE printer, const WCHAR* formName, BYTE** form) {

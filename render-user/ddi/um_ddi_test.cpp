@@ -238,7 +238,7 @@ TEST_F(UmDdi, EveryEntryIsTraced) {
   ASSERT_TRUE(root_.write_file(zk_driver_directory() + u"\\qrvtwj.cfg", "[LOG]\nLog=0x3\n"));
   auto dev = StartedPage();
   ASSERT_NE(dev, nullptr);
-  EXPECT_EQ(zk_eng_escape(dev.get(), 0x5100, {}, {}), 0u);
+  EXPECT_EQ(zk_eng_escape(dev.get(), 0x5022, {}, {}), 0u);  // no such escape
   Finish(std::move(dev));
   std::ifstream in(root_.host(u"C:\\DEBUG_LOG\\WINNT\\DDI_UM_TRACE_LOG.txt"));
   std::stringstream text;

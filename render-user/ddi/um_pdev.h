@@ -14,6 +14,7 @@
 struct JobData;
 struct KvtContext;
 struct ColorConvParam;
+struct UmEscapeData;
 
 inline constexpr DWORD UM_PDEV_SIGNATURE = 0x4B565444;
 inline constexpr SIZE_T UM_PDEV_HEAP_INITIAL = 8192;
@@ -83,6 +84,7 @@ struct UmPdev {
   UmImageQueue images;
   UmImageWork* imageWork;
   UmBandJudge band;
+  UmEscapeData* esc;  // what the escapes keep for the job, null until one needs it
   DWORD signatureEnd;
 };
 

@@ -38,4 +38,20 @@ TEST(PrintPlugin, TheOlderBuildsPlugInRaisesEveryDocumentEventAroundThePrint) {
   EXPECT_GE(std::count(codes.begin(), codes.end(), "FF DB"), 2) << kvtDump_listing(records, true);
 }
 
+// The newer build's renderer answers the plug-in's escapes too, so every event succeeds.
+TEST(PrintPlugin, TheNewerBuildsPlugInGetsItsEscapesAnswered) {
+  TempSysroot root;
+  const std::string args = " --printer \"Plugin Printer\" --install " + build_dir() + "/testdata/models/sample" +
+                           " --build newer --plugin " + build_dir() + "/testdata/docs/";
+  const PrintHostOutput out = run_print_host(args + "pages.txt");
+  ASSERT_EQ(out.text.find("printing failed"), std::string::npos) << out.text;
+  for (const char* line : {"event CREATEDCPRE 1\n", "event STARTDOC 1\n", "event STARTDOCPOST 1\n",
+                           "event STARTPAGE 1\n", "event ENDPAGE 1\n", "event ENDDOC 1\n", "event DELETEDC 1\n"})
+    EXPECT_NE(out.text.find(line), std::string::npos) << line << out.text;
+  EXPECT_EQ(out.text.find(" -1\n"), std::string::npos) << out.text;
+  std::vector<BYTE> job;
+  EXPECT_TRUE(zk_spl_job_bytes(u"Plugin Printer", 1, &job)) << out.text;
+  EXPECT_FALSE(job.empty());
+}
+
 }  // namespace

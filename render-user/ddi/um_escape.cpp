@@ -1,0 +1,301 @@
+#include "render-user/ddi/um_escape.h"
+
+#include <cstring>
+#include <iterator>
+#include <span>
+#include <utility>
+
+#include "core/escape/pesc_codes.h"
+#include "core/escape/pesc_qjcl.h"
+#include "core/stores/fax_list.h"
+#include "platform/base/byteorder.h"
+#include "platform/base/winerror.h"
+#include "platform/engine/engine.h"
+#include "render-kernel/job/jobctrl.h"
+#include "render-kernel/job/kvt_jobwriter.h"
+#include "render-kernel/job/pagemat.h"
+#include "render-user/ddi/um_pdev.h"
+#include "render-user/zekor_cmd.h"
+
+namespace {
+
+using Handler = LONG (*)(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out);
+
+constexpr WORD kDdmNoCopyCount = 0x0535;  // DDM 1333
+constexpr ULONG kEscDirectImage = 4210, kEscPageColor = 4211, kEscLayout = 4212, kEscMarking = 4216;
+
+KvtJob& J(UmPdev* pdev) { return pdev->job; }
+bool ignoring(UmPdev* pdev) { return pescJob_Ignoring(&pdev->job); }
+
+UmEscapeData* data(UmPdev* pdev) {
+  if (pdev->esc == nullptr) {
+    pdev->esc = static_cast<UmEscapeData*>(EngAllocMem(FL_ZERO_MEMORY, sizeof(UmEscapeData), 0));
+  }
+  return pdev->esc;
+}
+PescJobBlocks* blocksOf(UmPdev* pdev) { return pdev->esc ? &pdev->esc->blocks : nullptr; }
+
+LONG dpiOf(KvtJob& job) { return job.devmode.kvt.dm.dmPrintQuality > 0 ? job.devmode.kvt.dm.dmPrintQuality : 600; }
+
+// ---- the plug-in's escapes ----
+
+LONG GetSetStampMode(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out) {
+  KvtJob& job = J(pdev);
+  if (out != nullptr && cjOut == 4) le_put32(out, job.stampMode);
+  if (in == nullptr || cjIn != 4) return 1;
+  const DWORD mode = le_get32(in);
+  job.stampMode = mode;
+  if (mode == 1) {
+    if (job.jobInfo.headerOnBooklet && job.jobInfo.stampPhysical && pdev->writer != nullptr) {
+      UmEscapeData* esc = data(pdev);
+      if (esc == nullptr) return -1;
+      kvt_getcoordinate(pdev->writer, esc->stampMatrix);
+      const LONG dpi = dpiOf(job);
+      const KvtPaperRec& r = job.layoutInfo.outPaper;
+      LONG w = r.printWidth * dpi / 254, h = r.printHeight * dpi / 254;
+      if (job.layoutInfo.landscape) std::swap(w, h);
+      const RECTL box{0, 0, w, h};
+      // The drawing after the stamp sets its own clip again.
+      pdev->clip.kind = UM_CLIP_UNKNOWN;
+      if (kvt_initclip(pdev->writer) != 0 || kvt_clipbox(pdev->writer, &box) != 0) return -1;
+    }
+    // A job without stamps keeps the mode set; only a missing physical page refuses it.
+    if (jobCtrl_setStampDrawMode(&job, 1, job.pageCtrl.headerMode) != 0 && job.pageCtrl.stampMode != 1) return -1;
+    return 1;
+  }
+  return jobCtrl_setStampDrawMode(&job, 0, job.pageCtrl.headerMode) != 0 ? -1 : 1;
+}
+
+LONG GetSetHeaderMode(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out) {
+  KvtJob& job = J(pdev);
+  if (out != nullptr && cjOut == 4) le_put32(out, job.pageCtrl.headerMode);
+  if (in == nullptr || cjIn != 4) return 1;
+  if (le_get32(in) == 1) {
+    if (job.jobInfo.headerOnBooklet && job.jobInfo.stampPhysical && pdev->writer != nullptr && pdev->esc != nullptr &&
+        kvt_setcoordinate(pdev->writer, pdev->esc->stampMatrix) != 0)
+      return -1;
+    if (jobCtrl_setStampDrawMode(&job, job.pageCtrl.stampMode, 1) != 0 && job.pageCtrl.headerMode != 1) return -1;
+    return 1;
+  }
+  return jobCtrl_setStampDrawMode(&job, job.pageCtrl.stampMode, 0) != 0 ? -1 : 1;
+}
+
+LONG SetPaperOffset(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
+  if (in == nullptr || cjIn != 8) return 1;
+  KvtJob& job = J(pdev);
+  if (job.writer == nullptr || pdev->writer == nullptr) return -1;
+  if (!(job.pageCtrl.flags & KVT_PC_LOGICAL) && jobCtrl_StartPage(&job) != 0) return -1;
+  FLOATOBJ_XFORM m;
+  const DWORD orient = pagemat_getOutputPaperOrient(&job.jobInfo, &job.layoutInfo);
+  if (pagemat_setPageMatrix_phsycalStamppPaper(&job, &m, static_cast<LONG>(le_get32(in)),
+                                               static_cast<LONG>(le_get32(in + 4)), orient) != 0)
+    return -1;
+  if (job.writer->setCoordinate(&job, &m) != 0) return -1;
+  // The stamp copy starts unclipped: the next clip operation resets the printer's clip first.
+  if (!(job.jobInfo.headerOnBooklet && job.jobInfo.stampPhysical)) pdev->clip.kind = UM_CLIP_UNKNOWN;
+  return 1;
+}
+
+LONG SetDevMode(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
+  if (in == nullptr) return -1;
+  if (ignoring(pdev)) return 1;
+  if (cjIn != KVTDM_FULL_SIZE) return -1;
+  std::memcpy(&J(pdev).devmode, in, KVTDM_FULL_SIZE);
+  return 1;
+}
+
+LONG GetHeaderFooter(UmPdev* pdev, ULONG, const BYTE*, ULONG cjOut, BYTE* out) {
+  return pescJob_GetHeaderFooter(&J(pdev), blocksOf(pdev), cjOut, out);
+}
+
+LONG SetHeaderFooter(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
+  if (in != nullptr && !ignoring(pdev) && cjIn == sizeof(PescHeaderFooter) && data(pdev) == nullptr) return -1;
+  return pescJob_SetHeaderFooter(&J(pdev), blocksOf(pdev), cjIn, in);
+}
+
+LONG SetPrinterData(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
+  if (ignoring(pdev)) return 1;
+  if (in == nullptr || cjIn != KVTDM_PRINTERDATA_SIZE || J(pdev).printerData == nullptr) return -1;
+  std::memcpy(J(pdev).printerData, in, KVTDM_PRINTERDATA_SIZE);
+  return 1;
+}
+
+// The destination list of a fax job, kept once it reads whole; other jobs take nothing.
+LONG SetFaxAddressInfo(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
+  if (in == nullptr) return 0;
+  if (ignoring(pdev)) return 1;
+  if (cjIn == 0) return -1;
+  KvtJob& job = J(pdev);
+  if (!job.faxCtrl.isFaxDevice) return 1;
+  WORD count = 0;
+  FaxAddressInfo* info = CreateFaxAddressInfoFromMem(job.hPrinter, nullptr, cjIn, in, &count);
+  if (info == nullptr) return -1;
+  DeleteFaxAddressInfo(info);
+  UmEscapeData* esc = data(pdev);
+  if (esc == nullptr || !pescJob_KeepBlock(&esc->faxList, &esc->faxListSize, in, cjIn)) return -1;
+  return 1;
+}
+
+LONG SetJCLHeader(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
+  if (ignoring(pdev)) return 1;
+  if (in == nullptr || cjIn < PESC_QJCL_HEAD_SIZE) return -1;
+  const std::uint64_t count = le_get32(in), entry = le_get32(in + 4);
+  const std::uint64_t length = PESC_QJCL_HEAD_SIZE + count * (entry + 4);
+  if (length > cjIn) return -1;
+  PescQjclBlock block;
+  if (pesc_QjclParse(std::span<const std::uint8_t>(in, static_cast<std::size_t>(length)), &block) != PescQjclError::Ok)
+    return -1;
+  UmEscapeData* esc = data(pdev);
+  if (esc == nullptr || !pescJob_KeepBlock(&esc->jclHeaders, &esc->jclHeadersSize, in, static_cast<DWORD>(length)))
+    return -1;
+  return 1;
+}
+
+LONG SetTVWZ(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
+  if (in == nullptr || cjIn != UM_CLIENTDATA_SIZE) return -1;
+  UmEscapeData* esc = data(pdev);
+  if (esc == nullptr) return -1;
+  std::memcpy(esc->clientData, in, UM_CLIENTDATA_SIZE);
+  esc->hasClientData = 1;
+  return 1;
+}
+
+// Marking-tool blocks kept for the job; refused while the window is closed.
+LONG keepHeld(UmPdev* pdev, ULONG cjIn, const BYTE* in, BYTE* PescJobBlocks::*block, DWORD PescJobBlocks::*size) {
+  if (in == nullptr || ignoring(pdev)) return -1;
+  UmEscapeData* esc = data(pdev);
+  if (esc == nullptr) return -1;
+  return pescJob_KeepBlock(&(esc->blocks.*block), &(esc->blocks.*size), in, cjIn) ? 1 : -1;
+}
+
+LONG SetORBDATA(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
+  return keepHeld(pdev, cjIn, in, &PescJobBlocks::orbData, &PescJobBlocks::orbDataSize);
+}
+LONG SetExtORBDATA(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
+  return keepHeld(pdev, cjIn, in, &PescJobBlocks::extOrbData, &PescJobBlocks::extOrbDataSize);
+}
+LONG SetORBJCID(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
+  return keepHeld(pdev, cjIn, in, &PescJobBlocks::orbJcid, &PescJobBlocks::orbJcidSize);
+}
+
+LONG GetORBDATA(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out) {
+  return pescJob_GetORBDATA(blocksOf(pdev), cjIn, in, cjOut, out);
+}
+
+// The flag's first byte, the third parameter of the job's "EA".
+LONG SetLetterFlag(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
+  if (in == nullptr || cjIn < 1) return -1;
+  pdev->letterPaper = in[0];
+  return 1;
+}
+
+// ---- escapes for outside applications ----
+
+// This build does not send direct images: the function is not offered.
+LONG DirectImage(UmPdev*, ULONG, const BYTE* in, ULONG, BYTE*) {
+  return in == nullptr ? PESC_GATE_FAILED : PESC_GATE_NOT_ENABLED;
+}
+
+LONG Marking(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
+  if (in == nullptr || cjIn < 4) return pescJob_Marking(nullptr, cjIn, in);
+  UmEscapeData* esc = data(pdev);
+  return pescJob_Marking(esc ? &esc->blocks : nullptr, cjIn, in);
+}
+
+// ---- the table ----
+
+template <PescJobHandler F>
+LONG onJob(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out) {
+  return F(&pdev->job, cjIn, in, cjOut, out);
+}
+
+struct Escape {
+  ULONG code;
+  Handler handler;
+  LONG queryAnswer;
+};
+
+constexpr Escape kEscapes[] = {
+    {PESC_SETCOPYCOUNT, onJob<pescJob_SetCopyCount>, 999},
+    {PESC_GETTECHNOLOGY, onJob<pescJob_GetTechnology>, 4209},
+    {PESC_GATE_FIRST, onJob<pescJob_PrivateGate>, 1},
+    {kEscDirectImage, DirectImage, 1},
+    {kEscPageColor, onJob<pescJob_PageColorMode>, 1},
+    {kEscLayout, onJob<pescJob_Layout>, 1},
+    {kEscMarking, Marking, 1},
+    {ESC_GetPageInfo, onJob<pescJob_GetPageInfo>, 1},
+    {ESC_GetDevMode, onJob<pescJob_GetDevMode>, 1},
+    {ESC_GetSetStampMode, GetSetStampMode, 1},
+    {ESC_SetPaperOffset, SetPaperOffset, 1},
+    {ESC_SetDevMode, SetDevMode, 1},
+    {ESC_GetHeaderFooter, GetHeaderFooter, 1},
+    {ESC_SetHeaderFooter, SetHeaderFooter, 1},
+    {ESC_GetSetHeaderMode, GetSetHeaderMode, 1},
+    {ESC_GetIsFax, onJob<pescJob_GetIsFax>, 1},
+    {ESC_GetPageNumber, onJob<pescJob_GetPageNumber>, 1},
+    {ESC_SetPrinterData, SetPrinterData, 1},
+    {ESC_SetAppMargin, onJob<pescJob_SetAppMargin>, 1},
+    {ESC_SetStartDocFlag, onJob<pescJob_SetStartDocFlag>, 1},
+    {ESC_SetStatus, onJob<pescJob_SetStatus>, 1},
+    {ESC_SetDocName, onJob<pescJob_SetDocName>, 1},
+    {ESC_SetFaxAddressInfo, SetFaxAddressInfo, 1},
+    {ESC_SetJCLHeader, SetJCLHeader, 1},
+    {ESC_GetPEscapeStatus, onJob<pescJob_GetPEscapeStatus>, 1},
+    {ESC_SetPEscapeStatus, onJob<pescJob_SetPEscapeStatus>, 1},
+    {ESC_Query_EMFSpool, onJob<pescJob_QueryEMFSpool>, 1},
+    {ESC_DisableFormFile, onJob<pescJob_DisableFormFile>, 1},
+    {ESC_SetTVWZ, SetTVWZ, 1},
+    {ESC_SetORBDATA, SetORBDATA, 1},
+    {ESC_GetORBDATA, GetORBDATA, 1},
+    {ESC_SetORBJCID, SetORBJCID, 1},
+    {ESC_SetORBSTATUS, onJob<pescJob_SetORBSTATUS>, 1},
+    {ESC_SetExtORBDATA, SetExtORBDATA, 1},
+    {ESC_SetLetterFlag, SetLetterFlag, 1},
+};
+// Every private code of the shared table has its handler here.
+static_assert(std::size(kEscapes) == std::size(PESC_TABLE) + 7);
+
+const Escape* find(ULONG code) {
+  for (const Escape& e : kEscapes)
+    if (e.code == code) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+LONG um_EscapeQueryAnswer(UmPdev* pdev, ULONG code) {
+  const Escape* e = find(code);
+  if (e == nullptr) return 0;
+  if (code == PESC_SETCOPYCOUNT && pdev != nullptr && DDMS_GetBool(&pdev->job, kDdmNoCopyCount)) return 0;
+  if (code == kEscDirectImage) return 0;
+  if (code == kEscPageColor || code == kEscLayout || code == kEscMarking)
+    return pdev != nullptr && pdev->job.pescStatus.gateOpen ? 1 : 0;
+  return e->queryAnswer;
+}
+
+LONG um_Escape(UmPdev* pdev, ULONG code, ULONG cjIn, const void* pvIn, ULONG cjOut, void* pvOut) {
+  const auto* in = static_cast<const BYTE*>(pvIn);
+  auto* out = static_cast<BYTE*>(pvOut);
+  if (code == PESC_QUERYESCSUPPORT) {
+    if (in == nullptr || cjIn < 2) return -1;
+    return um_EscapeQueryAnswer(bValidatePDEV(pdev) ? pdev : nullptr, le_get16(in));
+  }
+  if (!bValidatePDEV(pdev)) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const Escape* e = find(code);
+  if (e == nullptr) return 0;
+  if (code == PESC_SETCOPYCOUNT && DDMS_GetBool(&pdev->job, kDdmNoCopyCount)) return -1;
+  return e->handler(pdev, cjIn, in, cjOut, out);
+}
+
+void um_EscapeFree(UmPdev* pdev) {
+  UmEscapeData* esc = pdev ? pdev->esc : nullptr;
+  if (esc == nullptr) return;
+  pescJob_FreeBlocks(&esc->blocks);
+  EngFreeMem(esc->jclHeaders);
+  EngFreeMem(esc->faxList);
+  EngFreeMem(esc);
+  pdev->esc = nullptr;
+}

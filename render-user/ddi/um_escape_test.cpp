@@ -1,0 +1,331 @@
+// The plug-in's escapes through both renderers' DrvEscape, driven through the
+// engine host: the same query answers and size rules, what a Set escape
+// stores coming back byte for byte from its Get escape, and the escape window
+// of the job context block (ignored and refused codes) in both builds. Then
+// what only the user-mode renderer does with them: the letter flag in the
+// job's "EA", nothing carried over a ResetDC.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/escape/pesc_codes.h"
+#include "core/escape/pesc_qjcl.h"
+#include "platform/base/byteorder.h"
+#include "platform/base/winerror.h"
+#include "platform/engine/host.h"
+#include "render-kernel/job/testing/job_testing.h"
+#include "render-user/ddi/testing/um_fixture.h"
+
+namespace {
+
+struct Build {
+  const char* name;
+  const char16_t* driver;
+  std::vector<std::string> libraries;
+  DmBuild build;
+};
+
+const Build kOlder{"older", u"qrvtwjhk.dll", {"qrvtwjhk"}, DmBuild::Older};
+const Build kNewer{"newer", u"qrvtwjim.dll", {"qrvtwjim", "qrvtwjdm"}, DmBuild::Newer};
+
+std::vector<BYTE> U16(WORD v) {
+  std::vector<BYTE> b(2);
+  le_put16(b.data(), v);
+  return b;
+}
+std::vector<BYTE> U32(DWORD v) {
+  std::vector<BYTE> b(4);
+  le_put32(b.data(), v);
+  return b;
+}
+void PutText(std::vector<BYTE>* block, std::size_t offset, const std::u16string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) le_put16(block->data() + offset + 2 * i, text[i]);
+}
+
+class EscapeBoth : public JobHostTest, public ::testing::WithParamInterface<const Build*> {
+ protected:
+  EscapeBoth() : JobHostTest(GetParam()->driver, GetParam()->libraries, GetParam()->build) {}
+
+  static LONG Esc(ZkEngDevice* dev, ULONG code, std::vector<BYTE> in, std::vector<BYTE>* out = nullptr) {
+    std::span<BYTE> o = out ? std::span<BYTE>(*out) : std::span<BYTE>();
+    return static_cast<LONG>(zk_eng_escape(dev, code, in, o));
+  }
+  static LONG Query(ZkEngDevice* dev, ULONG code) {
+    return Esc(dev, PESC_QUERYESCSUPPORT, U16(static_cast<WORD>(code)));
+  }
+  static std::vector<BYTE> Get(ZkEngDevice* dev, ULONG code, DWORD size, LONG* result, std::vector<BYTE> in = {}) {
+    std::vector<BYTE> out(size, 0xEE);
+    *result = Esc(dev, code, std::move(in), &out);
+    return out;
+  }
+};
+
+TEST_P(EscapeBoth, QueryAnswersAreTheSame) {
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  for (const PescInfo& row : PESC_TABLE) EXPECT_EQ(Query(dev.get(), row.code), 1) << row.name;
+  struct Case {
+    ULONG code;
+    LONG answer;
+  };
+  const Case cases[] = {{17, 999}, {20, 4209},  {4209, 1},   {4210, 0},   {4211, 0},   {4212, 0},
+                        {4216, 0}, {0x5000, 0}, {0x5022, 0}, {0x5026, 0}, {0x5101, 0}, {3, 0}};
+  for (const Case& c : cases) EXPECT_EQ(Query(dev.get(), c.code), c.answer) << c.code;
+  EXPECT_EQ(Esc(dev.get(), PESC_QUERYESCSUPPORT, {}), -1);
+  EXPECT_EQ(Esc(dev.get(), 0x5022, U32(0)), 0);
+  std::vector<BYTE> tech(4);
+  EXPECT_EQ(Esc(dev.get(), PESC_GETTECHNOLOGY, {}, &tech), 1);
+  EXPECT_EQ(std::memcmp(tech.data(), "KVT", 4), 0);
+  zk_eng_delete_dc(std::move(dev));
+}
+
+TEST_P(EscapeBoth, NoCopyCountSettingRefusesSetCopyCount) {
+  ASSERT_TRUE(Set(0x0535, 1));
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  EXPECT_EQ(Query(dev.get(), 17), 0);
+  EXPECT_EQ(Esc(dev.get(), 17, U32(3)), -1);
+  zk_eng_delete_dc(std::move(dev));
+}
+
+TEST_P(EscapeBoth, ExactSizesOnlyAndMissingBuffers) {
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  LONG r = 0;
+  const std::vector<BYTE> devmode = Get(dev.get(), ESC_GetDevMode, PESC_DEVMODE_SIZE, &r);
+  ASSERT_EQ(r, 1);
+  struct Case {
+    ULONG code;
+    DWORD inSize;
+    DWORD outSize;
+  };
+  const Case cases[] = {{ESC_GetPageInfo, 0, 44},
+                        {ESC_GetDevMode, 0, PESC_DEVMODE_SIZE},
+                        {ESC_SetDevMode, PESC_DEVMODE_SIZE, 0},
+                        {ESC_SetHeaderFooter, 768, 0},
+                        {ESC_SetPrinterData, PESC_PRINTERDATA_SIZE, 0},
+                        {ESC_SetAppMargin, 10, 0},
+                        {ESC_GetPEscapeStatus, 0, 12},
+                        {ESC_SetPEscapeStatus, 12, 0},
+                        {ESC_DisableFormFile, 4, 0},
+                        {ESC_SetTVWZ, 2112, 0},
+                        {ESC_SetORBSTATUS, 8, 0},
+                        {ESC_GetORBDATA, 2, 4}};
+  for (const Case& c : cases) {
+    for (int delta : {-1, 1}) {
+      std::vector<BYTE> in(c.inSize ? c.inSize + delta : 0, 0);
+      std::vector<BYTE> out(c.outSize ? c.outSize + delta : 0, 0);
+      EXPECT_EQ(Esc(dev.get(), c.code, in, c.outSize ? &out : nullptr), -1) << std::hex << c.code << " " << delta;
+    }
+  }
+  // Fax flag and page number: a missing or short output is error 87 and 0.
+  for (ULONG code : {ULONG{ESC_GetIsFax}, ULONG{ESC_GetPageNumber}}) {
+    std::vector<BYTE> out(3);
+    SetLastError(0);
+    EXPECT_EQ(Esc(dev.get(), code, {}, &out), code == ESC_GetIsFax ? 0 : -1) << std::hex << code;
+    if (code == ESC_GetIsFax) {
+      EXPECT_EQ(GetLastError(), DWORD{ERROR_INVALID_PARAMETER});
+    }
+  }
+  EXPECT_EQ(Esc(dev.get(), ESC_SetFaxAddressInfo, {}), 0);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetORBDATA, {}), -1);
+  // What was refused changed nothing.
+  EXPECT_EQ(Get(dev.get(), ESC_GetDevMode, PESC_DEVMODE_SIZE, &r), devmode);
+  zk_eng_delete_dc(std::move(dev));
+}
+
+TEST_P(EscapeBoth, WhatIsSetComesBackByteForByte) {
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  LONG r = 0;
+  // Devmode: one changed field comes back with the rest untouched.
+  std::vector<BYTE> devmode = Get(dev.get(), ESC_GetDevMode, PESC_DEVMODE_SIZE, &r);
+  ASSERT_EQ(r, 1);
+  devmode[offsetof(DEVMODEW, dmCopies)] = 3;
+  EXPECT_EQ(Esc(dev.get(), ESC_SetDevMode, devmode), 1);
+  EXPECT_EQ(Get(dev.get(), ESC_GetDevMode, PESC_DEVMODE_SIZE, &r), devmode);
+
+  // Header and footer: nothing stored answers -1; the texts come back, the document name from 0x5023.
+  Get(dev.get(), ESC_GetHeaderFooter, 768, &r);
+  EXPECT_EQ(r, -1);
+  std::vector<BYTE> doc(PESC_DOCNAME_SIZE, 0);
+  PutText(&doc, 0, u"Quarterly report");
+  EXPECT_EQ(Esc(dev.get(), ESC_SetDocName, doc), 1);
+  std::vector<BYTE> hf(768, 0);
+  le_put32(hf.data(), 1);
+  PutText(&hf, offsetof(PescHeaderFooter, userName), u"alice");
+  PutText(&hf, offsetof(PescHeaderFooter, userComputer), u"alice : desk7");
+  PutText(&hf, offsetof(PescHeaderFooter, date), u"2026/12/29");  // fills its 11 units with the terminator
+  PutText(&hf, offsetof(PescHeaderFooter, time), u"12:05");
+  EXPECT_EQ(Esc(dev.get(), ESC_SetHeaderFooter, hf), 1);
+  const std::vector<BYTE> back = Get(dev.get(), ESC_GetHeaderFooter, 768, &r);
+  EXPECT_EQ(r, 1);
+  for (std::size_t off : {offsetof(PescHeaderFooter, userName), offsetof(PescHeaderFooter, userComputer),
+                          offsetof(PescHeaderFooter, date), offsetof(PescHeaderFooter, time)}) {
+    const std::size_t end = off == offsetof(PescHeaderFooter, userName)       ? 144
+                            : off == offsetof(PescHeaderFooter, userComputer) ? 208
+                            : off == offsetof(PescHeaderFooter, date)         ? 754
+                                                                              : 766;
+    EXPECT_TRUE(std::equal(back.begin() + off, back.begin() + end, hf.begin() + off)) << off;
+  }
+  EXPECT_TRUE(std::equal(back.begin() + 208, back.begin() + 208 + 520, doc.begin()));
+  EXPECT_EQ(le_get16(back.data() + 730), 1);  // the page to come
+
+  // Gate status.
+  std::vector<BYTE> status(12, 0);
+  le_put32(status.data(), 1);
+  le_put32(status.data() + 4, 1);
+  le_put16(status.data() + 8, 2);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetPEscapeStatus, status), 1);
+  EXPECT_EQ(Get(dev.get(), ESC_GetPEscapeStatus, 12, &r), status);
+  EXPECT_EQ(Query(dev.get(), 4211), 1);  // the gate is open now
+
+  // Extended marking data: its size, then exactly that many bytes; another size is refused.
+  const std::vector<BYTE> marking = {1, 2, 3, 4, 5, 6, 7};
+  EXPECT_EQ(Esc(dev.get(), ESC_SetExtORBDATA, marking), 1);
+  EXPECT_EQ(le_get32(Get(dev.get(), ESC_GetORBDATA, 4, &r, U16(PESC_ORB_SIZE)).data()), 7u);
+  EXPECT_EQ(Get(dev.get(), ESC_GetORBDATA, 7, &r, U16(PESC_ORB_DATA)), marking);
+  EXPECT_EQ(r, 1);
+  Get(dev.get(), ESC_GetORBDATA, 8, &r, U16(PESC_ORB_DATA));
+  EXPECT_EQ(r, -1);
+
+  // Copy count within the model's maximum.
+  std::vector<BYTE> copies(4);
+  EXPECT_EQ(Esc(dev.get(), 17, U32(2), &copies), 1);
+  EXPECT_EQ(le_get32(copies.data()), 2u);
+  EXPECT_EQ(Esc(dev.get(), 17, U32(0), &copies), 1);
+  EXPECT_EQ(le_get32(copies.data()), 1u);
+
+  // The rest answer 1 with what they are given.
+  const std::uint8_t header[] = {'@', 'Q', 'J'};
+  const PescQjclEntry entries[] = {{header, 7}, {{}, 8}};
+  std::vector<std::uint8_t> qjcl, empty;
+  ASSERT_TRUE(pesc_QjclBuild(entries, &qjcl));
+  ASSERT_TRUE(pesc_QjclBuild({}, &empty));
+  ASSERT_EQ(empty.size(), 16u);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetJCLHeader, qjcl), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetJCLHeader, empty), 1);  // count 0
+  std::vector<std::uint8_t> wrong = qjcl;
+  le_put32(wrong.data(), 3);  // a count the block does not hold
+  EXPECT_EQ(Esc(dev.get(), ESC_SetJCLHeader, wrong), -1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetTVWZ, std::vector<BYTE>(2112, 0x41)), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetORBDATA, {9, 9}), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetORBJCID, std::vector<BYTE>(68, 1)), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetORBSTATUS, std::vector<BYTE>(8, 0)), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetAppMargin, std::vector<BYTE>(10, 0)), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_DisableFormFile, U32(1)), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetStartDocFlag, U32(1)), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetLetterFlag, U16(2)), 1);
+  std::vector<BYTE> fax(4);
+  EXPECT_EQ(Esc(dev.get(), ESC_GetIsFax, {}, &fax), 1);
+  EXPECT_EQ(le_get32(fax.data()), 0u);  // the sample is not a fax model
+  zk_eng_delete_dc(std::move(dev));
+}
+
+TEST_P(EscapeBoth, ABlockBeforeTheJobStartsIsIgnored) {
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  LONG r = 0;
+  const std::vector<BYTE> devmode = Get(dev.get(), ESC_GetDevMode, PESC_DEVMODE_SIZE, &r);
+  std::vector<BYTE> changed = devmode;
+  changed[offsetof(DEVMODEW, dmCopies)] = 5;
+  std::vector<BYTE> hf(768, 0);
+  PutText(&hf, offsetof(PescHeaderFooter, userName), u"bob");
+  std::vector<BYTE> status(12, 0);
+  le_put32(status.data(), 1);
+
+  EXPECT_EQ(Esc(dev.get(), ESC_SetStatus, U16(PESC_BLOCK_BEGIN)), 1);
+  // Answer 1, no effect.
+  EXPECT_EQ(Esc(dev.get(), ESC_SetDevMode, changed), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetHeaderFooter, hf), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetPrinterData, std::vector<BYTE>(7, 0)), 1);  // not even its size is read
+  EXPECT_EQ(Esc(dev.get(), ESC_SetJCLHeader, std::vector<BYTE>(3, 0)), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetFaxAddressInfo, {1}), 1);
+  // Refused.
+  EXPECT_EQ(Esc(dev.get(), ESC_SetORBDATA, {1}), -1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetORBJCID, {1}), -1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetExtORBDATA, {1}), -1);
+  // Taken as usual.
+  EXPECT_EQ(Esc(dev.get(), ESC_SetPEscapeStatus, status), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetStatus, U16(PESC_BLOCK_END)), 1);
+
+  EXPECT_EQ(Get(dev.get(), ESC_GetDevMode, PESC_DEVMODE_SIZE, &r), devmode);
+  Get(dev.get(), ESC_GetHeaderFooter, 768, &r);
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(le_get32(Get(dev.get(), ESC_GetORBDATA, 4, &r, U16(PESC_ORB_SIZE)).data()), 0u);
+  EXPECT_EQ(Get(dev.get(), ESC_GetPEscapeStatus, 12, &r), status);
+  // After the block's end the Set escapes take effect again.
+  EXPECT_EQ(Esc(dev.get(), ESC_SetDevMode, changed), 1);
+  EXPECT_EQ(Get(dev.get(), ESC_GetDevMode, PESC_DEVMODE_SIZE, &r), changed);
+  zk_eng_delete_dc(std::move(dev));
+}
+
+TEST_P(EscapeBoth, PageInfoAndStampModesInAPage) {
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  ASSERT_TRUE(FillRect(dev.get(), RECTL{100, 100, 400, 400}, 0x000000));
+  LONG r = 0;
+  const std::vector<BYTE> info = Get(dev.get(), ESC_GetPageInfo, 44, &r, U32(0));
+  EXPECT_EQ(r, 1);
+  PescPageInfo p;
+  std::memcpy(&p, info.data(), sizeof p);
+  EXPECT_TRUE(pesc_RectUsable(p.printable));
+  EXPECT_TRUE(pesc_RectUsable(p.paper));
+  std::vector<BYTE> previous(4, 0xEE);
+  EXPECT_EQ(Esc(dev.get(), ESC_GetSetStampMode, U32(1), &previous), 1);
+  EXPECT_EQ(le_get32(previous.data()), 0u);
+  EXPECT_EQ(Esc(dev.get(), ESC_SetPaperOffset, std::vector<BYTE>(8, 0)), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_GetSetStampMode, U32(0), &previous), 1);
+  EXPECT_EQ(le_get32(previous.data()), 1u);
+  EXPECT_EQ(Esc(dev.get(), ESC_GetSetHeaderMode, U32(1)), 1);
+  EXPECT_EQ(Esc(dev.get(), ESC_GetSetHeaderMode, U32(0), &previous), 1);
+  std::vector<BYTE> emf(4);
+  EXPECT_EQ(Esc(dev.get(), ESC_Query_EMFSpool, {}, &emf), 1);
+  EXPECT_EQ(le_get32(emf.data()), 1u);  // the job has started
+  Finish(std::move(dev));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderers, EscapeBoth, ::testing::Values(&kOlder, &kNewer),
+                         [](const ::testing::TestParamInfo<const Build*>& info) {
+                           return std::string(info.param->name);
+                         });
+
+// What the user-mode renderer alone does with the escapes.
+class UmEscape : public UmHostTest {};
+
+TEST_F(UmEscape, TheLetterFlagReachesTheJobStart) {
+  for (WORD flag : {1, 2}) {
+    auto dev = CreateDc();
+    ASSERT_NE(dev, nullptr);
+    std::string error;
+    ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Letter", nullptr, &error)) << error;
+    ASSERT_EQ(zk_eng_escape(dev.get(), ESC_SetLetterFlag, U16(flag), {}), 1u);
+    ASSERT_TRUE(zk_eng_start_page(dev.get()));
+    ASSERT_TRUE(FillRect(dev.get(), RECTL{10, 10, 50, 50}, 0));
+    ASSERT_TRUE(zk_eng_send_page(dev.get()));
+    ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
+    zk_eng_delete_dc(std::move(dev));
+    const std::string listing = LastListing();
+    // The flag's first bit is the start's third parameter.
+    EXPECT_NE(listing.find(flag == 1 ? "EA params=0x91" : "EA params=0x90"), std::string::npos) << listing;
+  }
+}
+
+TEST_F(UmEscape, AResetDeviceStartsWithoutTheStoredTexts) {
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  std::vector<BYTE> hf(768, 0);
+  PutText(&hf, offsetof(PescHeaderFooter, userName), u"carol");
+  ASSERT_EQ(zk_eng_escape(dev.get(), ESC_SetHeaderFooter, hf, {}), 1u);
+  std::string error;
+  ASSERT_TRUE(zk_eng_reset_dc(dev.get(), devmode_, &error)) << error;
+  std::vector<BYTE> out(768);
+  EXPECT_EQ(static_cast<LONG>(zk_eng_escape(dev.get(), ESC_GetHeaderFooter, {}, out)), -1);
+  zk_eng_delete_dc(std::move(dev));
+}
+
+}  // namespace
