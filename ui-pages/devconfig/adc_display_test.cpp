@@ -12,9 +12,12 @@ TEST(AdcTables, TraySettings) {
     WORD tray, size, type, orientation;
     BOOL found;
   };
-  const Case cases[] = {{1, 0x1801, 0x181F, 0x1810, TRUE},   {257, 0x1804, 0x1822, 0x1813, TRUE},
-                        {271, 0x180F, 0x182D, 0x181E, TRUE}, {273, 0x184C, 0x186A, 0x185B, TRUE},
-                        {4, 0, 0, 0, FALSE},                  {0, 0, 0, 0, FALSE}};
+  const Case cases[] = {{1, 0x1801, 0x181F, 0x1810, TRUE},
+                        {257, 0x1804, 0x1822, 0x1813, TRUE},
+                        {271, 0x180F, 0x182D, 0x181E, TRUE},
+                        {273, 0x184C, 0x186A, 0x185B, TRUE},
+                        {4, 0, 0, 0, FALSE},
+                        {0, 0, 0, 0, FALSE}};
   for (const Case& c : cases) {
     WORD size = 7, type = 7, orientation = 7;
     EXPECT_EQ(uiAdcDsp_GetTraySettingFuncId(c.tray, &size, &type, &orientation), c.found) << c.tray;
