@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "core/settings/ddm_value.h"
+#include "core/stores/ttsb_table.h"
+#include "platform/gdi/gdi.h"
+#include "platform/system/timeutil.h"
 #include "platform/base/unicode.h"
 #include "platform/window/window.h"
 #include "ui-framework/testing/sheet_fixture.h"
@@ -19,21 +22,24 @@
 namespace {
 
 constexpr int kPage = 1;
-constexpr int kFontButton = 2611, kVersionButton = 2612;
+constexpr int kFontButton = 2611, kVersionButton = 2612, kSubstButton = 2613;
 
 const UiButtonDialogParam kOpenFont{uiDlgFontDialogs, 0, 0, 0};
 const UiButtonDialogParam kOpenVersion{uiDlgVersionDialogs, 0, 0, 0};
 const UiButtonTable kBtnFont{UI_BTN_DIALOG, &kOpenFont, {0, 0}};
 const UiButtonTable kBtnVersion{UI_BTN_DIALOG, &kOpenVersion, {0, 0}};
+const UiButtonDialogParam kOpenSubst{uiDlgFontSubstDialogs, 0, 0, 0};
+const UiButtonTable kBtnSubst{UI_BTN_DIALOG, &kOpenSubst, {0, 0}};
 const UiIdTbl kPageTable[] = {
     {kFontButton, 0, nullptr, UI_CT_BUTTON, nullptr, &kBtnFont, UI_NONE, UI_NONE, nullptr},
     {kVersionButton, 0, nullptr, UI_CT_BUTTON, nullptr, &kBtnVersion, UI_NONE, UI_NONE, nullptr},
+    {kSubstButton, 0, nullptr, UI_CT_BUTTON, nullptr, &kBtnSubst, UI_NONE, UI_NONE, &SubIdTbl_Admin},
 };
-const uiControlInfo kPageInfo{kPageTable, 2, 0, nullptr, nullptr, 0};
-const uiWndInfo* const kSubs[] = {&uiWndInfo_Font, &uiWndInfo_Version};
-const uiTabSheet kTab{6191, uiDlgProc<kPage, UI_WND_ROOT>, kPage, UI_NONE, 0, kSubs, 2, 0};
+const uiControlInfo kPageInfo{kPageTable, 3, 0, nullptr, nullptr, 0};
+const uiWndInfo* const kSubs[] = {&uiWndInfo_Font, &uiWndInfo_Version, &uiWndInfo_FontSubst};
+const uiTabSheet kTab{6191, uiDlgProc<kPage, UI_WND_ROOT>, kPage, UI_NONE, 0, kSubs, 3, 0};
 const uiWndInfo kPageWnd{kPage, &kPageInfo, &kTab};
-const uiWndInfo* const kList[] = {&kPageWnd, &uiWndInfo_Font, &uiWndInfo_Version};
+const uiWndInfo* const kList[] = {&kPageWnd, &uiWndInfo_Font, &uiWndInfo_Version, &uiWndInfo_FontSubst};
 
 std::string BuildFile(const std::string& name) {
   const char* b = std::getenv("ZK_BUILD_DIR");
@@ -107,7 +113,7 @@ class DetailDialogs : public SheetTest {
   LONG RunDialog(int button, UINT templateId, const std::function<void(ZkSheetDriver&)>& body) {
     ZkSheetOpen o = Open();
     o.list = kList;
-    o.count = 3;
+    o.count = 4;
     return zkTestSheetRun(o, [&](ZkSheetDriver& s) {
       zkExpectDialog(templateId, body);
       s.click(button);
@@ -147,7 +153,7 @@ TEST_F(DetailDialogs, CancellingTheFontDialogChangesNothing) {
   const std::vector<BYTE> start = devmode;
   ZkSheetOpen o = Open();
   o.list = kList;
-  o.count = 3;
+  o.count = 4;
   zkTestSheetRun(o, [&](ZkSheetDriver& s) { EXPECT_TRUE(s.ok()); });
   const std::vector<BYTE> before = devmode;
   devmode = start;
@@ -193,6 +199,104 @@ TEST_F(DetailDialogs, WithoutAccountingTheCommentIsTheDriversOnly) {
     EXPECT_EQ(d.text(PRNDLG_VER_COMMENT), u"Printer driver for ZEKOR page description printers.");
     ASSERT_TRUE(d.click(1092));
   });
+}
+
+// ---- font substitution -------------------------------------------------------------------
+
+class FontSubstDialog : public DetailDialogs {
+ protected:
+  void SetUp() override {
+    DetailDialogs::SetUp();
+    if (HasFatalFailure()) return;
+    // Three TrueType families (one in two styles) and a raster font, which is no face of the list.
+    zk_fonts_set({{u"Arial", u"Arial", u"Regular", true, 0, 400, false},
+                  {u"Arial", u"Arial Bold", u"Bold", true, 0, 700, false},
+                  {u"Fixedsys", u"Fixedsys", u"Regular", false, 0, 400, false},
+                  {u"Courier New", u"Courier New", u"Regular", true, 0, 400, false},
+                  {u"Times New Roman", u"Times New Roman", u"Regular", true, 0, 400, false}});
+  }
+  // The stored table as face -> device font lines, "" when none is stored.
+  std::string Stored() {
+    WCHAR* table = ttsb_CurrentTrueTypeSubstTableNODEFAULT(printer, 0);
+    if (table == nullptr) return "";
+    std::string out;
+    for (const WCHAR* p = table; *p != 0;) {
+      const std::u16string face = p;
+      p += face.size() + 1;
+      const std::u16string device = p;
+      p += device.size() + 1;
+      out += u16_to_utf8(face) + "=" + u16_to_utf8(device) + ";";
+    }
+    ttsb_FreeTrueTypeSubstTable(table);
+    return out;
+  }
+};
+
+TEST_F(FontSubstDialog, EachFaceShowsItsDeviceFontAndAChangeIsStoredOnOK) {
+  // A substitute that is no device font of this model shows as none.
+  ASSERT_TRUE(ttsb_SetTrueTypeSubstTable(printer, 0, u"Arial\0Helvetica\0Courier New\0Courier\0\0"));
+  RunDialog(kSubstButton, PRNDLG_FONTSUBST_TEMPLATE, [&](ZkSheetDriver& d) {
+    EXPECT_EQ(d.lines(PRNDLG_FS_COMBO),
+              (std::vector<std::u16string>{u"(no substitution)", u"Courier", u"Swiss", u"Dutch", u"QZ Gothic"}));
+    EXPECT_EQ(d.lines(PRNDLG_FS_LIST),
+              (std::vector<std::u16string>{u"Arial\t(no substitution)", u"Courier New\tCourier",
+                                           u"Times New Roman\t(no substitution)"}));
+    ASSERT_TRUE(d.select(PRNDLG_FS_LIST, 2));
+    ASSERT_TRUE(d.select(PRNDLG_FS_COMBO, 3));
+    EXPECT_EQ(d.lines(PRNDLG_FS_LIST)[2], u"Times New Roman\tDutch");
+    // A double click moves the line on to the next device font, wrapping to none.
+    ASSERT_TRUE(d.doubleClick(PRNDLG_FS_LIST, 1));
+    EXPECT_EQ(d.lines(PRNDLG_FS_LIST)[1], u"Courier New\tSwiss");
+    ASSERT_TRUE(d.select(PRNDLG_FS_LIST, 1));
+    ASSERT_TRUE(d.select(PRNDLG_FS_COMBO, 4));
+    ASSERT_TRUE(d.doubleClick(PRNDLG_FS_LIST, 1));
+    EXPECT_EQ(d.lines(PRNDLG_FS_LIST)[1], u"Courier New\t(no substitution)");
+    std::string why;
+    EXPECT_TRUE(zk_window_save_png(d.page(), BuildFile("font-substitution-dialog.png"), &why)) << why;
+    ASSERT_TRUE(d.click(PRNDLG_FS_OK));
+  });
+  EXPECT_EQ(Stored(), "Arial=Helvetica;Times New Roman=Dutch;");
+}
+
+TEST_F(FontSubstDialog, DefaultsThenCancelLeavesTheStoredTable) {
+  ASSERT_TRUE(ttsb_SetTrueTypeSubstTable(printer, 0, u"Arial\0Dutch\0\0"));
+  RunDialog(kSubstButton, PRNDLG_FONTSUBST_TEMPLATE, [&](ZkSheetDriver& d) {
+    ASSERT_TRUE(d.click(PRNDLG_FS_DEFAULT));
+    EXPECT_EQ(d.lines(PRNDLG_FS_LIST),
+              (std::vector<std::u16string>{u"Arial\tSwiss", u"Courier New\tCourier", u"Times New Roman\tDutch"}));
+    ASSERT_TRUE(d.click(PRNDLG_FS_CANCEL));
+  });
+  EXPECT_EQ(Stored(), "Arial=Dutch;");
+}
+
+TEST_F(FontSubstDialog, WithoutPermissionADoubleClickChangesNothing) {
+  permission = false;
+  RunDialog(kSubstButton, PRNDLG_FONTSUBST_TEMPLATE, [&](ZkSheetDriver& d) {
+    EXPECT_TRUE(d.enabled(PRNDLG_FS_LIST));
+    EXPECT_TRUE(d.enabled(PRNDLG_FS_CANCEL));
+    EXPECT_FALSE(d.enabled(PRNDLG_FS_COMBO));
+    const auto before = d.lines(PRNDLG_FS_LIST);
+    ASSERT_TRUE(d.doubleClick(PRNDLG_FS_LIST, 0));
+    EXPECT_EQ(d.lines(PRNDLG_FS_LIST), before);
+    ASSERT_TRUE(d.click(PRNDLG_FS_CANCEL));
+  });
+  EXPECT_EQ(Stored(), "");
+}
+
+TEST_F(FontSubstDialog, AChangeThePrinterCannotTakeIsSaidAndTheDialogStays) {
+  zk_identity_set_admin(false);
+  RunDialog(kSubstButton, PRNDLG_FONTSUBST_TEMPLATE, [&](ZkSheetDriver& d) {
+    ASSERT_TRUE(d.select(PRNDLG_FS_LIST, 0));
+    ASSERT_TRUE(d.select(PRNDLG_FS_COMBO, 0));
+    std::u16string said;
+    zkAnswerBox(IDOK, [&](const ZkModalCall& box) { said = box.text; });
+    d.click(PRNDLG_FS_OK);
+    EXPECT_NE(said.find(u"cannot be stored"), std::u16string::npos);
+    EXPECT_TRUE(IsWindow(d.page()));
+    ASSERT_TRUE(d.click(PRNDLG_FS_CANCEL));
+  });
+  zk_identity_set_admin(true);
+  EXPECT_EQ(Stored(), "");
 }
 
 // ---- length texts and size messages -------------------------------------------------------
