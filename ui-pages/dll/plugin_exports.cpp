@@ -6,7 +6,10 @@
 #include "platform/base/winerror.h"
 #include "platform/base/wintypes.h"
 #include "platform/system/module.h"
+#include "ui-pages/docdetail/detail_tab.h"
+#include "ui-pages/docfax/fax_tab.h"
 #include "ui-pages/docgraphics/graphics_tab.h"
+#include "ui-pages/docstamp/stamp_page.h"
 #include "ui-pages/entry/plugin_devquery.h"
 #include "ui-pages/entry/plugin_docevent.h"
 #include "ui-pages/entry/plugin_entry.h"
@@ -49,6 +52,9 @@ PLUGIN_EXPORT BOOL DllInitialize(HINSTANCE module, DWORD reason, LPVOID) {
   if (reason == DLL_PROCESS_ATTACH) {
     // The document sheet's tabs, in the plug-in's own tab list.
     grp_RegisterPages();
+    stp_RegisterPages();
+    dtl_RegisterPages();
+    fax_RegisterPages();
   }
   return plugin_DllInitialize(module, reason, kBuild);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/window/window.h"
 #include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/doctest/page_pixels.h"
 #include "ui-pages/docgraphics/graphics_tab.h"
 
 inline std::string GrpBuildFile(const std::string& name) {
@@ -24,28 +25,7 @@ inline std::string GrpSourceFile(const std::string& name) {
   return std::string(s != nullptr ? s : ".") + "/ui-pages/docgraphics/" + name;
 }
 
-// The pixels of a window of a page. A page is drawn over by its sheet's tab
-// control: the tab control steps aside while the page paints.
-inline ZkPixels GrpPagePixels(HWND window) {
-  HWND page = window;
-  while (page != nullptr && GetParent(page) != nullptr && (GetWindowLongPtrW(page, GWL_STYLE) & DS_CONTROL) == 0)
-    page = GetParent(page);
-  std::vector<HWND> hidden;
-  HWND sheet = page != nullptr ? GetParent(page) : nullptr;
-  for (HWND c = sheet != nullptr ? GetWindow(sheet, GW_CHILD) : nullptr; c != nullptr; c = GetWindow(c, GW_HWNDNEXT)) {
-    WCHAR cls[64] = {};
-    GetClassNameW(c, cls, 64);
-    if (std::u16string(cls) == u"SysTabControl32" && IsWindowVisible(c)) {
-      ShowWindow(c, SW_HIDE);
-      hidden.push_back(c);
-    }
-  }
-  if (page != nullptr) RedrawWindow(page, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-  ZkPixels px;
-  EXPECT_TRUE(zk_window_pixels(window, &px));
-  for (HWND c : hidden) ShowWindow(c, SW_SHOW);
-  return px;
-}
+inline ZkPixels GrpPagePixels(HWND window) { return zkPagePixels(window); }
 
 class GraphicsSheet : public SheetTest {
  protected:

@@ -1,0 +1,48 @@
+// The Detail tab (job-level details, the configuration list of further
+// settings, the application zoom) and the header print dialog the Stamp tab
+// opens, whose controls the administrator's header lock dims.
+#pragma once
+
+#include "ui-framework/data/uidata.h"
+#include "ui-framework/frame/uiframe.h"
+
+inline constexpr DWORD DTL_DLGNO = 13;
+inline constexpr DWORD DTL_TMPL = 504;
+inline constexpr DWORD HDR_DLGNO = 25;
+inline constexpr DWORD HDR_TMPL = 536;
+
+inline constexpr int DTL_CTL_REPORT = 3292;
+inline constexpr int DTL_CTL_ADDRESS = 3294;
+inline constexpr int DTL_CTL_ZOOM = 1010;
+inline constexpr int DTL_CTL_FONT = 3311;
+inline constexpr int DTL_CTL_VERSION = 3312;
+inline constexpr int HDR_CTL_ITEMS = 1578;
+inline constexpr UINT DTL_MSG_RANGE = 700;
+inline constexpr UINT DTL_MSG_NO_ADDRESS = 739;
+
+extern const uiWndInfo uiWndInfoDetail;
+extern const uiWndInfo uiWndInfoHeaderPrint;
+// The button of another page that opens the header print dialog.
+extern const UiButtonTable ButtonStpHeaderPrint;
+// Puts the tab in the plug-in's tab list.
+void dtl_RegisterPages();
+
+// The message of a value outside its range: string 700 with the setting's
+// name and the limits as decimal numbers. A new block (GlobalFree), or null.
+WCHAR* dtl_RangeMessage(const WCHAR* name, LONG minimum, LONG maximum);
+
+// 1 when the mail address edit is disabled or holds text, 0 when it is enabled and empty.
+int local_MailAddressNULLCheck(const MsgInfo* info);
+void local_DspMalAddressNULLErrMsg(const MsgInfo* info);
+// Dims a control when the header lock answers 1; -1 (no lock known) returns 0.
+int local_DimoutHeaderPrintSettingChange(const MsgInfo* info, HWND control);
+
+LRESULT uiDspDtl_MailAddressEdit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+LRESULT uiDspDtl_FontBtn(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+LRESULT uiDspDtl_VersionBtn(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+LRESULT uiDspDtl_AppZoomEdit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+LRESULT uiDspDtl_ConfigList(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+LRESULT uiDspDtl_Default(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+LRESULT uiDspHdr_PrintSettingList(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+LRESULT uiDspHdr_PrintCheckShowChange(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+LRESULT uiDspHdr_DimoutSettingChange(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);

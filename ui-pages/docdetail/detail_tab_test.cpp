@@ -1,0 +1,115 @@
+// The Detail tab and the header print dialog: tables against templates, the
+// range message's decimal limits, the empty mail address kept from leaving
+// the page and from opening the font dialog, and every header control
+// dimmed (double clicks refused) while the administrator's lock holds.
+#include "ui-pages/docdetail/detail_tab.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/base/memory.h"
+#include "platform/system/timeutil.h"
+#include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/doctest/page_pixels.h"
+#include "ui-pages/doctest/template_check.h"
+
+namespace {
+
+constexpr int kHeaderButton = 2601;
+const UiIdTbl kOpenerTable[] = {
+    {kHeaderButton, 0, nullptr, UI_CT_BUTTON, nullptr, &ButtonStpHeaderPrint, UI_NONE, UI_NONE, nullptr}};
+const uiControlInfo kOpenerInfo{kOpenerTable, 1, 0, nullptr, nullptr, 0};
+const uiWndInfo* const kOpenerSubs[] = {&uiWndInfoHeaderPrint};
+const uiTabSheet kOpenerTab{6191, uiDlgProc<17, UI_WND_ROOT>, 17, UI_NONE, 0, kOpenerSubs, 1, 0};
+const uiWndInfo kOpener{17, &kOpenerInfo, &kOpenerTab};
+
+TEST(DetailTables, EveryControlIsInItsTemplate) {
+  const auto templates = zkReadTemplates(zkSourceFile("ui-pages/docdetail/detail_templates.txt"));
+  zkExpectTableInTemplate(templates, DTL_TMPL, uiWndInfoDetail);
+  zkExpectTableInTemplate(templates, HDR_TMPL, uiWndInfoHeaderPrint);
+  EXPECT_EQ(uiWndInfoDetail.controlInfo->count, 14u);
+  EXPECT_EQ(uiWndInfoHeaderPrint.controlInfo->count, 16u);
+  EXPECT_EQ(uiWndInfoDetail.controlInfo->table[6].dspCount, 40u);
+}
+
+class DetailSheet : public SheetTest {
+ protected:
+  void SetUp() override {
+    SheetTest::SetUp();
+    if (HasFatalFailure()) return;
+    resources.reset();
+    const char* b = std::getenv("ZK_BUILD_DIR");
+    resources = std::make_unique<ZkSheetResources>(std::string(b != nullptr ? b : ".") +
+                                                   "/ui-pages/docdetail/docdetail_test.qrs");
+    ASSERT_TRUE(resources->ok());
+  }
+  void TearDown() override {
+    zk_identity_set_admin(true);
+    SheetTest::TearDown();
+  }
+  LONG RunList(const uiWndInfo* const* list, int count, const std::function<void(ZkSheetDriver&)>& body,
+               WORD sheetMode = 33) {
+    ZkSheetOpen o = Open();
+    o.list = list;
+    o.count = count;
+    o.sheetMode = sheetMode;
+    return zkTestSheetRun(o, body);
+  }
+};
+
+TEST_F(DetailSheet, RangeMessageShowsTheLimitsAsDecimals) {
+  WCHAR* text = dtl_RangeMessage(u"Zoom", -25, 400);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(std::u16string(text), u"Zoom takes values from -25 to 400.");
+  GlobalFree(text);
+}
+
+TEST_F(DetailSheet, AnEmptyAddressWithTheReportOnKeepsThePage) {
+  static const uiWndInfo* const list[] = {&uiWndInfoDetail};
+  Set({"0x141A=1"});
+  const std::vector<BYTE> before = devmode;
+  RunList(list, 1, [&](ZkSheetDriver& s) {
+    zkSavePagePng(s.page(), "ui-pages/docdetail", "detail-tab.png");
+    if (!s.enabled(DTL_CTL_ADDRESS)) {
+      EXPECT_TRUE(s.cancel());
+      return;  // the model hides the address: nothing to check
+    }
+    std::u16string shown;
+    zkAnswerBox(IDOK, [&](const ZkModalCall& box) { shown = box.text; });
+    EXPECT_TRUE(s.ok());
+    EXPECT_TRUE(IsWindow(s.page()));  // the page stays
+    EXPECT_NE(shown.find(u"is on but"), std::u16string::npos);
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_EQ(devmode, before);
+}
+
+TEST_F(DetailSheet, HeaderControlsAreDimmedUnderTheLock) {
+  static const uiWndInfo* const list[] = {&kOpener, &uiWndInfoHeaderPrint};
+  Set({"0x1412=1"});
+  zk_identity_set_admin(false);
+  RunList(list, 2, [&](ZkSheetDriver& s) {
+    zkExpectDialog(HDR_TMPL, [&](ZkSheetDriver& d) {
+      for (int id : {1578, 1369, 1603, 1608, 1587, 1581, 1583, 1584, 1585, 1614})
+        EXPECT_FALSE(d.enabled(id)) << id;
+      zkSavePagePng(d.page(), "ui-pages/docdetail", "header-dialog-locked.png");
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(kHeaderButton));
+    EXPECT_TRUE(s.cancel());
+  });
+  // An administrator is not locked unless option bit 5 says so.
+  zk_identity_set_admin(true);
+  RunList(list, 2, [&](ZkSheetDriver& s) {
+    zkExpectDialog(HDR_TMPL, [&](ZkSheetDriver& d) {
+      EXPECT_TRUE(d.enabled(1614));
+      zkSavePagePng(d.page(), "ui-pages/docdetail", "header-dialog.png");
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(kHeaderButton));
+    EXPECT_TRUE(s.cancel());
+  }, 1);
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// The Fax tab: tables against templates, the phone-book button's state, and
+// the phone book opened from the tab: its folders made on the system drive
+// (without touching the current directory), the registry key naming them,
+// the stand-in library called with the tab's window and the key; a missing
+// export, a missing library and a library name that leaves the driver's
+// folder call nothing.
+#include "ui-pages/docfax/fax_tab.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/system/files.h"
+#include "platform/system/module.h"
+#include "platform/system/registry.h"
+#include "platform/system/sysroot.h"
+#include "platform/testing/printer_fixture.h"
+#include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/doctest/page_pixels.h"
+#include "ui-pages/doctest/template_check.h"
+
+namespace {
+
+TEST(FaxTables, EveryControlIsInItsTemplate) {
+  const auto templates = zkReadTemplates(zkSourceFile("ui-pages/docfax/fax_templates.txt"));
+  zkExpectTableInTemplate(templates, FAX_TMPL, uiWndInfoFax);
+  zkExpectTableInTemplate(templates, FAX_TMPL_SIMPLE, uiWndInfoFaxSimple);
+  // The simple form lacks the second radio group.
+  for (int id = 6005; id <= 6008; ++id) EXPECT_EQ(templates.at(FAX_TMPL_SIMPLE).count(id), 0u) << id;
+}
+
+class FaxSheet : public SheetTest {
+ protected:
+  void SetUp() override {
+    SheetTest::SetUp();
+    if (HasFatalFailure()) return;
+    resources.reset();
+    const char* b = std::getenv("ZK_BUILD_DIR");
+    resources = std::make_unique<ZkSheetResources>(std::string(b != nullptr ? b : ".") + "/ui-pages/docfax/docfax_test.qrs");
+    ASSERT_TRUE(resources->ok());
+    std::string error;
+    for (const char* lib : {"qrvzpb", "qrvzpbx"}) ASSERT_TRUE(zk_test_link_library(lib, &error)) << error;
+    // Held by the test, so that its record outlives the tab's FreeLibrary.
+    standin = LoadLibraryW(u"qrvzpb.dll");
+    ASSERT_NE(standin, nullptr);
+    calls = reinterpret_cast<int (*)()>(GetProcAddress(standin, "zk_phonebook_calls"));
+    window = reinterpret_cast<HWND (*)()>(GetProcAddress(standin, "zk_phonebook_window"));
+    subkey = reinterpret_cast<const char16_t* (*)()>(GetProcAddress(standin, "zk_phonebook_subkey"));
+    ASSERT_TRUE(calls && window && subkey);
+  }
+  void TearDown() override {
+    if (standin != nullptr) FreeLibrary(standin);
+    SheetTest::TearDown();
+  }
+  LONG RunFax(const std::function<void(ZkSheetDriver&)>& body, bool simple = false) {
+    static const uiWndInfo* const full[] = {&uiWndInfoFax};
+    static const uiWndInfo* const plain[] = {&uiWndInfoFaxSimple};
+    ZkSheetOpen o = Open();
+    o.list = simple ? plain : full;
+    o.count = 1;
+    return zkTestSheetRun(o, body);
+  }
+  HMODULE standin = nullptr;
+  int (*calls)() = nullptr;
+  HWND (*window)() = nullptr;
+  const char16_t* (*subkey)() = nullptr;
+};
+
+TEST_F(FaxSheet, PhonebookButtonFollowsThePrinterData) {
+  Set({"0x101D=0"});
+  RunFax([&](ZkSheetDriver& s) {
+    EXPECT_TRUE(s.visible(FAX_CTL_PHONEBOOK));
+    EXPECT_FALSE(s.enabled(FAX_CTL_PHONEBOOK));
+    zkSavePagePng(s.page(), "ui-pages/docfax", "fax-tab.png");
+    EXPECT_TRUE(s.cancel());
+  });
+  Set({"0x101D=1"});
+  RunFax([&](ZkSheetDriver& s) {
+    EXPECT_TRUE(s.enabled(FAX_CTL_PHONEBOOK));
+    zkSavePagePng(s.page(), "ui-pages/docfax", "fax-tab-simple.png");
+    EXPECT_TRUE(s.cancel());
+  }, true);
+}
+
+TEST_F(FaxSheet, PhonebookFoldersKeyAndCall) {
+  WCHAR current[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, current);
+  Set({"0x101D=1"});
+  const std::vector<BYTE> before = devmode;
+  RunFax([&](ZkSheetDriver& s) {
+    EXPECT_TRUE(s.click(FAX_CTL_PHONEBOOK));
+    EXPECT_EQ(calls(), 1);
+    EXPECT_EQ(window(), s.page());
+    EXPECT_EQ(std::u16string(subkey()), u"Software\\ZEKOR\\Phonebook");
+    EXPECT_TRUE(s.click(FAX_CTL_PHONEBOOK));  // the folders are there now: made once
+    EXPECT_EQ(calls(), 2);
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_EQ(devmode, before);
+  EXPECT_TRUE(fax_FolderExists(u"C:\\ZEKOR\\Phonebook\\Addresses"));
+  EXPECT_TRUE(std::filesystem::is_directory(root.host(u"C:\\ZEKOR\\Phonebook\\Addresses")));
+  HKEY key = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\ZEKOR\\Phonebook", 0, KEY_READ, &key), ERROR_SUCCESS);
+  WCHAR value[MAX_PATH] = {};
+  DWORD size = sizeof value, type = 0;
+  ASSERT_EQ(RegQueryValueExW(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &size), ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+  EXPECT_EQ(std::u16string(value), u"C:\\ZEKOR\\Phonebook\\Addresses");
+  WCHAR after[MAX_PATH] = {};
+  GetCurrentDirectoryW(MAX_PATH, after);
+  EXPECT_EQ(std::u16string(after), std::u16string(current));
+}
+
+TEST_F(FaxSheet, FolderExistsOnlyForDirectories) {
+  ASSERT_TRUE(root.write_file(u"C:\\plain.txt", "x"));
+  EXPECT_FALSE(fax_FolderExists(u"C:\\plain.txt"));
+  EXPECT_FALSE(fax_FolderExists(u"C:\\missing"));
+  EXPECT_FALSE(fax_FolderExists(u""));
+  EXPECT_TRUE(fax_FolderExists(u"C:\\"));
+  EXPECT_TRUE(fax_FolderExists(u"C:\\Windows\\"));
+}
+
+struct LibraryCase {
+  const char* name;  // the model's library name, as the model source writes it
+  bool called;
+};
+
+class FaxLibrary : public FaxSheet, public ::testing::WithParamInterface<LibraryCase> {
+ protected:
+  void SetUp() override {
+    sourceEdits.push_back({"\"QRVZPB.DLL\"", std::string("\"") + GetParam().name + "\""});
+    FaxSheet::SetUp();
+  }
+};
+
+TEST_P(FaxLibrary, OnlyAPlainNameOfTheDriverFolderIsCalled) {
+  // The stand-in also waits one folder up, where a name with ..\ would reach it.
+  std::string driverDir;
+  ASSERT_TRUE(zk_path_to_host(zk_driver_directory(), &driverDir));
+  std::error_code ec;
+  std::filesystem::create_symlink(zk_test_build_lib_dir() + "/libqrvzpb.so",
+                                  std::filesystem::path(driverDir).parent_path() / "libevil.so", ec);
+  Set({"0x101D=1"});
+  RunFax([&](ZkSheetDriver& s) {
+    EXPECT_TRUE(s.click(FAX_CTL_PHONEBOOK));
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_EQ(calls(), GetParam().called ? 1 : 0) << GetParam().name;
+  EXPECT_EQ(fax_PhonebookLibrary(finfo).empty(), std::string(GetParam().name).find('\\') != std::string::npos ||
+                                                     std::string(GetParam().name).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, FaxLibrary,
+                         ::testing::Values(LibraryCase{"QRVZPB.DLL", true}, LibraryCase{"qrvzpbx.dll", false},
+                                           LibraryCase{"MISSING.DLL", false},
+                                           LibraryCase{"..\\\\evil.dll", false},
+                                           LibraryCase{"..\\\\3\\\\QRVZPB.DLL", false}, LibraryCase{"", false}));
+
+}  // namespace

@@ -1,0 +1,260 @@
+// The Stamp tab: the stamp record through the devmode, the name a text
+// gives in single- and double-byte code pages, the check when the tab opens
+// (stored, unknown, differing; each message answered both ways), the stamp
+// dialogs' OK by the registration check's results, and the tables against
+// their templates.
+#include "ui-pages/docstamp/stamp_page.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/settings/ddm_value.h"
+#include "core/stores/stamp_store.h"
+#include "platform/base/codepage.h"
+#include "platform/system/timeutil.h"
+#include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/docdetail/detail_tab.h"
+#include "ui-pages/doctest/page_pixels.h"
+#include "ui-pages/doctest/template_check.h"
+
+namespace {
+
+TEST(StampTables, EveryControlIsInItsTemplate) {
+  const auto stamp = zkReadTemplates(zkSourceFile("ui-pages/docstamp/stamp_templates.txt"));
+  zkExpectTableInTemplate(stamp, STP_TMPL, uiWndInfoStamp);
+  zkExpectTableInTemplate(stamp, STP_TMPL_EDIT, uiWndInfoStampNew);
+  zkExpectTableInTemplate(stamp, STP_TMPL_EDIT, uiWndInfoStampEdit);
+  EXPECT_EQ(uiWndInfoStamp.controlInfo->count, 18u);
+  EXPECT_EQ(uiWndInfoStampNew.controlInfo->count, 29u);
+  EXPECT_EQ(uiWndInfoStamp.tabSheet->subCount, 3u);
+  EXPECT_EQ(uiWndInfoStamp.tabSheet->titleDdmId, 0x901Eu);
+}
+
+struct NameCase {
+  UINT codePage;
+  std::u16string text;
+  std::u16string name;
+};
+
+TEST(StampName, TextCutToThirtyTwoBytesWithoutSplittingACharacter) {
+  const std::u16string a40(40, u'a'), a31(31, u'a'), a32(32, u'a');
+  const std::u16string kana16(16, u'\u3042');  // two bytes each in code page 932
+  const NameCase cases[] = {
+      {1252, a40, a32},
+      {1252, u"Confidential", u"Confidential"},
+      {1252, u"", u""},
+      {932, a40, a32},
+      {932, kana16, kana16},                                            // 32 bytes exactly
+      {932, u"a" + kana16, u"a" + std::u16string(15, u'\u3042')},        // the 16th would end at byte 33
+      {932, a31 + u"\u3042", a31},                                       // byte 32 would split it: 31
+      {932, a31 + u"\uFF71" + u"b", a31 + u"\uFF71"},                    // half-width kana is one byte
+      {932, std::u16string(20, u'\u6F22') + u"x", std::u16string(16, u'\u6F22')},
+  };
+  for (const NameCase& c : cases) {
+    ASSERT_TRUE(zk_codepage_set_acp(c.codePage));
+    WCHAR name[STAMP_NAME_CHARS] = {};
+    stp_NameFromText(c.text.c_str(), name);
+    EXPECT_EQ(std::u16string(name), c.name) << c.codePage << " " << c.text.size();
+  }
+  ASSERT_TRUE(zk_codepage_set_acp(1252));
+  WCHAR out[STAMP_NAME_CHARS] = {u'x'};
+  stp_NameFromText(nullptr, out);
+  EXPECT_EQ(out[0], 0);
+}
+
+class StampSheet : public SheetTest {
+ protected:
+  void SetUp() override {
+    sourceEdits.push_back(zkModelAddition("ui-pages/docstamp/stamp_model.txt"));
+    SheetTest::SetUp();
+    if (HasFatalFailure()) return;
+    resources.reset();
+    const char* b = std::getenv("ZK_BUILD_DIR");
+    resources = std::make_unique<ZkSheetResources>(std::string(b != nullptr ? b : ".") +
+                                                   "/ui-pages/docstamp/docstamp_test.qrs");
+    ASSERT_TRUE(resources->ok());
+    ASSERT_EQ(qzStamp_CreateDefaultStamps(printer, finfo), QZSTAMP_OK);
+  }
+  LONG RunStamp(const std::function<void(ZkSheetDriver&)>& body) {
+    static const uiWndInfo* const list[] = {&uiWndInfoStamp, &uiWndInfoStampNew, &uiWndInfoStampEdit,
+                                            &uiWndInfoHeaderPrint};
+    ZkSheetOpen o = Open();
+    o.list = list;
+    o.count = 4;
+    return zkTestSheetRun(o, body);
+  }
+  // A record of the first built-in stamp under another name and text.
+  std::vector<BYTE> Record(const std::u16string& name, const std::u16string& text, COLORREF colour = 0x0000FF) {
+    std::vector<BYTE> r(STAMP_RECORD_BYTES, 0);
+    EXPECT_TRUE(SetValueStampInfo(r.data(), QzStampValue[0]));
+    std::memset(r.data() + STAMP_OFF_NAME, 0, STAMP_NAME_CHARS * 2);
+    std::memset(r.data() + STAMP_OFF_TEXT, 0, STAMP_TEXT_CHARS * 2);
+    std::memcpy(r.data() + STAMP_OFF_NAME, name.c_str(), name.size() * 2);
+    std::memcpy(r.data() + STAMP_OFF_TEXT, text.c_str(), text.size() * 2);
+    std::memcpy(r.data() + STAMP_OFF_COLOR, &colour, 4);
+    return r;
+  }
+  std::u16string Text(WORD id) {
+    WORD type = 0;
+    DWORD size = 0;
+    DWORD_PTR v = 0;
+    EXPECT_EQ(ddm_GetValue(id, devmode.data(), printerData.data(), &type, &size, &v), DDM_OK);
+    return v != 0 ? reinterpret_cast<const WCHAR*>(v) : u"";
+  }
+  std::vector<BYTE> Stored(const std::u16string& name) {
+    std::vector<BYTE> r(STAMP_RECORD_BYTES, 0);
+    if (qzStamp_GetStampInfo(printer, name.c_str(), r.data(), FALSE, finfo) != QZSTAMP_OK) r.clear();
+    return r;
+  }
+  std::vector<BYTE> FromDevmode() {
+    std::vector<BYTE> r(STAMP_RECORD_BYTES, 0);
+    EXPECT_TRUE(uiStampGetInfoFromDevmode(nullptr, finfo, devmode.data(), printerData.data(), r.data()));
+    return r;
+  }
+  void FillStore() {
+    for (int i = 0; qzStamp_RegistrationCheck(printer, u"Filler", finfo) != QZSTAMP_FULL && i < 40; ++i) {
+      const std::vector<BYTE> r = Record(u"Filler " + std::u16string(1, static_cast<char16_t>(u'A' + i)), u"x");
+      ASSERT_EQ(qzStamp_Registration(printer, r.data(), finfo), QZSTAMP_OK);
+    }
+  }
+};
+
+TEST_F(StampSheet, RecordThroughTheDevmodeAndBack) {
+  const std::vector<BYTE> r = Record(u"Mine", u"For your eyes", 0x00FF00);
+  ASSERT_TRUE(stp_PutRecord(r.data(), devmode.data(), printerData.data()));
+  EXPECT_EQ(Text(STP_DDM_NAME), u"Mine");
+  EXPECT_EQ(FromDevmode(), r);
+  // Mode 0 clears the name and text; an empty name is no name.
+  EXPECT_EQ(uiStampEntryToDevmode(printer, u"Mine", nullptr, 0, finfo, devmode.data(), printerData.data()), 0);
+  EXPECT_EQ(Text(STP_DDM_NAME), u"");
+  EXPECT_EQ(Text(STP_DDM_TEXT), u"");
+  EXPECT_EQ(uiStampEntryToDevmode(printer, u"Nobody", nullptr, 1, finfo, devmode.data(), printerData.data()), -3);
+  ASSERT_EQ(qzStamp_Registration(printer, r.data(), finfo), QZSTAMP_OK);
+  EXPECT_EQ(uiStampEntryToDevmode(printer, u"Mine", nullptr, 1, finfo, devmode.data(), printerData.data()), 0);
+  EXPECT_EQ(FromDevmode(), r);
+}
+
+TEST_F(StampSheet, AnUnknownStampIsRegisteredWhenTheTabOpens) {
+  const std::vector<BYTE> r = Record(u"Visiting", u"From elsewhere");
+  ASSERT_TRUE(stp_PutRecord(r.data(), devmode.data(), printerData.data()));
+  std::u16string shown;
+  zkAnswerBox(IDOK, [&](const ZkModalCall& box) { shown = box.text; });
+  RunStamp([&](ZkSheetDriver& s) { EXPECT_TRUE(s.cancel()); });
+  EXPECT_EQ(shown, u"The document's stamp is not stored yet: it is stored now.");
+  EXPECT_EQ(Stored(u"Visiting"), r);
+}
+
+TEST_F(StampSheet, AnUnknownStampThatCannotBeStoredIsLeftOut) {
+  FillStore();
+  const std::vector<BYTE> r = Record(u"Visiting", u"From elsewhere");
+  ASSERT_TRUE(stp_PutRecord(r.data(), devmode.data(), printerData.data()));
+  std::u16string shown;
+  zkAnswerBox(IDOK, [&](const ZkModalCall& box) { shown = box.text; });
+  RunStamp([&](ZkSheetDriver& s) {
+    EXPECT_EQ(s.textValue(STP_DDM_NAME), u"");
+    EXPECT_TRUE(s.ok());
+  });
+  EXPECT_EQ(shown, u"The document's stamp cannot be stored: it is left out.");
+  EXPECT_TRUE(Stored(u"Visiting").empty());
+  EXPECT_EQ(Text(STP_DDM_NAME), u"");
+}
+
+TEST_F(StampSheet, ADifferingStampAsksAndEachAnswerKeepsOneSide) {
+  const std::vector<BYTE> stored = Record(u"Mine", u"Stored text");
+  const std::vector<BYTE> document = Record(u"Mine", u"Document text");
+  ASSERT_EQ(qzStamp_Registration(printer, stored.data(), finfo), QZSTAMP_OK);
+  // Cancel: the document takes the stored stamp.
+  ASSERT_TRUE(stp_PutRecord(document.data(), devmode.data(), printerData.data()));
+  zkAnswerBox(IDCANCEL, [&](const ZkModalCall& box) { EXPECT_EQ(box.type & 0x3F, 0x31u); });
+  RunStamp([&](ZkSheetDriver& s) {
+    EXPECT_EQ(s.textValue(STP_DDM_TEXT), u"Stored text");
+    EXPECT_TRUE(s.ok());
+  });
+  EXPECT_EQ(Text(STP_DDM_TEXT), u"Stored text");
+  EXPECT_EQ(Stored(u"Mine"), stored);
+  // OK: the store takes the document's stamp.
+  ASSERT_TRUE(stp_PutRecord(document.data(), devmode.data(), printerData.data()));
+  zkAnswerBox(IDOK);
+  RunStamp([&](ZkSheetDriver& s) { EXPECT_TRUE(s.cancel()); });
+  EXPECT_EQ(Stored(u"Mine"), document);
+  // The same stamp in both: no question.
+  RunStamp([&](ZkSheetDriver& s) { EXPECT_TRUE(s.cancel()); });
+}
+
+TEST_F(StampSheet, NewStampOkFollowsTheRegistrationCheck) {
+  // A free name registers; the dialog closes.
+  RunStamp([&](ZkSheetDriver& s) {
+    zkExpectDialog(STP_TMPL_EDIT, [&](ZkSheetDriver& d) {
+      EXPECT_TRUE(d.retype(STP_CTL_NAME, u"Fresh"));
+      EXPECT_TRUE(d.retype(STP_CTL_TEXT, u"Fresh text"));
+      EXPECT_TRUE(d.click(STP_CTL_OK));
+    });
+    EXPECT_TRUE(s.click(STP_CTL_NEW));
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_FALSE(Stored(u"Fresh").empty());
+  // An existing name asks with 428: Cancel keeps the dialog, OK replaces.
+  RunStamp([&](ZkSheetDriver& s) {
+    zkExpectDialog(STP_TMPL_EDIT, [&](ZkSheetDriver& d) {
+      EXPECT_TRUE(d.retype(STP_CTL_TEXT, u"Other text"));
+      EXPECT_TRUE(d.retype(STP_CTL_NAME, u"Fresh"));
+      std::u16string asked;
+      zkAnswerBox(IDCANCEL, [&](const ZkModalCall& box) { asked = box.text; });
+      EXPECT_TRUE(d.click(STP_CTL_OK));
+      EXPECT_EQ(asked, u"A stamp named Fresh exists. Replace it?");
+      EXPECT_NE(d.page(), nullptr);
+      zkAnswerBox(IDOK);
+      EXPECT_TRUE(d.click(STP_CTL_OK));
+    });
+    EXPECT_TRUE(s.click(STP_CTL_NEW));
+    EXPECT_TRUE(s.cancel());
+  });
+  const std::vector<BYTE> fresh = Stored(u"Fresh");
+  ASSERT_FALSE(fresh.empty());
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(fresh.data() + STAMP_OFF_TEXT)), u"Other text");
+}
+
+TEST_F(StampSheet, AFullStoreRefusesANewStampAndKeepsTheDialog) {
+  FillStore();
+  RunStamp([&](ZkSheetDriver& s) {
+    zkExpectDialog(STP_TMPL_EDIT, [&](ZkSheetDriver& d) {
+      EXPECT_TRUE(d.retype(STP_CTL_NAME, u"One more"));
+      std::u16string shown;
+      zkAnswerBox(IDOK, [&](const ZkModalCall& box) { shown = box.text; });
+      EXPECT_TRUE(d.click(STP_CTL_OK));
+      EXPECT_EQ(shown.find(u"No more stamps"), 0u);
+      EXPECT_TRUE(d.click(1091));  // the dialog stayed: Cancel it
+    });
+    EXPECT_TRUE(s.click(STP_CTL_NEW));
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_TRUE(Stored(u"One more").empty());
+}
+
+TEST_F(StampSheet, TheTextNamesANewStampUntilTheNameIsTyped) {
+  RunStamp([&](ZkSheetDriver& s) {
+    zkExpectDialog(STP_TMPL_EDIT, [&](ZkSheetDriver& d) {
+      const std::u16string forty(40, u'k');
+      zkSavePagePng(d.page(), "ui-pages/docstamp", "stamp-new-dialog.png");
+      EXPECT_TRUE(d.focus(STP_CTL_TEXT));
+      EXPECT_TRUE(d.retype(STP_CTL_TEXT, forty));
+      EXPECT_TRUE(d.focus(STP_CTL_NAME));
+      EXPECT_EQ(d.textValue(STP_DDM_NAME), std::u16string(32, u'k'));
+      EXPECT_TRUE(d.retype(STP_CTL_NAME, u"Typed"));
+      EXPECT_TRUE(d.focus(STP_CTL_TEXT));
+      EXPECT_TRUE(d.retype(STP_CTL_TEXT, u"Another"));
+      EXPECT_TRUE(d.focus(STP_CTL_NAME));
+      EXPECT_EQ(d.textValue(STP_DDM_NAME), u"Typed");
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(STP_CTL_NEW));
+    zkSavePagePng(s.page(), "ui-pages/docstamp", "stamp-tab.png");
+    EXPECT_TRUE(s.cancel());
+  });
+}
+
+}  // namespace

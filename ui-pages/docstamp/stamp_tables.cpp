@@ -1,0 +1,173 @@
+// The Stamp tab's and the stamp dialogs' tables.
+#include "core/outside/orb_ctrl.h"
+#include "core/settings/ddm_value.h"
+#include "platform/window/window.h"
+#include "ui-framework/data/uitabdef.h"
+#include "ui-framework/frame/uiframe.h"
+#include "ui-pages/docdetail/detail_tab.h"
+#include "ui-pages/docstamp/stamp_page.h"
+
+namespace {
+
+// The marking tool's button is there only when the tool serves the model.
+LRESULT uiStpDsp_OrliskBasicBtn(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                                const void* typeTable) {
+  const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  if (info == nullptr || record == nullptr || message != WM_INITDIALOG) return result;
+  const UiData* ui = uiGetUiData(info->dlg);
+  ULONGLONG capabilities = 0;
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR model = 0;
+  const bool known = ui != nullptr && uiData_GetDDDCapabilities(ui, &capabilities) &&
+                     ddm_GetValue(0x0103, info->devmode, info->printerData, &type, &size, &model) == DDM_OK && model != 0;
+  const bool available = known && orb_ctrl_IsAvailable(capabilities, reinterpret_cast<const WCHAR*>(model)) == 1;
+  uiUpdateDisplayByConstAction(GetDlgItem(info->dlg, record->ctlId), available ? UI_ACT_NORMAL : UI_ACT_HIDDEN);
+  return result;
+}
+
+// When the tab opens, the devmode's stamp is reconciled with the store.
+LRESULT local_StampTabInit(MsgInfo* info, UINT message, WPARAM, LPARAM, const UiIdTbl*, const void*) {
+  if (info != nullptr && message == WM_INITDIALOG) uiStampCheck(info->dlg);
+  return 0;
+}
+
+constexpr DWORD kList[] = {UI_DSP(0x012A)};
+constexpr DWORD kNew[] = {UI_DSP(0x9001)};
+constexpr DWORD kEdit[] = {UI_DSP(0x9002)};
+constexpr DWORD kDelete[] = {UI_DSP(0x9003)};
+constexpr DWORD k0506[] = {UI_DSP(0x0506)};
+constexpr DWORD kText[] = {UI_DSP(0x012B)};
+constexpr DWORD k0150[] = {UI_DSP(0x0150)};
+constexpr DWORD k0725[] = {UI_DSP(0x0725)};
+constexpr DWORD k0152[] = {UI_DSP(0x0152)};
+constexpr DWORD k0153[] = {UI_DSP(0x0153)};
+constexpr DWORD k0154[] = {UI_DSP(0x0154)};
+constexpr DWORD kName[] = {UI_DSP(0x0129)};
+constexpr DWORD kFont[] = {UI_DSP(0x0131)};
+constexpr DWORD kSize[] = {UI_DSP(0x0132)};
+constexpr DWORD kBold[] = {UI_DSP(0x0133)};
+constexpr DWORD kItalic[] = {UI_DSP(0x0134)};
+constexpr DWORD k0508[] = {UI_DSP(0x0508)};
+constexpr DWORD k0507[] = {UI_DSP(0x0507)};
+constexpr DWORD kColourIndex[] = {UI_DSP(0x012C)};
+constexpr DWORD kColour[] = {UI_DSP(0x012D)};
+constexpr DWORD kFrame[] = {UI_DSP(0x012E)};
+constexpr DWORD kAngle[] = {UI_DSP(0x0137)};
+constexpr DWORD kPosition[] = {UI_DSP(0x012F)};
+
+constexpr UiLbCbTable LbCbNormal{1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+constexpr EditInfo kFontSizeInfo{UI_ED_NUMERIC, 0, 3, nullptr, nullptr,
+                                 UI_CHK_KILLACTIVE | UI_CHK_KILLFOCUS | UI_CHK_VALIDATE, nullptr};
+constexpr UiLbCbTable LbCbTblEspFontSize{1, 0, 0, UI_LB_EDITCOMBO, &kFontSizeInfo, nullptr, nullptr, nullptr};
+constexpr UiLbCbTable UiLbCbTblStampColor{1, 0, 0, UI_LB_SWATCH, nullptr, nullptr, nullptr, nullptr};
+constexpr DWORD kTextChecks = UI_CHK_KILLACTIVE | UI_CHK_KILLFOCUS | UI_CHK_VALIDATE;
+constexpr EditInfo kFolderInfo{UI_ED_TEXT, 0, 127, nullptr, nullptr, kTextChecks, nullptr};
+constexpr EditInfo kFormNameInfo{UI_ED_TEXT, 0, 8, nullptr, nullptr, kTextChecks, nullptr};
+constexpr EditInfo kStampNameInfo{UI_ED_TEXT, 0, 32, nullptr, nullptr, kTextChecks, nullptr};
+constexpr EditInfo kStampTextInfo{UI_ED_TEXT, 0, 64, nullptr, nullptr, kTextChecks, nullptr};
+constexpr EditInfo kAngleInfo{UI_ED_NUMERIC | UI_ED_SIGNED, 0, 3, nullptr, nullptr, kTextChecks, nullptr};
+constexpr UiEditTable EditTblFormDirectory{&kFolderInfo};
+constexpr UiEditTable EditTblFormRegName{&kFormNameInfo};
+constexpr UiEditTable EditTblFormUseName{&kFormNameInfo};
+constexpr UiEditTable EditTblEspStampName{&kStampNameInfo};
+constexpr UiEditTable EditTblEspStampString{&kStampTextInfo};
+constexpr UiEditTable EditTblEspStampAngle{&kAngleInfo};
+constexpr UiSliderTable SldTblAngle{15, 45, 0};
+constexpr UiSpinTable SpinTblEspAngle{0};
+constexpr INT kFrameIds[] = {1398, 1373, 1392};
+constexpr UiRadioTable RadioTblEspFrameType{3, kFrameIds};
+constexpr INT kPositionIds[] = {1437, 1438, 1439, 1440, 1441, 1442, 1443, 1444, 1445};
+constexpr UiRadioTable RadioTblEspStampPos{9, kPositionIds};
+constexpr UiFileDialogTable BtnOpenFileTblFormDir{449, 450, 1, 8, 127, 260, 448, UI_NONE, 0x0152, UI_NONE, 0,
+                                                  726, -1, 451, nullptr, 0x0725, 0x0152, 0,
+                                                  UI_FILE_FOLDERLEN | UI_FILE_FILELEN | UI_FILE_NOEXT, nullptr, nullptr};
+const UiButtonTable ButtonFormDirectory{UI_BTN_OPENFILE, &BtnOpenFileTblFormDir, {0, 0}};
+const UiButtonTable StButtonNone{UI_BTN_NONE, nullptr, {0, 0}};
+const UiButtonTable StButtonOk{UI_BTN_OK, nullptr, {0, 0}};
+
+const Dialog kNewDialog[] = {{STP_TMPL_EDIT, uiDlgProc<STP_NEW_DLGNO, UI_WND_CHILDDLG>, STP_NEW_DLGNO, 423, 0},
+                             {0, nullptr, 0, 0, 0}};
+const Dialog kEditDialog[] = {{STP_TMPL_EDIT, uiDlgProc<STP_EDIT_DLGNO, UI_WND_CHILDDLG>, STP_EDIT_DLGNO, 424, 0},
+                              {0, nullptr, 0, 0, 0}};
+const UiButtonDialogParam kOpenNew{kNewDialog, 0, 0x9001, 0};
+const UiButtonDialogParam kOpenEdit{kEditDialog, 0, 0x9002, 0};
+const UiButtonTable ButtonStpStampNew{UI_BTN_DIALOG, &kOpenNew, {0, 0}};
+const UiButtonTable ButtonStpStampEdit{UI_BTN_DIALOG, &kOpenEdit, {0, 0}};
+
+const UiIdTbl UiIdTblStamp[] = {
+    {STP_CTL_LIST, 1, kList, UI_CT_LISTBOX, uiStamplist, &LbCbNormal, 1363, UI_NONE, nullptr},
+    {STP_CTL_NEW, 1, kNew, UI_CT_BUTTON, uiStampNewEditButton, &ButtonStpStampNew, UI_NONE, UI_NONE, nullptr},
+    {STP_CTL_EDIT, 1, kEdit, UI_CT_BUTTON, uiStampNewEditButton, &ButtonStpStampEdit, UI_NONE, UI_NONE, nullptr},
+    {STP_CTL_DELETE, 1, kDelete, UI_CT_BUTTON, uiStampDelete, &StButtonNone, UI_NONE, UI_NONE, nullptr},
+    {1362, 1, k0506, UI_CT_CHECKBOX, nullptr, nullptr, 1362, 9143, nullptr},
+    {UI_NONE, 1, kText, UI_CT_NONE, local_StampTabInit, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1364, 0, nullptr, UI_CT_NONE, uiStpDsp_CommonFormUnvisible, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1537, 1, k0150, UI_CT_CHECKBOX, uiStpDsp_CommonFormUnvisible, nullptr, 1537, 9144, nullptr},
+    {1539, 1, k0725, UI_CT_EDIT, uiStpDsp_CommonFormUnvisible, &EditTblFormDirectory, 1538, 9145, nullptr},
+    {1542, 1, k0152, UI_CT_EDIT, uiStpDsp_CommonFormUnvisible, &EditTblFormRegName, 1541, 9146, nullptr},
+    {1544, 1, k0153, UI_CT_CHECKBOX, uiStpDsp_CommonFormUnvisible, nullptr, 1544, 9147, nullptr},
+    {1546, 1, k0154, UI_CT_EDIT, uiStpDsp_CommonFormUnvisible, &EditTblFormUseName, 1545, 9148, nullptr},
+    {1540, 0, nullptr, UI_CT_BUTTON, uiStpDsp_CommonFormUnvisible, &ButtonFormDirectory, UI_NONE, UI_NONE, nullptr},
+    // Registering the form file with the printer: the form job is not built yet.
+    {1543, 0, nullptr, UI_CT_BUTTON, uiStpDsp_CommonFormUnvisible, &StButtonNone, UI_NONE, UI_NONE, nullptr},
+    {1375, 0, nullptr, UI_CT_NONE, uiStpDsp_CommonFormUnvisible, nullptr, UI_NONE, UI_NONE, nullptr},
+    // The stamp preview is drawn by the preview pictures once they land.
+    {1451, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
+    {1091, 0, nullptr, UI_CT_BUTTON, uiStpDsp_HeaderBtn, &ButtonStpHeaderPrint, UI_NONE, UI_NONE, &SubIdTbl_Admin},
+    {1547, 0, nullptr, UI_CT_BUTTON, uiStpDsp_OrliskBasicBtn, &StButtonNone, UI_NONE, UI_NONE, nullptr},
+};
+
+const UiIdTbl UiIdTblEditStamp[] = {
+    {UI_NONE, 0, nullptr, UI_CT_NONE, uiStampDisplayInit, nullptr, UI_NONE, UI_NONE, nullptr},
+    {STP_CTL_NAME, 1, kName, UI_CT_EDIT, nullptr, &EditTblEspStampName, 1370, 9032, nullptr},
+    {STP_CTL_TEXT, 1, kText, UI_CT_EDIT, uiStampString, &EditTblEspStampString, 1389, 9033, nullptr},
+    {1371, 1, kFont, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 1393, UI_NONE, nullptr},
+    {1390, 1, kSize, UI_CT_COMBOBOX, nullptr, &LbCbTblEspFontSize, 1394, 9202, nullptr},
+    {1435, 1, kBold, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1436, 1, kItalic, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1405, 1, k0508, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, 9035, nullptr},
+    {1368, 1, k0507, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, 9036, nullptr},
+    {STP_CTL_COLOUR, 1, kColourIndex, UI_CT_COMBOBOX, uiStampSetColor, &UiLbCbTblStampColor, 1447, 9037, nullptr},
+    // The colour dialog of the custom colour button.
+    {1424, 1, kColour, UI_CT_BUTTON, nullptr, &StButtonNone, UI_NONE, UI_NONE, nullptr},
+    {1398, 1, kFrame, UI_CT_RADIO, nullptr, &RadioTblEspFrameType, UI_NONE, UI_NONE, nullptr},
+    {1373, 1, kFrame, UI_CT_RADIO, nullptr, &RadioTblEspFrameType, UI_NONE, UI_NONE, nullptr},
+    {1392, 1, kFrame, UI_CT_RADIO, nullptr, &RadioTblEspFrameType, UI_NONE, UI_NONE, nullptr},
+    {1383, 1, kAngle, UI_CT_SLIDER, nullptr, &SldTblAngle, UI_NONE, UI_NONE, nullptr},
+    {1399, 1, kAngle, UI_CT_SPIN, nullptr, &SpinTblEspAngle, UI_NONE, UI_NONE, nullptr},
+    {1397, 1, kAngle, UI_CT_EDIT, nullptr, &EditTblEspStampAngle, UI_NONE, UI_NONE, nullptr},
+    {1437, 1, kPosition, UI_CT_RADIO, nullptr, &RadioTblEspStampPos, UI_NONE, UI_NONE, nullptr},
+    {1438, 1, kPosition, UI_CT_RADIO, nullptr, &RadioTblEspStampPos, UI_NONE, UI_NONE, nullptr},
+    {1439, 1, kPosition, UI_CT_RADIO, nullptr, &RadioTblEspStampPos, UI_NONE, UI_NONE, nullptr},
+    {1440, 1, kPosition, UI_CT_RADIO, nullptr, &RadioTblEspStampPos, UI_NONE, UI_NONE, nullptr},
+    {1441, 1, kPosition, UI_CT_RADIO, nullptr, &RadioTblEspStampPos, UI_NONE, UI_NONE, nullptr},
+    {1442, 1, kPosition, UI_CT_RADIO, nullptr, &RadioTblEspStampPos, UI_NONE, UI_NONE, nullptr},
+    {1443, 1, kPosition, UI_CT_RADIO, nullptr, &RadioTblEspStampPos, UI_NONE, UI_NONE, nullptr},
+    {1444, 1, kPosition, UI_CT_RADIO, nullptr, &RadioTblEspStampPos, UI_NONE, UI_NONE, nullptr},
+    {1445, 1, kPosition, UI_CT_RADIO, nullptr, &RadioTblEspStampPos, UI_NONE, UI_NONE, nullptr},
+    {STP_CTL_OK, 0, nullptr, UI_CT_BUTTON, uiStampOK, &StButtonOk, UI_NONE, UI_NONE, &SubIdTbl_Admin},
+    {STP_CTL_DEFAULT, 0, nullptr, UI_CT_BUTTON, uiStampDefaultSet, &StButtonNone, UI_NONE, UI_NONE, nullptr},
+    {1453, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
+};
+
+template <std::size_t N>
+constexpr uiControlInfo Info(const UiIdTbl (&table)[N], DWORD help, const INT* dimOut) {
+  return uiControlInfo{table, static_cast<DWORD>(N), help, nullptr, dimOut, 0};
+}
+constexpr INT kStampDimOut[] = {1363, 1364, UI_NONE};
+constexpr INT kEditDimOut[] = {1374, 1400, 1401, 1402, 1403, 1404, 1385, 1367, 1386, 1387, 1365, UI_NONE};
+const uiControlInfo uiControlInfoStamp = Info(UiIdTblStamp, 9999, kStampDimOut);
+const uiControlInfo uiControlInfoEditStamp = Info(UiIdTblEditStamp, 7250, kEditDimOut);
+
+const uiWndInfo* const SubDlgStamp[] = {&uiWndInfoStampNew, &uiWndInfoStampEdit, &uiWndInfoHeaderPrint};
+const uiTabSheet uiTabSheetStamp{STP_TMPL, uiDlgProc<STP_DLGNO, UI_WND_ROOT>, STP_DLGNO, UI_NONE, 0x901E,
+                                 SubDlgStamp, 3, 0};
+
+}  // namespace
+
+const uiWndInfo uiWndInfoStamp{STP_DLGNO, &uiControlInfoStamp, &uiTabSheetStamp};
+const uiWndInfo uiWndInfoStampNew{STP_NEW_DLGNO, &uiControlInfoEditStamp, nullptr};
+const uiWndInfo uiWndInfoStampEdit{STP_EDIT_DLGNO, &uiControlInfoEditStamp, nullptr};
+
+void stp_RegisterPages() { uiTabDef_SetPage(UiTabPage::Stamp, &uiWndInfoStamp); }
