@@ -257,4 +257,46 @@ TEST_F(StampSheet, TheTextNamesANewStampUntilTheNameIsTyped) {
   });
 }
 
+TEST_F(StampSheet, DeleteAsksAndOkDeletesTheStoredStamp) {
+  const std::vector<BYTE> mine = Record(u"Mine", u"Mine text");
+  ASSERT_EQ(qzStamp_Registration(printer, mine.data(), finfo), QZSTAMP_OK);
+  ASSERT_TRUE(stp_PutRecord(mine.data(), devmode.data(), printerData.data()));
+  RunStamp([&](ZkSheetDriver& s) {
+    if (!s.enabled(STP_CTL_DELETE)) {
+      EXPECT_TRUE(s.cancel());
+      GTEST_SKIP() << "the model offers no delete";
+    }
+    std::u16string asked;
+    zkAnswerBox(IDCANCEL, [&](const ZkModalCall& box) { asked = box.text; });
+    EXPECT_TRUE(s.click(STP_CTL_DELETE));
+    EXPECT_NE(asked.find(u"Mine"), std::u16string::npos);
+    EXPECT_FALSE(Stored(u"Mine").empty());
+    zkAnswerBox(IDOK);
+    EXPECT_TRUE(s.click(STP_CTL_DELETE));
+    EXPECT_TRUE(Stored(u"Mine").empty());
+    EXPECT_EQ(s.textValue(STP_DDM_NAME), u"");
+    EXPECT_TRUE(s.cancel());
+  });
+}
+
+class StampFormModel : public StampSheet, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    // Capability mask 0x200: the model takes form files.
+    if (GetParam()) sourceEdits.push_back({"item 26 0x00400000", "item 26 0x00400200"});
+    StampSheet::SetUp();
+  }
+};
+
+TEST_P(StampFormModel, FormControlsOnlyWhereTheModelTakesForms) {
+  RunStamp([&](ZkSheetDriver& s) {
+    for (int id : {1364, 1537, 1539, 1540, 1542, 1543, 1544, 1546, 1375})
+      EXPECT_EQ(s.visible(id), GetParam()) << id;
+    zkSavePagePng(s.page(), "ui-pages/docstamp", GetParam() ? "stamp-tab-forms.png" : "stamp-tab-no-forms.png");
+    EXPECT_TRUE(s.cancel());
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Mask200, StampFormModel, ::testing::Bool());
+
 }  // namespace
