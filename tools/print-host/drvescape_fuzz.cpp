@@ -6,8 +6,9 @@
 // pieces), so the fuzzer reaches their readers.
 //
 // The renderer is linked in and driven through the engine host as a loaded
-// one would be (the source also builds for the user-mode renderer with
-// ZK_FUZZ_NEWER, which needs its devmode-access library loadable).
+// one would be; the source builds for the user-mode renderer with
+// ZK_FUZZ_NEWER (drvescape_newer_fuzz), whose devmode-access library is
+// installed in the driver directory and held loaded.
 // Input: byte 0 bit 1 the escape goes after StartDoc, bit 2 a second escape
 // follows on the same device (its input half as long); byte 1
 // picks the code (below 0xC0: from the table, else bytes 2-5 give it); bytes
@@ -27,9 +28,18 @@
 #include "platform/system/module.h"
 #include "tools/print-host/print_job.h"
 #ifdef ZK_FUZZ_NEWER
+#include <dlfcn.h>
+
+#include "core/common/qzlib_lock.h"
 #include "render-user/ddi/um_ddi.h"
+#include "render-user/ddi/um_process.h"
 #else
 #include "render-kernel/kvt_ddi.h"
+#endif
+
+#ifdef ZK_FUZZ_NEWER
+// This program keeps the renderer's eight sections, as the deliverable does.
+QZLIB_USE_CRITICAL_SECTIONS(UM_CS_SLOTS, UM_CS_SPIN_COUNT)
 #endif
 
 namespace {
@@ -61,8 +71,18 @@ ZkEngDriver* driver() {
       std::fputs("linked in", f);
       std::fclose(f);
     }
+#ifdef ZK_FUZZ_NEWER
+    // The devmode-access library the renderer loads at each device, held loaded: an
+    // instrumented library unloaded under the fuzzer takes its coverage counters along.
+    const std::filesystem::path access = std::filesystem::path(driverDir) / "libqrvtwjdm.so";
+    std::filesystem::copy_file(ZK_FUZZ_DMA_LIB, access, std::filesystem::copy_options::overwrite_existing);
+    if (dlopen(access.c_str(), RTLD_NOW | RTLD_NODELETE) == nullptr) std::abort();
+    // The renderer's own strings are embedded in this program, whose handle stands for its module.
+    um_ProcessAttach(GetModuleHandleW(nullptr));
+#else
     // The renderer's own strings are embedded in this program, whose handle stands for its module.
     driver_set_hInstance(GetModuleHandleW(nullptr));
+#endif
     auto* d = new ZkEngDriver;
     d->name = kNewer ? u"qrvtwjim.dll" : u"qrvtwjhk.dll";
     d->module = GetModuleHandleW(nullptr);  // the renderer is part of this program
