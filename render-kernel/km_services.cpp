@@ -143,7 +143,7 @@ int km_LoadString(HANDLE module, UINT id, WCHAR* buffer, int units) {
   return 0;
 }
 
-BOOL MAPFILE(const WCHAR* name, HANDLE* module, void** view, ULONG* size) {
+BOOL km::MAPFILE(const WCHAR* name, HANDLE* module, void** view, ULONG* size) {
   if (name == nullptr || module == nullptr || view == nullptr || size == nullptr) return FALSE;
   HANDLE h = EngLoadModule(const_cast<LPWSTR>(name));
   if (h == nullptr) return FALSE;

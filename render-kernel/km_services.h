@@ -37,5 +37,9 @@ BOOL MyTranslateCharsetInfo(DWORD value, DWORD out[2], DWORD kind);
 // String id of the module's string table (at most units - 1 characters,
 // terminated); the length, 0 when missing.
 int km_LoadString(HANDLE module, UINT id, WCHAR* buffer, int units);
-// Loads a file as an engine module and maps it; 1 or 0.
+// Loads a file as an engine module and maps it; 1 or 0. In a namespace of its
+// own: the stores' MAPFILE (file view, second view) has the same parameter
+// types, and a deliverable linking both got whichever its archives gave first.
+namespace km {
 BOOL MAPFILE(const WCHAR* name, HANDLE* module, void** view, ULONG* size);
+}  // namespace km
