@@ -1,0 +1,237 @@
+#include "ui-pages/favorites/favorite_treesrc.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "core/common/qzlib_password.h"
+#include "core/ddd/qzlib_device.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/cdm_services.h"
+#include "core/selectitem/cdm_selectitem.h"
+#include "core/settings/cdm_value.h"
+#include "core/settings/ddm_value.h"
+#include "platform/base/memory.h"
+#include "ui-framework/common/uicom_text.h"
+#include "ui-framework/common/uicom_units.h"
+
+namespace {
+
+constexpr int kStampsNode = 5121;
+constexpr DWORD kPasswordEncoded = 0x40000000;
+
+std::u16string local_CutAt(const WCHAR* text, char16_t stop) {
+  std::u16string s = text != nullptr ? text : u"";
+  if (const std::size_t at = s.find(stop); at != std::u16string::npos) s.resize(at);
+  return s;
+}
+
+std::u16string local_Number(LONG value, int decimals) {
+  std::u16string out;
+  const bool negative = value < 0;
+  unsigned long v = negative ? static_cast<unsigned long>(-static_cast<long long>(value)) : static_cast<unsigned long>(value);
+  unsigned long scale = 1;
+  for (int i = 0; i < decimals; ++i) scale *= 10;
+  const std::string whole = std::to_string(v / scale);
+  out.assign(whole.begin(), whole.end());
+  if (decimals > 0) {
+    std::string fraction = std::to_string(v % scale);
+    while (static_cast<int>(fraction.size()) < decimals) fraction.insert(fraction.begin(), '0');
+    out += u'.';
+    out.append(fraction.begin(), fraction.end());
+  }
+  return negative ? u"-" + out : out;
+}
+
+bool local_IsLength(WORD id) { return id == 0x010C || id == 0x010D || id == 0x0144 || id == 0x01CC || id == 0x01CD; }
+
+}  // namespace
+
+bool FavDddTreeSource::groupTitle(WORD functionId, std::u16string* title) {
+  CdmSelectInfo* info = local_CreateSelectInfoExceptItemInfo(c_.printer, c_.finfo, functionId, c_.devmode,
+                                                              c_.printerData);
+  if (info == nullptr) return false;
+  std::u16string name;
+  for (const WCHAR* p = info->name; p != nullptr && *p != 0; ++p)
+    if (*p != u'\n' && *p != u'\r') name.push_back(*p);
+  cdmSelectInfoFree(info);
+  // A name beginning with "!" is a hidden group.
+  if (name.empty() || name[0] == u'!') return false;
+  *title = name;
+  return true;
+}
+
+bool FavDddTreeSource::resourceTitle(int stringId, std::u16string* title) {
+  if (stringId == kStampsNode) {
+    WORD type = 0;
+    DWORD size = 0;
+    DWORD_PTR value = 0;
+    if (ddm_GetValue(0x0129, c_.devmode, c_.printerData, &type, &size, &value) != DDM_OK || value == 0 ||
+        *reinterpret_cast<const WCHAR*>(value) == 0)
+      return false;
+  }
+  return uiCom_LoadString(c_.module, static_cast<UINT>(stringId), title, 256) && !title->empty();
+}
+
+void FavDddTreeSource::settingLines(const FavTreeRecord& record, FavTreeNode* parent, bool* differs) {
+  const WORD id = record.functionId;
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR value = 0;
+  if (ddm_GetValue(id, c_.devmode, c_.printerData, &type, &size, &value) != DDM_OK) return;
+  CdmSelectInfo* info = cdmCreateSelectItemInfo(c_.printer, c_.finfo, id, c_.module, 0, 0, c_.devmode, c_.printerData);
+  if (info == nullptr) return;
+  std::u16string name;
+  if (record.stringId > 0) {
+    uiCom_LoadString(c_.module, static_cast<UINT>(record.stringId), &name, 256);
+  } else {
+    name = local_CutAt(info->name, u'\n');
+  }
+  if (name.empty() || name[0] == u'!') {
+    cdmSelectInfoFree(info);
+    return;
+  }
+  CdmValue def;
+  const bool haveDefault = cdmGetDefaultData(c_.finfo, id, &def) == 1;
+  bool differ = false;
+  std::u16string shown;
+  if (type == CDM_TYPE_STRING) {
+    const WCHAR* now = reinterpret_cast<const WCHAR*>(value);
+    const WCHAR* was = haveDefault && def.type == CDM_TYPE_STRING ? static_cast<const WCHAR*>(def.block) : nullptr;
+    differ = std::u16string(now != nullptr ? now : u"") != std::u16string(was != nullptr ? was : u"");
+    if (id == 0x01B4 || id == 0x140A) {
+      // A password shows as one "*" per character of its clear text.
+      std::u16string clear = now != nullptr ? now : u"";
+      const WORD stored = id == 0x01B4 ? 0x0742 : 0x1427;
+      if (qzLib_CheckCapability_Indirect(c_.finfo->main, kPasswordEncoded)) {
+        DWORD_PTR encoded = 0;
+        clear.clear();
+        WCHAR* decoded = nullptr;
+        if (ddm_GetValue(stored, c_.devmode, c_.printerData, &type, &size, &encoded) == DDM_OK && encoded != 0 &&
+            qzlib_EncodeOrDecodeData(QZLIB_DECODE, reinterpret_cast<const WCHAR*>(encoded), &decoded) &&
+            decoded != nullptr) {
+          clear = decoded;
+          GlobalFree(decoded);
+        }
+      }
+      shown.assign(clear.size(), u'*');
+    } else {
+      shown = now != nullptr ? now : u"";
+    }
+  } else {
+    const DWORD was = haveDefault ? def.number : 0;
+    differ = haveDefault && static_cast<DWORD>(value) != was;
+    if (id == 0x012D) {
+      // The stamp colour: one line per byte, each against the default's.
+      const char16_t* names[3] = {u"R", u"G", u"B"};
+      for (int k = 0; k < 3; ++k) {
+        const DWORD now = (static_cast<DWORD>(value) >> (8 * k)) & 0xFF, then = (was >> (8 * k)) & 0xFF;
+        FavTreeNode line;
+        line.text = std::u16string(now != then ? u"*" : u"") + names[k] + u" : " + local_Number(static_cast<LONG>(now), 0);
+        parent->children.push_back(std::move(line));
+        *differs = *differs || now != then;
+      }
+      if (haveDefault) cdmDmIdDefaultDataFree(id, &def);
+      cdmSelectInfoFree(info);
+      return;
+    }
+    const bool numeric = info->method == 4 || id == 0x0132 || id == 0x0167 || id == 0x0181;
+    if (numeric) {
+      LONG v = static_cast<LONG>(static_cast<INT>(cdmDmConvertINT(type, &value)));
+      int decimals = id == 0x0181 ? 1 : 0;
+      if (local_IsLength(id)) {
+        if (c_.unit == 1) v = uiMMToInchByDdmId(v, id);
+        uiGetMmInchDotPos(id, c_.unit, &decimals);
+      }
+      shown = local_Number(v, decimals);
+    } else if (info->method == 3) {
+      if (info->count > 0) shown = local_CutAt(info->items[0].name, u'\r');
+    } else {
+      for (int i = 0; i < info->count; ++i)
+        if (info->items[i].value == value) {
+          const std::u16string item = info->items[i].name != nullptr ? info->items[i].name : u"";
+          const std::size_t cr = item.rfind(u'\r');
+          shown = cr == std::u16string::npos ? item : item.substr(0, cr);
+          break;
+        }
+    }
+  }
+  if (haveDefault) cdmDmIdDefaultDataFree(id, &def);
+  cdmSelectInfoFree(info);
+  FavTreeNode line;
+  line.text = std::u16string(differ ? u"*" : u"") + name + u" : " + shown;
+  parent->children.push_back(std::move(line));
+  *differs = *differs || differ;
+}
+
+void FavDddTreeSource::specialLines(int, FavTreeNode*, bool*) {}
+
+const FavTreeRecord* FavDddTreeSource::valueTable(WORD functionId) {
+  if (functionId != 0x014E && functionId != 0x0141) return nullptr;
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR value = 0;
+  if (ddm_GetValue(functionId, c_.devmode, c_.printerData, &type, &size, &value) != DDM_OK) return nullptr;
+  return favtree_ValueTable(functionId, static_cast<DWORD>(value));
+}
+
+const FavTreeRecord* FavDddTreeSource::colourTable() {
+  return uiCom_CheckPrinterSupportColor(c_.finfo) == 2 ? UserDevmodeTblGrpMono : UserDevmodeTblGrpClr;
+}
+
+const FavTreeRecord* FavDddTreeSource::coverTable() {
+  return c_.coverKind == 0 ? UserDevmodeTblCov : c_.coverKind == 1 ? UserDevmodeTblCvi : UserDevmodeTblCid;
+}
+
+bool favtree_Build(const FavTreeContext& context, FavTreeNode* root) {
+  FavDddTreeSource source(context);
+  return l_subDispUserSel(UserDevmodeTbl, source, root);
+}
+
+namespace {
+void local_Insert(HWND tree, HTREEITEM parent, const FavTreeNode& node) {
+  TVINSERTSTRUCTW ins{};
+  ins.hParent = parent;
+  ins.hInsertAfter = TVI_LAST;
+  ins.item.mask = TVIF_TEXT;
+  std::u16string text = node.text;
+  ins.item.pszText = text.data();
+  auto item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&ins)));
+  if (item == nullptr) return;
+  for (const FavTreeNode& child : node.children) local_Insert(tree, item, child);
+  if (node.expanded) SendMessageW(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(item));
+}
+
+void local_Read(HWND tree, HTREEITEM item, int depth, std::vector<std::u16string>* out) {
+  for (; item != nullptr;
+       item = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)))) {
+    WCHAR text[512] = {};
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT | TVIF_STATE | TVIF_HANDLE;
+    tv.hItem = item;
+    tv.pszText = text;
+    tv.cchTextMax = 512;
+    tv.stateMask = TVIS_EXPANDED;
+    SendMessageW(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&tv));
+    out->push_back(std::u16string(static_cast<std::size_t>(depth) * 2, u' ') +
+                   ((tv.state & TVIS_EXPANDED) != 0 ? u"+" : u"") + text);
+    auto child =
+        reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(item)));
+    local_Read(tree, child, depth + 1, out);
+  }
+}
+}  // namespace
+
+void favtree_Fill(HWND tree, const FavTreeNode& root) {
+  if (tree == nullptr) return;
+  SendMessageW(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
+  for (const FavTreeNode& node : root.children) local_Insert(tree, TVI_ROOT, node);
+  auto first = reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+  if (first != nullptr) SendMessageW(tree, TVM_ENSUREVISIBLE, 0, reinterpret_cast<LPARAM>(first));
+}
+
+std::vector<std::u16string> favtree_Lines(HWND tree) {
+  std::vector<std::u16string> out;
+  if (tree == nullptr) return out;
+  local_Read(tree, reinterpret_cast<HTREEITEM>(SendMessageW(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)), 0, &out);
+  return out;
+}
