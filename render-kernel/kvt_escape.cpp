@@ -124,11 +124,11 @@ LONG SetPrinterData(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   return 1;
 }
 
-LONG SetFaxAddressInfo(PDEV* pdev, ULONG, const BYTE* in, ULONG, BYTE*) {
+LONG SetFaxAddressInfo(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   if (in == nullptr) return 0;
   if (windowClosed(pdev)) return 1;
-  Logout_OutputString(u"DrvEscape: fax destinations are not available");
-  return -1;
+  // The list goes to the spooler side unread; it checks the list itself.
+  return jobCtrl_setFaxInfo(&J(pdev), cjIn, in) == -1 ? -1 : 1;
 }
 
 LONG SetJCLHeader(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {

@@ -5,6 +5,7 @@
 // escapes stored.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -299,3 +300,13 @@ TEST_F(KvtEscape, ADirectImageInPiecesKeepsItsNumberAndItsSequence) {
 }
 
 }  // namespace
+
+TEST_F(KvtEscape, AFaxListOnAPrinterModelIsTakenAndNothingIsSent) {
+  auto dev = StartedPage();
+  ASSERT_NE(dev, nullptr);
+  EXPECT_EQ(Esc(dev.get(), 0x5024, std::vector<BYTE>(2184, 0)), 1);
+  Finish(std::move(dev));
+  const std::vector<std::string> codes = kvtDump_codes(LastJob());
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "FF DF"), 0);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "FF D9"), 0);
+}

@@ -140,6 +140,30 @@ int kw_cropMarks(KvtJob* job, const float matrix[6], const KvtTonboPen* pen, con
   return R(ok);
 }
 
+int kw_fax(KvtJob* job, KvtFaxRec which, DWORD value, const void* payload, DWORD size) {
+  PDEV* pdev = P(job);
+  const BYTE* bytes = static_cast<const BYTE*>(payload);
+  switch (which) {
+    case KvtFaxRec::FaxInfo:
+    case KvtFaxRec::SheetPaper: {
+      const DWORD words = which == KvtFaxRec::FaxInfo ? 19 : 8;
+      if (bytes == nullptr || size != 4 * words) return -1;
+      DWORD values[19] = {};
+      for (DWORD i = 0; i < words; ++i) values[i] = le_get32(bytes + 4 * i);
+      return which == KvtFaxRec::FaxInfo ? pdl_ctrl_SetFaxInfo(pdev, values) : pdl_ctrl_SetSheetPaper(pdev, values);
+    }
+    case KvtFaxRec::AddressList: return pdl_ctrl_CreateAddressInfo(pdev, payload, size);
+    case KvtFaxRec::GetAddress: return value > 0xFFFF ? -1 : pdl_ctrl_GetAddressInfo(pdev, static_cast<WORD>(value));
+    case KvtFaxRec::OpenPrinter: return pdl_ctrl_openPrinter(pdev);
+    case KvtFaxRec::CloseHeader: return pdl_ctrl_closeFaxHeader(pdev);
+    case KvtFaxRec::ClosePrinter: return pdl_ctrl_closePrinter(pdev, value != 0);
+    case KvtFaxRec::SheetUserForm: return pdl_ctrl_SendsheetUserForm(pdev);
+    case KvtFaxRec::SheetDefault: return pdl_ctrl_SendsheetDefault(pdev);
+    case KvtFaxRec::SheetString: return pdl_ctrl_SendsheetString(pdev);
+  }
+  return -1;
+}
+
 constexpr KvtJobWriter kKvtWriter = {
     kw_enable,
     kw_disable,
@@ -174,6 +198,7 @@ constexpr KvtJobWriter kKvtWriter = {
     kw_storePaper,
     kw_storedPaper,
     kw_cropMarks,
+    kw_fax,
 };
 }  // namespace
 

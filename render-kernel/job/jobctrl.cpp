@@ -8,6 +8,7 @@
 #include "core/settings/coreddm_value.h"
 #include "core/settings/ddm_value.h"
 #include "core/trace/logout_trace.h"
+#include "render-kernel/job/faxctrl.h"
 #include "render-kernel/job/form_paper.h"
 #include "render-kernel/job/jobinfo_fill.h"
 #include "render-kernel/job/kvt_jobwriter.h"
@@ -81,6 +82,11 @@ int jobCtrl_informStartDDI(KvtJob* job) {
     return -1;
   }
   return (job->pageCtrl.flags & KVT_PC_LOGICAL) ? 0 : -1;
+}
+
+int jobCtrl_setFaxInfo(KvtJob* job, DWORD size, const void* list) {
+  if (job == nullptr || list == nullptr) return -1;
+  return faxCtrl_setFaxInfo(job, size, list);
 }
 
 int jobCtrl_StartPage(KvtJob* job) {

@@ -42,6 +42,8 @@ int jobCtrl_EndDoc(KvtJob* job);
 int jobCtrl_AbortDoc(KvtJob* job);
 int jobCtrl_Disable(KvtJob* job);
 int jobCtrl_SetDocInfo(KvtJob* job);
+// The fax destination list of the plug-in's escape (faxctrl.h); -1 for a missing argument.
+int jobCtrl_setFaxInfo(KvtJob* job, DWORD size, const void* list);
 // Before every drawing call: 0 draw, -1 do not (the broken-output flag is set
 // when the job is not started or the page could not be started).
 int jobCtrl_informStartDDI(KvtJob* job);

@@ -62,11 +62,20 @@ struct KvtPescStatus {
   WORD forcedMask;                     // which of them were replaced
 };
 
-// Fax job control.
+// Fax job control: the fields of the fax record (FF DF, faxctrl.h) and what
+// the job decided from them.
 struct KvtFaxCtrl {
   DWORD isFaxDevice;     // the model's device type is 2
-  DWORD active;          // DDM 381 = 1: the job draws no pages
+  DWORD active;          // fax mode, DDM 381 = 1: the job draws no pages
   DWORD perDestination;  // one job per destination
+  DWORD sendSheet;       // DDM 376 = 1
+  DWORD sheetKind;       // 0 none, 1 default form, 2 the user's form (DDM 377)
+  WORD destinations;     // DDM 380
+  DWORD flag1800;        // DDM 1800 = 1
+  KvtPaperRec firstPaper;  // the output paper at the job's start (one job per destination)
+  BYTE firstLetter;
+  float firstWidthMM;
+  float firstHeightMM;
 };
 
 // What the renderer driving the job evaluates differently in the shared page

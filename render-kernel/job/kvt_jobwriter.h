@@ -49,6 +49,22 @@ struct KvtStartPageArgs {
   DWORD direction;
 };
 
+// Fax control records: the destination list and the sheet paper carry a
+// payload, fetching a destination its u16 index, closing a destination's
+// output a u32 (1 when it succeeded); the others none.
+enum class KvtFaxRec : int {
+  FaxInfo,        // the 76-byte fax record
+  AddressList,    // the destination list as the plug-in sent it
+  SheetPaper,     // the 32-byte sheet paper record
+  GetAddress,     // value: destination index
+  OpenPrinter,
+  CloseHeader,
+  ClosePrinter,   // value: 1 succeeded, 0 failed
+  SheetUserForm,
+  SheetDefault,
+  SheetString,
+};
+
 struct KvtJobWriter {
   // Job control.
   int (*enable)(KvtJob* job);
@@ -98,6 +114,9 @@ struct KvtJobWriter {
   // it is, so a replay does not move it), the graphics state and clip reset,
   // the pen, each line in device units as its own path, then the identity.
   int (*cropMarks)(KvtJob* job, const float matrix[6], const KvtTonboPen* pen, const KvtTonboLine* lines, int count);
+  // A fax control record; payload and size for the records that carry bytes,
+  // value for the index and the result (a renderer without fax jobs fails it).
+  int (*fax)(KvtJob* job, KvtFaxRec which, DWORD value, const void* payload, DWORD size);
 };
 
 // The job's writer, or a table whose every operation fails when none is set.

@@ -4,6 +4,7 @@
 #include "core/ddd/qzlib_device.h"
 #include "core/trace/logout_trace.h"
 #include "render-kernel/job/booklet_poster.h"
+#include "render-kernel/job/faxctrl.h"
 #include "render-kernel/job/jobctrl.h"
 #include "render-kernel/job/jobinfo_fill.h"
 #include "render-kernel/job/kvt_jobwriter.h"
@@ -131,14 +132,23 @@ int jobCtrl_SetDocInfo(KvtJob* job) {
   int r = setJobCtrl_atJobStart(job);
   if (r == 0) r = sendJobStartRecords(job);
   if (r == 0) r = initCGS(job, TRUE);
+  const KvtFaxCtrl& fax = job->faxCtrl;
+  if (r == 0 && fax.isFaxDevice && fax.sendSheet) r = faxSheetPaper_pdl(job);
   if (r == 0) {
     if (job->jobInfo.formRegistration) {
       r = notBuilt(u"form registration");
-    } else if (job->faxCtrl.isFaxDevice && job->faxCtrl.perDestination) {
-      r = notBuilt(u"fax per destination");
+    } else if (fax.isFaxDevice && fax.perDestination) {
+      // Each destination's header goes out at the end, the pages stored until then.
+      r = faxctrl_setFirstPaper(job);
+      job->jobInfo.storeAll = 1;
     } else {
       if (!job->jobInfo.headerDeferred) r = sendJobHeader(job, 0);
-      if (r == 0 && job->faxCtrl.active) ++job->pageCtrl.logicalCount;
+      if (r == 0 && fax.isFaxDevice && fax.sendSheet) {
+        r = kvtJob_Writer(job)->fax(job, KvtFaxRec::GetAddress, 0, nullptr, 0);
+        // A failed sheet has aborted the job already.
+        if (r == 0 && faxctrl_SendSheetPage(job) != 0) return -1;
+      }
+      if (r == 0 && fax.active) ++job->pageCtrl.logicalCount;
       if (r == 0 && job->jobInfo.frontCoverMode == 2 && !job->jobInfo.storeAll) {
         r = outputWhitePage_pdl(job, job->jobInfo.frontCoverTray);
       }
@@ -461,7 +471,9 @@ int jobCtrl_EndDoc(KvtJob* job) {
       if (ji.formRegistration) {
         r = notBuilt(u"form registration");
       } else if (job->faxCtrl.isFaxDevice && job->faxCtrl.perDestination) {
-        r = notBuilt(u"fax per destination");
+        r = faxctrl_RepeatSendJob(job);
+        if (aborted(job)) return -1;  // a failed send sheet has closed the job
+        r |= pageStoring_dispose(job);
       } else if (ji.viaTempFile) {
         r = notBuilt(u"spooling through a temporary file");
       } else if (ji.booklet && !ji.storeAll) {

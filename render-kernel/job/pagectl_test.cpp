@@ -3,9 +3,13 @@
 // renderer writes for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "core/stores/fax_list.h"
+
+#include "render-kernel/job/faxctrl.h"
 #include "render-kernel/job/form_paper.h"
 #include "render-kernel/job/jobctrl.h"
 #include "render-kernel/job/kvt_jobwriter.h"
@@ -17,8 +21,14 @@ namespace {
 std::vector<std::string>* g_log = nullptr;
 int g_failFrom = -1;  // operations from this one on fail
 
+std::string g_failLine;  // this operation fails at its g_failNth time
+int g_failNth = 0;
+
 int Op(const std::string& what) {
   g_log->push_back(what);
+  if (!g_failLine.empty() && what == g_failLine &&
+      std::count(g_log->begin(), g_log->end(), what) == static_cast<std::ptrdiff_t>(g_failNth))
+    return -1;
   return g_failFrom >= 0 && static_cast<int>(g_log->size()) > g_failFrom ? -1 : 0;
 }
 
@@ -92,6 +102,15 @@ const KvtJobWriter kRecorder = {
     },
     [](KvtJob*, const float*, const KvtTonboPen*, const KvtTonboLine*, int count) {
       return Op("cropmarks " + std::to_string(count));
+    },
+    [](KvtJob*, KvtFaxRec which, DWORD value, const void*, DWORD size) {
+      static const char* const kNames[] = {"faxinfo", "faxlist", "sheetpaper", "getaddress", "openprinter",
+                                           "closeheader", "closeprinter", "sheetuserform", "sheetdefault",
+                                           "sheetstring"};
+      std::string line = std::string("fax ") + kNames[static_cast<int>(which)];
+      if (which == KvtFaxRec::GetAddress || which == KvtFaxRec::ClosePrinter) line += " " + std::to_string(value);
+      if (size != 0) line += " " + std::to_string(size) + " bytes";
+      return Op(line);
     },
 };
 
@@ -415,4 +434,103 @@ TEST_F(PageControl, BookletPartitionsCutTheWholeBookAtItsEnd) {
   EXPECT_EQ(Replays(log_),
             (std::vector<std::string>{"3/9", "0/14", "2/9", "1/14", "7/9", "4/14", "6/9", "5/14"}))
       << Log();
+}
+
+// A fax job: the destination list arrives by escape, the pages are drawn.
+class FaxControl : public PageControl {
+ protected:
+  // Lines of the log from the first one starting with what, up to the end.
+  std::vector<std::string> Fax() const {
+    std::vector<std::string> out;
+    for (const std::string& e : log_)
+      if (e.rfind("fax ", 0) == 0 || e == "startjob" || e == "startpage" || e == "endjob" ||
+          e.rfind("storeoutput", 0) == 0)
+        out.push_back(e);
+    return out;
+  }
+  // Runs a job of two drawn pages with the list's escape after the start of the document.
+  void RunJob(int* result) {
+    StartDoc();
+    job_.faxCtrl.isFaxDevice = 1;
+    const std::vector<BYTE> list(FaxListBytes(3), 0);
+    ASSERT_EQ(jobCtrl_setFaxInfo(&job_, static_cast<DWORD>(list.size()), list.data()), 0) << Log();
+    for (int page = 0; page < 2; ++page) {
+      jobCtrl_informStartDDI(&job_);
+      ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+    }
+    *result = jobCtrl_EndDoc(&job_);
+  }
+};
+
+TEST_F(FaxControl, TheJobIsFramedAsItsSettingsAsk) {
+  const std::string kList = "fax faxlist " + std::to_string(FaxListBytes(3)) + " bytes";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<WORD, DWORD>> settings;
+    std::vector<std::string> expected;
+  };
+  const std::vector<std::string> kSheet = {"startpage", "fax sheetdefault", "fax sheetstring"};
+  auto join = [](std::vector<std::vector<std::string>> parts) {
+    std::vector<std::string> out;
+    for (auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+  };
+  const std::vector<Case> cases = {
+      {"three destinations, one job each",
+       {{0x0178, 1}, {0x017C, 3}},
+       join({{"fax faxinfo 76 bytes", kList, "fax sheetpaper 32 bytes", "startpage", "startpage"},
+             {"fax getaddress 0", "fax openprinter", "startjob"}, kSheet,
+             {"fax closeheader", "storeoutput 0 kind 1", "storeoutput 1 kind 1", "endjob", "fax closeprinter 1"},
+             {"fax getaddress 1", "fax openprinter", "startjob"}, kSheet, {"fax closeprinter 1"},
+             {"fax getaddress 2", "fax openprinter", "startjob"}, kSheet, {"fax closeprinter 1"}})},
+      {"one job for all destinations",
+       {{0x0178, 1}, {0x017C, 3}, {0x017B, 1}},
+       join({{"fax faxinfo 76 bytes", kList, "fax sheetpaper 32 bytes", "startjob", "fax getaddress 0"}, kSheet,
+             {"startpage", "startpage", "endjob"}})},
+      {"fax mode 1: the sheet and no drawn page",
+       {{0x0178, 1}, {0x017C, 3}, {0x017D, 1}},
+       join({{"fax faxinfo 76 bytes", kList, "fax sheetpaper 32 bytes", "startjob", "fax getaddress 0"}, kSheet,
+             {"endjob"}})},
+      {"the user's form as the sheet",
+       {{0x0178, 1}, {0x017C, 1}, {0x0179, 1}},
+       {"fax faxinfo 76 bytes", kList, "fax sheetpaper 32 bytes", "startjob", "fax getaddress 0", "startpage",
+        "fax sheetuserform", "fax sheetstring", "startpage", "startpage", "endjob"}},
+      {"no send sheet",
+       {{0x017C, 3}},
+       {"fax faxinfo 76 bytes", kList, "startjob", "startpage", "startpage", "endjob"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    job_.faxCtrl = {};
+    for (WORD id : {0x0178, 0x0179, 0x017B, 0x017C, 0x017D}) ASSERT_TRUE(Set(id, 0));
+    for (const auto& [id, value] : c.settings) ASSERT_TRUE(Set(id, value));
+    int result = -1;
+    RunJob(&result);
+    EXPECT_EQ(result, 0) << Log();
+    EXPECT_EQ(Fax(), c.expected) << Log();
+  }
+}
+
+TEST_F(FaxControl, AListOnAPrinterModelSendsNothing) {
+  StartDoc();
+  job_.faxCtrl.isFaxDevice = 0;
+  const BYTE list[4] = {};
+  EXPECT_EQ(jobCtrl_setFaxInfo(&job_, sizeof list, list), 0);
+  EXPECT_EQ(jobCtrl_setFaxInfo(&job_, 0, nullptr), -1);
+  EXPECT_TRUE(log_.empty()) << Log();
+}
+
+TEST_F(FaxControl, AFailedDestinationIsClosedAsFailedAndTheOthersGoOn) {
+  ASSERT_TRUE(Set(0x0178, 1));
+  ASSERT_TRUE(Set(0x017C, 3));
+  g_failLine = "fax openprinter";
+  g_failNth = 2;  // destination 1's
+  int result = 0;
+  RunJob(&result);
+  g_failLine.clear();
+  EXPECT_NE(result, 0);
+  EXPECT_EQ(Count("fax closeprinter 1"), 2) << Log();
+  EXPECT_EQ(Count("fax closeprinter 0"), 1);
+  EXPECT_EQ(Count("fax getaddress 2"), 1);
+  EXPECT_EQ(log_.back(), "close failed");
 }

@@ -342,6 +342,12 @@ int uw_cropMarks(KvtJob* job, const float matrix[6], const KvtTonboPen* pen, con
   return r != 0 ? -1 : 0;
 }
 
+// This build sends no fax job: its record fails the job, with a line in the trace.
+int uw_fax(KvtJob*, KvtFaxRec, DWORD, const void*, DWORD) {
+  Logout_OutputString(u"fax jobs are not sent by this build");
+  return -1;
+}
+
 constexpr KvtJobWriter kUmWriter = {
     uw_enable,
     uw_disable,
@@ -376,6 +382,7 @@ constexpr KvtJobWriter kUmWriter = {
     uw_storePaper,
     uw_storedPaper,
     uw_cropMarks,
+    uw_fax,
 };
 
 }  // namespace

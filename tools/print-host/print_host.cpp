@@ -5,7 +5,7 @@
 //              [--renderer NAME.dll] [--generator NAME.dll] [--chunk BYTES] [--batch GLYPHS]
 //              [--install MODEL_DIR [--lib-dir DIR]]
 //              [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files)
-//              [--set ID=VALUE ...] [--printer-data ID=VALUE ...] [--plugin]
+//              [--set ID=VALUE ...] [--printer-data ID=VALUE ...] [--plugin] [--fax-list FILE]
 //
 // A FILE ending in .pdf is read through MuPDF: --pages picks pages ("1,3-5",
 // default all) printed on the paper (default A4) at the resolution (default
@@ -18,6 +18,8 @@
 // by ddd-build, with the built libraries (default: ../lib beside this program).
 // --plugin raises the build's user-interface plug-in's document events around
 // the print (its escapes go to the renderer) and lists each with its answer.
+// --fax-list stores a destination list with the printer first; the plug-in
+// hands it to a fax model's renderer.
 #include "platform/base/unicode.h"
 #include "tools/print-host/print_job.h"
 #include "tools/print-host/printdoc.h"
@@ -39,7 +41,8 @@ int usage() {
                "                  [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files; --pages also documents)\n"
                "                  [--set ID=VALUE ...]   (a number setting of the job's devmode by DDM ID)\n"
                "                  [--printer-data ID=VALUE ...]   (a number setting of the printer's printer data)\n"
-               "                  [--plugin]   (the plug-in's document events around the print)\n");
+               "                  [--plugin]   (the plug-in's document events around the print)\n"
+               "                  [--fax-list FILE]   (a fax destination list kept with the printer)\n");
   return 2;
 }
 
@@ -54,7 +57,7 @@ const char* state_name(ZkJobState s) {
 
 int main(int argc, char** argv) {
   ZkPrintOptions options;
-  std::string file, build, install, lib_dir, pages;
+  std::string file, build, install, lib_dir, pages, fax_list;
   std::vector<std::pair<WORD, DWORD>> printer_data;
   ZkPdfPrint pdf;
   for (int i = 1; i < argc; ++i) {
@@ -83,6 +86,8 @@ int main(int argc, char** argv) {
       pdf.paper = v;
     } else if (a == "--dpi" && (v = value())) {
       pdf.dpi = std::atoi(v);
+    } else if (a == "--fax-list" && (v = value())) {
+      fax_list = v;
     } else if (a == "--plugin") {
       options.plugin = true;
     } else if (a == "--landscape") {
@@ -119,6 +124,10 @@ int main(int argc, char** argv) {
     }
   }
   if (!printer_data.empty() && !zk_print_set_printer_data(options.printer, printer_data, &error)) {
+    std::fprintf(stderr, "print-host: %s\n", error.c_str());
+    return 1;
+  }
+  if (!fax_list.empty() && !zk_print_store_fax_list(options.printer, fax_list, &error)) {
     std::fprintf(stderr, "print-host: %s\n", error.c_str());
     return 1;
   }

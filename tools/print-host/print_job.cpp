@@ -5,6 +5,8 @@
 #include "core/devmode/cddd.h"
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/kvtdevmode.h"
+#include "core/stores/fax_list.h"
+#include "core/stores/nondev.h"
 #include "core/stores/pd_printerdata.h"
 #include "platform/base/unicode.h"
 #include "platform/base/winerror.h"
@@ -16,6 +18,8 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -102,6 +106,31 @@ bool zk_print_apply_settings(std::vector<BYTE>* devmode, const std::vector<std::
     }
   }
   return true;
+}
+
+bool zk_print_store_fax_list(std::u16string_view printer, const std::string& path, std::string* error) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<BYTE> list((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  WORD count = 0;
+  // The list is checked as the plug-in checks it before it is stored.
+  FaxAddressInfo* info = CreateFaxAddressInfoFromMem(nullptr, nullptr, static_cast<DWORD>(list.size()), list.data(),
+                                                     &count);
+  if (info == nullptr) {
+    if (error) *error = "not a fax destination list: " + path;
+    return false;
+  }
+  DeleteFaxAddressInfo(info);
+  std::u16string name(printer);
+  PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(name.data(), &h, &admin)) h = nullptr;
+  std::vector<BYTE> nonDevDat(KVTDM_NONDEVDAT_SIZE);
+  const bool ok = h && nonDev_SetDefaultData(h, nonDevDat.data()) &&
+                  nonDev_SaveNonDevDat(h, nullptr, nullptr, NONDEV_LOCATION_PRINTER, list.data(),
+                                       static_cast<DWORD>(list.size()), nonDevDat.data(), nullptr, 0);
+  if (h) ClosePrinter(h);
+  if (!ok && error) *error = "the printer does not keep the fax destination list";
+  return ok;
 }
 
 bool zk_print_parse_setting(const std::string& text, std::pair<WORD, DWORD>* out) {

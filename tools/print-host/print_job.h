@@ -28,6 +28,10 @@ struct ZkPrintOptions {
   bool plugin = false;
 };
 
+// --fax-list: a TFAX001 destination list file stored with the printer's
+// non-devmode data, where the plug-in takes a fax job's destinations from.
+bool zk_print_store_fax_list(std::u16string_view printer, const std::string& path, std::string* error);
+
 struct ZkPrintReport {
   std::vector<ZkSplJob> jobs;       // every job of the run, in the order started
   std::vector<std::string> errors;  // drawing calls that failed, generator writes refused

@@ -487,16 +487,20 @@ bool cmd_CP(Dec& d)
 }
 
 // Text: "DC"/"Dc" carry one advance, "DD"/"Dd" one per glyph but the last.
+// The codes are listed as 16-bit units; text in a code page (the fax send
+// sheet's) may have an odd byte count, whose last byte is listed apart.
 bool local_codes(Dec& d)
 {
   std::uint16_t n;
   if (!d.w16("bytes", &n)) return false;
-  return d.list("codes", n / 2, 2, [&](std::string& t, std::vector<double>& v) {
-    std::uint16_t x = 0;
-    d.r.u16(x);
-    t += std::to_string(x);
-    v.push_back(x);
-  });
+  if (!d.list("codes", n / 2, 2, [&](std::string& t, std::vector<double>& v) {
+        std::uint16_t x = 0;
+        d.r.u16(x);
+        t += std::to_string(x);
+        v.push_back(x);
+      }))
+    return false;
+  return n % 2 == 0 || d.bytes("lastbyte", 1);
 }
 
 bool cmd_DC(Dec& d) { return local_run_format(d, "s:x s:y b:form s:advance") && local_codes(d); }
