@@ -1,5 +1,7 @@
 #include "ui-pages/printer/prn_fontdlg.h"
 
+#include "ui-pages/printer/prn_common.h"
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -258,20 +260,6 @@ void uiPRNFontSubstCombo(HWND dialog, FontSubstInfo* info, WORD code) {
   local_SetChoice(dialog, info, line, choice);
 }
 
-// The printer opened by its name with all access; null when that is refused.
-HANDLE local_OpenAllAccess(HANDLE printer) {
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  if (needed == 0) return nullptr;
-  std::vector<BYTE> buffer(needed);
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return nullptr;
-  const auto* info2 = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  HANDLE handle = nullptr;
-  if (!OpenPrinterW(info2->pPrinterName, &handle, &defaults)) return nullptr;
-  return handle;
-}
-
 void uiFontSubstOK(HWND dialog, FontSubstInfo* info) {
   UiData* uiData = uiGetUiData(dialog);
   const bool changed =
@@ -279,7 +267,7 @@ void uiFontSubstOK(HWND dialog, FontSubstInfo* info) {
       (ttsb_TableBytes(info->table) != info->stored.size() ||
        std::memcmp(info->table, info->stored.data(), info->stored.size()) != 0);
   if (changed && uiData != nullptr) {
-    HANDLE handle = local_OpenAllAccess(uiData->printer);
+    HANDLE handle = prndlg_OpenAllAccess(uiData->printer);
     const BOOL stored = handle != nullptr && ttsb_SetTrueTypeSubstTable(handle, 0, info->table);
     if (handle != nullptr) ClosePrinter(handle);
     // Changes the printer cannot take are said, and the dialog stays.

@@ -1,5 +1,7 @@
 #include "ui-pages/printer/prn_userpaper.h"
 
+#include "ui-pages/printer/prn_common.h"
+
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -358,19 +360,6 @@ void local_SetUnit(HWND dialog, DefineInfo* info, WORD unit) {
   local_ShowEdge(dialog, info, false);
 }
 
-HANDLE local_OpenAllAccess(HANDLE printer) {
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  if (needed == 0) return nullptr;
-  std::vector<BYTE> buffer(needed);
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return nullptr;
-  PRINTER_DEFAULTSW defaults{nullptr, nullptr, PRINTER_ALL_ACCESS};
-  HANDLE handle = nullptr;
-  if (!OpenPrinterW(reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data())->pPrinterName, &handle, &defaults))
-    return nullptr;
-  return handle;
-}
-
 void local_PutWord(BYTE* printerData, WORD id, LONG value) {
   const WORD v = static_cast<WORD>(value);
   ddm_SetValue(id, nullptr, printerData, DDM_TYPE_WORD, sizeof v, &v);
@@ -389,7 +378,7 @@ bool local_Store(HWND dialog, DefineInfo* info) {
   std::vector<BYTE> fresh(KVTDM_PRINTERDATA_SIZE, 0);
   bool stored = true;
   if (info->admin) {
-    HANDLE handle = local_OpenAllAccess(uiData->printer);
+    HANDLE handle = prndlg_OpenAllAccess(uiData->printer);
     stored = handle != nullptr && pd_GetPrinterData(handle, fresh.data(), uiData->finfo);
     for (std::size_t n = 0; stored && n < info->papers.size(); ++n) {
       const Definition& d = info->papers[n];
@@ -413,7 +402,7 @@ bool local_Store(HWND dialog, DefineInfo* info) {
   }
   for (std::size_t n = 0; n < info->papers.size(); ++n)
     local_PutName(sheet.printerData, static_cast<WORD>(0x1729 + n), info->papers[n].name);
-  HANDLE handle = local_OpenAllAccess(uiData->printer);
+  HANDLE handle = prndlg_OpenAllAccess(uiData->printer);
   if (handle == nullptr) return !info->admin;  // the sheet's block carries a user's names
   stored = pd_GetPrinterData(handle, fresh.data(), uiData->finfo);
   for (std::size_t n = 0; stored && n < info->papers.size(); ++n)
