@@ -1,5 +1,6 @@
 #include "ui-pages/entry/plugin_docevent.h"
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -36,6 +37,8 @@
 #include "platform/window/window.h"
 #include "ui-framework/common/uicom_text.h"
 #include "ui-pages/entry/plugin_temp.h"
+#include "ui-pages/jobacct/vrk_popup.h"
+#include "ui-pages/stamp/hf_draw.h"
 
 namespace {
 
@@ -56,8 +59,8 @@ constexpr int kDocPropFileUnits = 129;
 std::mutex g_listLock;
 DocEventData* S_lpRootDocEventData = nullptr;
 
-// The job-accounting popup comes with the printer-sheet pages; until then it lets the job go.
-int PopupVRK(HANDLE, BYTE*, BYTE*, Finfo*, int) { return 1; }
+// The driver's own job-accounting dialog, once the pages that bring it register it.
+std::atomic<VrkDialogFn> g_vrkDialog{nullptr};
 
 int Escape(HDC dc, ULONG code, const void* in, std::size_t inSize, void* out = nullptr, std::size_t outSize = 0) {
   const int r = ExtEscape(dc, static_cast<int>(code), static_cast<int>(inSize), static_cast<LPCSTR>(in),
@@ -140,8 +143,9 @@ int _modifyDevmode(HANDLE printer, Finfo* finfo, BYTE* printerData, const DEVMOD
   if (info == nullptr) return -1;
   GlobalFree(info);
   if (!made) return -1;
-  if (app != nullptr && cdm_ModifyDevmodeWithDME(finfo, out, KVTDM_APP_SIZE, reinterpret_cast<const BYTE*>(app),
-                                                 KVTDM_SIZE_UNKNOWN, printerData, printer, CDM_MERGE_STRICT, build) == 0)
+  if (app != nullptr &&
+      cdm_ModifyDevmodeWithDME(finfo, out, KVTDM_APP_SIZE, reinterpret_cast<const BYTE*>(app), KVTDM_SIZE_UNKNOWN,
+                               printerData, printer, CDM_MERGE_STRICT, build) == 0)
     return -1;
   if (!qzLib_OptimizeResolution(reinterpret_cast<DEVMODEW*>(out))) return 1;
   if (cdm_GetUsedmColorSetByAppWithDMEandRestrictColorMode(finfo, out, KVTDM_APP_SIZE, printerData)) {
@@ -325,11 +329,13 @@ int _DocEventStartDoc(HANDLE printer, HDC dc, void* in, DmBuild build) {
   if (Escape(dc, ESC_GetIsFax, nullptr, 0, &d->isFax, 4) != 1) return -1;
   if (result == 1) {
     const int job = _IsValidJobTypeSetting_NT(d);
-    if (job == 0) result = -1;
-    else if (PopupVRK(printer, d->devmode, d->printerData, d->finfo, 1) == 0) result = -1;
+    if (job == 0)
+      result = -1;
+    else if (PopupVRK(printer, d->devmode, d->printerData, d->finfo, TRUE, g_vrkDialog.load()) == 0)
+      result = -1;
   }
   if (Escape(dc, ESC_SetDevMode, d->devmode, KVTDM_FULL_SIZE) != 1) result = -1;
-  // Header and footer texts: the block stays off until the stamp drawing fills it.
+  _HeaderFooterStartDocProc(&d->headerFooter, printer, dc, d->devmode, d->printerData, d->docName, d->finfo);
   return result;
 }
 
@@ -513,8 +519,9 @@ int _DocEventStartPage(HANDLE printer, HDC dc, DmBuild build) {
   DocEventData* d = _GetDocEventData(printer);
   if (d == nullptr || d->finfo == nullptr) return -1;
   if (!pd_GetPrinterData(printer, printerData.data(), d->finfo, build)) return -1;
-  PescAppMargin margin{PESC_APPMARGIN_NO_PAPER,
-                       {PESC_APPMARGIN_DEFAULT, PESC_APPMARGIN_DEFAULT, PESC_APPMARGIN_DEFAULT, PESC_APPMARGIN_DEFAULT}};
+  PescAppMargin margin{
+      PESC_APPMARGIN_NO_PAPER,
+      {PESC_APPMARGIN_DEFAULT, PESC_APPMARGIN_DEFAULT, PESC_APPMARGIN_DEFAULT, PESC_APPMARGIN_DEFAULT}};
   WORD form = 0;
   const WORD paper = FormPaper(printer, devmode.data(), devmode.size(), printerData.data(), &form);
   WORD m[4];
@@ -525,10 +532,6 @@ int _DocEventStartPage(HANDLE printer, HDC dc, DmBuild build) {
   return Escape(dc, ESC_SetAppMargin, &margin, sizeof margin);
 }
 
-// The stamp and header drawing comes with the stamp module; until then the pages go out as they are.
-int _PrintStamp(HDC, HANDLE) { return 1; }
-int _HeaderFooter(HDC, HANDLE) { return 1; }
-
 int stampCheckAndCall(HANDLE printer, HDC dc, DWORD atEnd) {
   if (dc == nullptr) return -1;
   PescPageInfo page{};
@@ -536,22 +539,27 @@ int stampCheckAndCall(HANDLE printer, HDC dc, DWORD atEnd) {
   if (page.stampOnPage == 0 && page.stampOnAddedPage == 0 && page.headerOnAddedPage == 0) return 1;
   std::vector<BYTE> devmode(KVTDM_FULL_SIZE, 0);
   if (Escape(dc, ESC_GetDevMode, nullptr, 0, devmode.data(), devmode.size()) != 1) return 1;
+  const DocEventData* d = _GetDocEventData(printer);
+  const BYTE* printerData = d != nullptr ? d->printerData : nullptr;
+  Finfo* finfo = d != nullptr ? d->finfo : nullptr;
   int result = 1;
   bool started = false;
-  if (page.stampOnPage != 0) result = _PrintStamp(dc, printer);
+  if (page.stampOnPage != 0) result = _PrintStamp(dc, devmode.data(), printerData, page);
   if (page.stampOnAddedPage != 0) {
     if (atEnd != 0 && !started) started = StartPage(dc) > 0;
-    result = _PrintStamp(dc, printer);
+    result = _PrintStamp(dc, devmode.data(), printerData, page);
   }
   if (page.headerOnAddedPage != 0) {
     if (atEnd != 0 && !started) started = StartPage(dc) > 0;
-    result = _HeaderFooter(dc, printer);
+    result = _HeaderFooter(printer, dc, devmode.data(), printerData, page, finfo);
   }
   if (started) EndPage(dc);
   return result;
 }
 
 }  // namespace
+
+void plugin_SetVrkDialog(VrkDialogFn dialog) { g_vrkDialog.store(dialog); }
 
 int plugin_DocumentEvent(HANDLE printer, HDC dc, int event, ULONG, void* in, ULONG, void* out, DmBuild build) {
   switch (event) {
@@ -565,9 +573,7 @@ int plugin_DocumentEvent(HANDLE printer, HDC dc, int event, ULONG, void* in, ULO
       return _commonCreateAndResetDCPre(printer, app, out, build);
     }
     case DOCUMENTEVENT_CREATEDCPOST: return _commonCreateAndResetDCPost(in);
-    case DOCUMENTEVENT_RESETDCPOST:
-      _commonCreateAndResetDCPost(in);
-      return _PutEscapeInStartDocPost(printer, dc);
+    case DOCUMENTEVENT_RESETDCPOST: _commonCreateAndResetDCPost(in); return _PutEscapeInStartDocPost(printer, dc);
     case DOCUMENTEVENT_STARTDOC: return _DocEventStartDoc(printer, dc, in, build);
     case DOCUMENTEVENT_STARTDOCPOST: {
       if (dc == nullptr) return -1;

@@ -14,6 +14,7 @@
 #include "core/escape/pesc_codes.h"
 #include "platform/base/wintypes.h"
 #include "platform/gdi/gdi.h"
+#include "ui-pages/jobacct/vrk_popup.h"
 
 inline constexpr int DOCUMENTEVENT_CREATEDCPRE = 1;
 inline constexpr int DOCUMENTEVENT_CREATEDCPOST = 2;
@@ -39,7 +40,7 @@ struct DOCEVENT_CREATEDCPRE {
 };
 
 // The extended devmode's tail behind the full devmode.
-inline constexpr std::size_t DOCEVENT_EXT_SIZE = KVTDM_EXT_SIZE;      // 5,404
+inline constexpr std::size_t DOCEVENT_EXT_SIZE = KVTDM_EXT_SIZE;           // 5,404
 inline constexpr WORD DOCEVENT_EXT_DRIVER_EXTRA = KVTDM_DRIVER_EXTRA_EXT;  // 5,184
 inline constexpr std::size_t DOCEVENT_TAIL_MARKER = 5380;
 inline constexpr std::size_t DOCEVENT_TAIL_FORM = 5382;
@@ -81,6 +82,10 @@ struct DocEventData {
 };
 
 // The export's body: 1 success, -1 failure, 0 for an event not handled.
+// The driver's own job-accounting dialog that STARTDOC's popup opens (null:
+// a job that asks for the values stops).
+void plugin_SetVrkDialog(VrkDialogFn dialog);
+
 int plugin_DocumentEvent(HANDLE printer, HDC dc, int event, ULONG inSize, void* in, ULONG outSize, void* out,
                          DmBuild build);
 

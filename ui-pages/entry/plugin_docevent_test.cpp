@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -17,6 +18,7 @@
 
 #include "core/devmode/cdm_devmode.h"
 #include "core/escape/pesc_codes.h"
+#include "core/settings/cdm_value.h"
 #include "core/stores/pd_printerdata.h"
 #include "core/testing/stores_fixture.h"
 #include "core/upgrade/convert_devmode.h"
@@ -59,9 +61,7 @@ struct FakeRenderer {
       case ESC_GetPEscapeStatus:
       case ESC_GetORBDATA:
       case ESC_GetIsFax:
-      case ESC_Query_EMFSpool:
-        std::fill(out.begin(), out.end(), std::uint8_t{0});
-        return 1;
+      case ESC_Query_EMFSpool: std::fill(out.begin(), out.end(), std::uint8_t{0}); return 1;
       default: return 1;
     }
   }
@@ -85,8 +85,8 @@ class DocumentEvents : public StoresSampleTest, public ::testing::WithParamInter
     renderer.devmode.assign(KVTDM_FULL_SIZE, 0);
     DWORD n = static_cast<DWORD>(KVTDM_APP_SIZE);
     BOOL made = FALSE;
-    if (PRINTER_INFO_2W* info = wNTc_MakeEnvironment(printer, finfo, renderer.devmode.data(), &n, &made,
-                                                     GetParam().build))
+    if (PRINTER_INFO_2W* info =
+            wNTc_MakeEnvironment(printer, finfo, renderer.devmode.data(), &n, &made, GetParam().build))
       GlobalFree(info);
     ASSERT_TRUE(made);
     ZkPrinterDcSetup setup;
@@ -114,11 +114,11 @@ class DocumentEvents : public StoresSampleTest, public ::testing::WithParamInter
   }
 };
 
-const std::vector<int> kStartDoc = {ESC_SetStartDocFlag, ESC_GetDevMode, ESC_GetPEscapeStatus, ESC_GetORBDATA,
-                                    ESC_GetIsFax, ESC_SetDevMode};
-const std::vector<int> kBlock = {ESC_GetDevMode,       ESC_SetStatus,        ESC_SetLetterFlag, ESC_SetDocName,
-                                 ESC_SetDevMode,       ESC_SetPrinterData,   ESC_SetHeaderFooter,
-                                 ESC_SetPEscapeStatus, ESC_SetTVWZ,          ESC_SetStatus};
+const std::vector<int> kStartDoc = {ESC_SetStartDocFlag, ESC_GetDevMode, ESC_GetPEscapeStatus,
+                                    ESC_GetORBDATA,      ESC_GetIsFax,   ESC_SetDevMode};
+const std::vector<int> kBlock = {ESC_GetDevMode, ESC_SetStatus,      ESC_SetLetterFlag,   ESC_SetDocName,
+                                 ESC_SetDevMode, ESC_SetPrinterData, ESC_SetHeaderFooter, ESC_SetPEscapeStatus,
+                                 ESC_SetTVWZ,    ESC_SetStatus};
 
 TEST_P(DocumentEvents, CreateDcHandsOutTheExtendedDevmodeAndTakesOneAsItIs) {
   DEVMODEW* ext = CreateDC();
@@ -211,9 +211,35 @@ TEST_P(DocumentEvents, StartPageSendsThePapersApplicationMargins) {
   event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
 }
 
+TEST_P(DocumentEvents, EndPageDrawsTheStampBetweenTheModeEscapes) {
+  DEVMODEW* ext = CreateDC();
+  event(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof ext, &ext, 0, nullptr);
+  const WCHAR* text = u"COPY";
+  ASSERT_EQ(cdm_SetValue(0x012B, renderer.devmode.data(), nullptr, 0xFFFFFFFF, CDM_TYPE_STRING, &text), 1);
+  renderer.page.stampOnPage = 1;
+  const float area[4] = {0, 0, 4000, 6000};
+  std::memcpy(renderer.page.printable, area, sizeof area);
+  std::memcpy(renderer.page.paper, area, sizeof area);
+  renderer.codes.clear();
+  ASSERT_EQ(event(printer, dc, DOCUMENTEVENT_ENDPAGE, 0, nullptr, 0, nullptr), 1);
+  const auto first = std::find(renderer.codes.begin(), renderer.codes.end(), ESC_GetSetStampMode);
+  ASSERT_NE(first, renderer.codes.end());
+  EXPECT_EQ(renderer.codes.back(), ESC_GetSetStampMode);
+  EXPECT_LT(first - renderer.codes.begin(), static_cast<long>(renderer.codes.size()) - 1);
+  bool drawn = false;
+  for (const std::string& line : zk_printer_dc_log(dc)) drawn = drawn || line.find("\"COPY\"") != std::string::npos;
+  EXPECT_TRUE(drawn);
+  // Nothing to draw: no mode escape at all.
+  renderer.page = PescPageInfo{};
+  renderer.codes.clear();
+  ASSERT_EQ(event(printer, dc, DOCUMENTEVENT_ENDPAGE, 0, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(std::count(renderer.codes.begin(), renderer.codes.end(), ESC_GetSetStampMode), 0);
+  event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+}
+
 TEST_P(DocumentEvents, UnhandledEventsAnswerZeroAndANullPrinterMinusOne) {
-  for (int code : {0, DOCUMENTEVENT_ABORTDOC, DOCUMENTEVENT_ESCAPE, DOCUMENTEVENT_ENDDOCPOST,
-                   DOCUMENTEVENT_QUERYFILTER, 99})
+  for (int code :
+       {0, DOCUMENTEVENT_ABORTDOC, DOCUMENTEVENT_ESCAPE, DOCUMENTEVENT_ENDDOCPOST, DOCUMENTEVENT_QUERYFILTER, 99})
     EXPECT_EQ(event(printer, dc, code, 0, nullptr, 0, nullptr), 0) << code;
   EXPECT_EQ(event(nullptr, dc, DOCUMENTEVENT_STARTDOC, 0, nullptr, 0, nullptr), -1);
   EXPECT_EQ(event(printer, nullptr, DOCUMENTEVENT_ENDPAGE, 0, nullptr, 0, nullptr), -1);
