@@ -37,6 +37,7 @@
 #include "platform/window/window.h"
 #include "ui-framework/common/uicom_text.h"
 #include "ui-pages/entry/plugin_temp.h"
+#include "ui-pages/jobacct/vrk_dialog.h"
 #include "ui-pages/jobacct/vrk_popup.h"
 #include "ui-pages/stamp/hf_draw.h"
 
@@ -59,8 +60,8 @@ constexpr int kDocPropFileUnits = 129;
 std::mutex g_listLock;
 DocEventData* S_lpRootDocEventData = nullptr;
 
-// The driver's own job-accounting dialog, once the pages that bring it register it.
-std::atomic<VrkDialogFn> g_vrkDialog{nullptr};
+// The driver's own job-accounting dialog (tests put another in).
+std::atomic<VrkDialogFn> g_vrkDialog{OpenVRKDialog};
 
 int Escape(HDC dc, ULONG code, const void* in, std::size_t inSize, void* out = nullptr, std::size_t outSize = 0) {
   const int r = ExtEscape(dc, static_cast<int>(code), static_cast<int>(inSize), static_cast<LPCSTR>(in),

@@ -82,8 +82,8 @@ struct DocEventData {
 };
 
 // The export's body: 1 success, -1 failure, 0 for an event not handled.
-// The driver's own job-accounting dialog that STARTDOC's popup opens (null:
-// a job that asks for the values stops).
+// The job-accounting dialog that STARTDOC's popup opens: the driver's own
+// (OpenVRKDialog) unless another is set; null stops a job that asks for the values.
 void plugin_SetVrkDialog(VrkDialogFn dialog);
 
 int plugin_DocumentEvent(HANDLE printer, HDC dc, int event, ULONG inSize, void* in, ULONG outSize, void* out,

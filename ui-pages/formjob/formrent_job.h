@@ -9,6 +9,7 @@
 
 #include "core/devmode/cddd.h"
 #include "platform/base/wintypes.h"
+#include "ui-pages/jobacct/vrk_dialog.h"
 #include "ui-pages/jobacct/vrk_popup.h"
 
 inline constexpr int FORMRENT_OK = 0;
@@ -25,10 +26,10 @@ inline constexpr int FORMRENT_PRINTER_JOBEND = 3;
 
 // Sends the form file to the printer. devmode is the full 5,380-byte form,
 // printerData the 4,744-byte block (neither is changed). With popup, the
-// job-accounting popup decides first (dialog is the driver's own dialog, may
-// be null). 0, -1 (failed; the spooler job aborted, no monitor record), or -2.
+// job-accounting popup decides first, through the driver's own dialog unless
+// another is given (null stops a job that asks for the values). 0, -1 (failed; the spooler job aborted, no monitor record), or -2.
 int FormReEntry_NT(Finfo* ddd, const BYTE* devmode, const BYTE* printerData, const WCHAR* formFile,
-                   const WCHAR* printerName, const WCHAR* portName, BOOL popup, VrkDialogFn dialog = nullptr);
+                   const WCHAR* printerName, const WCHAR* portName, BOOL popup, VrkDialogFn dialog = OpenVRKDialog);
 
 // 3 when the model's capability bit 0x40000 is set, else 1.
 int formRent_PrinterKind(Finfo* ddd);
