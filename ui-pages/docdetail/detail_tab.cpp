@@ -12,6 +12,8 @@
 #include "ui-framework/data/uitabdef.h"
 #include "ui-framework/frame/uiframe.h"
 #include "ui-pages/docdetail/detail_header.h"
+#include "ui-pages/printer/prn_fontdlg.h"
+#include "ui-pages/printer/prn_version.h"
 
 namespace {
 
@@ -263,9 +265,10 @@ constexpr UiSpinTable SpinTblAppZoom{0};
 constexpr UiHelpTextTable HelpStrDtlHelp{3300};
 constexpr INT kHdrPosIds[] = {1603, 1604, 1605, 1606, 1607, 1608};
 constexpr UiRadioTable RadioTblHdrPos{6, kHdrPosIds};
-// The font dialog and the version dialog belong to the printer sheet's pages.
-const UiButtonTable ButtonDtlConfigFont{UI_BTN_NONE, nullptr, {0, 0}};
-const UiButtonTable ButtonDtlVersion{UI_BTN_NONE, nullptr, {0, 0}};
+const UiButtonDialogParam kOpenFont{uiDlgFontDialogs, 0, 0, 0};
+const UiButtonDialogParam kOpenVersion{uiDlgVersionDialogs, 0, 0x9024, 0};
+const UiButtonTable ButtonDtlConfigFont{UI_BTN_DIALOG, &kOpenFont, {0, 0}};
+const UiButtonTable ButtonDtlVersion{UI_BTN_DIALOG, &kOpenVersion, {0, 0}};
 const UiButtonTable DtlButtonDefault{UI_BTN_DEFAULT, nullptr, {0, 0}};
 const UiButtonTable ButtonHdrDefault{UI_BTN_DEFAULT, nullptr, {0, 0}};
 
@@ -320,8 +323,8 @@ const uiControlInfo uiControlInfoHeaderPrint = Info(UiIdTblHeaderPrint, 9260, kH
 const Dialog kHeaderDialog[] = {{HDR_TMPL, uiDlgProc<HDR_DLGNO, UI_WND_CHILDDLG>, HDR_DLGNO, UI_NONE, 0},
                                 {0, nullptr, 0, 0, 0}};
 const UiButtonDialogParam kOpenHeader{kHeaderDialog, 0, 0, 0};
-// The font dialog (4) and the version dialog (8) are the printer sheet's.
-const uiTabSheet uiTabSheetDetail{DTL_TMPL, uiDlgProc<DTL_DLGNO, UI_WND_ROOT>, DTL_DLGNO, UI_NONE, 0, nullptr, 0, 0};
+const uiWndInfo* const SubDlgDetail[] = {&uiWndInfo_Font, &uiWndInfo_Version};
+const uiTabSheet uiTabSheetDetail{DTL_TMPL, uiDlgProc<DTL_DLGNO, UI_WND_ROOT>, DTL_DLGNO, UI_NONE, 0, SubDlgDetail, 2, 0};
 
 }  // namespace
 

@@ -85,6 +85,36 @@ TEST_F(DetailSheet, AnEmptyAddressWithTheReportOnKeepsThePage) {
   EXPECT_EQ(devmode, before);
 }
 
+TEST_F(DetailSheet, FontButtonWaitsForTheAddressAndVersionOpensItsDialog) {
+  static const uiWndInfo* const list[] = {&uiWndInfoDetail, uiWndInfoDetail.tabSheet->subDialogs[0],
+                                          uiWndInfoDetail.tabSheet->subDialogs[1]};
+  Set({"0x141A=1"});
+  const std::vector<BYTE> before = devmode;
+  RunList(list, 3, [&](ZkSheetDriver& s) {
+    ASSERT_TRUE(s.enabled(DTL_CTL_ADDRESS));
+    // No address yet: the message instead of the font dialog, the focus in the address.
+    std::u16string shown;
+    zkAnswerBox(IDOK, [&](const ZkModalCall& box) { shown = box.text; });
+    EXPECT_TRUE(s.click(DTL_CTL_FONT));
+    EXPECT_NE(shown.find(u"is on but"), std::u16string::npos);
+    EXPECT_EQ(GetFocus(), s.item(DTL_CTL_ADDRESS));
+    EXPECT_TRUE(s.retype(DTL_CTL_ADDRESS, u"someone@example.org"));
+    zkExpectDialog(6104, [&](ZkSheetDriver& d) {
+      zkSavePagePng(d.page(), "ui-pages/docdetail", "font-dialog.png");
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(DTL_CTL_FONT));
+    zkExpectDialog(6108, [&](ZkSheetDriver& d) {
+      zkSavePagePng(d.page(), "ui-pages/docdetail", "version-dialog.png");
+      EXPECT_TRUE(d.click(1092));
+    });
+    EXPECT_TRUE(s.focus(DTL_CTL_VERSION));
+    EXPECT_TRUE(s.click(DTL_CTL_VERSION));
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_EQ(devmode, before);
+}
+
 TEST_F(DetailSheet, HeaderControlsAreDimmedUnderTheLock) {
   static const uiWndInfo* const list[] = {&kOpener, &uiWndInfoHeaderPrint};
   Set({"0x1412=1"});

@@ -5,6 +5,7 @@
 // export, a missing library and a library name that leaves the driver's
 // folder call nothing.
 #include "ui-pages/docfax/fax_tab.h"
+#include "ui-pages/docfax/fax_usersize.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "core/settings/ddm_value.h"
 #include "platform/system/files.h"
 #include "platform/system/module.h"
 #include "platform/system/registry.h"
@@ -158,5 +160,90 @@ INSTANTIATE_TEST_SUITE_P(Names, FaxLibrary,
                                            LibraryCase{"MISSING.DLL", false},
                                            LibraryCase{"..\\\\evil.dll", false},
                                            LibraryCase{"..\\\\3\\\\QRVZPB.DLL", false}, LibraryCase{"", false}));
+
+TEST(UserSize, InchCorrectionKeepsTheStoredMillimetres) {
+  struct Case {
+    LONG typed, stored, expected;
+  };
+  // Limits 100.2 mm and 296.8 mm, shown as 3.94 and 11.69 inches.
+  const Case cases[] = {
+      {2101, 2100, 2100},  // 8.27 in typed for 210.0 mm: the stored size stays
+      {2099, 2100, 2099},  // 8.26 in is another size
+      {2200, 2100, 2200},
+      {1001, 1500, 1002},  // 3.94 in comes to 100.1 mm: held to the smallest
+      {2969, 1500, 2968},  // 11.69 in comes to 296.9 mm: held to the largest
+      {900, 1500, 900},    // outside either way: left for the range check
+  };
+  for (const Case& c : cases) EXPECT_EQ(upd_CorrectInputData(c.typed, c.stored, 1002, 2968), c.expected) << c.typed;
+}
+
+TEST(UserSize, EveryControlIsInItsTemplate) {
+  const auto templates = zkReadTemplates(zkSourceFile("ui-pages/docfax/fax_templates.txt"));
+  zkExpectTableInTemplate(templates, UPD_TMPL, uiWndInfo_UserDefineDocPrp);
+  EXPECT_EQ(uiWndInfo_UserDefineDocPrp.controlInfo->count, 11u);
+}
+
+const UiButtonDialogParam kOpenSize{uiDlgUserDefineDocPrpDialogs, 0, 0, 0};
+const UiButtonTable kBtnSize{UI_BTN_DIALOG, &kOpenSize, {0, 0}};
+const UiIdTbl kSizeOpener[] = {{2601, 0, nullptr, UI_CT_BUTTON, nullptr, &kBtnSize, UI_NONE, UI_NONE, nullptr}};
+const uiControlInfo kSizeOpenerInfo{kSizeOpener, 1, 0, nullptr, nullptr, 0};
+const uiWndInfo* const kSizeSubs[] = {&uiWndInfo_UserDefineDocPrp};
+const uiTabSheet kSizeTab{6192, uiDlgProc<1, UI_WND_ROOT>, 1, UI_NONE, 0, kSizeSubs, 1, 0};
+const uiWndInfo kSizePage{1, &kSizeOpenerInfo, &kSizeTab};
+
+class UserSizeSheet : public FaxSheet {
+ protected:
+  LONG RunSize(const std::function<void(ZkSheetDriver&)>& body) {
+    static const uiWndInfo* const list[] = {&kSizePage, &uiWndInfo_UserDefineDocPrp};
+    ZkSheetOpen o = Open();
+    o.list = list;
+    o.count = 2;
+    return zkTestSheetRun(o, [&](ZkSheetDriver& s) {
+      zkExpectDialog(UPD_TMPL, body);
+      EXPECT_TRUE(s.click(2601));
+      EXPECT_TRUE(s.ok());
+    });
+  }
+  DWORD Stored(WORD id) {
+    WORD type = 0;
+    DWORD size = 0;
+    DWORD_PTR v = 0;
+    EXPECT_EQ(ddm_GetValue(id, devmode.data(), printerData.data(), &type, &size, &v), DDM_OK);
+    return static_cast<DWORD>(v);
+  }
+};
+
+TEST_F(UserSizeSheet, InInchesTheShownSizeKeepsTheStoredOne) {
+  Set({"0x0747=2100", "0x0748=2970"});
+  unit = 1;
+  RunSize([&](ZkSheetDriver& d) {
+    zkSavePagePng(d.page(), "ui-pages/docfax", "user-size-inch.png");
+    EXPECT_TRUE(d.focus(UPD_CTL_WIDTH));
+    EXPECT_TRUE(d.retype(UPD_CTL_WIDTH, u"8.27"));
+    EXPECT_TRUE(d.focus(UPD_CTL_LENGTH));
+    EXPECT_EQ(d.value(UPD_DDM_WIDTH), 2100u);
+    EXPECT_TRUE(d.click(1092));
+  });
+  EXPECT_EQ(Stored(UPD_DDM_WIDTH), 2100u);
+}
+
+TEST_F(UserSizeSheet, AWidthOverTheLengthIsRefusedWithTheWidthMessage) {
+  Set({"0x0747=1480", "0x0748=1600"});
+  RunSize([&](ZkSheetDriver& d) {
+    zkSavePagePng(d.page(), "ui-pages/docfax", "user-size-mm.png");
+    std::u16string shown;
+    zkAnswerBox(IDOK, [&](const ZkModalCall& box) { shown = box.text; });
+    EXPECT_TRUE(d.focus(UPD_CTL_WIDTH));
+    EXPECT_TRUE(d.retype(UPD_CTL_WIDTH, u"170.0"));
+    EXPECT_TRUE(d.focus(UPD_CTL_LENGTH));
+    EXPECT_FALSE(shown.empty());
+    EXPECT_EQ(d.value(UPD_DDM_WIDTH), 1480u);
+    EXPECT_TRUE(d.retype(UPD_CTL_WIDTH, u"155.0"));
+    EXPECT_TRUE(d.focus(UPD_CTL_LENGTH));
+    EXPECT_EQ(d.value(UPD_DDM_WIDTH), 1550u);
+    EXPECT_TRUE(d.click(1092));
+  });
+  EXPECT_EQ(Stored(UPD_DDM_WIDTH), 1550u);
+}
 
 }  // namespace
