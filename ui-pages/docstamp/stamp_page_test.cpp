@@ -257,6 +257,39 @@ TEST_F(StampSheet, TheTextNamesANewStampUntilTheNameIsTyped) {
   });
 }
 
+TEST_F(StampSheet, EditOkWithoutRenamingOverwritesSilentlyAndARenameAsks) {
+  const std::vector<BYTE> mine = Record(u"Mine", u"Old text");
+  ASSERT_EQ(qzStamp_Registration(printer, mine.data(), finfo), QZSTAMP_OK);
+  ASSERT_EQ(qzStamp_Registration(printer, Record(u"Other", u"Other text").data(), finfo), QZSTAMP_OK);
+  ASSERT_TRUE(stp_PutRecord(mine.data(), devmode.data(), printerData.data()));
+  RunStamp([&](ZkSheetDriver& s) {
+    zkExpectDialog(STP_TMPL_EDIT, [&](ZkSheetDriver& d) {
+      EXPECT_EQ(zkWindowText(d.page()), u"Edit Stamp");
+      EXPECT_TRUE(d.focus(STP_CTL_TEXT));
+      EXPECT_TRUE(d.retype(STP_CTL_TEXT, u"New text"));
+      EXPECT_TRUE(d.focus(STP_CTL_NAME));
+      EXPECT_EQ(d.textValue(STP_DDM_NAME), u"Mine");  // the edit dialog's name does not follow the text
+      EXPECT_TRUE(d.click(STP_CTL_OK));                 // no question
+    });
+    EXPECT_TRUE(s.click(STP_CTL_EDIT));
+    // Renamed onto another stored stamp: asked, Cancel keeps the dialog.
+    zkExpectDialog(STP_TMPL_EDIT, [&](ZkSheetDriver& d) {
+      EXPECT_TRUE(d.retype(STP_CTL_NAME, u"Other"));
+      zkAnswerBox(IDCANCEL);
+      EXPECT_TRUE(d.click(STP_CTL_OK));
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(STP_CTL_EDIT));
+    EXPECT_TRUE(s.cancel());
+  });
+  const std::vector<BYTE> stored = Stored(u"Mine");
+  ASSERT_FALSE(stored.empty());
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(stored.data() + STAMP_OFF_TEXT)), u"New text");
+  const std::vector<BYTE> other = Stored(u"Other");
+  ASSERT_FALSE(other.empty());
+  EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(other.data() + STAMP_OFF_TEXT)), u"Other text");
+}
+
 TEST_F(StampSheet, DeleteAsksAndOkDeletesTheStoredStamp) {
   const std::vector<BYTE> mine = Record(u"Mine", u"Mine text");
   ASSERT_EQ(qzStamp_Registration(printer, mine.data(), finfo), QZSTAMP_OK);
