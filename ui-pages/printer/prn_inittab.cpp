@@ -1,0 +1,206 @@
+#include "ui-pages/printer/prn_inittab.h"
+
+#include <string>
+
+#include "core/ddd/qzlib_device.h"
+#include "core/devmode/cddd.h"
+#include "core/settings/ddm_value.h"
+#include "platform/window/controls.h"
+#include "platform/window/window.h"
+#include "ui-framework/data/uicom_sheet.h"
+#include "ui-pages/printer/prn_fontdlg.h"
+#include "ui-pages/printer/prn_initsel.h"
+#include "ui-pages/printer/prn_userpaper.h"
+
+namespace {
+
+constexpr DWORD kAccountingModel = 0x2000000;
+constexpr DWORD kPasswordEncoded = 0x40000000;
+constexpr DWORD kOwnerPassword = 0x1000000;
+
+DWORD local_Value(MsgInfo* info, WORD id) {
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR value = 0;
+  if (info == nullptr || ddm_GetValue(id, info->devmode, info->printerData, &type, &size, &value) != DDM_OK) return 0;
+  return static_cast<DWORD>(value);
+}
+
+bool local_Capable(MsgInfo* info, DWORD mask) {
+  return info != nullptr && info->finfo != nullptr && qzLib_CheckCapability_Indirect(info->finfo->main, mask);
+}
+
+bool local_IsUpdate(UINT message, LPARAM lParam) {
+  if (message == UI_WM_UPDATE) return true;
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  return message == WM_NOTIFY && hdr != nullptr && hdr->code == PSN_SETACTIVE;
+}
+
+// The position of an ID among the record's shown settings, -1 when absent.
+int local_Pos(const UiIdTbl* record, WORD id) {
+  for (DWORD i = 0; i < record->dspCount; ++i)
+    if (UI_DSP_ID(record->dspInfo[i]) == id) return static_cast<int>(i);
+  return -1;
+}
+
+bool local_ConfigA(MsgInfo* info) { return local_Value(info, 0x142B) == 0; }
+DWORD local_Mode(MsgInfo* info) { return local_Value(info, local_ConfigA(info) ? 0x1407 : 0x143A); }
+
+constexpr DWORD kMode[] = {UI_DSP(0x1407), UI_DSP(0x143A)};
+constexpr DWORD kOwner[] = {UI_DSP(PRNINIT_COMPUTED_NAME), UI_DSP(0x1401), UI_DSP(0x141E), UI_DSP(PRNINIT_NOTHING)};
+constexpr DWORD kPassword[] = {UI_DSP(0x141C), UI_DSP(0x1420), UI_DSP(0x1429), UI_DSP(0x1428),
+                               UI_DSP(PRNINIT_NOTHING)};
+constexpr DWORD kPopup[] = {UI_DSP(0x1453)};
+constexpr DWORD kConfig[] = {UI_DSP(0x142B)};
+constexpr DWORD k1412[] = {UI_DSP(0x1412)};
+constexpr DWORD k1421[] = {UI_DSP(0x1421)};
+constexpr DWORD k1452[] = {UI_DSP(0x1452)};
+constexpr DWORD k1451[] = {UI_DSP(0x1451)};
+constexpr DWORD k1450[] = {UI_DSP(0x1450)};
+
+constexpr UiLbCbTable kCombo{1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+constexpr UINT kOwnerSingle[] = {9279, 0};
+constexpr UINT kOwnerDouble[] = {9280, 0};
+constexpr UiCharCheck kOwnerChars{kOwnerSingle, kOwnerDouble, nullptr, nullptr, 425};
+constexpr EditInfo kOwnerInfo{UI_ED_TEXT | UI_ED_CUT, 0, 31, &kOwnerChars, nullptr,
+                              UI_CHK_KILLACTIVE | UI_CHK_KILLFOCUS | UI_CHK_VALIDATE, nullptr};
+constexpr UiEditTable kOwnerEdit{&kOwnerInfo};
+constexpr UINT kPasswordSingle[] = {9235, 9220, 0};
+constexpr UINT kPasswordDouble[] = {9233, 0};
+constexpr UiCharCheck kPasswordChars{kPasswordSingle, kPasswordDouble, nullptr, nullptr, 743};
+constexpr EditInfo kPasswordInfo{UI_ED_TEXT | UI_ED_CUT, 0, 12, &kPasswordChars, nullptr,
+                                 UI_CHK_KILLACTIVE | UI_CHK_KILLFOCUS | UI_CHK_VALIDATE, nullptr};
+constexpr UiEditTable kPasswordEdit{&kPasswordInfo};
+const UiButtonDialogParam kOpenSubst{uiDlgFontSubstDialogs, 0, 0, 0};
+const UiButtonDialogParam kOpenPapers{uiDlgUserDefineDialogs, 0, 0, 0};
+const UiButtonTable kBtnSubst{UI_BTN_DIALOG, &kOpenSubst, {0, 0}};
+const UiButtonTable kBtnPapers{UI_BTN_DIALOG, &kOpenPapers, {0, 0}};
+constexpr UiButtonTable kBtnDefault{UI_BTN_DEFAULT, nullptr, {0, 0}};
+const WORD kLabelFollows = UI_PERM_LABEL_FOLLOWS;
+
+LRESULT uiInitSetActive(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int dlgNo, UiMsgContext* ctx) {
+  const LRESULT result = uiMsg_SetActive(dialog, message, wParam, lParam, dlgNo, ctx);
+  UiData* uiData = uiGetUiData(dialog);
+  if (uiData != nullptr && uiData->permission == 0 && ctx != nullptr && ctx->info != nullptr) {
+    const bool dim = !local_Capable(ctx->info, kAccountingModel) && local_Value(ctx->info, 0x142B) == 0;
+    EnableWindow(GetDlgItem(dialog, 1090), !dim);
+  }
+  return result;
+}
+
+const UiIdTbl kInitTable[] = {
+    {3484, 1, kPopup, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {3474, 1, kConfig, UI_CT_COMBOBOX, nullptr, &kCombo, 3473, UI_NONE, nullptr},
+    {PRNDLG_INIT_MODE, 2, kMode, UI_CT_COMBOBOX, uiInitChangeDdmIDProc, &kCombo, 1060, UI_NONE, &kLabelFollows},
+    {PRNDLG_INIT_OWNER, 4, kOwner, UI_CT_EDIT, uiInitConstDetailSetForEdit, &kOwnerEdit, 1062, UI_NONE,
+     &kLabelFollows},
+    {PRNDLG_INIT_FONTSUBST, 0, nullptr, UI_CT_BUTTON, nullptr, &kBtnSubst, UI_NONE, UI_NONE, &SubIdTbl_Admin},
+    {PRNDLG_INIT_PAPERS, 0, nullptr, UI_CT_BUTTON, nullptr, &kBtnPapers, UI_NONE, UI_NONE, &SubIdTbl_Admin},
+    {PRNDLG_INIT_PASSWORD, 5, kPassword, UI_CT_EDIT, uiInitJobOwnerPasswordProc, &kPasswordEdit, 1346, UI_NONE,
+     &kLabelFollows},
+    {1090, 0, nullptr, UI_CT_BUTTON, uiIntDefaultButton, &kBtnDefault, UI_NONE, UI_NONE, &kLabelFollows},
+    {1063, 1, k1412, UI_CT_COMBOBOX, nullptr, &kCombo, 1066, UI_NONE, nullptr},
+    {3470, 1, k1421, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {3483, 1, k1452, UI_CT_COMBOBOX, nullptr, &kCombo, 3482, UI_NONE, nullptr},
+    {3480, 1, k1451, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {3481, 1, k1450, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+};
+const uiControlInfo kInitInfo{kInitTable, 13, 0, nullptr, nullptr, 0};
+const uiWndInfo* const kInitSubs[] = {&uiWndInfo_FontSubst, &uiWndInfo_UserDefine};
+const uiTabSheet kInitTab{PRNDLG_INIT_TEMPLATE, uiDlgInit, PRNDLG_INIT_DLGNO, UI_NONE, 0, kInitSubs, 2, 0};
+
+}  // namespace
+
+LRESULT uiInitChangeDdmIDProc(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                              const void* typeTable) {
+  if (info != nullptr && record != nullptr && local_IsUpdate(message, lParam)) {
+    const WORD id = prninit_ChangeDdmId(record->ctlId, local_ConfigA(info));
+    const int pos = local_Pos(record, id);
+    if (pos >= 0) uiTabSetDspPos(info->dlg, record, pos);
+    const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+    // Without change permission configuration A is the administrator's.
+    UiData* uiData = uiGetUiData(info->dlg);
+    if (uiData != nullptr && uiData->permission == 0 && !local_Capable(info, kAccountingModel) &&
+        local_ConfigA(info)) {
+      EnableWindow(GetDlgItem(info->dlg, record->ctlId), FALSE);
+      EnableWindow(GetDlgItem(info->dlg, record->labelId), FALSE);
+    }
+    return result;
+  }
+  return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+}
+
+LRESULT uiInitConstDetailSetForEdit(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam,
+                                    const UiIdTbl* record, const void* typeTable) {
+  if (info == nullptr || record == nullptr) return 0;
+  HWND edit = GetDlgItem(info->dlg, record->ctlId);
+  const bool accounting = local_Capable(info, kAccountingModel);
+  const bool configA = local_ConfigA(info);
+  const DWORD askAtPrint = local_Value(info, configA ? 0x142C : 0x142D);
+  if (message == UI_WM_VALIDATE && accounting && askAtPrint == 0 && GetWindowTextLengthW(edit) == 0) {
+    uiMsgWindow(info->dlg, 265, nullptr, MB_ICONEXCLAMATION | MB_OK, 5191, nullptr);
+    return 1;
+  }
+  if (!local_IsUpdate(message, lParam)) return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  const WORD id = prninit_OwnerNameId(configA, local_Mode(info));
+  const int pos = local_Pos(record, id);
+  if (pos >= 0) uiTabSetDspPos(info->dlg, record, pos);
+  const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  const bool computed = id == PRNINIT_COMPUTED_NAME;
+  if (computed) SetWindowTextW(edit, local_DspMakeJOAUOwnerName(accounting, 31).c_str());
+  if (id == PRNINIT_NOTHING) SetWindowTextW(edit, u"");
+  SendMessageW(edit, EM_SETREADONLY, computed, 0);
+  bool enabled = askAtPrint != 1 && local_Value(info, 0x1453) != 0 && id != PRNINIT_NOTHING;
+  const DWORD mode = local_Value(info, 0x110F);
+  if (local_Value(info, 0x1454) == 1 && (mode == 2 || mode == 3)) enabled = false;
+  UiData* uiData = uiGetUiData(info->dlg);
+  if (uiData != nullptr && uiData->permission == 0 && configA) enabled = false;
+  EnableWindow(edit, enabled);
+  EnableWindow(GetDlgItem(info->dlg, record->labelId), enabled);
+  return result;
+}
+
+LRESULT uiInitJobOwnerPasswordProc(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                                   const void* typeTable) {
+  if (info == nullptr || record == nullptr) return 0;
+  if (!local_IsUpdate(message, lParam)) return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  bool secret = false;
+  const WORD id = prninit_OwnerPasswordId(local_ConfigA(info), local_Mode(info), local_Capable(info, kPasswordEncoded),
+                                          local_Capable(info, kOwnerPassword), &secret);
+  const int pos = local_Pos(record, id);
+  if (pos >= 0) uiTabSetDspPos(info->dlg, record, pos);
+  const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  HWND edit = GetDlgItem(info->dlg, record->ctlId);
+  // The owner password never shows its characters.
+  SendMessageW(edit, EM_SETPASSWORDCHAR, u'*', 0);
+  const bool hidden = id == PRNINIT_NOTHING;
+  if (hidden) SetWindowTextW(edit, u"");
+  UiData* uiData = uiGetUiData(info->dlg);
+  const DWORD mode = local_Value(info, 0x110F);
+  bool enabled = !hidden && !(local_Value(info, 0x1454) == 1 && (mode == 2 || mode == 3));
+  if (uiData != nullptr && uiData->permission == 0) enabled = !hidden && (id == 0x141C || id == 0x1429);
+  EnableWindow(edit, enabled);
+  EnableWindow(GetDlgItem(info->dlg, record->labelId), enabled);
+  return result;
+}
+
+LRESULT uiIntDefaultButton(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                           const void* typeTable) {
+  UiData* uiData = info != nullptr ? uiGetUiData(info->dlg) : nullptr;
+  if (uiData == nullptr || uiData->permission != 0 || message != WM_COMMAND)
+    return uiButton(info, message, wParam, lParam, record, typeTable);
+  if (local_Capable(info, kAccountingModel)) return 0;
+  return uiButtonDefault_NoPermission(info, message, wParam, lParam, record, typeTable);
+}
+
+INT_PTR uiDlgInit(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  UiMsgFnc handler = nullptr;
+  int slot = 0;
+  if (!uiMsg_GetMsgFncTemplete(message, wParam, lParam, UI_WND_ROOT, &handler, &slot)) return FALSE;
+  uiMsg_ReplaceMsgFnc(uiInitSetActive, 2, &handler, slot);
+  return static_cast<INT_PTR>(
+      uiMsg_CallMsgFnc(dialog, message, wParam, lParam, PRNDLG_INIT_DLGNO, UI_WND_ROOT, handler));
+}
+
+const uiWndInfo uiWndInfo_Init{PRNDLG_INIT_DLGNO, &kInitInfo, &kInitTab};
+const uiWndInfo* const uiWndInfoList_Init[3] = {&uiWndInfo_Init, &uiWndInfo_FontSubst, &uiWndInfo_UserDefine};

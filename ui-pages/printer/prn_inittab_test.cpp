@@ -1,0 +1,148 @@
+// The initial-settings tab run headless: the owner name shown by
+// configuration and mode (the computed name read-only), the sub-dialog
+// buttons, and what a user without change permission may still use.
+#include "ui-pages/printer/prn_inittab.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/base/unicode.h"
+#include "platform/system/timeutil.h"
+#include "platform/window/window.h"
+#include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/doctest/page_pixels.h"
+#include "ui-pages/printer/prn_fontdlg.h"
+#include "ui-pages/printer/prn_userpaper.h"
+
+namespace {
+
+std::string BuildFile(const std::string& name) {
+  const char* b = std::getenv("ZK_BUILD_DIR");
+  return std::string(b != nullptr ? b : ".") + "/ui-pages/printer/" + name;
+}
+
+// The owner settings of both configurations with their choices.
+constexpr const char* kOwnerRecords = R"(
+record 4 0x142B
+  name "Settings"
+  option_field 2
+  default 1
+  items [401, 402]
+end
+record 14 401
+  name "A"
+  value 8:0
+end
+record 14 402
+  name "B"
+  value 8:1
+end
+record 4 0x1407
+  name "Owner Name A"
+  option_field 2
+  default 1
+  items [403, 404]
+end
+record 4 0x143A
+  name "Owner Name B"
+  option_field 2
+  default 1
+  items [403, 404]
+end
+record 14 403
+  name "Computer"
+  value 3:0
+end
+record 14 404
+  name "Given"
+  value 3:7
+end
+record 4 0x1401
+  name "Owner A"
+  option_field 6
+  default 3
+  items [405, 406, 407]
+end
+record 4 0x141E
+  name "Owner B"
+  option_field 6
+  default 3
+  items [405, 406, 408]
+end
+record 14 405
+  name "Shortest"
+  value 2:0
+end
+record 14 406
+  name "Longest"
+  value 2:31
+end
+record 14 407
+  name "Default"
+  value 6:"ownerA"
+end
+record 14 408
+  name "Default"
+  value 6:"ownerB"
+end
+)";
+
+class InitTab : public SheetTest {
+ protected:
+  void SetUp() override {
+    sourceEdits = {{"item 29 \"http://printer.example/setup\"",
+                    std::string("item 29 \"http://printer.example/setup\"\n") + kOwnerRecords}};
+    SheetTest::SetUp();
+    if (HasFatalFailure()) return;
+    resources.reset();
+    resources = std::make_unique<ZkSheetResources>(BuildFile("printer_test.qrs"));
+    ASSERT_TRUE(resources->ok());
+    zk_identity_set_user(u"alice");
+    zk_identity_set_computer(u"OFFICE7");
+    Set({"0x1453=1"});
+  }
+  void RunTab(const std::function<void(ZkSheetDriver&)>& body) {
+    ZkSheetOpen o = Open();
+    o.list = uiWndInfoList_Init;
+    o.count = 3;
+    zkTestSheetRun(o, [&](ZkSheetDriver& s) {
+      body(s);
+      EXPECT_TRUE(s.ok());
+    });
+  }
+};
+
+TEST_F(InitTab, TheOwnerNameFollowsConfigurationAndMode) {
+  RunTab([&](ZkSheetDriver& s) {
+    EXPECT_EQ(s.text(PRNDLG_INIT_OWNER), u"alice\\OFFICE7");
+    EXPECT_TRUE(s.enabled(PRNDLG_INIT_OWNER));
+    EXPECT_NE(GetWindowLongW(s.item(PRNDLG_INIT_OWNER), GWL_STYLE) & ES_READONLY, 0) << "the computed name is read-only";
+    ASSERT_TRUE(s.select(PRNDLG_INIT_MODE, 1));
+    EXPECT_EQ(s.text(PRNDLG_INIT_OWNER), u"ownerA");
+    ASSERT_TRUE(s.select(3474, 1));
+    EXPECT_EQ(s.text(PRNDLG_INIT_OWNER), u"alice\\OFFICE7") << "configuration B starts in the computed mode";
+    ASSERT_TRUE(s.select(PRNDLG_INIT_MODE, 1));
+    EXPECT_EQ(s.text(PRNDLG_INIT_OWNER), u"ownerB");
+    zkSavePagePng(s.page(), "ui-pages/printer", "initial-settings-tab.png");
+  });
+}
+
+TEST_F(InitTab, TheSubDialogButtonsOpenTheirDialogsAlsoWithoutPermission) {
+  permission = false;
+  RunTab([&](ZkSheetDriver& s) {
+    EXPECT_TRUE(s.enabled(PRNDLG_INIT_FONTSUBST));
+    EXPECT_TRUE(s.enabled(PRNDLG_INIT_PAPERS));
+    EXPECT_FALSE(s.enabled(PRNDLG_INIT_MODE));
+    EXPECT_FALSE(s.enabled(PRNDLG_INIT_OWNER));
+    zkExpectDialog(PRNDLG_FONTSUBST_TEMPLATE, [](ZkSheetDriver& d) { d.click(PRNDLG_FS_CANCEL); });
+    ASSERT_TRUE(s.click(PRNDLG_INIT_FONTSUBST));
+    zkExpectDialog(PRNDLG_USERPAPER_TEMPLATE, [](ZkSheetDriver& d) { d.click(1305); });
+    ASSERT_TRUE(s.click(PRNDLG_INIT_PAPERS));
+  });
+}
+
+}  // namespace
