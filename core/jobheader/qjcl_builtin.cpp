@@ -203,13 +203,23 @@ int local_WriteCommandNLPP(QjclState& state, QjclOut& out) {
   return writeFramed(state, text, out);
 }
 
+// The newer plug-in leaves out who sent the job while 0x0535 is on without
+// job-based accounting; a setting that cannot be read counts as not equal.
+bool local_isSetting1333On(const QjclState& state) { return number(state, 0x0535, -1) == 1; }
+bool newerLeavesOut(const QjclState& state) {
+  return state.context != nullptr && state.context->newerRules && local_isSetting1333On(state) &&
+         number(state, 0x1453, -1) != 1;
+}
+
 int local_WriteCommandHOAD(QjclState& state, QjclOut& out) {
+  if (newerLeavesOut(state)) return 0;
   std::string text;
   int r = local_MWGetQJCLStringOfHostAddress(state, text);
   return r < 0 ? r : writeFramed(state, text, out);
 }
 
 int local_WriteCommandCNAM(QjclState& state, QjclOut& out) {
+  if (newerLeavesOut(state)) return 0;
   std::string text;
   int r = local_MWGetQJCLStringOfHostName(state, text);
   return r < 0 ? r : writeFramed(state, text, out);
@@ -446,6 +456,7 @@ bool local_DspChCodeIsValidJobOwnerString(const std::string& name) {
 
 int local_WriteCommandLUNA(QjclState& state, const std::string& prefix, const std::string& suffix, bool quoted,
                            QjclOut& out) {
+  if (newerLeavesOut(state)) return 0;
   std::u16string wide;
   std::string name;
   bool ok = state.services->userName != nullptr && state.services->userName(wide) && qjclUtil_ToAnsi(wide, name);

@@ -60,6 +60,9 @@ struct QjclJobContext {
   WCHAR userName[QJCL_USER_NAME_CHARS + 1] = {};  // for the document monitor; not read here
   const WCHAR* documentName = nullptr;
   DWORD builtinOn = 0;                   // 0 suppresses NLPP, HOAD, JOAU and CNAM
+  // The newer plug-in's rule: the login user, host address and computer name
+  // commands write nothing while 0x0535 is 1 and 0x1453 (job-based accounting) is not 1.
+  DWORD newerRules = 0;
   const QjclFaxRange* faxRange = nullptr;
   HANDLE caller = nullptr;               // not read here
   WORD bktpValue = 0;                    // 0: not known yet

@@ -551,6 +551,33 @@ TEST_F(QjclHeader, LoginUserName) {
   }
 }
 
+// The newer plug-in's headers leave out who sent the job (login user, host
+// address, computer name) while 0x0535 is on and job-based accounting (0x1453) is not.
+TEST_F(QjclHeader, NewerRulesLeaveOutTheSenderWhileSetting1333IsOn) {
+  world().printerInfo[QJCL_PI_MODEL_FLAGS] = QJCL_MF_HOAD | QJCL_MF_CNAM;
+  world().libraryText["MWGetQJCLStringOfHostAddress"] = "@HOAD=10.0.0.1";
+  world().libraryText["MWGetQJCLStringOfHostNameEx"] = "@CNAM=pc\r\n01";
+  world().user = u"alice";
+  world().commands = {builtin(), cmd(u"@LUNA=", 0x2001)};
+  const std::string all = kUel + kComments + "@HOAD=10.0.0.1\n@CNAM=pc01\n@LUNA=alice\n";
+  struct Case {
+    DWORD newer;
+    int s1333;  // -1: unset
+    int s1453;
+    bool leftOut;
+  };
+  const Case cases[] = {{0, 1, -1, false}, {1, 1, -1, true}, {1, 1, 0, true},
+                        {1, 1, 1, false},  {1, 0, 0, false}, {1, -1, 0, false}};
+  for (const Case& c : cases) {
+    world().settings.erase(0x0535);
+    world().settings.erase(0x1453);
+    if (c.s1333 >= 0) world().setNumber(0x0535, 1, static_cast<DWORD>(c.s1333));
+    if (c.s1453 >= 0) world().setNumber(0x1453, 1, static_cast<DWORD>(c.s1453));
+    ctx.newerRules = c.newer;
+    EXPECT_EQ(head(), c.leftOut ? kUel + kComments : all) << c.newer << c.s1333 << c.s1453;
+  }
+}
+
 // A user or document name never closes the quoted JOBATTR value it sits in.
 TEST_F(QjclHeader, QuotedNamesLoseTheirDoubleQuotes) {
   pjl();

@@ -16,6 +16,9 @@
 #include "core/devmode/cdm_modify.h"
 #include "core/devmode/papdat.h"
 #include "core/devmode/preconfig_file.h"
+#include "core/escape/pesc_qjcl.h"
+#include "core/jobheader/qjcl_header.h"
+#include "core/outside/lvdm_jobdata.h"
 #include "core/outside/orb_ctrl.h"
 #include "core/settings/cdm_value.h"
 #include "core/settings/qzlib_settings.h"
@@ -471,7 +474,153 @@ int _getAppMarginByPaperID(HANDLE printer, WORD paperId, WORD margins[4]) {
   return 0;
 }
 
-int _PutEscapeInStartDocPost(HANDLE printer, HDC dc) {
+namespace {
+
+constexpr WORD kDdmMonitorOn = 0x2009, kDdmMonitorJob = 0x0529, kDdm1333 = 0x0535, kDdmFaxOneHeader = 0x017B,
+               kDdmFaxCount = 0x017C;
+constexpr std::size_t kMonitorRecordBytes = 64;
+
+// The monitor records of the job: a u16 count, then that many 64-byte records.
+std::size_t MonitorCount(const DocEventData* d) {
+  WORD n = 0;
+  if (d->monitorRecords != nullptr) std::memcpy(&n, d->monitorRecords, 2);
+  return n;
+}
+
+}  // namespace
+
+int _Lumenvale_StartDocPost(HANDLE printer) {
+  DocEventData* d = _GetDocEventData(printer);
+  if (d == nullptr || d->finfo == nullptr || Number(d, kDdmMonitorOn) == 0 || Number(d, kDdmMonitorJob) == 0 ||
+      Number(d, kDdm1333) == 0 || !lvdm_IsValid())
+    return 1;
+  DWORD n = 1, perRecord = 1;
+  const DWORD destinations = Number(d, kDdmFaxCount);
+  bool jcid = false;
+  if (d->isFax != 0) {
+    if (Number(d, kDdmFaxOneHeader) == 0) {
+      n = destinations;
+    } else {
+      perRecord = destinations;
+    }
+  } else if (Number(d, kDdmMarking) != 0 && d->orbStatus.available == 1) {
+    n = d->orbStatus.serialOutputs;
+    jcid = true;
+  }
+  // The counts come from the job's settings and the marking tool: a record list stays within its u16 count.
+  if (n == 0 || n > 0xFFFF) return 1;
+  if (jcid) {
+    FreeBlock(&d->jcid, &d->jcidSize);
+    d->jcid = static_cast<BYTE*>(GlobalAlloc(GPTR, sizeof(PescJcidEntry) * n));
+    if (d->jcid == nullptr) return 1;
+    d->jcidSize = static_cast<DWORD>(sizeof(PescJcidEntry) * n);
+  }
+  FreeBlock(&d->monitorRecords, nullptr);
+  auto* records = static_cast<BYTE*>(GlobalAlloc(GPTR, 2 + kMonitorRecordBytes * n));
+  if (records == nullptr) return 1;
+  const WORD count = static_cast<WORD>(n);
+  std::memcpy(records, &count, 2);
+  WORD listCount = 0;
+  FaxAddressInfo* list =
+      d->isFax != 0 ? CreateFaxAddressInfoFromMem(printer, nullptr, 0, nullptr, &listCount) : nullptr;
+  int result = 1;
+  for (DWORD i = 0; i < n && result == 1; ++i) {
+    LvdmJobInfo info{};
+    info.resource = resource_get_hInstance();
+    info.printer = printer;
+    info.finfo = d->finfo;
+    info.devmode = d->devmode;
+    info.printerData = d->printerData;
+    info.fax = d->isFax;
+    info.userName = d->userName;
+    info.documentName = d->docName;
+    info.faxAddress = list;
+    info.destinationIndex = static_cast<WORD>(i);
+    info.destinationCount = static_cast<WORD>(perRecord);
+    char identifier[LVDM_ID_BYTES] = {};
+    HANDLE job = Lumenvale_Ready(&info, identifier);
+    if (job == nullptr || lvdm_Go(job) != LVDM_OK) {
+      result = -1;
+      break;
+    }
+    BYTE* slot = records + 2 + kMonitorRecordBytes * i;
+    std::memcpy(slot, identifier, kMonitorRecordBytes < LVDM_ID_BYTES ? kMonitorRecordBytes : LVDM_ID_BYTES);
+    slot[kMonitorRecordBytes - 1] = 0;
+    if (jcid) {
+      PescJcidEntry entry{static_cast<DWORD>(i + 1), {}};
+      std::memcpy(entry.record, slot, kMonitorRecordBytes);
+      std::memcpy(d->jcid + sizeof entry * i, &entry, sizeof entry);
+    }
+  }
+  if (list != nullptr) DeleteFaxAddressInfo(list);
+  if (result != 1) {
+    GlobalFree(records);
+    FreeBlock(&d->jcid, &d->jcidSize);
+    return result;
+  }
+  d->monitorRecords = records;
+  return 1;
+}
+
+int _GetJCLHeader_StartDocPost(HANDLE printer, HDC dc, DmBuild build) {
+  DocEventData* d = _GetDocEventData(printer);
+  if (d == nullptr || d->finfo == nullptr || Number(d, kDdm1333) == 0) return 1;
+  DWORD fax = 0;
+  if (Escape(dc, ESC_GetIsFax, nullptr, 0, &fax, 4) != 1) return 1;
+  const QjclDevice device{d->finfo->main, d->finfo->companion, nullptr};
+  const int size = qjcl_bufferSizeHead(device);
+  if (size < 0) return 1;
+  DWORD count = 1, destinations = 1;
+  const bool perDestination = fax != 0 && Number(d, kDdmFaxOneHeader) == 0;
+  if (fax != 0) {
+    destinations = Number(d, kDdmFaxCount);
+    if (perDestination) count = destinations;
+  }
+  if (count == 0 || count > 0xFFFF) return 1;
+  WORD listCount = 0;
+  FaxAddressInfo* list = fax != 0 ? CreateFaxAddressInfoFromMem(printer, nullptr, 0, nullptr, &listCount) : nullptr;
+  std::vector<std::vector<std::uint8_t>> headers(count);
+  std::vector<PescQjclEntry> entries(count);
+  const std::size_t monitors = MonitorCount(d);
+  int result = 1;
+  for (DWORD i = 0; i < count && result == 1; ++i) {
+    std::vector<BYTE> devmode(d->devmode, d->devmode + KVTDM_FULL_SIZE);
+    QjclFaxRange range{static_cast<WORD>(perDestination ? i : 0),
+                       static_cast<WORD>(perDestination ? i : (destinations > 0 ? destinations - 1 : 0)), list};
+    QjclJobContext context;
+    context.devmode = devmode.data();
+    context.printerData = d->printerData;
+    context.documentName = d->docName;
+    context.caller = printer;
+    context.builtinOn = 1;
+    context.faxRange = fax != 0 ? &range : nullptr;
+    context.newerRules = build == DmBuild::Newer ? 1 : 0;
+    if (i < monitors) {
+      context.jobIdPresent = 1;
+      std::memcpy(context.jobId, d->monitorRecords + 2 + kMonitorRecordBytes * i, QJCL_JOB_ID_BYTES - 1);
+    }
+    std::vector<char> text(static_cast<std::size_t>(size) + 1, 0);
+    const int n = qjcl_getQJCLCommandsHead(device, &context, text.data(), text.size());
+    if (n < 0 || static_cast<std::size_t>(n) > text.size()) {
+      result = -1;
+      break;
+    }
+    headers[i].assign(text.begin(), text.begin() + n);
+    entries[i] = PescQjclEntry{headers[i], context.bktpOffset};
+  }
+  if (list != nullptr) DeleteFaxAddressInfo(list);
+  FreeBlock(&d->qjclTable, &d->qjclTableSize);
+  if (result != 1) return result;
+  std::vector<std::uint8_t> block;
+  if (!pesc_QjclBuild(entries, &block)) return -1;
+  d->qjclTable = static_cast<BYTE*>(GlobalAlloc(GMEM_FIXED, block.size()));
+  if (d->qjclTable == nullptr) return -1;
+  std::memcpy(d->qjclTable, block.data(), block.size());
+  d->qjclTableSize = static_cast<DWORD>(block.size());
+  return 1;
+}
+
+int _PutEscapeInStartDocPost(HANDLE printer, HDC dc, DmBuild build) {
   DocEventData* d = _GetDocEventData(printer);
   if (d == nullptr) return -1;
   if (d->startDoc == 0) return 1;
@@ -480,7 +629,7 @@ int _PutEscapeInStartDocPost(HANDLE printer, HDC dc) {
     if (Escape(dc, code, in, size) != 1) result = -1;
   };
   Escape(dc, ESC_GetDevMode, nullptr, 0, d->devmode, KVTDM_FULL_SIZE);
-  // The QJCL header table is built only for models with job headers on (0x0535), none here yet.
+  result = _GetJCLHeader_StartDocPost(printer, dc, build);
   const WORD begin = PESC_BLOCK_BEGIN, end = PESC_BLOCK_END;
   send(ESC_SetStatus, &begin, 2);
   if (d->finfo != nullptr) {
@@ -574,13 +723,16 @@ int plugin_DocumentEvent(HANDLE printer, HDC dc, int event, ULONG, void* in, ULO
       return _commonCreateAndResetDCPre(printer, app, out, build);
     }
     case DOCUMENTEVENT_CREATEDCPOST: return _commonCreateAndResetDCPost(in);
-    case DOCUMENTEVENT_RESETDCPOST: _commonCreateAndResetDCPost(in); return _PutEscapeInStartDocPost(printer, dc);
+    case DOCUMENTEVENT_RESETDCPOST:
+      _commonCreateAndResetDCPost(in);
+      return _PutEscapeInStartDocPost(printer, dc, build);
     case DOCUMENTEVENT_STARTDOC: return _DocEventStartDoc(printer, dc, in, build);
     case DOCUMENTEVENT_STARTDOCPOST: {
       if (dc == nullptr) return -1;
       const int r = _GetEMFSpoolStatus(printer, dc);
       if (r != 1) return r;
-      return _PutEscapeInStartDocPost(printer, dc);
+      _Lumenvale_StartDocPost(printer);
+      return _PutEscapeInStartDocPost(printer, dc, build);
     }
     case DOCUMENTEVENT_STARTPAGE: return _DocEventStartPage(printer, dc, build);
     case DOCUMENTEVENT_ENDPAGE: return stampCheckAndCall(printer, dc, 0);

@@ -81,11 +81,11 @@ struct DocEventData {
   DocEventData* next;
 };
 
-// The export's body: 1 success, -1 failure, 0 for an event not handled.
 // The job-accounting dialog that STARTDOC's popup opens: the driver's own
 // (OpenVRKDialog) unless another is set; null stops a job that asks for the values.
 void plugin_SetVrkDialog(VrkDialogFn dialog);
 
+// The export's body: 1 success, -1 failure, 0 for an event not handled.
 int plugin_DocumentEvent(HANDLE printer, HDC dc, int event, ULONG inSize, void* in, ULONG outSize, void* out,
                          DmBuild build);
 
@@ -107,4 +107,10 @@ int _getAppMarginByPaperID(HANDLE printer, WORD paperId, WORD margins[4]);
 
 // The job context block (also sent again at ResetDC): 1, or -1 when any of
 // its escapes failed; it always ends with ESC_SetStatus 1.
-int _PutEscapeInStartDocPost(HANDLE printer, HDC dc);
+int _PutEscapeInStartDocPost(HANDLE printer, HDC dc, DmBuild build = DmBuild::Older);
+// The QJCL header table of the job (one header per destination while 0x0535
+// is on); the newer build's headers follow its rules. 1, or -1 when a header fails.
+int _GetJCLHeader_StartDocPost(HANDLE printer, HDC dc, DmBuild build);
+// The job's records handed to the document monitor (when 0x2009, 0x0529 and
+// 0x0535 are on and the monitor is there); -1 when a hand-over fails.
+int _Lumenvale_StartDocPost(HANDLE printer);

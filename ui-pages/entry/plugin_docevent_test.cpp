@@ -18,6 +18,7 @@
 
 #include "core/devmode/cdm_devmode.h"
 #include "core/escape/pesc_codes.h"
+#include "core/escape/pesc_qjcl.h"
 #include "core/settings/cdm_value.h"
 #include "core/stores/pd_printerdata.h"
 #include "core/testing/stores_fixture.h"
@@ -170,6 +171,26 @@ TEST_P(DocumentEvents, StartDocAndTheJobContextBlockSendTheirEscapesInOrder) {
   EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_RESETDCPOST, sizeof handed, &handed, 0, nullptr), 1);
   EXPECT_EQ(renderer.codes, kBlock);
   EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr), 1);
+}
+
+TEST_P(DocumentEvents, WithSetting1333OnTheBlockCarriesTheQjclHeaderTable) {
+  DEVMODEW* ext = CreateDC();
+  event(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof ext, &ext, 0, nullptr);
+  ASSERT_EQ(cdm_PutNumber(0x0535, renderer.devmode.data(), renderer.devmode.size(), nullptr, 1), 1);
+  ASSERT_EQ(StartDoc(u"Report"), 1);
+  renderer.codes.clear();
+  ASSERT_EQ(event(printer, dc, DOCUMENTEVENT_STARTDOCPOST, 0, nullptr, 0, nullptr), 1);
+  const auto at = std::find(renderer.codes.begin(), renderer.codes.end(), ESC_SetJCLHeader);
+  ASSERT_NE(at, renderer.codes.end());
+  EXPECT_LT(at, std::find(renderer.codes.begin(), renderer.codes.end(), ESC_SetTVWZ));
+  // One header (not a fax job), as the renderer checks it.
+  PescQjclBlock block;
+  const auto& bytes = renderer.lastInput[ESC_SetJCLHeader];
+  ASSERT_EQ(pesc_QjclParse(bytes, &block), PescQjclError::Ok);
+  EXPECT_EQ(block.count, 1u);
+  const auto header = pesc_QjclHeader(block, 0);
+  EXPECT_EQ(std::string(header.begin(), header.begin() + 9), "\x1b%-12345X");
+  event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
 }
 
 TEST_P(DocumentEvents, AFailedEscapeInsideTheBlockFailsItButTheBlockGoesOnToItsEnd) {
