@@ -28,6 +28,7 @@
 #include "core/stores/pd_printerdata.h"
 #include "core/stores/ppmgn.h"
 #include "core/stores/regfile_tmp.h"
+#include "core/trace/logout_trace.h"
 #include "core/upgrade/convert_devmode.h"
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
@@ -40,6 +41,7 @@
 #include "platform/window/window.h"
 #include "ui-framework/common/uicom_text.h"
 #include "ui-pages/entry/plugin_temp.h"
+#include "ui-pages/entry/plugin_trace.h"
 #include "ui-pages/jobacct/vrk_dialog.h"
 #include "ui-pages/jobacct/vrk_popup.h"
 #include "ui-pages/stamp/hf_draw.h"
@@ -157,6 +159,7 @@ int _modifyDevmode(HANDLE printer, Finfo* finfo, BYTE* printerData, const DEVMOD
     if (!cdm_GetNumber(kDdmColorMode, out, KVTDM_APP_SIZE, printerData, &mode)) return -1;
     if (mode == 0 && !cdmdmColorToColorMode(out, KVTDM_APP_SIZE, printerData)) return -1;
   }
+  plugin_DumpDevmodes(LOGOUT_CATEGORY_INPUT, app, KVTDM_SIZE_UNKNOWN, out, KVTDM_APP_SIZE, printerData);
   return 1;
 }
 

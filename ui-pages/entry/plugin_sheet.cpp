@@ -23,6 +23,7 @@
 #include "core/stores/pd_registry.h"
 #include "core/stores/regfile_tmp.h"
 #include "core/upgrade/convert_devmode.h"
+#include "core/trace/logout_trace.h"
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
 #include "platform/spooler/spooler.h"
@@ -33,6 +34,7 @@
 #include "ui-pages/entry/plugin_events.h"
 #include "ui-pages/entry/plugin_private.h"
 #include "ui-pages/entry/plugin_temp.h"
+#include "ui-pages/entry/plugin_trace.h"
 
 namespace {
 
@@ -535,6 +537,7 @@ LONG SimpleDocumentProperties(DOCUMENTPROPERTYHEADER* header, DmBuild build) {
     }
     if (locked) qzlib_LeaveCriticalSection(kRegistryLock);
   }
+  plugin_DumpDevmodes(LOGOUT_CATEGORY_OUTPUT, input, KVTDM_SIZE_UNKNOWN, header->pdmOut, out, printerData.data());
   return 1;
 }
 
