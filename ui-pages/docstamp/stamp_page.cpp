@@ -12,6 +12,7 @@
 #include "core/stores/stamp_store.h"
 #include "platform/base/codepage.h"
 #include "platform/base/memory.h"
+#include "platform/window/commdlg.h"
 #include "platform/window/window.h"
 #include "ui-framework/common/uicom_text.h"
 #include "ui-framework/data/uitabdef.h"
@@ -380,6 +381,35 @@ LRESULT uiStampSetColor(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lPara
   uiAddChangedId(info, &id, 1);
   info->updateFlag = 1;
   return result;
+}
+
+LRESULT uiStampSetFreeColor(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                            const void* typeTable) {
+  if (info == nullptr || message != WM_COMMAND) return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  // Pending input first: a refused field stops here.
+  const uiControlInfo* controls = uiGetControlInfoByDlgNo(info->dlg, info->dlgNo);
+  if (controls != nullptr &&
+      uiAllControl(info, UI_WM_VALIDATE, 0, 0, controls->table, static_cast<int>(controls->count), 0) != 0)
+    return 0;
+  info->message = message;
+  DWORD custom = 0;
+  if (!local_Number(info->devmode, info->printerData, STP_DDM_CUSTOM_COLOUR, &custom)) return 0;
+  COLORREF customs[16];
+  for (COLORREF& c : customs) c = 0xFFFFFF;
+  customs[0] = custom;
+  CHOOSECOLORW cc{};
+  cc.lStructSize = sizeof cc;
+  cc.hwndOwner = info->dlg;
+  cc.rgbResult = custom;
+  cc.lpCustColors = customs;
+  cc.Flags = CC_RGBINIT | CC_FULLOPEN;
+  if (!ChooseColorW(&cc)) return 0;
+  local_PutNumber(info->devmode, info->printerData, STP_DDM_CUSTOM_COLOUR, cc.rgbResult);
+  local_PutNumber(info->devmode, info->printerData, STP_DDM_COLOUR, cc.rgbResult);
+  const WORD ids[] = {STP_DDM_CUSTOM_COLOUR, STP_DDM_COLOUR};
+  uiAddChangedId(info, ids, 2);
+  info->updateFlag = 1;
+  return 0;
 }
 
 LRESULT uiStampOK(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,

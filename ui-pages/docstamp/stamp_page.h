@@ -22,6 +22,7 @@ inline constexpr int STP_CTL_DELETE = 1360;
 inline constexpr int STP_CTL_NAME = 1369;
 inline constexpr int STP_CTL_TEXT = 1388;
 inline constexpr int STP_CTL_COLOUR = 1372;
+inline constexpr int STP_CTL_FREE_COLOUR = 1424;
 inline constexpr int STP_CTL_OK = 1408;
 inline constexpr int STP_CTL_DEFAULT = 1406;
 
@@ -74,5 +75,6 @@ LRESULT uiStpDsp_HeaderBtn(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const
 LRESULT uiStampDisplayInit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampString(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampSetColor(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+LRESULT uiStampSetFreeColor(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampOK(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampDefaultSet(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);

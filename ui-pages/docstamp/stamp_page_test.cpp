@@ -15,6 +15,8 @@
 #include "core/settings/ddm_value.h"
 #include "core/stores/stamp_store.h"
 #include "platform/base/codepage.h"
+#include "platform/testing/modal_script.h"
+#include "platform/window/commdlg.h"
 #include "platform/system/timeutil.h"
 #include "ui-framework/testing/sheet_fixture.h"
 #include "ui-pages/docdetail/detail_tab.h"
@@ -288,6 +290,35 @@ TEST_F(StampSheet, EditOkWithoutRenamingOverwritesSilentlyAndARenameAsks) {
   const std::vector<BYTE> other = Stored(u"Other");
   ASSERT_FALSE(other.empty());
   EXPECT_EQ(std::u16string(reinterpret_cast<const char16_t*>(other.data() + STAMP_OFF_TEXT)), u"Other text");
+}
+
+TEST_F(StampSheet, TheCustomColourComesFromTheColourDialog) {
+  Set({"0x073F=255"});
+  const std::vector<BYTE> before = devmode;
+  RunStamp([&](ZkSheetDriver& s) {
+    zkExpectDialog(STP_TMPL_EDIT, [&](ZkSheetDriver& d) {
+      COLORREF offered = 0;
+      zk_modal_expect(ZkModalMatch{ZkModal::colour, 0, {}}, [&](const ZkModalCall& call) {
+        offered = call.colour->rgbResult;
+        EXPECT_EQ(call.colour->Flags & (CC_RGBINIT | CC_FULLOPEN), CC_RGBINIT | CC_FULLOPEN);
+        EXPECT_EQ(call.colour->lpCustColors[0], 255u);
+        EXPECT_EQ(call.colour->lpCustColors[15], 0xFFFFFFu);
+        return zk_colour_answer(0x123456)(call);
+      });
+      EXPECT_TRUE(d.click(STP_CTL_FREE_COLOUR));
+      EXPECT_EQ(offered, 255u);
+      EXPECT_EQ(d.value(STP_DDM_CUSTOM_COLOUR), 0x123456u);
+      EXPECT_EQ(d.value(STP_DDM_COLOUR), 0x123456u);
+      // A refused dialog changes nothing.
+      zk_modal_expect(ZkModalMatch{ZkModal::colour, 0, {}}, zk_answer(FALSE));
+      EXPECT_TRUE(d.click(STP_CTL_FREE_COLOUR));
+      EXPECT_EQ(d.value(STP_DDM_COLOUR), 0x123456u);
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(STP_CTL_NEW));
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_EQ(devmode, before);
 }
 
 TEST_F(StampSheet, DeleteAsksAndOkDeletesTheStoredStamp) {

@@ -129,8 +129,7 @@ const UiIdTbl UiIdTblEditStamp[] = {
     {1405, 1, k0508, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, 9035, nullptr},
     {1368, 1, k0507, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, 9036, nullptr},
     {STP_CTL_COLOUR, 1, kColourIndex, UI_CT_COMBOBOX, uiStampSetColor, &UiLbCbTblStampColor, 1447, 9037, nullptr},
-    // The colour dialog of the custom colour button.
-    {1424, 1, kColour, UI_CT_BUTTON, nullptr, &StButtonNone, UI_NONE, UI_NONE, nullptr},
+    {STP_CTL_FREE_COLOUR, 1, kColour, UI_CT_BUTTON, uiStampSetFreeColor, &StButtonNone, UI_NONE, UI_NONE, nullptr},
     {1398, 1, kFrame, UI_CT_RADIO, nullptr, &RadioTblEspFrameType, UI_NONE, UI_NONE, nullptr},
     {1373, 1, kFrame, UI_CT_RADIO, nullptr, &RadioTblEspFrameType, UI_NONE, UI_NONE, nullptr},
     {1392, 1, kFrame, UI_CT_RADIO, nullptr, &RadioTblEspFrameType, UI_NONE, UI_NONE, nullptr},
