@@ -82,4 +82,23 @@ TEST_F(GraphicsTab, MonochromeFormAndColourSheetPages) {
   });
 }
 
+TEST_F(GraphicsTab, LightnessShowsTheListedObjectOnlyWhenAdjustingEachObject) {
+  struct Case {
+    const char* perObject;
+    const char* object;
+    std::u16string shown;
+  };
+  const Case cases[] = {{"0", "1", u"7"}, {"0", "2", u"7"}, {"1", "1", u"-3"}, {"1", "0", u"4"}};
+  for (const Case& c : cases) {
+    Set({"0x0112=7", "0x0113=4", "0x0114=-3", "0x0115=2", std::string("0x0522=") + c.perObject,
+         std::string("0x0110=") + c.object});
+    const std::vector<BYTE> before = devmode;
+    RunPages([&](ZkSheetDriver& s) {
+      EXPECT_EQ(s.text(1094), c.shown) << c.perObject << " " << c.object;
+      EXPECT_TRUE(s.cancel());
+    }, true);
+    EXPECT_EQ(devmode, before);
+  }
+}
+
 }  // namespace
