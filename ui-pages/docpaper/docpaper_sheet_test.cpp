@@ -1,0 +1,243 @@
+// The Paper tab and its print-type dialogs run headless through the test
+// sheet's frame: values set, OK and Cancel, the devmode by DDM ID after each
+// step, message boxes answered each way; a picture of each page and dialog.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/stores/ppmgn.h"
+#include "platform/base/fault.h"
+#include "platform/base/unicode.h"
+#include "ui-framework/data/uicom_sheet.h"
+#include "core/ddd/qzlib_device.h"
+#include "platform/base/winerror.h"
+#include "ui-pages/docpaper/docpaper.h"
+#include "ui-pages/docpaper/docpaper_margin.h"
+#include "ui-pages/docpaper/docpaper_printtype.h"
+#include "ui-pages/docpaper/docpaper_sheet.h"
+
+namespace {
+
+// Pictures of the pages land in the build folder.
+void Shot(HWND window, const std::string& name) {
+  const std::string dir = docpageBuildFile("ui-pages/docpaper/shots");
+  std::filesystem::create_directories(dir);
+  std::string why;
+  EXPECT_TRUE(zk_window_save_png(window, dir + "/" + name + ".png", &why)) << why;
+}
+
+class PaperTab : public DocPageSheet {};
+
+TEST_F(PaperTab, OpensShowsThePrintTypesAndCancelChangesNothing) {
+  const std::vector<BYTE> before = devmode;
+  EXPECT_EQ(RunPages({&uiWndInfoPaper},
+                     [&](ZkSheetDriver& d) {
+                       Shot(d.page(), "paper-mm");
+                       EXPECT_EQ(d.lines(DOCPAPER_PRINTTYPE).size(), 6u);
+                       ASSERT_TRUE(d.select(DOCPAPER_PRINTTYPE, 4));
+                       EXPECT_EQ(d.value(DOCPAPER_PRINTTYPE_ID), 4u);
+                       EXPECT_TRUE(d.cancel());
+                     }),
+            CPSUI_CANCEL);
+  EXPECT_EQ(devmode, before);
+}
+
+TEST_F(PaperTab, OkStoresThePrintType) {
+  EXPECT_EQ(RunPages({&uiWndInfoPaper},
+                     [&](ZkSheetDriver& d) {
+                       ASSERT_TRUE(d.select(DOCPAPER_PRINTTYPE, 2));
+                       EXPECT_TRUE(d.ok());
+                     }),
+            CPSUI_OK);
+  EXPECT_EQ(Number(DOCPAPER_PRINTTYPE_ID), 2u);
+}
+
+// Fax sending has no row among the print-type buttons: its button opens
+// nothing (the strict script fails on any dialog).
+TEST_F(PaperTab, PrintTypeFaxOpensNothing) {
+  Set({"0x014E=5"});
+  EXPECT_EQ(RunPages({&uiWndInfoPaper},
+                     [&](ZkSheetDriver& d) {
+                       EXPECT_TRUE(d.click(DOCPAPER_PRINTTYPE_BTN));
+                       EXPECT_TRUE(d.ok());
+                     }),
+            CPSUI_OK);
+  EXPECT_EQ(Number(DOCPAPER_PRINTTYPE_ID), 5u);
+}
+
+TEST_F(PaperTab, SecurePrintDialogStoresUserIdAndPasswordAtOkOnly) {
+  // A secure-print job needs a user ID and a password of the right length from the start.
+  Set({"0x014E=1", "0x110E=4", "0x1409=x", "0x140A=0000"});
+  for (const bool ok : {false, true}) {
+    zkExpectDialog(DOCPAPER_TMPL_SECURE, [&](ZkSheetDriver& s) {
+      Shot(s.page(), "secure-print");
+      EXPECT_EQ(s.text(DOCPAPER_EXPLANATION), u"Held until the password is entered");
+      EXPECT_TRUE(s.retype(DOCPAPER_USERID, u"alice"));
+      EXPECT_TRUE(s.retype(DOCPAPER_PASSWORD, u"1234"));
+      if (ok)
+        EXPECT_TRUE(s.click(1092));
+      else
+        EXPECT_TRUE(s.click(1091));
+    });
+    EXPECT_EQ(RunPages({&uiWndInfoPaper},
+                       [&](ZkSheetDriver& d) {
+                         EXPECT_TRUE(d.click(DOCPAPER_PRINTTYPE_BTN));
+                         EXPECT_TRUE(d.ok());
+                       }),
+              CPSUI_OK);
+    EXPECT_EQ(Text(0x1409), ok ? u"alice" : u"x");
+    EXPECT_EQ(Text(0x140A), ok ? u"1234" : u"0000");
+  }
+  EXPECT_EQ(zk_modal_pending(), 0u);
+}
+
+TEST_F(PaperTab, SecurePrintOkWithoutUserIdKeepsTheDialog) {
+  std::u16string shown, cancelled;
+  zkExpectDialog(DOCPAPER_TMPL_SECURE, [&](ZkSheetDriver& s) {
+    docpageAnswer(IDOK, &shown);
+    EXPECT_TRUE(s.click(1092));
+    EXPECT_TRUE(IsWindow(s.page()));  // still open
+    // Cancelled with no user ID: the print type goes back to normal.
+    docpageAnswer(IDOK, &cancelled);
+    EXPECT_TRUE(s.click(1091));
+  });
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    ASSERT_TRUE(d.select(DOCPAPER_PRINTTYPE, 1));
+    EXPECT_TRUE(d.click(DOCPAPER_PRINTTYPE_BTN));
+    EXPECT_EQ(d.value(DOCPAPER_PRINTTYPE_ID), 0u);
+    EXPECT_TRUE(d.cancel());
+  });
+  EXPECT_NE(shown.find(u"User ID"), std::u16string::npos) << u16_to_utf8(shown);
+  EXPECT_NE(cancelled.find(u"Normal"), std::u16string::npos) << u16_to_utf8(cancelled);
+}
+
+TEST_F(PaperTab, MailboxNumbersOutsideOneToTheLargestAreRefused) {
+  Set({"0x014E=3"});
+  std::vector<std::u16string> shown;
+  zkExpectDialog(DOCPAPER_TMPL_MAILBOX, [&](ZkSheetDriver& s) {
+    Shot(s.page(), "mailbox-print");
+    for (const char16_t* bad : {u"0", u"101", u"1x"}) {
+      std::u16string text;
+      docpageAnswer(IDOK, &text);
+      EXPECT_TRUE(s.retype(DOCPAPER_BOXNUMBER, bad));
+      EXPECT_TRUE(s.focus(DOCPAPER_DOCNAME));
+      shown.push_back(text);
+    }
+    EXPECT_TRUE(s.retype(DOCPAPER_BOXNUMBER, u"100"));
+    EXPECT_TRUE(s.retype(DOCPAPER_DOCNAME, u"report"));
+    EXPECT_TRUE(s.click(1092));
+  });
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    EXPECT_TRUE(d.click(DOCPAPER_PRINTTYPE_BTN));
+    EXPECT_TRUE(d.ok());
+  });
+  ASSERT_EQ(shown.size(), 3u);
+  for (const auto& t : shown) EXPECT_NE(t.find(u"1 to 100"), std::u16string::npos) << u16_to_utf8(t);
+  EXPECT_EQ(Text(0x01B3), u"100");
+}
+
+// ---- capability variants ----
+
+class PaperTabBit46 : public DocPageSheet {
+ public:
+  PaperTabBit46() { Variant({0x00400000, 1u << (46 - 32)}); }
+};
+
+// Leaving the page with secure print and no user ID shows the message and
+// opens the dialog; the page stays.
+TEST_F(PaperTabBit46, LeavingWithoutUserIdOpensTheDialog) {
+  Set({"0x014E=1"});
+  std::u16string shown;
+  docpageAnswer(IDOK, &shown);
+  bool opened = false;
+  zkExpectDialog(DOCPAPER_TMPL_SECURE, [&](ZkSheetDriver& s) {
+    opened = true;
+    EXPECT_TRUE(s.click(1091));
+  });
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    EXPECT_EQ(d.value(DOCPAPER_PRINTTYPE_ID), 1u);
+    UiData* ui = uiGetUiData(d.page());
+    ASSERT_NE(ui, nullptr);
+    EXPECT_TRUE(uiCom_CheckCapability(ui, qzLib_CapabilityBit(46)));
+    EXPECT_TRUE(d.ok());
+    EXPECT_TRUE(IsWindow(d.sheet()));  // the page stays
+    zk_pump();                         // the posted command opens the dialog
+    EXPECT_TRUE(d.cancel());
+  });
+  EXPECT_TRUE(opened);
+  EXPECT_NE(shown.find(u"secure"), std::u16string::npos) << u16_to_utf8(shown);
+}
+
+class PaperTabEncoded : public DocPageSheet {
+ public:
+  PaperTabEncoded() { Variant({0x40400000, 0}); }
+};
+
+// With the encoded passwords the settings keep only the encoded form.
+TEST_F(PaperTabEncoded, PasswordIsStoredEncoded) {
+  Set({"0x110E=4"});
+  zkExpectDialog(DOCPAPER_TMPL_SECURE, [&](ZkSheetDriver& s) {
+    EXPECT_TRUE(s.retype(DOCPAPER_USERID, u"bob"));
+    EXPECT_TRUE(s.retype(DOCPAPER_PASSWORD, u"123456789012"));
+    EXPECT_TRUE(s.click(1092));
+  });
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    ASSERT_TRUE(d.select(DOCPAPER_PRINTTYPE, 1));
+    EXPECT_TRUE(d.click(DOCPAPER_PRINTTYPE_BTN));
+    EXPECT_TRUE(d.ok());
+  });
+  EXPECT_EQ(Text(0x1409), u"bob");
+  EXPECT_NE(Text(0x1427), u"123456789012");
+  EXPECT_NE(Text(0x1427), u"");
+  EXPECT_EQ(Text(0x140A), u"");
+}
+
+// ---- favourites and margins without a sheet ----
+
+TEST_F(PaperTab, AppliedFavouriteKeepsTheDocumentsOwnSettings) {
+  Set({"0x0176=QZF1234.tmp", "0x01B7=1", "0x053B=1", "0x0510=1"});
+  std::vector<BYTE> loaded(KVTDM_FULL_SIZE, 0);
+  ASSERT_EQ(cdm_SetDefaultDevmode(finfo, loaded.data(), loaded.size(), printerData.data(), kPrinterName), 1);
+  std::vector<BYTE> pd = printerData;
+  ASSERT_TRUE(zkTestSheetApplySettings({"0x0176=QZF9999.tmp", "0x01B7=0", "0x010E=1"}, &loaded, &pd, nullptr));
+  for (const BOOL locked : {FALSE, TRUE}) {
+    std::vector<BYTE> fav = loaded;
+    BOOL changed = TRUE;
+    ASSERT_TRUE(docpaper_PrepareFavorite(devmode.data(), printerData.data(), fav.data(), locked, &changed));
+    DWORD v = 0;
+    WORD type = 0;
+    DWORD size = 0;
+    DWORD_PTR text = 0;
+    ASSERT_EQ(ddm_GetValue(0x0176, fav.data(), printerData.data(), &type, &size, &text), DDM_OK);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(text)), u"QZF1234.tmp");
+    ASSERT_EQ(cdm_GetNumber(0x01B7, fav.data(), fav.size(), printerData.data(), &v), 1);
+    EXPECT_EQ(v, 1u);
+    ASSERT_EQ(cdm_GetNumber(0x053B, fav.data(), fav.size(), printerData.data(), &v), 1);
+    EXPECT_EQ(v, 1u);
+    ASSERT_EQ(cdm_GetNumber(0x010E, fav.data(), fav.size(), printerData.data(), &v), 1);
+    EXPECT_EQ(v, 1u);  // the favourite's own
+    ASSERT_EQ(cdm_GetNumber(0x0510, fav.data(), fav.size(), printerData.data(), &v), 1);
+    EXPECT_EQ(v, locked ? 1u : 0u);
+    EXPECT_EQ(changed, locked);
+  }
+}
+
+// After Default the full-scale page's Apply deletes and stores in one unit: a
+// failure on the way leaves the user's stored margins as they were.
+TEST_F(PaperTab, FullScaleStoreIsAllOrNothing) {
+  const WCHAR* key = u"Software\\ZK\\QRVTWJ\\";
+  const DWORD mine[4] = {100, 110, 120, 130};
+  ASSERT_EQ(PpMgn_SetUiMargin(printer, finfo, 9, mine, key, 1), PPMGN_OK);
+  const FllMarginEntry entries[] = {{9, {46, 46, 46, 46}}, {8, {46, 46, 46, 46}}};
+  zk_fault_set("RegSetValueExW", ERROR_DISK_FULL, 1, 1);
+  EXPECT_FALSE(docpaper_FllStoreMargins(printer, finfo, key, TRUE, TRUE, entries, 2, 1));
+  zk_fault_clear();
+  DWORD got[4] = {};
+  ASSERT_EQ(PpMgn_GetUiMargin(printer, finfo, 9, got, key, 1), PPMGN_OK);
+  EXPECT_EQ(std::vector<DWORD>(got, got + 4), std::vector<DWORD>(mine, mine + 4));
+  EXPECT_TRUE(docpaper_FllStoreMargins(printer, finfo, key, TRUE, TRUE, entries, 2, 1));
+  ASSERT_EQ(PpMgn_GetUiMargin(printer, finfo, 9, got, key, 1), PPMGN_OK);
+  EXPECT_EQ(got[0], 46u);
+}
+
+}  // namespace
