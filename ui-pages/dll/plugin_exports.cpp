@@ -10,6 +10,7 @@
 #include "ui-pages/docfax/fax_tab.h"
 #include "ui-pages/docgraphics/graphics_tab.h"
 #include "ui-pages/docstamp/stamp_page.h"
+#include "ui-pages/docoutput/docoutput.h"
 #include "ui-pages/docpaper/docpaper.h"
 #include "ui-pages/entry/plugin_devquery.h"
 #include "ui-pages/entry/plugin_docevent.h"
@@ -57,6 +58,7 @@ PLUGIN_EXPORT BOOL DllInitialize(HINSTANCE module, DWORD reason, LPVOID) {
     dtl_RegisterPages();
     fax_RegisterPages();
     docpaper_RegisterPages();
+    docoutput_RegisterPages();
   }
   return plugin_DllInitialize(module, reason, kBuild);
 }
