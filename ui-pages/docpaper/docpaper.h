@@ -85,8 +85,7 @@ extern const WORD hfDdmId[];
 extern const WORD docpaper_KeptOnApply[];
 
 // The header-lock question of the Detail tab (1 locked on, 0 not, -1 cannot
-// tell). Until that tab is in the library the sheet answers through a hook;
-// without one the header is not locked.
+// tell); a hook may answer instead (tests), null restores the Detail tab's.
 using DocPaperHeaderLockFn = int (*)(MsgInfo* info);
 void docpaper_SetHeaderLockQuery(DocPaperHeaderLockFn fn);
 int docpaper_HeaderLocked(MsgInfo* info);

@@ -18,6 +18,7 @@
 #include "platform/gdi/gdi.h"
 #include "ui-framework/common/uicom_text.h"
 #include "ui-framework/data/uicom_sheet.h"
+#include "ui-pages/docdetail/detail_header.h"
 #include "ui-pages/docpaper/docpaper.h"
 #include "ui-pages/docpaper/docpaper_printtype.h"
 
@@ -236,7 +237,9 @@ const WORD hfDdmId[] = {0x0510, 0x0511, 0x0512, 0x0513, 0x0514, 0x0515, 0x015F, 
 const WORD docpaper_KeptOnApply[] = {0x0001, 0x053B, 0x0176, 0x01B7, 0};
 
 void docpaper_SetHeaderLockQuery(DocPaperHeaderLockFn fn) { g_headerLock = fn; }
-int docpaper_HeaderLocked(MsgInfo* info) { return g_headerLock != nullptr ? g_headerLock(info) : 0; }
+int docpaper_HeaderLocked(MsgInfo* info) {
+  return g_headerLock != nullptr ? g_headerLock(info) : uiDspHdr_IsHeaderPrintSettingON(info);
+}
 
 namespace {
 
