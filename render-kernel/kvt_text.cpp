@@ -30,8 +30,6 @@ constexpr ULONGLONG kRunMaxBytes = 0xFFFFFF;
 
 KvtJob& J(PDEV* pdev) { return pdev->job; }
 WORD Setting(PDEV* pdev, WORD id) { return DDMS_GetShort(&pdev->job, id); }
-LONG ResX(PDEV* pdev) { return std::max<LONG>(1, static_cast<SHORT>(Setting(pdev, 0x0014))); }
-LONG ResY(PDEV* pdev) { return std::max<LONG>(1, static_cast<SHORT>(Setting(pdev, 0x0015))); }
 
 FtsCache* Cache(PDEV* pdev) { return static_cast<FtsCache*>(pdev->fontCache); }
 
@@ -46,35 +44,14 @@ DWORD local_CharMemorySize(PDEV* pdev) {
 
 bool local_BForms(PDEV* pdev) { return J(pdev).jobInfo.pdlVersion >= KVT_VERSION_B_FORMS; }
 
-// The length of the em vector (0, units per em) through the font transform, in 28.4.
-LONG local_EmLength(FONTOBJ* pfo) {
-  XFORMOBJ* pxo = FONTOBJ_pxoGetXform(pfo);
-  const IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
-  if (pxo == nullptr || ifi == nullptr) return 0;
-  POINTL v{0, ifi->fwdUnitsPerEm};
-  POINTFIX r{};
-  if (!XFORMOBJ_bApplyXform(pxo, XF_LTOFX, 1, &v, &r)) return 0;
-  return iHipot(r.x, r.y);
-}
-
-bool local_Bold(FONTOBJ* pfo) {
-  const IFIMETRICS* ifi = FONTOBJ_pifi(pfo);
-  return (pfo->flFontType & FO_SIM_BOLD) || (ifi != nullptr && (ifi->fsSelection & FM_SEL_BOLD));
+// What the shared glyph-form decisions read of this renderer.
+KvtTextPage local_Page(PDEV* pdev) {
+  const FLOATOBJ_XFORM& c = pdev->cgs.coordinate;
+  return {&pdev->job, c.eM11.value, c.eM12.value, c.eM21.value, c.eM22.value, pdev->hostBased ? TRUE : FALSE};
 }
 
 BOOL IsTextGrayFlag(PDEV* pdev, FONTOBJ* pfo, BRUSHOBJ* pbo, MIX mix, ULONG outlinePoints) {
-  if (!DDMS_GetBool(&J(pdev), 0x051B)) return FALSE;
-  if ((mix & 0xFF) != 13 || local_Bold(pfo)) return FALSE;
-  if (pbo == nullptr || (pbo->iSolidColor != 0 && pbo->iSolidColor != 0xFFFFFFFF)) return FALSE;
-  WORD least = Setting(pdev, 0x800A);
-  WORD lower = Setting(pdev, 0x8008);
-  WORD upper = Setting(pdev, 0x8009);
-  if (least == 0) least = 50;
-  if (lower == 0) lower = 7;
-  if (upper == 0) upper = 16;
-  if (outlinePoints < least) return FALSE;
-  const LONG size = GetPhysicalPoint(pdev, pfo);
-  return size > lower && size < upper;
+  return kvtText_IsTextGrayFlag(local_Page(pdev), pfo, pbo, mix, outlinePoints);
 }
 
 KvtGlyphStyle local_Style(PDEV* pdev, FONTOBJ* pfo) {
@@ -422,41 +399,12 @@ BOOL local_TextOut(PDEV* pdev, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL*
 }  // namespace
 
 // --- sizes and tests ---------------------------------------------------------------------------------------------
-LONG GetPointSize(PDEV* pdev, FONTOBJ* pfo) { return EngMulDiv(local_EmLength(pfo) >> 4, 72, ResY(pdev)); }
-
-float getFontPoint(PDEV* pdev, FONTOBJ* pfo) {
-  return static_cast<float>(local_EmLength(pfo)) * 0.0625f * 72.0f / static_cast<float>(ResX(pdev));
-}
-
-LONG GetPhysicalPoint(PDEV* pdev, FONTOBJ* pfo) {
-  const long double length = local_EmLength(pfo) >> 4;
-  const FLOATOBJ_XFORM& c = pdev->cgs.coordinate;
-  const long double a = std::fabs((c.eM11.value + c.eM21.value) * length);
-  const long double b = std::fabs((c.eM12.value + c.eM22.value) * length);
-  return static_cast<LONG>(std::min(a, b) + 0.5L);
-}
-
-BOOL IsScale(PDEV* pdev) {
-  const FLOATOBJ_XFORM& c = pdev->cgs.coordinate;
-  const long double x = ResX(pdev), y = ResY(pdev);
-  const auto a = static_cast<LONGLONG>(std::fabs(c.eM11.value * x + c.eM21.value * y) * 10000);
-  const auto b = static_cast<LONGLONG>(std::fabs(c.eM12.value * x + c.eM22.value * y) * 10000);
-  auto unscaled = [](LONGLONG v) { return v >= 719892 && v <= 720108; };
-  return unscaled(a) && unscaled(b) ? FALSE : TRUE;
-}
-
-BOOL IsDrawOutline(PDEV* pdev, FONTOBJ* pfo) {
-  if (DDMS_GetBool(&J(pdev), 0x0537)) return FALSE;
-  if ((pfo->flFontType & FO_TYPE_RASTER) && !(pfo->flFontType & FO_TYPE_TRUETYPE)) return FALSE;
-  if (J(pdev).capabilities & 0x2000) return TRUE;
-  if (IsScale(pdev) || (pfo->flFontType & FO_SIM_BOLD)) return TRUE;
-  return GetPointSize(pdev, pfo) > static_cast<LONG>(Setting(pdev, 0x015A)) ? TRUE : FALSE;
-}
-
-BOOL IsFIX16Outline(PDEV* pdev, FONTOBJ* pfo) {
-  if (pdev->hostBased || GetPointSize(pdev, pfo) > 40) return FALSE;
-  return static_cast<LONGLONG>(pfo->cxMax) <= static_cast<LONGLONG>(ResX(pdev)) * 40 / 72 ? TRUE : FALSE;
-}
+LONG GetPointSize(PDEV* pdev, FONTOBJ* pfo) { return kvtText_PointSize(local_Page(pdev), pfo); }
+float getFontPoint(PDEV* pdev, FONTOBJ* pfo) { return kvtText_FontPoint(local_Page(pdev), pfo); }
+LONG GetPhysicalPoint(PDEV* pdev, FONTOBJ* pfo) { return kvtText_PhysicalPoint(local_Page(pdev), pfo); }
+BOOL IsScale(PDEV* pdev) { return kvtText_IsScale(local_Page(pdev)); }
+BOOL IsDrawOutline(PDEV* pdev, FONTOBJ* pfo) { return kvtText_IsDrawOutline(local_Page(pdev), pfo); }
+BOOL IsFIX16Outline(PDEV* pdev, FONTOBJ* pfo) { return kvtText_IsFIX16Outline(local_Page(pdev), pfo); }
 
 BOOL IsFontStreamPrinter(PDEV* pdev, FONTOBJ* pfo) {
   if (pdev->hostBased || Setting(pdev, 0x0150) == 1 || pdev->charMemorySize == 0) return FALSE;

@@ -208,43 +208,6 @@ BOOL kvt_drawstringBF(PDEV* pdev, BOOL vertical, const GLYPHPOS* glyphs, ULONG n
 }
 
 // --- glyph data -----------------------------------------------------------------------------------------
-bool GetOutline(FONTOBJ* pfo, HGLYPH hg, KvtOutline* out) {
-  out->points.clear();
-  out->types.clear();
-  PVOID pv = nullptr;
-  HGLYPH h = hg;
-  if (FONTOBJ_cGetGlyphs(pfo, FO_PATHOBJ, 1, &h, &pv) != 1 || pv == nullptr) return false;
-  PATHOBJ* ppo = static_cast<GLYPHDATA*>(pv)->gdf.ppo;
-  if (ppo == nullptr) return false;
-  PATHOBJ_vEnumStart(ppo);
-  PATHDATA pd{};
-  BOOL more = TRUE;
-  while (more) {
-    more = PATHOBJ_bEnum(ppo, &pd);
-    ULONG i = 0;
-    if (pd.count > 0 && (pd.flags & PD_BEGINSUBPATH)) {
-      out->types.push_back(KVT_PT_START);
-      out->points.push_back(pd.pptfx[0]);
-      i = 1;
-    }
-    if (pd.flags & PD_BEZIERS) {
-      if ((pd.count - i) % 3 != 0) return false;
-      for (; i < pd.count; i += 3) {
-        out->types.push_back(KVT_PT_BEZIER);
-        out->points.insert(out->points.end(), pd.pptfx + i, pd.pptfx + i + 3);
-      }
-    } else {
-      for (; i < pd.count; ++i) {
-        out->types.push_back(KVT_PT_LINE);
-        out->points.push_back(pd.pptfx[i]);
-      }
-    }
-    if ((pd.flags & PD_ENDSUBPATH) && (pd.flags & PD_CLOSEFIGURE)) out->types.push_back(KVT_PT_CLOSE);
-  }
-  out->types.push_back(KVT_PT_END);
-  return true;
-}
-
 DWORD kvt_BitmapGlyphSize(FONTOBJ* pfo, HGLYPH hg) {
   const GLYPHBITS* gb = local_Bits(pfo, hg);
   if (gb == nullptr || !local_BitmapFits(gb)) return 0;

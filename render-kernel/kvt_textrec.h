@@ -7,6 +7,7 @@
 #include "core/kvtstream/kvt_text.h"
 #include "platform/base/wintypes.h"
 #include "platform/engine/ddi.h"
+#include "render-kernel/job/textform.h"
 #include "render-kernel/kvt_pdev.h"
 
 #include <vector>
@@ -24,17 +25,6 @@ BOOL kvt_drawstringAF(PDEV* pdev, float x, float y, BYTE placement, float pitch,
 // first one's (y positions when vertical).
 BOOL kvt_drawstringB(PDEV* pdev, BOOL vertical, const GLYPHPOS* glyphs, ULONG n, const WORD* codes);
 BOOL kvt_drawstringBF(PDEV* pdev, BOOL vertical, const GLYPHPOS* glyphs, ULONG n, const WORD* codes);
-
-// One glyph's outline as the glyph data carry it: points in 28.4 relative to
-// the glyph's origin, point types KVT_PT_*.
-struct KvtOutline {
-  std::vector<POINTFIX> points;
-  std::vector<BYTE> types;
-  BOOL grey = FALSE;  // this glyph is drawn grey (IsTextGrayFlag)
-};
-// The outline of a glyph handle from the engine; false when the engine has
-// none or a Bezier run is not a multiple of three points.
-bool GetOutline(FONTOBJ* pfo, HGLYPH hg, KvtOutline* out);
 
 // How the glyph data of a run are written.
 struct KvtGlyphStyle {
