@@ -327,6 +327,8 @@ BOOL DrawGlyphsEx(PDEV* pdev, BRUSHOBJ* pbo, ULONG n, const GLYPHPOS* pgp, FONTO
   std::vector<GLYPHPOS> g(pgp, pgp + n);
   local_FixedPitch(pstro, &g);
   KvtJob& job = J(pdev);
+  // A form being registered takes no printer-resident font: its text goes as glyphs.
+  if (job.jobInfo.formRegistration) return DrawGDITT(pdev, pfo, n, g.data(), chars, pbo, mix);
   const bool device = (pfo->flFontType & FO_TYPE_DEVICE) != 0;
   if (!device && (pdev->hostBased || Setting(pdev, 0x0124) == 1)) return DrawGDITT(pdev, pfo, n, g.data(), chars, pbo, mix);
   const KvtDevFont* candidate = nullptr;

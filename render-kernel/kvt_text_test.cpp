@@ -228,6 +228,36 @@ TEST_F(KvtText, TrueTypeTextSubstitutedByDeviceFonts) {
   EXPECT_FALSE(TextCodes(listing).empty()) << listing;
 }
 
+// In a form registration job even substitutable text goes as glyphs: no
+// "DA" and no device-font string, only glyph records. (The job's end of a
+// form registration is not built: the flag is set on the started page only.)
+TEST_F(KvtText, AFormBeingRegisteredTakesNoDeviceFont) {
+  ASSERT_TRUE(Set(0x0011, 3));
+  ASSERT_TRUE(Set(0x0124, 0));
+  for (DWORD form : {0u, 1u}) {
+    SCOPED_TRACE(form);
+    auto dev = StartedPage();
+    ASSERT_NE(dev, nullptr);
+    ASSERT_TRUE(FillRect(dev.get(), {0, 0, 10, 10}, 0));  // the page is under way
+    KvtJobInfo& info = reinterpret_cast<PDEV*>(dev->pdev)->job.jobInfo;
+    info.formRegistration = form;
+    EXPECT_TRUE(TrueTypeText(dev.get(), u"AB", 50));
+    info.formRegistration = 0;
+    Finish(std::move(dev));
+    KvtDumpResult job = LastJob();
+    ASSERT_TRUE(job.ok) << job.error;
+    const std::string codes = TextCodes(DrawingRecords(job, false));
+    if (form == 0) {
+      EXPECT_EQ(codes.substr(0, 8), "DA DB DC") << codes;
+    } else {
+      EXPECT_EQ(codes.find("DA"), std::string::npos) << codes;
+      EXPECT_EQ(codes.find("DC"), std::string::npos) << codes;
+      EXPECT_EQ(codes.find("DD"), std::string::npos) << codes;
+      EXPECT_FALSE(codes.empty());
+    }
+  }
+}
+
 // Glyphs: downloaded once below 37 points and shown by address afterwards,
 // inline from 37 points on; a glyph as large as the character memory inline.
 TEST_F(KvtText, GlyphsAreDownloadedOnceBelow37Points) {
