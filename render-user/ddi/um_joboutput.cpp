@@ -13,6 +13,7 @@
 #include "core/common/qzlib_system.h"
 #include "core/ddd/ddd_file.h"
 #include "core/ddd/ddd_types.h"
+#include "core/fonts/font_subst.h"
 #include "core/jobheader/ij_comment.h"
 #include "core/jobheader/qjcl_header.h"
 #include "core/settings/coreddm_value.h"
@@ -111,6 +112,7 @@ int local_StartDocOutput(UmPdev* pdev) {
   pdev->writer = kvt_createContext(&setup);
   if (pdev->writer == nullptr) return -1;
   um_AttachGlyphMemory(pdev->writer);
+  um_LoadGlyphCompressor(pdev);
   kvt_setjobinfo(pdev->writer, job.jobInfo.pdlVersion);
   ColorConv_DisposeParam(&pdev->color);
   if (um_CreateColorParam(pdev) != 0) return -1;
@@ -181,7 +183,12 @@ int local_Trailer(UmPdev* pdev) {
 }
 
 // --- the seam ----------------------------------------------------------------------------------------------------
-int uw_enable(KvtJob* job) { return pdl_ctrl_enable(P(job)); }
+// The job's capabilities choose the name-family table of font substitution
+// (process-wide, under its lock) before the output is made.
+int uw_enable(KvtJob* job) {
+  common_set_Fontset(common_FontsetForCapabilities(job->capabilities));
+  return pdl_ctrl_enable(P(job));
+}
 int uw_disable(KvtJob* job) { return _releaseAllocatedResourceAtJob(P(job)); }
 int uw_open(KvtJob* job, const WCHAR*) { return local_StartDocOutput(P(job)); }
 int uw_close(KvtJob* job, BOOL succeeded) { return pdl_ctrl_close(P(job), succeeded); }

@@ -2,18 +2,26 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <string>
 #include <vector>
 
-#include "platform/base/codepage.h"
-#include "platform/base/winerror.h"
 #include "core/fonts/font_subst.h"
+#include "core/kvtstream/kvt_text.h"
 #include "core/stores/ttsb_table.h"
+#include "platform/base/byteorder.h"
+#include "platform/base/codepage.h"
+#include "platform/base/memory.h"
+#include "platform/base/winerror.h"
 #include "platform/engine/engine.h"
 #include "render-kernel/job/devfont.h"
 #include "render-kernel/job/jobctrl.h"
+#include "render-kernel/job/textform.h"
+#include "spool-gen/drvio.h"
+#include "spool-gen/glyphcomp.h"
+#include "thunk-libs/compress_loader.h"
 #include "render-user/ddi/um_draw.h"
 #include "render-user/ddi/um_image.h"
 #include "render-user/glyphmem.h"
@@ -30,6 +38,14 @@ constexpr int kTypeWidth = 5;
 constexpr int kTypeRowBytes = 6;
 constexpr int kTypeOne = 7;
 constexpr int kTypeBytes = 8;
+constexpr int kTypePoints = 9;
+constexpr int kTypeCodes = 10;
+constexpr int kTypeFloatPoint = 11;
+constexpr int kTypeCodePair = 12;
+constexpr int kTypeShortPoint = 13;
+constexpr WORD kCompressorKind = 5;        // the model's library list: the bitmap compressor
+constexpr DWORD kCompressedFonts = 0x01010801;
+constexpr WORD kDdmBitmapGlyphs = 0x0537;  // glyphs always as bitmaps
 constexpr std::uint32_t kBitmapMark = 0x00400000;
 constexpr std::uint32_t kBitmapHead = 18;
 constexpr BYTE kBitmapFill = 0x11;
@@ -43,6 +59,7 @@ struct TextMemory {
   std::unordered_map<ULONG, std::uint16_t> fonts;
   WCHAR* substTable = nullptr;
   bool substRead = false;
+  CompressHandle* compressor = nullptr;  // for downloaded bitmap glyphs
 };
 
 void local_Reset(void* p)
@@ -55,6 +72,7 @@ void local_Free(void* p)
 {
   auto* m = static_cast<TextMemory*>(p);
   if (m->substTable) ttsb_FreeTrueTypeSubstTable(m->substTable);
+  if (m->compressor) Compress_FreeCompress32(m->compressor);
   delete m;
 }
 
@@ -83,52 +101,146 @@ bool local_Typed(KvtContext* w, int type, T value)
   return kvt_puttypedvalue(w, type, &v, sizeof v) == 0;
 }
 
-// The glyph's header, rows and filler.
-bool local_BitmapData(KvtContext* w, const GLYPHBITS* gb)
+// The bitmap glyph as it goes out: header, rows and filler, the rows in the
+// compressor's form when it takes them (the word then carries bit 25 and the
+// shorter total). False for a glyph whose size the word cannot carry.
+bool local_BitmapBytes(const GLYPHBITS* gb, CompressHandle* compressor, std::vector<BYTE>* out)
 {
   const auto width = static_cast<std::uint32_t>(gb->sizlBitmap.cx);
   const auto height = static_cast<std::uint32_t>(gb->sizlBitmap.cy);
   const std::uint32_t rowBytes = (width + 7) / 8;
   const std::uint32_t rows = rowBytes * height;
   const std::uint32_t total = um_BitmapGlyphSize(width, height);
-  if (total > kGlyphSizeMask) return false;  // its size does not fit the identifier word
-  if (!local_Typed(w, kTypeWord32, total | kBitmapMark) ||
-      !local_Typed(w, kTypeFloat, static_cast<float>(gb->ptlOrigin.x)) ||
-      !local_Typed(w, kTypeFloat, static_cast<float>(gb->ptlOrigin.y)) || !local_Typed(w, kTypeHeight, height) ||
-      !local_Typed(w, kTypeWidth, width) || !local_Typed(w, kTypeRowBytes, rowBytes) || !local_Typed(w, kTypeOne, 1))
+  if (total > kGlyphSizeMask) return false;
+  out->assign(total, kBitmapFill);
+  BYTE* g = out->data();
+  be_put32(g, total | kBitmapMark);
+  be_putf32(g + 4, static_cast<float>(gb->ptlOrigin.x));
+  be_putf32(g + 8, static_cast<float>(gb->ptlOrigin.y));
+  be_put16(g + 12, height);
+  be_put16(g + 14, width);
+  g[16] = static_cast<BYTE>(rowBytes);
+  g[17] = 1;
+  if (rows) std::memcpy(g + kBitmapHead, gb->aj, rows);
+  DWORD length = total;
+  if (compressor && glyph_compress_bitmap(compressor, out->data(), &length)) out->resize(length);
+  return true;
+}
+
+// The bitmap glyph's typed values: the header's fields, then its rows and filler.
+bool local_BitmapData(KvtContext* w, const std::vector<BYTE>& g)
+{
+  if (!local_Typed(w, kTypeWord32, be_get32(g.data())) || !local_Typed(w, kTypeFloat, be_getf32(g.data() + 4)) ||
+      !local_Typed(w, kTypeFloat, be_getf32(g.data() + 8)) || !local_Typed(w, kTypeHeight, be_get16(g.data() + 12)) ||
+      !local_Typed(w, kTypeWidth, be_get16(g.data() + 14)) || !local_Typed(w, kTypeRowBytes, g[16]) ||
+      !local_Typed(w, kTypeOne, g[17]))
     return false;
-  if (rows && kvt_puttypedvalue(w, kTypeBytes, gb->aj, rows) != 0) return false;
-  for (std::uint32_t i = kBitmapHead + rows; i < total; ++i)
-    if (kvt_puttypedvalue(w, kTypeBytes, &kBitmapFill, 1) != 0) return false;
+  return g.size() == kBitmapHead || kvt_puttypedvalue(w, kTypeBytes, g.data() + kBitmapHead,
+                                                      static_cast<std::uint32_t>(g.size() - kBitmapHead)) == 0;
+}
+
+// An outline glyph's data and how it goes out.
+struct OutlineGlyph {
+  const std::vector<POINTFIX>& points;
+  const std::vector<BYTE>& types;
+  UmOutlineStyle style;
+  float hostSize;  // host-based glyphs: the em height in points
+  bool hostBased;
+};
+
+std::uint32_t local_OutlineSize(const OutlineGlyph& o)
+{
+  const std::size_t extraPoints = o.hostBased ? 2 : 0, extraTypes = o.hostBased ? 4 : 0;
+  return um_OutlineGlyphSize(o.points.size() + extraPoints, o.types.size() + extraTypes,
+                             o.style.fix16 && !o.hostBased);
+}
+
+// The outline glyph's typed values: the word (size, float points, grey,
+// bold), the counts, a host-based glyph's four sizes, the points, the point
+// types two to a byte (a host-based glyph's opening with two bytes 0x15),
+// then filler up to the size.
+bool local_OutlineData(KvtContext* w, const OutlineGlyph& o, std::uint32_t total)
+{
+  const bool floats = !o.style.fix16 || o.hostBased;
+  std::uint32_t word = total | (floats ? KVT_GLYPH_FLOAT : 0);
+  if (o.style.grey) word |= KVT_GLYPH_GREY;
+  if (o.style.bold) word |= KVT_GLYPH_BOLD;
+  const std::size_t points = o.points.size() + (o.hostBased ? 2 : 0);
+  const std::size_t types = o.types.size() + (o.hostBased ? 4 : 0);
+  if (!local_Typed(w, kTypeWord32, word) || !local_Typed(w, kTypePoints, static_cast<std::uint32_t>(points)) ||
+      !local_Typed(w, kTypeCodes, static_cast<std::uint32_t>(types)))
+    return false;
+  std::uint32_t written = KVT_GLYPH_OUTLINE_HEAD;
+  if (o.hostBased) {
+    for (int i = 0; i < 4; ++i)
+      if (!local_Typed(w, kTypeFloatPoint, o.hostSize)) return false;
+    written += 16;
+  }
+  for (const POINTFIX& p : o.points) {
+    const bool ok = floats ? local_Typed(w, kTypeFloatPoint, static_cast<float>(p.x) / 16.0f) &&
+                                 local_Typed(w, kTypeFloatPoint, static_cast<float>(p.y) / 16.0f)
+                           : local_Typed(w, kTypeShortPoint, (static_cast<std::uint32_t>(p.x) << 2) & 0xFFFF) &&
+                                 local_Typed(w, kTypeShortPoint, (static_cast<std::uint32_t>(p.y) << 2) & 0xFFFF);
+    if (!ok) return false;
+    written += floats ? 8 : 4;
+  }
+  if (o.hostBased) {
+    for (int i = 0; i < 2; ++i)
+      if (!local_Typed(w, kTypeCodePair, KVT_GLYPH_HOST_TYPES)) return false;
+    written += 2;
+  }
+  for (std::size_t i = 0; i < o.types.size(); i += 2) {
+    const BYTE low = i + 1 < o.types.size() ? o.types[i + 1] & 0x0F : 0;
+    if (!local_Typed(w, kTypeCodePair, static_cast<BYTE>(o.types[i] << 4 | low))) return false;
+    ++written;
+  }
+  for (; written < total; ++written)
+    if (kvt_puttypedvalue(w, kTypeBytes, &KVT_GLYPH_OUTLINE_FILL, 1) != 0) return false;
   return true;
 }
 
 // One glyph drawn where it stands, without the glyph memory.
-bool local_Inline(KvtContext* w, const GLYPHBITS* gb, POINTL at)
+template <typename Write>
+bool local_Inline(KvtContext* w, POINTL at, Write write)
 {
   if (kvt_drawdata(w, false, static_cast<float>(at.x), static_cast<float>(at.y), 0, 0, nullptr, nullptr, 1) != 0)
     return false;
-  return local_BitmapData(w, gb);
+  return write(w);
 }
 
-// Downloads a glyph the memory does not hold yet, then shows it.
-bool local_Download(KvtContext* w, TextMemory* m, const UmGlyphKey& key, const GLYPHBITS* gb, POINTL at)
+enum class Placed { Shown, Inline, Failed };
+
+// Downloads a glyph of that reserved size, the memory not holding it yet,
+// then shows it. One as large as the memory, or one the memory then fails
+// to take (the memory starts over), is to be drawn inline: the page keeps
+// its text.
+template <typename Write>
+Placed local_Download(KvtContext* w, TextMemory* m, const UmGlyphKey& key, std::uint32_t size, POINTL at, Write write)
 {
   std::uint32_t offset = 0;
-  if (kvt_findGlyph(&m->glyphs, key, &offset))
-    return kvt_showfont(w, static_cast<float>(at.x), static_cast<float>(at.y), offset) == 0;
-  const std::uint32_t size = um_BitmapGlyphSize(static_cast<std::uint32_t>(gb->sizlBitmap.cx),
-                                                static_cast<std::uint32_t>(gb->sizlBitmap.cy));
-  // A glyph as large as the memory is drawn inline: the page keeps its text.
-  if (!kvt_peekGlyph(m->glyphs, size, &offset) || (w->use64Units && offset > KVT_MAX_OFFSET64))
-    return local_Inline(w, gb, at);
-  if (kvt_downloadfont(w, offset) != 0 || !local_BitmapData(w, gb)) return false;
+  if (!kvt_peekGlyph(m->glyphs, size, &offset) || (w->use64Units && offset > KVT_MAX_OFFSET64)) return Placed::Inline;
+  if (kvt_downloadfont(w, offset) != 0 || !write(w)) return Placed::Failed;
   std::uint32_t taken = 0;
   if (!kvt_allocGlyph(&m->glyphs, size, key, &taken) || taken != offset) {
     local_Reset(m);
-    return local_Inline(w, gb, at);
+    return Placed::Inline;
   }
-  return kvt_showfont(w, static_cast<float>(at.x), static_cast<float>(at.y), offset) == 0;
+  return kvt_showfont(w, static_cast<float>(at.x), static_cast<float>(at.y), offset) == 0 ? Placed::Shown
+                                                                                          : Placed::Failed;
+}
+
+// The glyph memory of the writer, when it has one.
+TextMemory* local_Memory(KvtContext* w)
+{
+  return kvt_hasGlyphMemory(w) && w->glyphMemory ? static_cast<TextMemory*>(w->glyphMemory) : nullptr;
+}
+
+// A glyph the memory holds is shown at once.
+bool local_Held(KvtContext* w, TextMemory* m, const UmGlyphKey& key, POINTL at, bool* shown)
+{
+  std::uint32_t offset = 0;
+  *shown = kvt_findGlyph(&m->glyphs, key, &offset);
+  return !*shown || kvt_showfont(w, static_cast<float>(at.x), static_cast<float>(at.y), offset) == 0;
 }
 
 const GLYPHBITS* local_Bits(FONTOBJ* pfo, GLYPHPOS* gp)
@@ -152,11 +264,59 @@ struct TextCall {
   MIX mix;
 };
 
+// A string's glyphs in their form: outlines when the font's glyphs go so
+// (IsDrawOutline); without a glyph memory every font but a bitmap-only one
+// goes as outlines unless the job asks for bitmaps (setting 0x0537). A glyph
+// whose outline cannot be taken, and the rest of the string, go as bitmaps.
+struct GlyphRun {
+  UmPdev* pdev;
+  FONTOBJ* font;
+  BRUSHOBJ* fore;
+  MIX mix;
+  KvtTextPage page;
+  bool outline;
+};
+
+GlyphRun local_Run(UmPdev* pdev, const TextCall& c)
+{
+  float m[6] = {1, 0, 0, 1, 0, 0};
+  kvt_getcoordinate(W(pdev), m);
+  GlyphRun run{pdev, c.font, c.fore, c.mix,
+               KvtTextPage{&pdev->job, m[0], m[1], m[2], m[3], pdev->job.jobInfo.hostBased ? TRUE : FALSE}, false};
+  const bool raster = (c.font->flFontType & FO_TYPE_RASTER) && !(c.font->flFontType & FO_TYPE_TRUETYPE);
+  if (local_Memory(W(pdev)) != nullptr || raster)
+    run.outline = kvtText_IsDrawOutline(run.page, c.font) != FALSE;
+  else
+    run.outline = !DDMS_GetBool(&pdev->job, kDdmBitmapGlyphs);
+  return run;
+}
+
+bool local_DrawOutline(KvtContext* writer, const OutlineGlyph& g, HGLYPH hg, ULONG fontUniq, POINTL at);
+
+bool local_DrawOne(GlyphRun& run, GLYPHPOS* gp, POINTL at)
+{
+  KvtContext* w = W(run.pdev);
+  if (run.outline) {
+    KvtOutline o;
+    if (GetOutline(run.font, gp->hg, &o)) {
+      UmOutlineStyle style{};
+      style.fix16 = kvtText_IsFIX16Outline(run.page, run.font) != FALSE;
+      style.grey = kvtText_IsTextGrayFlag(run.page, run.font, run.fore, run.mix, static_cast<ULONG>(o.points.size()));
+      style.bold = (run.font->flFontType & FO_SIM_BOLD) && run.pdev->job.jobInfo.osVersion == 0x0500;
+      const OutlineGlyph g{o.points, o.types, style, kvtText_FontPoint(run.page, run.font), run.page.hostBased != FALSE};
+      if (local_OutlineSize(g) <= kGlyphSizeMask) return local_DrawOutline(w, g, gp->hg, run.font->iUniq, at);
+    }
+    run.outline = false;
+  }
+  const GLYPHBITS* gb = local_Bits(run.font, gp);
+  return gb != nullptr && um_DrawGlyph(w, gb, gp->hg, run.font->iUniq, at) != FALSE;
+}
+
 // The glyphs of the string, batch by batch; a fixed increment places each
 // glyph from the one before.
 bool local_Glyphs(UmPdev* pdev, const TextCall& c)
 {
-  KvtContext* w = W(pdev);
+  GlyphRun run = local_Run(pdev, c);
   const LONG step = static_cast<LONG>(c.str->ulCharInc) * ((c.str->flAccel & SO_REVERSED) ? -1 : 1);
   bool first = true;
   POINTL at{};
@@ -169,9 +329,7 @@ bool local_Glyphs(UmPdev* pdev, const TextCall& c)
       at.x += step;
     }
     first = false;
-    const GLYPHBITS* gb = local_Bits(c.font, gp);
-    if (gb == nullptr) return false;
-    return um_DrawGlyph(w, gb, gp->hg, c.font->iUniq, at) != FALSE;
+    return local_DrawOne(run, gp, at);
   };
   if (c.str->pgp) {
     for (ULONG i = 0; i < c.str->cGlyphs; ++i)
@@ -324,6 +482,7 @@ bool local_DeviceFontString(UmPdev* pdev, const TextCall& c, const KvtDevFont* f
   };
 
   const bool glyphs = c.font->iFace == 0;
+  GlyphRun run = local_Run(pdev, c);
   std::vector<GLYPHPOS> at = local_Positions(c.str);
   std::vector<std::uint16_t> codes;
   std::vector<POINTL> where;
@@ -344,9 +503,7 @@ bool local_DeviceFontString(UmPdev* pdev, const TextCall& c, const KvtDevFont* f
       continue;
     }
     if (!glyphs) continue;  // the printer's font has no such character
-    if (!flush()) return false;
-    const GLYPHBITS* gb = local_Bits(c.font, &at[i]);
-    if (gb == nullptr || !um_DrawGlyph(w, gb, at[i].hg, c.font->iUniq, at[i].ptl)) return false;
+    if (!flush() || !local_DrawOne(run, &at[i], at[i].ptl)) return false;
   }
   return flush();
 }
@@ -411,12 +568,62 @@ BOOL um_DrawGlyph(KvtContext* writer, const GLYPHBITS* gb, HGLYPH hg, ULONG font
   if (writer == nullptr || gb == nullptr) return FALSE;
   if (gb->sizlBitmap.cx <= 0 || gb->sizlBitmap.cy <= 0) return TRUE;  // nothing to draw
   if (gb->sizlBitmap.cx > 0xFFFF || gb->sizlBitmap.cy > 0xFFFF) return FALSE;
-  auto* memory = kvt_hasGlyphMemory(writer) && writer->glyphMemory ? static_cast<TextMemory*>(writer->glyphMemory)
-                                                                   : nullptr;
+  TextMemory* memory = local_Memory(writer);
+  std::vector<BYTE> plain;
+  auto inlined = [&] {
+    if (!local_BitmapBytes(gb, nullptr, &plain)) return false;
+    return local_Inline(writer, at, [&](KvtContext* w) { return local_BitmapData(w, plain); });
+  };
   // Glyph numbers key the memory in 16 bits; a larger one is drawn inline.
-  if (memory == nullptr || hg > 0xFFFF) return local_Inline(writer, gb, at) ? TRUE : FALSE;
+  if (memory == nullptr || hg > 0xFFFF) return inlined() ? TRUE : FALSE;
   const UmGlyphKey key{static_cast<std::uint16_t>(hg), local_FontNumber(memory, fontUniq), UM_GLYPH_BITMAP};
-  return local_Download(writer, memory, key, gb, at) ? TRUE : FALSE;
+  bool shown = false;
+  if (!local_Held(writer, memory, key, at, &shown)) return FALSE;
+  if (shown) return TRUE;
+  // The reserved size is that of the data as it goes out, compressed or not;
+  // a glyph drawn inline goes uncompressed.
+  std::vector<BYTE> bytes;
+  if (!local_BitmapBytes(gb, memory->compressor, &bytes)) return FALSE;
+  switch (local_Download(writer, memory, key, static_cast<std::uint32_t>(bytes.size()), at,
+                         [&](KvtContext* w) { return local_BitmapData(w, bytes); })) {
+  case Placed::Shown: return TRUE;
+  case Placed::Inline: return inlined() ? TRUE : FALSE;
+  default: return FALSE;
+  }
+}
+
+std::uint32_t um_OutlineGlyphSize(std::size_t points, std::size_t types, bool fix16)
+{
+  if (points > 0xFFFF || types > 0xFFFF) return 0xFFFFFFFFu;
+  return kvt_outline_glyph_size(static_cast<std::uint32_t>(points), static_cast<std::uint32_t>(types), fix16 ? 4 : 8);
+}
+
+namespace {
+bool local_DrawOutline(KvtContext* writer, const OutlineGlyph& g, HGLYPH hg, ULONG fontUniq, POINTL at)
+{
+  const std::uint32_t size = local_OutlineSize(g);
+  if (size > kGlyphSizeMask) return false;
+  auto write = [&](KvtContext* w) { return local_OutlineData(w, g, size); };
+  TextMemory* memory = local_Memory(writer);
+  if (memory == nullptr || hg > 0xFFFF) return local_Inline(writer, at, write);
+  const UmGlyphKey key{static_cast<std::uint16_t>(hg), local_FontNumber(memory, fontUniq), UM_GLYPH_OUTLINE};
+  bool shown = false;
+  if (!local_Held(writer, memory, key, at, &shown)) return false;
+  if (shown) return true;
+  switch (local_Download(writer, memory, key, size, at, write)) {
+  case Placed::Shown: return true;
+  case Placed::Inline: return local_Inline(writer, at, write);
+  default: return false;
+  }
+}
+}  // namespace
+
+BOOL um_DrawOutlineGlyph(KvtContext* writer, const std::vector<POINTFIX>& points, const std::vector<BYTE>& types,
+                         const UmOutlineStyle& style, HGLYPH hg, ULONG fontUniq, POINTL at)
+{
+  if (writer == nullptr) return FALSE;
+  const OutlineGlyph g{points, types, style, 0.0f, false};
+  return local_DrawOutline(writer, g, hg, fontUniq, at) ? TRUE : FALSE;
 }
 
 void um_AttachGlyphMemory(KvtContext* writer)
@@ -428,6 +635,18 @@ void um_AttachGlyphMemory(KvtContext* writer)
   writer->glyphMemory = m;
   writer->resetGlyphMemory = local_Reset;
   writer->freeGlyphMemory = local_Free;
+}
+
+void um_LoadGlyphCompressor(UmPdev* pdev)
+{
+  if (pdev == nullptr || pdev->writer == nullptr || pdev->writer->glyphMemory == nullptr) return;
+  auto* memory = static_cast<TextMemory*>(pdev->writer->glyphMemory);
+  KvtJob& job = pdev->job;
+  if (memory->compressor != nullptr || job.jobInfo.hostBased || !Qf_IsSupportFunction(&job, kCompressedFonts)) return;
+  if (WCHAR* path = MakeDllFullPath(job.hPrinter, kCompressorKind)) {
+    memory->compressor = Compress_LoadCompress32(path);
+    GlobalFree(path);
+  }
 }
 
 BOOL um::DDI_DrvTextOut(SURFOBJ* pso, STROBJ* pstro, FONTOBJ* pfo, CLIPOBJ* pco, RECTL* prclExtra, RECTL* prclOpaque,

@@ -7,17 +7,25 @@
 
 #include <string>
 
-#include "platform/engine/host.h"
+#include <filesystem>
+#include <memory>
 #include <vector>
 
+#include "core/fonts/font_subst.h"
+#include "core/kvtstream/kvt_text.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/engine_internal.h"
 #include "platform/engine/font.h"
+#include "platform/engine/host.h"
+#include "platform/system/sysroot.h"
 #include "render-kernel/job/testing/job_testing.h"
 #include "render-user/ddi/testing/um_fixture.h"
+#include "render-user/ddi/um_joboutput.h"
+#include "render-user/ddi/um_pdev.h"
 #include "render-user/testing/capture.h"
 #include "render-user/zekor_cmd.h"
 #include "tools/zekor-dump/zekor_decode.h"
+#include "tools/zekor-render/zekor_paint.h"
 
 namespace {
 
@@ -31,6 +39,12 @@ std::size_t Count(const std::string& listing, const std::string& text) {
 
 class UmText : public UmHostTest {
  protected:
+  // Most tests read the bitmap form (setting 0x0537); the sample's outline
+  // threshold of 0 points would send every glyph as an outline.
+  void SetUp() override {
+    UmHostTest::SetUp();
+    Set(0x0537, 1);
+  }
   // One page with the strings drawn in the box font at 50 pixels per em.
   std::string Page(const std::vector<std::u16string>& texts, RECTL* extra = nullptr, RECTL* opaque = nullptr,
                    ULONG batch = 0) {
@@ -60,6 +74,86 @@ TEST_F(UmText, AGlyphIsDownloadedOnceAndShownWhereverItStands) {
   EXPECT_EQ(Count(page, "\nDE "), 0u) << page;
   // The first glyph A at the string's start: its glyph is shown there.
   EXPECT_NE(page.find("DI x=200 y=300 offset="), std::string::npos) << page;
+}
+
+TEST_F(UmText, OutlineGlyphsAreDownloadedOnceInTheirOwnForm) {
+  Set(0x0537, 0);
+  const std::string page = Page({u"ABA", u"BA"});
+  EXPECT_EQ(Count(page, "\nDH "), 2u) << page;
+  EXPECT_EQ(Count(page, "\nDI "), 5u) << page;
+  EXPECT_EQ(Count(page, "glyphdata=[outline:"), 2u) << page;
+  EXPECT_EQ(Count(page, "bitmap:"), 0u) << page;
+}
+
+// The same line as outlines, as bitmaps and as compressed bitmaps (the
+// model's compressor, with a job version that has compressed bitmap fonts):
+// the compressed glyphs carry bit 25, and the three pages paint alike (the
+// bitmap forms pixel for pixel).
+TEST_F(UmText, OutlinesBitmapsAndCompressedBitmapsPaintAlike) {
+  std::string error;
+  auto face = zk_font_face_load("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", &error);
+  if (!face) GTEST_SKIP() << error << " (scripts/setup installs fonts-dejavu-core)";
+  std::vector<BYTE> pd;
+  jobTest_ExtendedDevmode(handle_, DmBuild::Newer, &pd);
+  ASSERT_TRUE(jobTest_SetPrinterSetting(&pd, 0x200D, 0x01020003));
+  ASSERT_TRUE(jobTest_StorePrinterData(printer_.name, pd));
+  struct Printed {
+    std::string page;
+    std::vector<bool> ink;
+  };
+  auto print = [&] {
+    Printed out;
+    auto dev = StartedPage();
+    if (dev == nullptr) return out;
+    auto font = zk_font_realize(face, 200, 0, {600, 600});
+    auto black = zk_eng_solid_brush(dev.get(), 0);
+    auto str = zk_string_build(font.get(), u"HOW", {300, 600}, false, 0);
+    EXPECT_TRUE(zk_eng_text_out(dev.get(), str.get(), font.get(), nullptr, nullptr, nullptr, black.get(), nullptr,
+                                nullptr, kCopy));
+    Finish(std::move(dev));
+    out.page = PageCommands(LastListing());
+    ZekorPaintOptions options;
+    options.dpi = 300;
+    ZekorDumpError failure;
+    EXPECT_EQ(zekorPaint_job(LastJobBytes(), options,
+                             [&](ZekorPage&& p) {
+                               out.ink.assign(static_cast<std::size_t>(p.width) * p.height, false);
+                               for (int y = 0; y < p.height; ++y)
+                                 for (int x = 0; x < p.width; ++x)
+                                   out.ink[static_cast<std::size_t>(y) * p.width + x] = p.pixel(x, y) == 0x000000;
+                               return true;
+                             },
+                             &failure),
+              0)
+        << failure.message;
+    return out;
+  };
+  Set(0x0537, 0);
+  const Printed outline = print();
+  Set(0x0537, 1);
+  const Printed bitmap = print();
+  // The stand-in compressor in the place of the one the model names.
+  std::string host;
+  ASSERT_TRUE(zk_path_to_host(zk_driver_directory(), &host));
+  std::error_code ec;
+  std::filesystem::create_symlink(std::filesystem::path(zk_test_build_lib_dir()) / "libqzcmpsd.so",
+                                  std::filesystem::path(host) / "libQRVZCMP.so", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  const Printed compressed = print();
+  EXPECT_EQ(Count(outline.page, "glyphdata=[outline:"), 3u) << outline.page;
+  EXPECT_EQ(Count(bitmap.page, "glyphdata=[bitmap:"), 3u) << bitmap.page;
+  EXPECT_EQ(Count(bitmap.page, "z]"), 0u) << bitmap.page;
+  EXPECT_EQ(Count(compressed.page, "z]"), 3u) << compressed.page;
+  ASSERT_FALSE(bitmap.ink.empty());
+  EXPECT_EQ(compressed.ink, bitmap.ink);
+  ASSERT_EQ(outline.ink.size(), bitmap.ink.size());
+  std::size_t ink = 0, differ = 0;
+  for (std::size_t i = 0; i < bitmap.ink.size(); ++i) {
+    ink += bitmap.ink[i];
+    differ += outline.ink[i] != bitmap.ink[i];
+  }
+  EXPECT_GT(ink, 2000u);
+  EXPECT_LT(differ, ink / 8) << differ << " of " << ink;
 }
 
 TEST_F(UmText, BatchesOfTheEngineGiveTheSameCommands) {
@@ -218,6 +312,62 @@ TEST(UmGlyphs, DownloadedBitmapHeaderAndRows) {
   EXPECT_EQ(bytes_hex({bytes.begin(), bytes.begin() + 6 + 18}),
             bytes_hex(hex_bytes("4448 00000FC0 0040001C C0000000 C1300000 0005 0009 02 01")));
   EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 24, bytes.begin() + 34), std::vector<std::uint8_t>(10, 0xA5));
+}
+
+// A square's outline (move, three lines, close, end): in 16-bit points each
+// 28.4 value times 4; with floats each value over 16; the grey and bold bits.
+TEST(UmGlyphs, DownloadedOutlineInBothPointForms) {
+  const std::vector<POINTFIX> points = {{0, 0}, {160, 0}, {160, -160}, {0, -160}, {-8, 4}};
+  const std::vector<BYTE> types = {KVT_PT_START, KVT_PT_LINE, KVT_PT_LINE, KVT_PT_LINE, KVT_PT_LINE,
+                                   KVT_PT_CLOSE, KVT_PT_END};
+  {
+    TextWriter w(4096, 0);
+    ASSERT_TRUE(um_DrawOutlineGlyph(w.ctx, points, types, {true, false, false}, 9, 1, {0, 0}));
+    const std::vector<std::uint8_t> bytes = w.cap.take();
+    // 8 + 20 + 4 code bytes = 32: no filler.
+    EXPECT_EQ(bytes_hex({bytes.begin(), bytes.begin() + 6 + 32}),
+              bytes_hex(hex_bytes("4448 00000FC0 00000020 0005 0007 0000 0000 0280 0000 0280 FD80 0000 FD80 "
+                                  "FFE0 0010 1222 2560")));
+  }
+  {
+    TextWriter w(4096, 0);
+    ASSERT_TRUE(um_DrawOutlineGlyph(w.ctx, points, types, {false, true, true}, 9, 1, {0, 0}));
+    const std::vector<std::uint8_t> bytes = w.cap.take();
+    // 8 + 40 + 4 = 52, float bit, grey and bold bits.
+    ASSERT_GE(bytes.size(), 6u + 52u);
+    EXPECT_EQ(bytes_hex({bytes.begin() + 6, bytes.begin() + 6 + 16}),
+              bytes_hex(hex_bytes("39200034 0005 0007 00000000 00000000")));
+    EXPECT_EQ(bytes_hex({bytes.begin() + 6 + 8 + 8 * 4, bytes.begin() + 6 + 52}),
+              bytes_hex(hex_bytes("BF000000 3E800000 1222 2560")));
+  }
+  EXPECT_EQ(um_OutlineGlyphSize(5, 7, true), 32u);
+  EXPECT_EQ(um_OutlineGlyphSize(5, 8, false), 52u);
+  EXPECT_EQ(um_OutlineGlyphSize(5, 9, false), 56u);  // 8 + 40 + 5 = 53, filled up to 56
+  // An outline past the form's 18-bit size is refused with nothing written.
+  TextWriter w(4096, 0);
+  const std::vector<POINTFIX> many(40000);
+  const std::vector<BYTE> lines(40000, KVT_PT_LINE);
+  EXPECT_FALSE(um_DrawOutlineGlyph(w.ctx, many, lines, {false, false, false}, 10, 1, {0, 0}));
+  EXPECT_TRUE(w.cap.take().empty());
+}
+
+// At job enable the model's capabilities choose the name-family table:
+// bit 12 alone the short one of 7 groups, else the long one of 15.
+TEST(UmJobEnable, TheCapabilitiesChooseTheNameFamilyTable) {
+  auto pdev = std::make_unique<UmPdev>();
+  pdev->job.writerContext = pdev.get();
+  struct Case {
+    ULONGLONG capabilities;
+    DWORD groups;
+  };
+  for (const Case& c : {Case{4096, 7}, Case{2048 | 4096, 15}, Case{4096, 7}, Case{0, 15}}) {
+    pdev->job.capabilities = c.capabilities;
+    ASSERT_EQ(um_JobWriter()->enable(&pdev->job), 0);
+    DWORD groups = 0;
+    ASSERT_EQ(aliasTableFuncs(1, &groups, 0, 0, nullptr), 1);
+    EXPECT_EQ(groups, c.groups) << c.capabilities;
+    pdl_ctrl_disable(pdev.get());
+  }
 }
 
 TEST(UmBitmapGlyph, SizesOfTheDownloadedForm) {

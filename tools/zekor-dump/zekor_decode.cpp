@@ -533,7 +533,9 @@ bool local_glyphs(Dec& d, std::size_t count)
     if (!d.need(size, "glyph data")) return false;
     d.r.bytes(size, s);
     if (i) v += ',';
-    v += local_format("%s:%u", (word & 0x400000) ? "bitmap" : "outline", size);
+    // A compressed bitmap (bit 25) is marked "z".
+    const bool bitmap = word & 0x400000;
+    v += local_format("%s:%u%s", bitmap ? "bitmap" : "outline", size, bitmap && (word & 0x2000000) ? "z" : "");
   }
   d.field("glyphdata", v + "]");
   d.data("glyphdata", d.r.data.subspan(start, d.r.pos - start));
