@@ -111,7 +111,7 @@ LONG pescJob_SetCopyCount(KvtJob* job, ULONG cjIn, const BYTE* in, ULONG cjOut, 
   const DddPrinterInfoDef* def = ddd_PrinterInfoDef(kPiMaxCopies);
   if (def != nullptr && def->elementSize > 0 && def->elementSize <= sizeof max) {
     BYTE raw[4] = {};
-    if (ddd_GetPrinterInfo_orderedItem(job->dddMain, kPiMaxCopies, def->elementSize, 0, raw) != 0) {
+    if (ddd_GetPrinterInfo_orderedItem(job->dddMain, kPiMaxCopies, def->elementSize, 0, raw) == DDD_OK) {
       max = def->elementSize >= 4 ? le_get32(raw) : def->elementSize >= 2 ? le_get16(raw) : raw[0];
     }
   }

@@ -17,6 +17,8 @@
 #include "platform/base/byteorder.h"
 #include "platform/base/winerror.h"
 #include "platform/engine/host.h"
+#include "platform/system/module.h"
+#include "platform/testing/printer_fixture.h"
 #include "render-kernel/job/testing/job_testing.h"
 #include "render-user/ddi/testing/um_fixture.h"
 
@@ -27,10 +29,11 @@ struct Build {
   const char16_t* driver;
   std::vector<std::string> libraries;
   DmBuild build;
+  const char16_t* plugin;  // the build's user-interface plug-in
 };
 
-const Build kOlder{"older", u"qrvtwjhk.dll", {"qrvtwjhk"}, DmBuild::Older};
-const Build kNewer{"newer", u"qrvtwjim.dll", {"qrvtwjim", "qrvtwjdm"}, DmBuild::Newer};
+const Build kOlder{"older", u"qrvtwjhk.dll", {"qrvtwjhk"}, DmBuild::Older, u"qrvtwjhu"};
+const Build kNewer{"newer", u"qrvtwjim.dll", {"qrvtwjim", "qrvtwjdm"}, DmBuild::Newer, u"qrvtwjiu"};
 
 std::vector<BYTE> U16(WORD v) {
   std::vector<BYTE> b(2);
@@ -193,10 +196,12 @@ TEST_P(EscapeBoth, WhatIsSetComesBackByteForByte) {
   Get(dev.get(), ESC_GetORBDATA, 8, &r, U16(PESC_ORB_DATA));
   EXPECT_EQ(r, -1);
 
-  // Copy count within the model's maximum.
+  // Copy count within the model's maximum (999 on the sample).
   std::vector<BYTE> copies(4);
   EXPECT_EQ(Esc(dev.get(), 17, U32(2), &copies), 1);
   EXPECT_EQ(le_get32(copies.data()), 2u);
+  EXPECT_EQ(Esc(dev.get(), 17, U32(5000), &copies), 1);
+  EXPECT_EQ(le_get32(copies.data()), 999u);
   EXPECT_EQ(Esc(dev.get(), 17, U32(0), &copies), 1);
   EXPECT_EQ(le_get32(copies.data()), 1u);
 
@@ -287,6 +292,41 @@ TEST_P(EscapeBoth, PageInfoAndStampModesInAPage) {
   EXPECT_EQ(Esc(dev.get(), ESC_Query_EMFSpool, {}, &emf), 1);
   EXPECT_EQ(le_get32(emf.data()), 1u);  // the job has started
   Finish(std::move(dev));
+}
+
+// The build's plug-in answers the spooler's capability questions as its renderer prints.
+TEST_P(EscapeBoth, DeviceCapabilitiesAgreeWithTheRenderer) {
+  using DevCapsFn = DWORD (*)(HANDLE, PWSTR, WORD, void*, DEVMODEW*);
+  constexpr WORD kDcEnumResolutions = 13, kDcCopies = 18;
+  const std::u16string plugin = GetParam()->plugin;
+  std::string error;
+  ASSERT_TRUE(zk_test_link_library(std::string(plugin.begin(), plugin.end()), &error)) << error;
+  HMODULE module = LoadLibraryW((plugin + u".dll").c_str());
+  ASSERT_NE(module, nullptr);
+  auto caps = reinterpret_cast<DevCapsFn>(GetProcAddress(module, "DrvDeviceCapabilities"));
+  ASSERT_NE(caps, nullptr);
+  std::u16string name = printer_.name;
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode_.data());
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  // Copies: the plug-in's maximum is where SETCOPYCOUNT stops.
+  const DWORD copies = caps(handle_, name.data(), kDcCopies, nullptr, dm);
+  std::vector<BYTE> out(4);
+  ASSERT_EQ(Esc(dev.get(), PESC_SETCOPYCOUNT, U32(100000), &out), 1);
+  EXPECT_EQ(le_get32(out.data()), copies);
+  // Resolutions: the renderer's resolution is one the plug-in lists.
+  const DWORD n = caps(handle_, name.data(), kDcEnumResolutions, nullptr, dm);
+  ASSERT_GT(n, 0u);
+  ASSERT_LT(n, 64u);
+  std::vector<LONG> list(2 * n);
+  ASSERT_EQ(caps(handle_, name.data(), kDcEnumResolutions, list.data(), dm), n);
+  bool listed = false;
+  for (DWORD i = 0; i < n; ++i)
+    listed = listed || (static_cast<ULONG>(list[2 * i]) == dev->gdi.ulLogPixelsX &&
+                        static_cast<ULONG>(list[2 * i + 1]) == dev->gdi.ulLogPixelsY);
+  EXPECT_TRUE(listed) << dev->gdi.ulLogPixelsX << "x" << dev->gdi.ulLogPixelsY;
+  zk_eng_delete_dc(std::move(dev));
+  FreeLibrary(module);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, EscapeBoth, ::testing::Values(&kOlder, &kNewer),
