@@ -38,6 +38,22 @@ TEST(PrintPlugin, TheOlderBuildsPlugInRaisesEveryDocumentEventAroundThePrint) {
   EXPECT_GE(std::count(codes.begin(), codes.end(), "FF DB"), 2) << kvtDump_listing(records, true);
 }
 
+// With job headers on (0x0535) the plug-in's QJCL header table reaches the older build's job as FF D7.
+TEST(PrintPlugin, WithSetting1333TheJobCarriesTheQjclHeaderTable) {
+  TempSysroot root;
+  const std::string args = " --printer \"Plugin Printer\" --install " + build_dir() + "/testdata/models/sample" +
+                           " --build older --set 0x0535=1 --plugin " + build_dir() + "/testdata/docs/";
+  const PrintHostOutput out = run_print_host(args + "pages.txt");
+  ASSERT_EQ(out.text.find("printing failed"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("event STARTDOCPOST 1\n"), std::string::npos) << out.text;
+  std::vector<BYTE> job;
+  ASSERT_TRUE(zk_spl_job_bytes(u"Plugin Printer", 1, &job)) << out.text;
+  const KvtDumpResult records = kvtDump_parse(job);
+  EXPECT_TRUE(records.ok) << records.error;
+  const std::vector<std::string> codes = kvtDump_codes(records);
+  EXPECT_NE(std::find(codes.begin(), codes.end(), "FF D7"), codes.end()) << kvtDump_listing(records, true);
+}
+
 // The newer build's renderer answers the plug-in's escapes too, so every event succeeds.
 TEST(PrintPlugin, TheNewerBuildsPlugInGetsItsEscapesAnswered) {
   TempSysroot root;
