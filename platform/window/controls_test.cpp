@@ -168,6 +168,38 @@ TEST(CommonControls, ScrollTrackAndTooltips) {
   EXPECT_FALSE(IsWindow(tip));  // owned windows go with their owner
 }
 
+// A replacement procedure that paints and then hands WM_PAINT on to the
+// procedure it replaced keeps its picture: nothing is left for the second
+// BeginPaint of the same paint.
+TEST(Windows, APaintHandedOnAfterBeginPaintDrawsNothingMore) {
+  Parent p;
+  HWND s = p.child(u"STATIC", SS_BITMAP, 42, 40, 20);
+  static WNDPROC previous = nullptr;
+  previous = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(s, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(
+      +[](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+        if (m == WM_PAINT) {
+          PAINTSTRUCT ps;
+          HDC dc = BeginPaint(h, &ps);
+          RECT r{0, 0, 40, 20};
+          HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+          FillRect(dc, &r, red);
+          DeleteObject(red);
+          EndPaint(h, &ps);
+        }
+        return CallWindowProcW(previous, h, m, w, l);
+      })));
+  InvalidateRect(s, nullptr, TRUE);
+  ZkPixels px;
+  ASSERT_TRUE(zk_window_pixels(s, &px));
+  EXPECT_EQ(px.at(20, 10), RGB(255, 0, 0));
+  // Outside a paint the procedure it replaced still paints in full.
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(s, &ps);
+  EXPECT_EQ(ps.rcPaint.right, 40);
+  EndPaint(s, &ps);
+  (void)dc;
+}
+
 TEST(Windows, SubclassingPropertiesAndClassStyle) {
   Parent p;
   HWND s = p.child(u"STATIC", SS_BITMAP | SS_CENTERIMAGE, 40);

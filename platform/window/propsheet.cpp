@@ -94,6 +94,12 @@ bool create_page(HWND sheet, SheetState& s, int i) {
   p.hwnd = dialog_create(psp->hInstance, p.template_id, p.bytes, sheet, psp->pfnDlgProc, reinterpret_cast<LPARAM>(psp), true);
   if (!p.hwnd) return false;
   SetWindowPos(p.hwnd, nullptr, s.page_area.left, s.page_area.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+  // Pages lie above the tab control, whose body would otherwise be painted over them.
+  if (auto sw = wnd_get(sheet)) {
+    auto& kids = sw->children;
+    kids.erase(std::remove(kids.begin(), kids.end(), p.hwnd), kids.end());
+    kids.insert(kids.begin(), p.hwnd);
+  }
   return true;
 }
 

@@ -319,6 +319,13 @@ HDC BeginPaint(HWND h, PAINTSTRUCT* ps) {
   *ps = PAINTSTRUCT{};
   ps->hdc = GetDC(h);
   GetClientRect(h, &ps->rcPaint);
+  // A second BeginPaint in the same paint (a subclassed window's procedure
+  // handing WM_PAINT on to the one it replaced) finds nothing left to paint.
+  if (w->in_paint && !w->invalid) {
+    ps->rcPaint = RECT{0, 0, 0, 0};
+    if (ps->hdc) IntersectClipRect(ps->hdc, 0, 0, 0, 0);
+    return ps->hdc;
+  }
   bool erase = w->erase;
   w->invalid = false;
   w->erase = false;
