@@ -13,6 +13,7 @@
 #include "core/selectitem/cdm_selectitem.h"
 #include "platform/base/wintypes.h"
 #include "platform/window/propsheet.h"
+#include "platform/window/window.h"
 
 struct Finfo;
 struct MsgInfo;
@@ -172,6 +173,12 @@ struct UiData {
   void* layoutToolTip;
   FaxDialogData* faxAddressList;  // GlobalAlloc'ed
   DWORD enableAltVRK;
+  // The preview pictures: the colour-adjustment preview block (0 when not
+  // loaded), the picture windows' previous procedure (saved from the first
+  // window subclassed in the sheet) and their replacement procedure.
+  void* lccPreview;
+  WNDPROC pictureWndProc;
+  WNDPROC pictureReplaceProc;
 };
 
 struct UiDialogState {

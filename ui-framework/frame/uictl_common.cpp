@@ -3,6 +3,7 @@
 // constraint action, and the pictures loaded once per dialog.
 #include "core/common/qzlib_module.h"
 #include "platform/system/resource.h"
+#include "ui-framework/frame/uibitmap.h"
 #include "ui-framework/frame/uiframe_private.h"
 
 const UiControlFuncEntry uiControlFunc[] = {
@@ -10,7 +11,7 @@ const UiControlFuncEntry uiControlFunc[] = {
     {UI_CT_RADIO, uiRadio},         {UI_CT_BUTTON, uiButton},         {UI_CT_CHECKBOX, uiCheckBox},
     {UI_CT_SCROLL, uiScroll},       {UI_CT_SPIN, uiSpin},             {UI_CT_STATICTEXT, uiStaticText},
     {UI_CT_HELPTEXT, uiHelpText},   {UI_CT_SLIDER, uiSlider},         {UI_CT_ICON, uiIcon},
-    {UI_CT_DUMMY, uiCtDmy},         {0, nullptr},
+    {UI_CT_BITMAPCTL, uiBitmapCtl}, {UI_CT_DUMMY, uiCtDmy},         {0, nullptr},
 };
 
 namespace {

@@ -1,0 +1,235 @@
+// The picture controls in a headless sheet: a page with the layout picture
+// (made at its placeholder), the printer and colour-mode pictures and a
+// clickable single-bitmap picture. Each paints what the builders compose, one
+// saved window procedure serves the sheet, and a click selects the next
+// paper size.
+#include "ui-framework/preview/preview_sheet.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/common/qzlib_module.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/driver.h"
+#include "platform/window/window.h"
+#include "ui-framework/frame/uibitmap.h"
+#include "ui-framework/preview/preview_layout.h"
+#include "ui-framework/testing/sheet_fixture.h"
+
+namespace {
+
+constexpr int kPage = 1;
+constexpr int kLayout = 1186, kPrinter = 1187, kColourMode = 1285, kClickable = 2901, kPaperCombo = 2902;
+constexpr UINT kTemplate = 9190;
+constexpr UINT kClickBitmap = 5135;
+
+constexpr DWORD kPaperDsp[] = {UI_DSP(0x0008)};
+constexpr UiLbCbTable kCombo{1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+// Clickable, unbuffered, over the button face: a press selects the next paper size.
+const UiBitmapTbl kClickTable{nullptr, kClickBitmap, nullptr, kPaperCombo, 0, 2};
+
+const UiIdTbl kPageTable[] = {
+    {kLayout, 0, nullptr, UI_CT_BITMAPCTL, uiBitmapLayout, &BitmapLayoutImagePap, UI_NONE, UI_NONE, nullptr},
+    {kPrinter, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, nullptr},
+    {kColourMode, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, nullptr},
+    {kClickable, 0, nullptr, UI_CT_BITMAPCTL, nullptr, &kClickTable, UI_NONE, UI_NONE, nullptr},
+    {kPaperCombo, 1, kPaperDsp, UI_CT_COMBOBOX, nullptr, &kCombo, UI_NONE, UI_NONE, nullptr},
+};
+const uiControlInfo kPageInfo{kPageTable, 5, 0, nullptr, nullptr, 0};
+const uiTabSheet kTab{kTemplate, uiDlgProc<kPage, UI_WND_ROOT>, kPage, UI_NONE, 0, nullptr, 0, 0};
+const uiWndInfo kPageWnd{kPage, &kPageInfo, &kTab};
+const uiWndInfo* const kList[] = {&kPageWnd};
+
+std::string BuildFile(const std::string& name) {
+  const char* b = std::getenv("ZK_BUILD_DIR");
+  return std::string(b != nullptr ? b : ".") + "/ui-framework/preview/" + name;
+}
+
+// The client area of a window as the screen shows it.
+ZkPixels ClientPixels(HWND window) {
+  ZkPixels whole, out;
+  EXPECT_TRUE(zk_window_pixels(window, &whole));
+  RECT w{}, c{};
+  GetWindowRect(window, &w);
+  GetClientRect(window, &c);
+  POINT origin{0, 0};
+  ClientToScreen(window, &origin);
+  const int dx = origin.x - w.left, dy = origin.y - w.top;
+  out.width = c.right;
+  out.height = c.bottom;
+  for (int y = 0; y < c.bottom; ++y)
+    for (int x = 0; x < c.right; ++x)
+      out.px.push_back(x + dx < whole.width && y + dy < whole.height ? whole.at(x + dx, y + dy) : 0);
+  return out;
+}
+
+// The same picture composed off screen by the builder, for comparison.
+ZkPixels Composed(HWND dialog, HWND picture, UiBmpBuilder builder, BOOL buffered, BOOL fill, COLORREF background) {
+  ZkPixels out;
+  RECT c{};
+  GetClientRect(picture, &c);
+  HINSTANCE instance = resource_get_hInstance_forBitmap();
+  BmpLayer* layers = nullptr;
+  HPALETTE palette = nullptr;
+  EXPECT_EQ(builder(instance, dialog, GetDlgCtrlID(picture), &layers, &palette), BMP_OK);
+  HDC screen = GetDC(nullptr);
+  HDC mem = CreateCompatibleDC(screen);
+  HBITMAP target = CreateCompatibleBitmap(screen, c.right, c.bottom);
+  HGDIOBJ old = SelectObject(mem, target);
+  EXPECT_EQ(bmp_DrawLayerOnSpecifiedDC(instance, picture, mem, &c, layers, palette, buffered, fill, background), BMP_OK);
+  SelectObject(mem, old);
+  EXPECT_TRUE(zk_bitmap_pixels(target, &out));
+  DeleteObject(target);
+  DeleteDC(mem);
+  ReleaseDC(nullptr, screen);
+  if (palette != nullptr) DeleteObject(palette);
+  bmp_FreeBitmap(layers);
+  return out;
+}
+
+int Differences(const ZkPixels& a, const ZkPixels& b) {
+  if (a.width != b.width || a.height != b.height) return -1;
+  int n = 0;
+  for (std::size_t i = 0; i < a.px.size(); ++i) n += a.px[i] != b.px[i];
+  return n;
+}
+
+class PictureSheet : public SheetTest {
+ protected:
+  void SetUp() override {
+    SheetTest::SetUp();
+    if (HasFatalFailure()) return;
+    resources.reset();
+    resources = std::make_unique<ZkSheetResources>(BuildFile("preview_test.qrs"));
+    ASSERT_TRUE(resources->ok());
+    // The test model has no pages-per-sheet option; its devmode field still reads.
+    Set({"0x0127=1"});
+  }
+  void Run(const std::function<void(ZkSheetDriver&)>& body) {
+    ZkSheetOpen o = Open();
+    o.list = kList;
+    o.count = 1;
+    zkTestSheetRun(o, body);
+  }
+};
+
+TEST_F(PictureSheet, TheLayoutPictureIsMadeAtItsPlaceholderAndPaintsItsLayers) {
+  Run([&](ZkSheetDriver& d) {
+    HWND picture = d.item(kLayout);
+    ASSERT_NE(picture, nullptr);
+    // Placed where the placeholder is, with a client edge.
+    RECT p{}, h{};
+    GetWindowRect(picture, &p);
+    GetWindowRect(d.item(UI_LAYOUT_PLACEHOLDER), &h);
+    EXPECT_EQ(p.left, h.left);
+    EXPECT_EQ(p.top, h.top);
+    EXPECT_EQ(GetWindowLongW(picture, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, static_cast<LONG>(WS_EX_CLIENTEDGE));
+    const ZkPixels shown = ClientPixels(picture);
+    const ZkPixels composed = Composed(d.page(), picture, bmp_MakeLayerLayout, TRUE, TRUE, BMP_BACKGROUND_PATTERN);
+    EXPECT_EQ(Differences(shown, composed), 0);
+    // The paper of a portrait one-up page lies at (95, 15); the corner shows the tile.
+    DdmPrtData pair{};
+    ASSERT_TRUE(uiGetDdmPrtDataByHDlg(d.page(), &pair));
+    LayoutOption option;
+    ASSERT_EQ(bmp_GetLayoutOption(pair.devmode, d.page(), &option), 0);
+    EXPECT_EQ(option.orientation, 1);
+    EXPECT_EQ(shown.at(95 + 20, 15 + 3), zk_placeholder_colour(7000));
+    std::string why;
+    EXPECT_TRUE(zk_png_save(shown, BuildFile("sheet-layout.png"), &why)) << why;
+  });
+}
+
+TEST_F(PictureSheet, EveryPictureWindowSharesOneSavedProcedure) {
+  Run([&](ZkSheetDriver& d) {
+    UiData* ui = uiGetUiData(d.page());
+    ASSERT_NE(ui, nullptr);
+    const auto staticProc = reinterpret_cast<WNDPROC>(GetClassLongPtrW(d.item(kPrinter), GCLP_WNDPROC));
+    EXPECT_EQ(ui->pictureWndProc, staticProc);
+    EXPECT_EQ(ui->pictureReplaceProc, bmp_ControlPaintProc);
+    for (int id : {kLayout, kPrinter, kColourMode, kClickable})
+      EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(d.item(id), GWLP_WNDPROC)), bmp_ControlPaintProc) << id;
+    // Type-14 pictures carry their record; the others do not.
+    EXPECT_EQ(GetPropW(d.item(kClickable), BMP_PROP_BITMAPTBL), &kPageTable[3]);
+    EXPECT_EQ(GetPropW(d.item(kPrinter), BMP_PROP_BITMAPTBL), nullptr);
+  });
+}
+
+TEST_F(PictureSheet, APrinterWithoutImageRecordsShowsTheButtonFace) {
+  Run([&](ZkSheetDriver& d) {
+    const ZkPixels shown = ClientPixels(d.item(kPrinter));
+    ASSERT_GT(shown.width, 10);
+    EXPECT_EQ(shown.at(shown.width / 2, shown.height / 2), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(Differences(shown, Composed(d.page(), d.item(kPrinter), bmp_MakeLayerHardware, TRUE, TRUE, 0)), 0);
+  });
+}
+
+TEST_F(PictureSheet, AClickablePictureShowsItsBitmapAndSelectsTheNextPaperSize) {
+  Run([&](ZkSheetDriver& d) {
+    HWND picture = d.item(kClickable);
+    const ZkPixels shown = ClientPixels(picture);
+    EXPECT_EQ(shown.at(4, 4), zk_placeholder_colour(kClickBitmap));
+    // Fast clicks arrive as presses.
+    EXPECT_EQ(GetClassLongW(picture, GCL_STYLE) & CS_DBLCLKS, 0u);
+    // The hand cursor answers WM_SETCURSOR itself.
+    EXPECT_EQ(SendMessageW(picture, WM_SETCURSOR, reinterpret_cast<WPARAM>(picture), 0), 1);
+    const int before = d.selection(kPaperCombo);
+    ASSERT_GE(before, 0);
+    ASSERT_TRUE(zk_mouse_click(picture, 4, 4));
+    zk_pump();
+    EXPECT_NE(d.selection(kPaperCombo), before);
+  });
+}
+
+TEST_F(PictureSheet, APictureWhoseBuilderFailsIsNotDrawnAtAll) {
+  // Black and white without an item list of the colour modes: the colour-mode
+  // picture has nothing to show, so the window keeps the page's background.
+  Run([&](ZkSheetDriver& d) {
+    HWND picture = d.item(kColourMode);
+    BmpLayer* layers = nullptr;
+    HPALETTE palette = nullptr;
+    DdmPrtData pair{};
+    ASSERT_TRUE(uiGetDdmPrtDataByHDlg(d.page(), &pair));
+    const WORD result = bmp_MakeLayerGraphics(resource_get_hInstance_forBitmap(), picture, kColourMode, pair.devmode,
+                                              &layers, &palette);
+    bmp_FreeBitmap(layers);
+    if (palette != nullptr) DeleteObject(palette);
+    ASSERT_NE(result, BMP_OK);
+    EXPECT_EQ(layers, nullptr);
+    // Not even a background: the page's own colour shows through.
+    const ZkPixels shown = ClientPixels(picture);
+    const ZkPixels page = ClientPixels(d.page());
+    for (int y = 0; y < shown.height; y += 7)
+      for (int x = 0; x < shown.width; x += 7) ASSERT_EQ(shown.at(x, y), page.at(1, 1)) << x << "," << y;
+  });
+}
+
+TEST(PictureDispatch, ControlIdsAndTheirPictures) {
+  struct Row {
+    int id;
+    BmpDispatchKind kind;
+    BOOL buffered;
+    bool buttonFace;
+  };
+  const Row rows[] = {
+      {1187, BmpDispatchKind::Hardware, TRUE, false},  {1310, BmpDispatchKind::Hardware, TRUE, false},
+      {1285, BmpDispatchKind::Graphics, FALSE, false}, {1282, BmpDispatchKind::ColourAdjustment, FALSE, false},
+      {1217, BmpDispatchKind::ModelLogo, TRUE, true},  {1105, BmpDispatchKind::SingleBitmap, TRUE, false},
+      {4308, BmpDispatchKind::SingleBitmap, TRUE, true}, {1766, BmpDispatchKind::None, FALSE, false},
+  };
+  for (const Row& r : rows) {
+    const UiBitmapDispatch e = bmp_BitmapDispatch(r.id);
+    EXPECT_EQ(e.kind, r.kind) << r.id;
+    EXPECT_EQ(e.buffered, r.buffered) << r.id;
+    EXPECT_EQ(e.fill, r.buffered) << r.id;
+    EXPECT_EQ(e.buttonFace, r.buttonFace) << r.id;
+  }
+  // 1766 is subclassed but has no picture: its own painting is taken over.
+  EXPECT_TRUE(bmp_IsBitmapSubclassId(1766));
+  EXPECT_FALSE(bmp_IsBitmapSubclassId(1186));
+}
+
+}  // namespace
