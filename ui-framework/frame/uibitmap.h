@@ -7,6 +7,7 @@
 #pragma once
 
 #include "ui-framework/data/uidata.h"
+#include "ui-framework/preview/preview_layout_tips.h"
 #include "ui-framework/preview/preview_sheet.h"
 
 // The placeholder control of the layout pictures in the dialog templates.
@@ -18,3 +19,35 @@ LRESULT uiBitmap(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, cons
                  const void* typeTable);
 LRESULT uiBitmapLayout(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                        const void* typeTable);
+
+// ---- The layout picture's icon tooltips ------------------------------------------------
+
+inline constexpr UINT UI_STR_PIECE_NAME_SEP = 5314;  // between a function name and its item
+inline constexpr UINT UI_STR_PIECE_SEP = 5315;       // between two pieces
+inline constexpr UINT UI_STR_STAMP = 481;
+inline constexpr UINT UI_STR_FORMS = 5122;
+inline constexpr UINT UI_STR_FORMS_ON = 5316;
+
+struct UiLayoutTipEntry {
+  DWORD valid;
+  WCHAR text[LAYOUT_TIP_TEXT_MAX + 1];
+};
+// The sheet's block (UiData's layout tooltip), tools 7000 to 7005.
+struct UiLayoutTipBlock {
+  UiLayoutTipEntry entry[LAYOUT_TIP_COUNT];
+};
+
+// The block (made once per sheet), the window kind's tooltip window (made
+// when missing) and the six tools. 1, or 0 without memory or window.
+BOOL uiBitmapLayoutTTInit(MsgInfo* info);
+// The texts of the dialog's current settings, then every tool's rectangle
+// and text. A text that cannot be made stops before any tool is changed (0);
+// a tool that cannot be changed does not stop the others (0).
+BOOL uiBitmapLayoutTTUpdate(MsgInfo* info, int pictureId);
+BOOL uiBitmapLayoutTTDelete(UiData* uiData);
+// The six texts in entry order; the first that fails leaves its entry empty
+// and the later entries as they were (0).
+BOOL local_MakeIconStrings(HWND dialog, const BYTE* devmode, UiLayoutTipBlock* block);
+// Appends "function name" 5314 "item name" of the setting's item with that
+// value (the name cut at its last carriage return). 1 when a piece was appended.
+BOOL local_AddStringFromDDD(Finfo* finfo, WORD id, DWORD value, WCHAR (&text)[LAYOUT_TIP_TEXT_MAX + 1]);

@@ -73,11 +73,15 @@ LRESULT uiBitmap(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, cons
 LRESULT uiBitmapLayout(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                        const void* typeTable) {
   if (info == nullptr || record == nullptr) return 0;
+  UiData* ui = uiGetUiData(info->dlg);
+  // Models of tab design type 1 draw no layout picture, so their icons get no tooltips.
+  const bool plain = ui != nullptr && ui->finfo != nullptr && qzLib_IsPCL6Driver(ui->finfo->main);
   if (message == WM_INITDIALOG && GetDlgItem(info->dlg, record->ctlId) == nullptr) {
-    UiData* ui = uiGetUiData(info->dlg);
-    const bool plain = ui != nullptr && ui->finfo != nullptr && qzLib_IsPCL6Driver(ui->finfo->main);
     uiCom_CreateBitmapImageControl(info->dlg, record->ctlId, UI_LAYOUT_PLACEHOLDER, POINT{0, 0}, SIZE{0, 0},
                                    plain ? 0 : WS_EX_CLIENTEDGE);
+    if (!plain) uiBitmapLayoutTTInit(info);
+  } else if (!plain && (local_NotifyCode(message, lParam) == PSN_SETACTIVE || message == UI_WM_UPDATE)) {
+    uiBitmapLayoutTTUpdate(info, record->ctlId);
   }
   return uiBitmapCtl(info, message, wParam, lParam, record, typeTable);
 }

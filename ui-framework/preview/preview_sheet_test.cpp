@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "core/common/qzlib_module.h"
+#include "platform/base/unicode.h"
 #include "platform/gdi/gdi.h"
+#include "platform/window/controls.h"
 #include "platform/window/driver.h"
 #include "platform/window/window.h"
 #include "ui-framework/frame/uibitmap.h"
@@ -205,6 +207,62 @@ TEST_F(PictureSheet, APictureWhoseBuilderFailsIsNotDrawnAtAll) {
     for (int y = 0; y < shown.height; y += 7)
       for (int x = 0; x < shown.width; x += 7) ASSERT_EQ(shown.at(x, y), page.at(1, 1)) << x << "," << y;
   });
+}
+
+const ZkTool* FindTool(const std::vector<ZkTool>& tools, UINT_PTR id) {
+  for (const ZkTool& t : tools)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+// The test model's collate setting has no choices to name, so the collate
+// text fails: the update stops before any tool is changed.
+TEST_F(PictureSheet, AFailingLayoutTipPieceChangesNoTool) {
+  Run([&](ZkSheetDriver& d) {
+    UiData* ui = uiGetUiData(d.page());
+    HWND tip = uiData_GetToolTip(ui, UI_WND_ROOT);
+    EXPECT_EQ(zk_tooltip_max_width(tip), 256);
+    const std::vector<ZkTool> tools = zk_tooltip_tools(tip);
+    for (UINT_PTR id = 7000; id <= 7005; ++id) {
+      const ZkTool* t = FindTool(tools, id);
+      ASSERT_NE(t, nullptr) << id;
+      EXPECT_EQ(t->owner, d.page());
+      EXPECT_EQ(t->flags & TTF_SUBCLASS, TTF_SUBCLASS);
+      EXPECT_EQ(t->text, u"") << id;
+      EXPECT_EQ(t->rect.right - t->rect.left, 0) << id;
+    }
+    // The block holds what was made before the failure: the orientation text, and nothing after it.
+    const auto* block = static_cast<const UiLayoutTipBlock*>(uiData_GetLayoutToolTip(ui));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->entry[0].valid, 1u);
+    EXPECT_EQ(std::u16string(block->entry[0].text), u"Orientation: Portrait");
+    EXPECT_EQ(block->entry[1].valid, 0u);
+    EXPECT_FALSE(uiBitmapLayoutTTUpdate(nullptr, kLayout));
+  });
+}
+
+TEST_F(PictureSheet, ALayoutTipPieceNamesTheSettingAndItsItem) {
+  struct Row {
+    WORD id;
+    DWORD value;
+    BOOL added;
+    std::u16string text;
+  };
+  const Row rows[] = {
+      {0x0007, 1, TRUE, u"Orientation: Portrait"},
+      {0x0007, 2, TRUE, u"Orientation: Landscape"},
+      {0x0007, 9, FALSE, u""},   // no item has the value
+      {0x0012, 1, FALSE, u""},   // no choices in the model
+  };
+  for (const Row& r : rows) {
+    WCHAR text[LAYOUT_TIP_TEXT_MAX + 1] = {};
+    EXPECT_EQ(local_AddStringFromDDD(finfo, r.id, r.value, text), r.added) << r.id << " " << r.value;
+    EXPECT_EQ(std::u16string(text), r.text);
+  }
+  // Pieces stop at 255 characters.
+  WCHAR text[LAYOUT_TIP_TEXT_MAX + 1] = {};
+  for (int i = 0; i < 20; ++i) local_AddStringFromDDD(finfo, 0x0007, 2, text);
+  EXPECT_EQ(std::u16string(text).size(), LAYOUT_TIP_TEXT_MAX);
 }
 
 TEST(PictureDispatch, ControlIdsAndTheirPictures) {

@@ -1,5 +1,7 @@
 #include "ui-framework/testing/test_sheet.h"
 
+#include "ui-framework/frame/uibitmap.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +21,7 @@
 #include "platform/system/resource_file.h"
 #include "platform/system/sysroot.h"
 #include "ui-framework/constraint/cnst_alldev.h"
+#include "ui-framework/frame/uibitmap.h"
 
 namespace fs = std::filesystem;
 
@@ -331,6 +334,7 @@ void local_Free(SheetRun* run) {
     for (HFONT f : d->previewFont)
       if (f != nullptr) DeleteObject(f);
     d->userSelWorkArea = nullptr;  // the caller's
+    uiBitmapLayoutTTDelete(d);
     GlobalFree(d);
     run->uiData = nullptr;
   }
