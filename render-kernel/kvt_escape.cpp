@@ -19,10 +19,6 @@
 
 namespace {
 
-using Handler = LONG (*)(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out);
-
-constexpr WORD kDdmNoCopyCount = 0x0535;  // DDM 1333
-
 KvtJob& J(PDEV* pdev) { return pdev->job; }
 bool started(PDEV* pdev) { return jobCtrl_isJobStarted(&pdev->job) != 0; }
 bool windowClosed(PDEV* pdev) { return pescJob_Ignoring(&pdev->job); }
@@ -387,13 +383,7 @@ LONG onJob(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out) {
   return F(&pdev->job, cjIn, in, cjOut, out);
 }
 
-struct Escape {
-  ULONG code;
-  Handler handler;
-  LONG queryAnswer;
-};
-
-constexpr Escape kEscapes[] = {
+constexpr PescEscapeRow<PDEV> kEscapes[] = {
     {KVT_ESC_SETCOPYCOUNT, onJob<pescJob_SetCopyCount>, 999},
     {KVT_ESC_GETTECHNOLOGY, onJob<pescJob_GetTechnology>, 4209},
     {KVT_ESC_PRIVATE_GATE, onJob<pescJob_PrivateGate>, 1},
@@ -431,38 +421,15 @@ constexpr Escape kEscapes[] = {
     {0x5100, SetLetterFlag, 1},
 };
 
-const Escape* find(ULONG code) {
-  for (const Escape& e : kEscapes)
-    if (e.code == code) return &e;
-  return nullptr;
-}
-
 }  // namespace
 
 LONG kvtEscape_QueryAnswer(PDEV* pdev, ULONG code) {
-  const Escape* e = find(code);
-  if (e == nullptr) return 0;
-  if (code == KVT_ESC_SETCOPYCOUNT && pdev != nullptr && DDMS_GetBool(&pdev->job, kDdmNoCopyCount)) return 0;
-  if (code == KVT_ESC_DIRECT_IMAGE || code == KVT_ESC_PAGE_COLOR || code == KVT_ESC_LAYOUT || code == KVT_ESC_MARKING)
-    return pdev != nullptr && pdev->job.pescStatus.gateOpen ? 1 : 0;
-  return e->queryAnswer;
+  const PescEscapeRow<PDEV>* row = pescJob_FindRow(kEscapes, code);
+  return row ? pescJob_QueryAnswer(pdev ? &pdev->job : nullptr, code, row->queryAnswer, true) : 0;
 }
 
 LONG kvt_Escape(PDEV* pdev, ULONG code, ULONG cjIn, const void* pvIn, ULONG cjOut, void* pvOut) {
-  const auto* in = static_cast<const BYTE*>(pvIn);
-  auto* out = static_cast<BYTE*>(pvOut);
-  if (code == KVT_ESC_QUERYESCSUPPORT) {
-    if (in == nullptr || cjIn < 2) return -1;
-    return kvtEscape_QueryAnswer(bValidatePDEV(pdev) ? pdev : nullptr, le_get16(in));
-  }
-  if (!bValidatePDEV(pdev)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  const Escape* e = find(code);
-  if (e == nullptr) return 0;
-  if (code == KVT_ESC_SETCOPYCOUNT && DDMS_GetBool(&pdev->job, kDdmNoCopyCount)) return -1;
-  return e->handler(pdev, cjIn, in, cjOut, out);
+  return pescJob_Dispatch(kEscapes, pdev, bValidatePDEV(pdev) != FALSE, true, code, cjIn, pvIn, cjOut, pvOut);
 }
 
 void kvtEscape_Free(PDEV* pdev) {

@@ -86,6 +86,15 @@ enum Override { kNup, kNupOrder, kOrientation, kBookPoster, kPosterCode, kDuplex
 
 }  // namespace
 
+LONG pescJob_QueryAnswer(KvtJob* job, ULONG code, LONG tableAnswer, bool directImageOffered) {
+  if (code == PESC_JOB_SETCOPYCOUNT) return job != nullptr && DDMS_GetBool(job, kDdmNoCopyCount) ? 0 : tableAnswer;
+  if (code == PESC_JOB_DIRECT_IMAGE && !directImageOffered) return 0;
+  if (code == PESC_JOB_DIRECT_IMAGE || code == PESC_JOB_PAGE_COLOR || code == PESC_JOB_LAYOUT ||
+      code == PESC_JOB_MARKING)
+    return job != nullptr && job->pescStatus.gateOpen ? 1 : 0;
+  return tableAnswer;
+}
+
 bool pescJob_Ignoring(const KvtJob* job) { return (job->jobInfo.escapeStatus & PESC_JOB_WINDOW_CLOSED) != 0; }
 
 void pescJob_FreeBlocks(PescJobBlocks* blocks) {

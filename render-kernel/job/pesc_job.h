@@ -4,6 +4,10 @@
 // as DrvEscape hands them on, and answers what DrvEscape returns.
 #pragma once
 
+#include <cstddef>
+
+#include "platform/base/byteorder.h"
+#include "platform/base/winerror.h"
 #include "platform/base/wintypes.h"
 #include "render-kernel/job/kvt_job.h"
 
@@ -69,3 +73,52 @@ bool pescJob_FunctionEnabled(KvtJob* job, WORD functionId);
 LONG pescJob_PrivateGate(KvtJob* job, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out);
 LONG pescJob_PageColorMode(KvtJob* job, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out);
 LONG pescJob_Layout(KvtJob* job, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out);
+
+// ---- The dispatch both renderers share ----
+
+inline constexpr ULONG PESC_JOB_QUERYESCSUPPORT = 8, PESC_JOB_SETCOPYCOUNT = 17, PESC_JOB_DIRECT_IMAGE = 4210,
+                       PESC_JOB_PAGE_COLOR = 4211, PESC_JOB_LAYOUT = 4212, PESC_JOB_MARKING = 4216;
+
+// One row of a renderer's escape table.
+template <typename Pdev>
+struct PescEscapeRow {
+  ULONG code;
+  LONG (*handler)(Pdev* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out);
+  LONG queryAnswer;
+};
+
+// QUERYESCSUPPORT's answer for a code of the table (job null without a valid
+// device): 0 for SETCOPYCOUNT while 0x0535 is set; the outside applications'
+// functions only while their gate is open (direct images only where offered).
+LONG pescJob_QueryAnswer(KvtJob* job, ULONG code, LONG tableAnswer, bool directImageOffered);
+
+template <typename Pdev, std::size_t N>
+const PescEscapeRow<Pdev>* pescJob_FindRow(const PescEscapeRow<Pdev> (&table)[N], ULONG code) {
+  for (const PescEscapeRow<Pdev>& row : table)
+    if (row.code == code) return &row;
+  return nullptr;
+}
+
+// DrvEscape over a table: QUERYESCSUPPORT without validating the device; any
+// other code on an invalid device is error 87 and 0; an unknown code 0;
+// SETCOPYCOUNT -1 while 0x0535 is set; else the row's handler.
+template <typename Pdev, std::size_t N>
+LONG pescJob_Dispatch(const PescEscapeRow<Pdev> (&table)[N], Pdev* pdev, bool valid, bool directImageOffered,
+                      ULONG code, ULONG cjIn, const void* pvIn, ULONG cjOut, void* pvOut) {
+  const auto* in = static_cast<const BYTE*>(pvIn);
+  auto* out = static_cast<BYTE*>(pvOut);
+  if (code == PESC_JOB_QUERYESCSUPPORT) {
+    if (in == nullptr || cjIn < 2) return -1;
+    const WORD asked = le_get16(in);
+    const PescEscapeRow<Pdev>* row = pescJob_FindRow(table, asked);
+    return row ? pescJob_QueryAnswer(valid ? &pdev->job : nullptr, asked, row->queryAnswer, directImageOffered) : 0;
+  }
+  if (!valid) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  const PescEscapeRow<Pdev>* row = pescJob_FindRow(table, code);
+  if (row == nullptr) return 0;
+  if (code == PESC_JOB_SETCOPYCOUNT && pescJob_QueryAnswer(&pdev->job, code, 1, false) == 0) return -1;
+  return row->handler(pdev, cjIn, in, cjOut, out);
+}

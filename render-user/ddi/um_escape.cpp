@@ -19,9 +19,6 @@
 
 namespace {
 
-using Handler = LONG (*)(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out);
-
-constexpr WORD kDdmNoCopyCount = 0x0535;  // DDM 1333
 constexpr ULONG kEscDirectImage = 4210, kEscPageColor = 4211, kEscLayout = 4212, kEscMarking = 4216;
 
 KvtJob& J(UmPdev* pdev) { return pdev->job; }
@@ -209,13 +206,7 @@ LONG onJob(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out) {
   return F(&pdev->job, cjIn, in, cjOut, out);
 }
 
-struct Escape {
-  ULONG code;
-  Handler handler;
-  LONG queryAnswer;
-};
-
-constexpr Escape kEscapes[] = {
+constexpr PescEscapeRow<UmPdev> kEscapes[] = {
     {PESC_SETCOPYCOUNT, onJob<pescJob_SetCopyCount>, 999},
     {PESC_GETTECHNOLOGY, onJob<pescJob_GetTechnology>, 4209},
     {PESC_GATE_FIRST, onJob<pescJob_PrivateGate>, 1},
@@ -255,39 +246,15 @@ constexpr Escape kEscapes[] = {
 // Every private code of the shared table has its handler here.
 static_assert(std::size(kEscapes) == std::size(PESC_TABLE) + 7);
 
-const Escape* find(ULONG code) {
-  for (const Escape& e : kEscapes)
-    if (e.code == code) return &e;
-  return nullptr;
-}
-
 }  // namespace
 
 LONG um_EscapeQueryAnswer(UmPdev* pdev, ULONG code) {
-  const Escape* e = find(code);
-  if (e == nullptr) return 0;
-  if (code == PESC_SETCOPYCOUNT && pdev != nullptr && DDMS_GetBool(&pdev->job, kDdmNoCopyCount)) return 0;
-  if (code == kEscDirectImage) return 0;
-  if (code == kEscPageColor || code == kEscLayout || code == kEscMarking)
-    return pdev != nullptr && pdev->job.pescStatus.gateOpen ? 1 : 0;
-  return e->queryAnswer;
+  const PescEscapeRow<UmPdev>* row = pescJob_FindRow(kEscapes, code);
+  return row ? pescJob_QueryAnswer(pdev ? &pdev->job : nullptr, code, row->queryAnswer, false) : 0;
 }
 
 LONG um_Escape(UmPdev* pdev, ULONG code, ULONG cjIn, const void* pvIn, ULONG cjOut, void* pvOut) {
-  const auto* in = static_cast<const BYTE*>(pvIn);
-  auto* out = static_cast<BYTE*>(pvOut);
-  if (code == PESC_QUERYESCSUPPORT) {
-    if (in == nullptr || cjIn < 2) return -1;
-    return um_EscapeQueryAnswer(bValidatePDEV(pdev) ? pdev : nullptr, le_get16(in));
-  }
-  if (!bValidatePDEV(pdev)) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return 0;
-  }
-  const Escape* e = find(code);
-  if (e == nullptr) return 0;
-  if (code == PESC_SETCOPYCOUNT && DDMS_GetBool(&pdev->job, kDdmNoCopyCount)) return -1;
-  return e->handler(pdev, cjIn, in, cjOut, out);
+  return pescJob_Dispatch(kEscapes, pdev, bValidatePDEV(pdev) != FALSE, false, code, cjIn, pvIn, cjOut, pvOut);
 }
 
 void um_EscapeFree(UmPdev* pdev) {
