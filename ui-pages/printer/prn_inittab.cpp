@@ -10,6 +10,7 @@
 #include "ui-framework/data/uicom_sheet.h"
 #include "ui-pages/printer/prn_fontdlg.h"
 #include "ui-pages/printer/prn_initsel.h"
+#include "ui-pages/printer/prn_initvrk.h"
 #include "ui-pages/printer/prn_userpaper.h"
 
 namespace {
@@ -41,6 +42,16 @@ int local_Pos(const UiIdTbl* record, WORD id) {
   for (DWORD i = 0; i < record->dspCount; ++i)
     if (UI_DSP_ID(record->dspInfo[i]) == id) return static_cast<int>(i);
   return -1;
+}
+
+std::u16string local_Text(MsgInfo* info, WORD id) {
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR value = 0;
+  if (info == nullptr || ddm_GetValue(id, info->devmode, info->printerData, &type, &size, &value) != DDM_OK ||
+      type != 6 || value == 0)
+    return {};
+  return std::u16string(reinterpret_cast<const char16_t*>(value));
 }
 
 bool local_ConfigA(MsgInfo* info) { return local_Value(info, 0x142B) == 0; }
@@ -113,6 +124,30 @@ const uiTabSheet kInitTab{PRNDLG_INIT_TEMPLATE, uiDlgInit, PRNDLG_INIT_DLGNO, UI
 
 LRESULT uiInitChangeDdmIDProc(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                               const void* typeTable) {
+  if (info != nullptr && record != nullptr && message == UI_WM_VALIDATE &&
+      record->ctlId == PRNDLG_VRKDETAIL_BILLING_PASSWORD && local_Capable(info, kAccountingModel)) {
+    const LRESULT pending = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+    if (pending != 0) return pending;
+    const bool configA = local_ConfigA(info);
+    const DWORD minimum = local_Value(info, 0x110E);
+    if (!local_IsChargeIDPassRange(local_Value(info, configA ? 0x142C : 0x142D) == 1,
+                                   local_Text(info, configA ? 0x143B : 0x143C), local_Value(info, 0x1454),
+                                   local_Text(info, configA ? 0x143D : 0x143E), minimum)) {
+      const WORD id = configA ? 0x143D : 0x143E;
+      const WCHAR* name = uiDoc_GetFuncNameByDdmID(info, id);
+      LONG low = 0, high = 12;
+      uiGetMinMax(info, record, &low, &high);
+      WCHAR* text = nullptr;
+      if (uiMakeMsg(&text, 1024, 743, name != nullptr ? name : u"", static_cast<int>(minimum), static_cast<int>(high)) &&
+          text != nullptr) {
+        uiMsgWindow(info->dlg, 265, nullptr, MB_ICONEXCLAMATION | MB_OK, UI_NONE, text);
+        GlobalFree(text);
+      }
+      SetFocus(GetDlgItem(info->dlg, record->ctlId));
+      return 1;
+    }
+    return 0;
+  }
   if (info != nullptr && record != nullptr && local_IsUpdate(message, lParam)) {
     const WORD id = prninit_ChangeDdmId(record->ctlId, local_ConfigA(info));
     const int pos = local_Pos(record, id);
@@ -125,6 +160,10 @@ LRESULT uiInitChangeDdmIDProc(MsgInfo* info, UINT message, WPARAM wParam, LPARAM
       EnableWindow(GetDlgItem(info->dlg, record->ctlId), FALSE);
       EnableWindow(GetDlgItem(info->dlg, record->labelId), FALSE);
     }
+    if (uiData != nullptr && uiData->permission == 0 && local_Capable(info, kAccountingModel))
+      local_NoPermissionDimout(info);
+    if (id == 0x143B || id == 0x143C || record->ctlId == PRNDLG_VRKDETAIL_BILLING_PASSWORD)
+      local_ChargeUserIDPasswordDimout(info);
     return result;
   }
   return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);

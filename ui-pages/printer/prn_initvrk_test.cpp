@@ -1,0 +1,203 @@
+// The job-accounting variant of the initial-settings tab and its detail
+// dialog run headless on a job-accounting variant of the model: when the
+// detail button is usable, the billing password minimum refused at OK, the
+// detail dialog read-only without permission on configuration A, and the
+// defaults that keep the per-user settings on configuration A.
+#include "ui-pages/printer/prn_initvrk.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/common/qzlib_password.h"
+#include "core/settings/ddm_value.h"
+#include "platform/base/memory.h"
+#include "platform/window/window.h"
+#include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/doctest/page_pixels.h"
+
+namespace {
+
+std::string BuildFile(const std::string& name) {
+  const char* b = std::getenv("ZK_BUILD_DIR");
+  return std::string(b != nullptr ? b : ".") + "/ui-pages/printer/" + name;
+}
+
+constexpr const char* kAccountingRecords = R"(
+record 4 0x142C
+  name "Ask A"
+  option_field 2
+  default 1
+  items [601, 602]
+end
+record 4 0x142D
+  name "Ask B"
+  option_field 2
+  default 1
+  items [601, 602]
+end
+record 14 601
+  name "Use these settings"
+  value 8:0
+end
+record 14 602
+  name "Ask at print"
+  value 8:1
+end
+record 4 0x143B
+  name "Billing User ID"
+  option_field 6
+  default 3
+  items [603, 604, 605]
+end
+record 4 0x143D
+  name "Billing Password"
+  option_field 6
+  default 3
+  items [603, 606, 605]
+end
+record 4 0x142E
+  name "Account ID"
+  option_field 6
+  default 3
+  items [603, 607, 605]
+end
+record 14 603
+  name "Shortest"
+  value 2:0
+end
+record 14 604
+  name "Longest"
+  value 2:24
+end
+record 14 605
+  name "Default"
+  value 6:""
+end
+record 14 606
+  name "Longest"
+  value 2:12
+end
+record 14 607
+  name "Longest"
+  value 2:32
+end
+)";
+
+class InitVrk : public SheetTest {
+ protected:
+  void SetUp() override {
+    sourceEdits = {{"item 26 0x00400000", "item 26 0x02400000"},
+                   {"item 29 \"http://printer.example/setup\"",
+                    std::string("item 29 \"http://printer.example/setup\"\n") + kAccountingRecords}};
+    SheetTest::SetUp();
+    if (HasFatalFailure()) return;
+    resources.reset();
+    resources = std::make_unique<ZkSheetResources>(BuildFile("printer_test.qrs"));
+    ASSERT_TRUE(resources->ok());
+    Set({"0x1453=1", "0x1454=1", "0x110E=4"});
+  }
+  void RunTab(const std::function<void(ZkSheetDriver&)>& body) {
+    ZkSheetOpen o = Open();
+    o.list = uiWndInfoList_InitVRK;
+    o.count = 4;
+    zkTestSheetRun(o, [&](ZkSheetDriver& s) {
+      body(s);
+      EXPECT_TRUE(s.ok());
+    });
+  }
+  std::u16string Decoded(const std::vector<BYTE>& data, WORD id) {
+    WORD type = 0;
+    DWORD size = 0;
+    DWORD_PTR v = 0;
+    if (ddm_GetValue(id, devmode.data(), data.data(), &type, &size, &v) != DDM_OK || v == 0) return u"?";
+    WCHAR* clear = nullptr;
+    if (!qzlib_EncodeOrDecodeData(QZLIB_DECODE, reinterpret_cast<const WCHAR*>(v), &clear) || clear == nullptr)
+      return u"?";
+    std::u16string out = clear;
+    GlobalFree(clear);
+    return out;
+  }
+};
+
+TEST_F(InitVrk, TheDetailButtonIsUsableOnlyWhenTheJobAsksForAccounting) {
+  struct Case {
+    const char* popup;
+    const char* policy;
+    const char* kind;
+    bool enabled;
+  };
+  const Case cases[] = {{"0x1453=1", "0x1454=1", "0x110F=3", true},
+                        {"0x1453=0", "0x1454=1", "0x110F=0", false},
+                        {"0x1453=1", "0x1454=0", "0x110F=3", false},
+                        {"0x1453=1", "0x1454=0", "0x110F=2", true}};
+  for (const Case& c : cases) {
+    Set({c.popup, c.policy, c.kind});
+    RunTab([&](ZkSheetDriver& s) {
+      EXPECT_EQ(s.enabled(PRNDLG_INITVRK_DETAIL), c.enabled) << c.popup << " " << c.policy << " " << c.kind;
+      if (c.enabled) zkSavePagePng(s.page(), "ui-pages/printer", "initial-settings-accounting-tab.png");
+    });
+  }
+}
+
+TEST_F(InitVrk, ABillingPasswordShorterThanTheMinimumIsRefusedAtOk) {
+  const std::vector<BYTE> before = printerData;
+  RunTab([&](ZkSheetDriver& s) {
+    zkExpectDialog(PRNDLG_VRKDETAIL_TEMPLATE, [&](ZkSheetDriver& d) {
+      ASSERT_TRUE(d.type(PRNDLG_VRKDETAIL_BILLING_ID, u"biller"));
+      ASSERT_TRUE(d.focus(PRNDLG_VRKDETAIL_BILLING_PASSWORD));
+      EXPECT_TRUE(d.enabled(PRNDLG_VRKDETAIL_BILLING_PASSWORD));
+      ASSERT_TRUE(d.type(PRNDLG_VRKDETAIL_BILLING_PASSWORD, u"123"));
+      bool asked = false;
+      zkAnswerBox(IDOK, [&](const ZkModalCall&) { asked = true; });
+      d.click(PRNDLG_VRKDETAIL_OK);
+      EXPECT_TRUE(asked) << "three characters are below the minimum of four";
+      zkSavePagePng(d.page(), "ui-pages/printer", "job-accounting-detail-dialog.png");
+      ASSERT_TRUE(d.retype(PRNDLG_VRKDETAIL_BILLING_PASSWORD, u"1234"));
+      d.click(PRNDLG_VRKDETAIL_OK);
+    });
+    ASSERT_TRUE(s.click(PRNDLG_INITVRK_DETAIL));
+  });
+  EXPECT_EQ(Decoded(printerData, 0x143D), u"1234") << "stored encoded";
+}
+
+TEST_F(InitVrk, WithoutPermissionConfigurationAsDetailsAreReadOnly) {
+  permission = false;
+  Set({"0x142B=0"});
+  RunTab([&](ZkSheetDriver& s) {
+    zkExpectDialog(PRNDLG_VRKDETAIL_TEMPLATE, [&](ZkSheetDriver& d) {
+      for (int c : {1061, 1343, 1347, PRNDLG_VRKDETAIL_BILLING_ID, PRNDLG_VRKDETAIL_BILLING_PASSWORD, 3525, 3526, 3527,
+                    3521, 3524, PRNDLG_VRKDETAIL_OK, PRNDLG_VRKDETAIL_DEFAULT})
+        EXPECT_FALSE(d.enabled(c)) << c;
+      EXPECT_FALSE(d.visible(PRNDLG_VRKDETAIL_ACCOUNT));
+      d.click(1091);
+    });
+    ASSERT_TRUE(s.click(PRNDLG_INITVRK_DETAIL));
+  });
+}
+
+TEST_F(InitVrk, DefaultsKeepThePerUserSettingsOnConfigurationAAndResetOnlyThemOnB) {
+  // 0x142E is configuration A's account ID; 0x142F, B's, is one of the user's own settings.
+  struct Case {
+    const char* config;
+    const char16_t* accountA;
+    const char16_t* accountB;
+  };
+  for (const Case& c : {Case{"0x142B=0", u"", u"acct8"}, Case{"0x142B=1", u"acct7", u""}}) {
+    Set({c.config, "0x142E=acct7", "0x142F=acct8"});
+    RunTab([&](ZkSheetDriver& s) {
+      zkExpectDialog(PRNDLG_VRKDETAIL_TEMPLATE, [&](ZkSheetDriver& d) {
+        d.click(PRNDLG_VRKDETAIL_DEFAULT);
+        EXPECT_EQ(d.textValue(0x142E), c.accountA) << c.config;
+        EXPECT_EQ(d.textValue(0x142F), c.accountB) << c.config;
+        d.click(1091);
+      });
+      ASSERT_TRUE(s.click(PRNDLG_INITVRK_DETAIL));
+    });
+  }
+}
+
+}  // namespace
