@@ -6,11 +6,17 @@ namespace {
 
 using Blocks = std::list<UmGlyphBlock>;
 
+// The size an allocation takes, rounded up to 64.
+std::uint64_t local_rounded(std::uint32_t size)
+{
+  return (std::uint64_t{size ? size : 1} + UM_GLYPH_UNIT - 1) / UM_GLYPH_UNIT * UM_GLYPH_UNIT;
+}
+
 // The walk of an allocation; it changes the list it is given.
 bool local_alloc(Blocks& blocks, std::uint32_t total, std::uint32_t size, const UmGlyphKey& key,
                  std::uint32_t* offset)
 {
-  const std::uint64_t rounded = (std::uint64_t{size ? size : 1} + UM_GLYPH_UNIT - 1) / UM_GLYPH_UNIT * UM_GLYPH_UNIT;
+  const std::uint64_t rounded = local_rounded(size);
   if (rounded >= total || blocks.empty()) return false;
   const auto n = static_cast<std::uint32_t>(rounded);
 
@@ -101,6 +107,16 @@ bool kvt_allocGlyph(UmGlyphMemory* memory, std::uint32_t size, const UmGlyphKey&
 bool kvt_peekGlyph(const UmGlyphMemory& memory, std::uint32_t size, std::uint32_t* offset)
 {
   if (!offset) return false;
+  const std::uint64_t rounded = local_rounded(size);
+  if (rounded >= memory.size || memory.blocks.empty()) return false;
+  // One block large enough, the usual case, gives the offset without a copy
+  // of the list: its end part, or all of it when it fits exactly.
+  for (auto it = memory.blocks.rbegin(); it != memory.blocks.rend(); ++it) {
+    if (it->size < rounded) continue;
+    *offset = it->size == rounded ? it->offset : it->offset + it->size - static_cast<std::uint32_t>(rounded);
+    return true;
+  }
+  // Blocks to be merged: the walk runs on a copy.
   Blocks copy = memory.blocks;
   return local_alloc(copy, memory.size, size, {}, offset);
 }
