@@ -164,6 +164,10 @@ int kw_fax(KvtJob* job, KvtFaxRec which, DWORD value, const void* payload, DWORD
   return -1;
 }
 
+int kw_hostBased(KvtJob* job, BOOL start) {
+  return start ? pdl_ctrl_HB_Initialize(P(job)) : pdl_ctrl_HB_Finalize(P(job));
+}
+
 constexpr KvtJobWriter kKvtWriter = {
     kw_enable,
     kw_disable,
@@ -199,6 +203,7 @@ constexpr KvtJobWriter kKvtWriter = {
     kw_storedPaper,
     kw_cropMarks,
     kw_fax,
+    kw_hostBased,
 };
 }  // namespace
 

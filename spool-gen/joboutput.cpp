@@ -8,6 +8,7 @@
 #include "platform/base/unicode.h"
 #include "spool-gen/cgs_cache.h"
 #include "spool-gen/color/fewcolor.h"
+#include "spool-gen/hbout.h"
 #include "spool-gen/jobdata.h"
 #include "spool-gen/out_writer.h"
 #include "spool-gen/pagestore.h"
@@ -120,6 +121,7 @@ int jobOutput_releasejobOutInfo(SplJob* job)
 int _spoolout_startpage(SplJob* job, BYTE colorMode, BYTE inputBin, BYTE paper, float width, float height,
                         DWORD direction)
 {
+  hb_KeepStartPage(job, &colorMode, &inputBin, &paper, &width, &height, direction);
   const bool due = Qf_IsSupportFunction(job, QF_PAPER_DIRECTION) && direction >= 1 && direction <= 4;
   int result = parser_OutPageInitF(job, colorMode, inputBin, paper, width, height);
   if (result == 0 && due) result = parser_OutPaperDirection(job, direction);
@@ -306,8 +308,24 @@ int local_replay_startpage(SplJob* job, DWORD length, bool rewrite, BYTE colorAr
   if (spl_word(job->jobInfo, 112) != 0 && spl_word(job->jobInfo, 180) != 0 && _spoolout_setduplex(job, p) != 0)
     return -1;
   cgs_init_atPage(job);
+  // A drawn page of a host-based job goes into its page file for the decoder.
+  if (hb_IsHostBased(job) && le_get32(p + 48) == 2 && jobOutput_HB_HostBasedModeStart(job) != 0) return -1;
   const BYTE bin = inputBin != 0xFFFF ? static_cast<BYTE>(inputBin) : p[1];
   return _spoolout_startpage(job, colorArg, bin, p[2], local_f32(p + 4), local_f32(p + 8), le_get32(p + 52));
+}
+
+// The end of a replayed page; a host-based page is then decoded and sent.
+int local_replay_endpage(SplJob* job, DWORD length, bool rewrite)
+{
+  if (length != 0) return -1;
+  if (!rewrite) return 0;
+  int r = parser_OutPageEnd(job);
+  if (hb_IsHostBased(job) && spl_word(job->pageCtrl, SPL_PC_COLOR_WORD) == 2) {
+    if (jobOutput_HB_HostBasedModeEnd(job) != 0) r = -1;
+    cgs_init_atPage(job);
+    if (r == 0) r = jobOutput_ForHostBased(job);
+  }
+  return r;
 }
 
 int local_replay_setcoordinate(SplJob* job, DWORD length, bool rewrite, const float* matrix)
@@ -319,8 +337,18 @@ int local_replay_setcoordinate(SplJob* job, DWORD length, bool rewrite, const fl
   for (int i = 0; i < 6; ++i) stored[i] = local_f32(p + 4 * i);
   float out[6];
   std::memcpy(out, stored, sizeof out);
-  if (matrix) _concat_kvtXform(out, stored, matrix);
-  return parser_OutCoordF(job, out);
+  if (!hb_IsHostBased(job)) {
+    if (matrix) _concat_kvtXform(out, stored, matrix);
+    return parser_OutCoordF(job, out);
+  }
+  // Host-based pages are drawn in device pixels, y down from the page's top.
+  if (le_get32(p + 24) != 1 && matrix) _concat_kvtXform(out, stored, matrix);
+  const float h = static_cast<float>(le_get16(job->layoutInfo + 124));
+  const float v = static_cast<float>(le_get16(job->layoutInfo + 126));
+  const float height = static_cast<float>(le_get16(job->layoutInfo + 40));
+  const float scaled[6] = {out[0] * h / 72, out[1] * -v / 72, out[2] * h / 72, out[3] * -v / 72, out[4] * h / 72,
+                           height * v / 254 - v * out[5] / 72};
+  return parser_OutCoordF(job, scaled);
 }
 
 }  // namespace
@@ -345,9 +373,7 @@ int _output_aStoredPage(SplJob* job, SHORT page, DWORD flags, BYTE colorArg, con
     case CMDBLOCK_SHOWPAGE:
       result = h.length != 0 ? -1 : (flags & kRewriteShow) ? parser_OutShowPage(job) : 0;
       break;
-    case CMDBLOCK_ENDPAGE:
-      result = h.length != 0 ? -1 : (flags & kRewriteEnd) ? parser_OutPageEnd(job) : 0;
-      break;
+    case CMDBLOCK_ENDPAGE: result = local_replay_endpage(job, h.length, flags & kRewriteEnd); break;
     case CMDBLOCK_SETCOORDINATE:
       result = local_replay_setcoordinate(job, h.length, flags & kRewriteCoord, matrix);
       break;
@@ -365,7 +391,12 @@ int jobOutput_output_aStoredPage_withOtherPageColor(SplJob* job, SHORT page, DWO
   if (page >= 0 && page == otherPage) return -1;
   BYTE colorArg = 0;
   if (_get_margedColorModeArg(job, page, otherPage, jobColorMode, &colorArg) != 0) return -1;
-  return _output_aStoredPage(job, page, kind, colorArg, matrix, inputBin);
+  DWORD flags = kind;
+  if (hb_IsHostBased(job)) {
+    flags |= kRewriteCoord;
+    if (spl_word(job->jobInfo, 60) == 0) flags |= kRewriteStart | kRewriteEnd;
+  }
+  return _output_aStoredPage(job, page, flags, colorArg, matrix, inputBin);
 }
 
 int jobOutput_flushCurrentPage_forColors(SplJob* job)

@@ -1,6 +1,7 @@
 #include "spool-gen/spl_hooks.h"
 
 #include "spool-gen/faxout.h"
+#include "spool-gen/hbout.h"
 #include "spool-gen/orbout.h"
 
 #include <algorithm>
@@ -72,6 +73,7 @@ void local_free_held(SplJob*, SplHeldBlock* block)
 void local_free_job(SplJob* job)
 {
   PDL_AbortINIDRIVER(job);
+  jobOutput_HB_Finalize(job);
   if (job->heap) HeapDestroy(job->heap);
   if (job->thread) CloseHandle(job->thread);
   if (job->dataReady) CloseHandle(job->dataReady);

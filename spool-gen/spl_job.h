@@ -21,6 +21,7 @@ struct ColorConvParam;
 struct ImgRotHandle;
 struct SplLinkNode;
 struct SplFaxJob;
+struct SplHostBased;
 
 inline constexpr DWORD SPL_JOB_MAGIC = 0x44525347;  // "GSRD"
 
@@ -138,6 +139,7 @@ struct SplJob {
   DWORD faxInfo[19] = {};               // the fax record's words; zero: no fax job
   WORD faxDestination = 0;              // current fax destination index
   SplFaxJob* fax = nullptr;             // destination list, send-sheet paper, per-destination output (faxout.h)
+  SplHostBased* hb = nullptr;           // host-based output from FF BE to FF BD (hbout.h)
   SplHeldBlock qjclHeaders;             // FF D7 block, checked on receipt
   IjJobInfo* jobInfoList = nullptr;
   BYTE clientData[KVT_CLIENTDATA_SIZE] = {};

@@ -16,6 +16,7 @@
 #include "spool-gen/faxout.h"
 #include "spool-gen/formreg.h"
 #include "spool-gen/glyphcomp.h"
+#include "spool-gen/hbout.h"
 #include "spool-gen/joboutput.h"
 #include "spool-gen/out_writer.h"
 #include "spool-gen/qf_support.h"
@@ -602,13 +603,28 @@ int Parse_PageStore(SplJob* job, WORD code, DWORD length)
   return 1;
 }
 
-// Records whose handling arrives with later work (form registration, fax,
-// host-based output): read whole by their length, then
-// the job stops visibly rather than print a page without them.
-int Parse_Later(SplJob* job, WORD code, DWORD length)
+// Host-based output: set-up and release, a page redirected into its page
+// file, and the decoded page sent.
+int Parse_HostBased(SplJob* job, WORD code, DWORD length)
 {
-  if (!local_skip(job, length)) return 0;
-  return local_fail(code, length, u"this generator does not handle it yet");
+  if (length != 0) {
+    local_skip(job, length);
+    return local_fail(code, length, u"a host-based record has bytes");
+  }
+  int result = -1;
+  switch (code) {
+  case KVT_FF_BE: result = jobOutput_HB_Initialize(job); break;
+  case KVT_FF_BD: result = jobOutput_HB_Finalize(job); break;
+  case KVT_FF_BC: result = jobOutput_HB_HostBasedModeStart(job); break;
+  case KVT_FF_BB: result = jobOutput_HB_HostBasedModeEnd(job); break;
+  case KVT_FF_BA:
+    cgs_init_atPage(job);
+    result = jobOutput_ForHostBased(job);
+    break;
+  default: break;
+  }
+  if (result != 0) return local_fail(code, length, u"the host-based output failed");
+  return 1;
 }
 
 }  // namespace
@@ -648,8 +664,8 @@ const SplCommand kSplCommandTable[] = {
     {KVT_FF_D7, Parse_JclHeaders}, {KVT_FF_D6, Parse_Settings}, {KVT_FF_D5, Parse_Settings},
     {KVT_FF_D4, Parse_Settings}, {KVT_FF_D3, Parse_Control}, {KVT_FF_D2, Parse_Control},
     {KVT_FF_D1, Parse_HeldBlock}, {KVT_FF_CE, Parse_HeldBlock}, {KVT_FF_D0, Parse_Settings},
-    {KVT_FF_CF, Parse_HeldBlock}, {KVT_FF_BE, Parse_Later}, {KVT_FF_BD, Parse_Later}, {KVT_FF_BC, Parse_Later},
-    {KVT_FF_BB, Parse_Later}, {KVT_FF_BA, Parse_Later}, {0, nullptr},
+    {KVT_FF_CF, Parse_HeldBlock}, {KVT_FF_BE, Parse_HostBased}, {KVT_FF_BD, Parse_HostBased},
+    {KVT_FF_BC, Parse_HostBased}, {KVT_FF_BB, Parse_HostBased}, {KVT_FF_BA, Parse_HostBased}, {0, nullptr},
 };
 static_assert(sizeof kSplCommandTable / sizeof kSplCommandTable[0] == SPL_COMMAND_COUNT + 1);
 

@@ -304,6 +304,15 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
     return nullptr;
   }
   void* sym = own_dlsym(*m, lpProcName);
+  // A 32-bit stdcall name ("_name@28") cannot be an ELF symbol: the library
+  // exports the plain name.
+  if (!sym) {
+    const std::string_view n(lpProcName);
+    const std::size_t at = n.rfind('@');
+    if (n.size() > 3 && n[0] == '_' && at != std::string_view::npos && at > 1 && at + 1 < n.size() &&
+        n.find_first_not_of("0123456789", at + 1) == std::string_view::npos)
+      sym = own_dlsym(*m, std::string(n.substr(1, at - 1)).c_str());
+  }
   if (!sym) {
     SetLastError(ERROR_PROC_NOT_FOUND);
     return nullptr;

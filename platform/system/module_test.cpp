@@ -37,6 +37,11 @@ TEST(Module, LoadsTheBuiltLibraryByItsWindowsName) {
   EXPECT_EQ(GetProcAddress(h, "zk_no_such_export"), nullptr);
   EXPECT_EQ(GetLastError(), ERROR_PROC_NOT_FOUND);
   EXPECT_EQ(GetProcAddress(h, "malloc"), nullptr);  // a dependency's export is not the module's own
+  // A stdcall-decorated name finds the plain export; other '@' names do not.
+  for (const char* decorated : {"_zk_test_add@8", "_zk_test_add@0"})
+    EXPECT_EQ(reinterpret_cast<void*>(GetProcAddress(h, decorated)), reinterpret_cast<void*>(add)) << decorated;
+  for (const char* other : {"zk_test_add@8", "_zk_test_add@", "_zk_test_add@8x", "_@8"})
+    EXPECT_EQ(GetProcAddress(h, other), nullptr) << other;
 
   EXPECT_EQ(LoadLibraryW(u"zkplattest"), h);  // loaded once, counted twice
   EXPECT_EQ(GetModuleHandleW(u"zkplattest.dll"), h);

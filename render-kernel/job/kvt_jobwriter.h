@@ -117,6 +117,8 @@ struct KvtJobWriter {
   // A fax control record; payload and size for the records that carry bytes,
   // value for the index and the result (a renderer without fax jobs fails it).
   int (*fax)(KvtJob* job, KvtFaxRec which, DWORD value, const void* payload, DWORD size);
+  // Start (TRUE) and end of a host-based job's output on the spooler side.
+  int (*hostBased)(KvtJob* job, BOOL start);
 };
 
 // The job's writer, or a table whose every operation fails when none is set.

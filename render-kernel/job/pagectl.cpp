@@ -465,6 +465,8 @@ int jobCtrl_EndDoc(KvtJob* job) {
   if (r == 0) {
     ++pc.sheetCount;
     r |= w->sendStruct(job, KvtStruct::PageCtrl);
+    // The spooler side decodes each stored page of a host-based job as it is sent.
+    if (ji.hostBased) r |= w->hostBased(job, TRUE);
   }
   if (r == 0 && pc.logicalCount >= 1) {
     if (pc.storeFlags & KVT_STORE_SETUP) {
@@ -503,5 +505,6 @@ int jobCtrl_EndDoc(KvtJob* job) {
   r |= pesc_ctl_restoreDevMode(job);
   job->startDocFlag = 0;
   pc.flags &= ~(KVT_PC_STARTED | KVT_PC_OPENED);
+  if (ji.hostBased) r |= w->hostBased(job, FALSE);
   return r;
 }

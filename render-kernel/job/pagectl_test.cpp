@@ -112,6 +112,7 @@ const KvtJobWriter kRecorder = {
       if (size != 0) line += " " + std::to_string(size) + " bytes";
       return Op(line);
     },
+    [](KvtJob*, BOOL start) { return Op(start ? "hostbased start" : "hostbased end"); },
 };
 
 class PageControl : public KvtJobTest {
@@ -533,4 +534,22 @@ TEST_F(FaxControl, AFailedDestinationIsClosedAsFailedAndTheOthersGoOn) {
   EXPECT_EQ(Count("fax closeprinter 0"), 1);
   EXPECT_EQ(Count("fax getaddress 2"), 1);
   EXPECT_EQ(log_.back(), "close failed");
+}
+
+TEST_F(PageControl, AHostBasedJobSetsUpTheDecodingBeforeItsStoredPagesAndReleasesItAfterTheClose) {
+  ASSERT_TRUE(Set(0x053F, 1));
+  StartDoc();
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+    ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+  }
+  ASSERT_TRUE(job_.jobInfo.hostBased);
+  ASSERT_EQ(jobCtrl_EndDoc(&job_), 0) << Log();
+  const auto at = [&](const std::string& what) {
+    return std::find(log_.begin(), log_.end(), what) - log_.begin();
+  };
+  EXPECT_EQ(Count("hostbased start"), 1) << Log();
+  EXPECT_LT(at("hostbased start"), at("storeoutput 0 kind 1"));
+  EXPECT_EQ(log_.back(), "hostbased end");
+  EXPECT_EQ(log_[log_.size() - 2], "close ok");
 }

@@ -355,6 +355,9 @@ int uw_fax(KvtJob*, KvtFaxRec, DWORD, const void*, DWORD) {
   return -1;
 }
 
+// The spooler side's host-based set-up has no counterpart in this build's own output.
+int uw_hostBased(KvtJob*, BOOL) { return 0; }
+
 constexpr KvtJobWriter kUmWriter = {
     uw_enable,
     uw_disable,
@@ -390,6 +393,7 @@ constexpr KvtJobWriter kUmWriter = {
     uw_storedPaper,
     uw_cropMarks,
     uw_fax,
+    uw_hostBased,
 };
 
 }  // namespace

@@ -335,7 +335,11 @@ cairo_matrix_t Painter::device_matrix() const {
   cairo_matrix_init(&m, matrix_[0], matrix_[1], matrix_[2], matrix_[3], matrix_[4], matrix_[5]);
   const double s = options_.dpi / 72.0;
   cairo_matrix_t page;
-  cairo_matrix_init(&page, s, 0, 0, -s, 0, s * page_height_pt_);
+  if (options_.yDown) {
+    cairo_matrix_init(&page, s, 0, 0, s, 0, 0);
+  } else {
+    cairo_matrix_init(&page, s, 0, 0, -s, 0, s * page_height_pt_);
+  }
   cairo_matrix_t r;
   cairo_matrix_multiply(&r, &m, &page);
   return r;

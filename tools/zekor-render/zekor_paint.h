@@ -29,6 +29,10 @@ struct ZekorPaintOptions {
   bool antialias = false;     // off: every pixel is painted or not, as a printer would
   double paperWidthMm = 210;  // when the page start gives no size
   double paperHeightMm = 297;
+  // The coordinate matrix maps to the page's own units from its top left,
+  // y down (a page drawn for a host-based decoder), not to points from the
+  // bottom left.
+  bool yDown = false;
 };
 
 struct ZekorPage {
