@@ -678,7 +678,8 @@ SurfacePtr Painter::decode_image(const ZekorCommand& c, int width, int height) {
   const bool blueFirst = older();
   if (blueFirst && colourType == 5 && method == 4) colourType = 4;
   const bool indexed = colourType >= 8 && colourType <= 11 ? true : colourType == 15;
-  if (!indexed && colourType != 4) {
+  const bool grey = colourType == 3 && bits == 8;  // one byte a pixel (a host-based grey page)
+  if (!indexed && colourType != 4 && !grey) {
     note("image of colour type " + std::to_string(colourType));
     return nullptr;
   }
@@ -689,7 +690,7 @@ SurfacePtr Painter::decode_image(const ZekorCommand& c, int width, int height) {
     const ZekorOperand* t = c.find("table");
     if (t) table.assign(t->bytes.begin(), t->bytes.end());
   }
-  const int bpp = indexed ? bits : 24;
+  const int bpp = indexed ? bits : grey ? 8 : 24;
   if (indexed && bits != 1 && bits != 2 && bits != 4 && bits != 8) {
     note("index image of " + std::to_string(bits) + " bits");
     return nullptr;
@@ -698,7 +699,7 @@ SurfacePtr Painter::decode_image(const ZekorCommand& c, int width, int height) {
   std::vector<std::uint8_t> pixels;
   std::span<const std::uint8_t> raw = data->bytes;
   if (method == 4) {
-    if (indexed || !local_jpeg_decode(raw, width, height, &pixels)) {
+    if (indexed || grey || !local_jpeg_decode(raw, width, height, &pixels)) {
       note("JPEG image that does not decode");
       return nullptr;
     }
@@ -736,7 +737,10 @@ SurfacePtr Painter::decode_image(const ZekorCommand& c, int width, int height) {
     for (int x = 0; x < width; ++x) {
       std::uint32_t rgb;
       const std::uint8_t* p = nullptr;
-      if (!indexed) {
+      const std::uint8_t level[3] = {row[x], row[x], row[x]};
+      if (grey) {
+        p = level;
+      } else if (!indexed) {
         p = row + 3 * x;
       } else {
         const int per = 8 / bpp;
