@@ -390,7 +390,9 @@ int pdl_ctrl_pageStoring_start(PDEV* pdev, WORD page, DWORD colorMode, DWORD kin
   if (pc.storeFlags != KVT_STORE_SETUP) return -1;
   if ((kind & KVT_STORE_KIND_BITS) == 0 || (kind & ~KVT_STORE_KIND_BITS) != 0) return -1;
   pc.storeFlags = kind | KVT_STORE_STORING;
-  if (pdev->hostBased) pc.storeFlags |= KVT_STORE_HOSTBASED_BITS;
+  // A host-based page is stored with its start, show, end and coordinate as
+  // blocks: the spooler side redirects and decodes it page by page.
+  if (pdev->hostBased || pdev->job.jobInfo.hostBased) pc.storeFlags |= KVT_STORE_HOSTBASED_BITS;
   KvtPayload p;
   p.u16(page);
   p.u32(colorMode);

@@ -296,9 +296,15 @@ int jobOutput_HB_Initialize(SplJob* job) {
 int jobOutput_HB_HostBasedModeStart(SplJob* job) {
   SplHostBased* hb = job->hb;
   JobData* sink = job->sink;
-  if (!hb || !hb->pageFile || !sink || hb->redirecting) return -1;
+  if (!hb || !hb->pageFile || !sink || hb->redirecting) {
+    fail(u"a page starts without the set-up or inside another page");
+    return -1;
+  }
   WCHAR name[DRVIO_TMPNAME_CHARS] = {};
-  if (!drvio_tmpFileName_make(name)) return -1;
+  if (!drvio_tmpFileName_make(name)) {
+    fail(u"no name for the page file");
+    return -1;
+  }
   static_assert(DRVIO_TMPNAME_CHARS <= kNameUnits);
   std::memcpy(hb->pageFile, name, sizeof name);
   hb->savedDirection = sink->direction;
@@ -308,6 +314,7 @@ int jobOutput_HB_HostBasedModeStart(SplJob* job) {
     if (sink->outputFile != INVALID_HANDLE_VALUE) jobData_closeOutfile(sink, nullptr);
     _jobData_spool_setDirection(sink, hb->savedDirection);
     deleteFile(hb->pageFile);
+    fail(u"the page file does not open");
     return -1;
   }
   hb->redirecting = true;

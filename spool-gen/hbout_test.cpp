@@ -106,7 +106,7 @@ TEST(HostBasedBlocks, ThePageImageIsOneLongImageOfTheDecodedBytes) {
   const std::vector<BYTE> data = {1, 2, 3, 4, 5};
   std::vector<BYTE> cmd;
   ASSERT_TRUE(hb_PageImageCommand(data.data(), data.size(), 4960, 7015, true, &cmd));
-  ASSERT_EQ(cmd.size(), 2 + 32 + 4 + 2 + 5 + 4 + data.size());
+  ASSERT_EQ(cmd.size(), 2 + 32 + 4 + 6 + 4 + data.size());
   EXPECT_EQ(cmd[0], 'C');
   EXPECT_EQ(cmd[1], 'q');
   EXPECT_EQ(be_get32(cmd.data() + 10), std::bit_cast<std::uint32_t>(1.0f));  // placement a
@@ -242,13 +242,14 @@ TEST_F(HostBasedJobTest, EachSwitchOfTheDecoderGivesItsResult) {
     const char* name;
     const char* switches;
     int pages;
-    int images;  // page images in the job
-    bool whole;  // the job ran to its end
+    int calls;   // decoder calls made
+    bool whole;  // the job ran to its end (a stopped job leaves no output)
   };
   const Case cases[] = {
-      {"a zero result drops the page and stops the job", "zero", 1, 0, false},
-      {"a failure on page 2 keeps page 1", "fail 2", 2, 1, false},
+      {"a zero result drops the page and stops the job", "zero", 1, 1, false},
+      {"a failure on page 2 stops the job there", "fail 2", 3, 2, false},
       {"a short output is sent as it came", "short", 1, 1, true},
+      {"three pages, three calls", "", 3, 3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,10 +260,12 @@ TEST_F(HostBasedJobTest, EachSwitchOfTheDecoderGivesItsResult) {
     SplTestRun run;
     std::string error;
     ASSERT_TRUE(spl_test_run(kPrinter, Job(c.pages).bytes, {}, &run, &error)) << error;
-    EXPECT_EQ(Count(run.job, "Cq"), c.images);
-    const bool ended = std::search(run.job.end() - std::min<std::size_t>(run.job.size(), 64), run.job.end(),
-                                   std::begin("EOJ"), std::end("EOJ") - 1) != run.job.end();
-    EXPECT_EQ(ended, c.whole);
+    std::ifstream calls(drivers + "/QRVZHB.DAT.calls");
+    EXPECT_EQ(std::count(std::istreambuf_iterator<char>(calls), std::istreambuf_iterator<char>(), '\n'), c.calls);
+    EXPECT_EQ(!run.job.empty(), c.whole);
+    if (c.whole) {
+      EXPECT_EQ(Count(run.job, "Cq"), c.pages);
+    }
     ExpectNoTemporaryFiles();
   }
 }
@@ -278,6 +281,7 @@ TEST_F(HostBasedJobTest, TheSetUpFailsWithoutADecoderItsEntryOrADecodableColourM
       {"a library without the entry", "libqrvzhbne.so", 2},
       {"colour mode 3", "libqrvzhbsd.so", 3},
   };
+  Switches("");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(drivers + "/libQRVZHB.so");
@@ -290,8 +294,9 @@ TEST_F(HostBasedJobTest, TheSetUpFailsWithoutADecoderItsEntryOrADecodableColourM
     std::string error;
     ASSERT_TRUE(spl_test_run(kPrinter, Job(1).bytes, {}, &run, &error)) << error;
     std::swap(dm, devmode);
-    EXPECT_EQ(Count(run.job, "Cq"), 0);
-    EXPECT_EQ(Count(run.job, "Ec"), 0);  // the job stopped at the set-up
+    // The job stopped at the set-up: no output, the decoder never called.
+    EXPECT_TRUE(run.job.empty());
+    EXPECT_FALSE(std::filesystem::exists(drivers + "/QRVZHB.DAT.calls"));
   }
 }
 

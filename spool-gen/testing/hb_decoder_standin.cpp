@@ -2,8 +2,9 @@
 // libqrvzhbsd.so; a model names it as its library of kind 14). Its one entry,
 // "_callHB@28" (exported as callHB: the platform finds the plain name),
 // paints the page file with zekor-render's painter in the page's pixels and
-// writes the page as VEKA line code with the project's encoder: 24 bits for
-// a colour page (the colour-mode byte of the page start is 2), else 8.
+// writes the page as VEKA line code with the project's encoder: 24 bits,
+// blue first, for a colour page (the colour-mode byte of the page start is
+// 2), else 8-bit grey.
 //
 // Each call is recorded beside the data file: "<data>.calls" gets one line
 // "page=<name> output=<name> data=<name>" and "<data>.blocks" the ESS, BIO,
@@ -92,7 +93,10 @@ bool encode(const ZekorPage& page, bool colour, std::vector<std::uint8_t>* out) 
     for (int x = 0; x < page.width; ++x) {
       const std::uint8_t* p = rgb + 3 * x;
       if (colour) {
-        std::memcpy(line.data() + 3 * x, p, 3);
+        // Blue first, as the older writer's images are.
+        line[3 * static_cast<std::size_t>(x)] = p[2];
+        line[3 * static_cast<std::size_t>(x) + 1] = p[1];
+        line[3 * static_cast<std::size_t>(x) + 2] = p[0];
       } else {
         line[static_cast<std::size_t>(x)] = static_cast<std::uint8_t>((p[0] * 77 + p[1] * 150 + p[2] * 29) >> 8);
       }
@@ -135,10 +139,15 @@ bool encode(const ZekorPage& page, bool colour, std::vector<std::uint8_t>* out) 
   options.yDown = true;
   options.paperWidthMm = w / 72.0 * 25.4;
   options.paperHeightMm = h / 72.0 * 25.4;
+  // The painter reads a page start's size in millimetres.
+  std::vector<std::uint8_t> job = asJob(page);
+  const std::size_t at = job.size() - page.size() - 2;
+  be_put32(job.data() + at + 5, std::bit_cast<std::uint32_t>(static_cast<float>(options.paperWidthMm)));
+  be_put32(job.data() + at + 9, std::bit_cast<std::uint32_t>(static_cast<float>(options.paperHeightMm)));
   std::vector<ZekorPage> painted;
   ZekorDumpError error;
   zekorPaint_job(
-      asJob(page), options,
+      job, options,
       [&](ZekorPage&& p) {
         painted.push_back(std::move(p));
         return true;
