@@ -42,6 +42,47 @@ std::u16string local_Number(LONG value, int decimals) {
   return negative ? u"-" + out : out;
 }
 
+DWORD local_Value(const FavTreeContext& c, WORD id) {
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR value = 0;
+  if (ddm_GetValue(id, c.devmode, c.printerData, &type, &size, &value) != DDM_OK) return 0;
+  return static_cast<DWORD>(value);
+}
+
+std::u16string local_Text(const FavTreeContext& c, WORD id) {
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR value = 0;
+  if (ddm_GetValue(id, c.devmode, c.printerData, &type, &size, &value) != DDM_OK || type != CDM_TYPE_STRING ||
+      value == 0)
+    return {};
+  return reinterpret_cast<const WCHAR*>(value);
+}
+
+bool local_DiffersFromDefault(const FavTreeContext& c, WORD id) {
+  CdmValue def;
+  if (cdmGetDefaultData(c.finfo, id, &def) != 1) return false;
+  const bool differs = def.type != CDM_TYPE_STRING && local_Value(c, id) != def.number;
+  cdmDmIdDefaultDataFree(id, &def);
+  return differs;
+}
+
+// The device description's name of a setting, up to its first line feed.
+std::u16string local_Name(const FavTreeContext& c, WORD id) {
+  CdmSelectInfo* info = local_CreateSelectInfoExceptItemInfo(c.printer, c.finfo, id, c.devmode, c.printerData);
+  if (info == nullptr) return {};
+  std::u16string name = local_CutAt(info->name, u'\n');
+  cdmSelectInfoFree(info);
+  return name;
+}
+
+// The file name of a profile path.
+std::u16string local_FileName(const std::u16string& path) {
+  const std::size_t at = path.find_last_of(u"\\/");
+  return at == std::u16string::npos ? path : path.substr(at + 1);
+}
+
 bool local_IsLength(WORD id) { return id == 0x010C || id == 0x010D || id == 0x0144 || id == 0x01CC || id == 0x01CD; }
 
 }  // namespace
@@ -74,6 +115,34 @@ bool FavDddTreeSource::resourceTitle(int stringId, std::u16string* title) {
 
 void FavDddTreeSource::settingLines(const FavTreeRecord& record, FavTreeNode* parent, bool* differs) {
   const WORD id = record.functionId;
+  // The stamp position only while the stamp is not centred; the scale only
+  // where it is used or the model gives it a default.
+  if (id == 0x012F && local_Value(c_, 0x0508) != 0) return;
+  if (id == 0x000B && local_Value(c_, 0x052C) == 0) {
+    CdmValue def;
+    if (cdmGetDefaultData(c_.finfo, id, &def) != 1) return;
+    cdmDmIdDefaultDataFree(id, &def);
+  }
+  if (id == 0x0728 || id == 0x0729) {
+    // A colour profile is named and marked by its switches; the value is
+    // the profile's file name or what the switch means.
+    const bool monitor = id == 0x0728;
+    const std::u16string name = local_Name(c_, monitor ? 0x0517 : 0x0518);
+    if (name.empty() || name[0] == u'!') return;
+    const bool differ = local_DiffersFromDefault(c_, monitor ? 0x0517 : 0x0519);
+    std::u16string shown;
+    if (monitor ? local_Value(c_, 0x0517) == 0 : local_Value(c_, 0x0519) == 0 && local_Value(c_, 0x0518) == 0)
+      uiCom_LoadString(c_.module, 79, &shown, 256);
+    else if (!monitor && local_Value(c_, 0x0519) != 0)
+      uiCom_LoadString(c_.module, 80, &shown, 256);
+    else
+      shown = local_FileName(local_Text(c_, id));
+    FavTreeNode line;
+    line.text = std::u16string(differ ? u"*" : u"") + name + u" : " + shown;
+    parent->children.push_back(std::move(line));
+    *differs = *differs || differ;
+    return;
+  }
   WORD type = 0;
   DWORD size = 0;
   DWORD_PTR value = 0;
