@@ -126,9 +126,17 @@ LRESULT uiMMInchLimitTxtCtr(MsgInfo* info, UINT message, WPARAM wParam, LPARAM l
     LONG lo = 0, hi = 0;
     const DmData* d = uiGetNowDmData(info->dlg, record);
     if (d != nullptr && uiGetMinMax(info, record, &lo, &hi)) {
-      SHORT a = static_cast<SHORT>(lo), b = static_cast<SHORT>(hi), ra = a, rb = b;
-      if (uiCalcSetData(2, d->id, d->type, &a, &ra)) lo = ra;
-      if (uiCalcSetData(2, d->id, d->type, &b, &rb)) hi = rb;
+      // Buffers wide enough for a 32-bit setting; each result read at its type's width.
+      auto convert = [&](LONG v) {
+        LONG in = v, out = 0;
+        if (!uiCalcSetData(2, d->id, d->type, &in, &out)) return v;
+        return d->type == 2 ? static_cast<LONG>(static_cast<SHORT>(out & 0xFFFF))
+               : d->type == 3 ? static_cast<LONG>(out & 0xFFFF)
+               : d->type == 8 ? static_cast<LONG>(out & 0xFF)
+                              : out;
+      };
+      lo = convert(lo);
+      hi = convert(hi);
       WCHAR* text = nullptr;
       if (uiMakeMMInchLimitTxt(info->dlg, record, d->id, hi, lo, local_Unit(info), &text)) {
         SetWindowTextW(uiFrame_Item(info->dlg, record), text);
