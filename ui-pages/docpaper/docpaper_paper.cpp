@@ -404,7 +404,8 @@ BOOL local_uiPapUserSelCombInitDialog(MsgInfo* info) {
   }
   while (area->count > 0) favdlg_RemoveEntry(area, area->count - 1);
   std::vector<WORD> index(capacity, 0);
-  if (!LoadCurrentUserUserInfo(d->printer, d->finfo, index.data(), capacity)) return FALSE;
+  // No index stored yet: the favourites are made from the device description.
+  if (!LoadCurrentUserUserInfo(d->printer, d->finfo, index.data(), capacity)) index.assign(capacity, 0);
   if (index[0] != 0) {
     WORD stored = 0;
     HKEY key = nullptr;
@@ -531,6 +532,28 @@ void local_uiUserSelCombOwnerDraw(MsgInfo* info, const DRAWITEMSTRUCT* draw) {
   TextOutW(draw->hDC, x, draw->rcItem.top + 1, cut.data(), static_cast<int>(std::char_traits<char16_t>::length(cut.data())));
 }
 
+// Whether the favourite's stored devmode is all there: at least its size
+// fields, and as many bytes as those claim. A value cut short is not applied.
+bool local_StoredDevmodeWhole(UiData* d, DWORD number) {
+  WCHAR sub[40];
+  if (!favorite_KeyName(number, sub, 40)) return false;
+  HKEY key = nullptr;
+  if (!OpenCurrentUser(d->printer, d->finfo, sub, &key)) return false;
+  DWORD type = 0, bytes = 0;
+  bool whole = false;
+  if (RegQueryValueExW(key, u"DEVMODE", nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
+      bytes >= KVTDM_SIZE_FIELDS_END && bytes <= 0x100000) {
+    std::vector<BYTE> stored(bytes);
+    if (RegQueryValueExW(key, u"DEVMODE", nullptr, &type, stored.data(), &bytes) == ERROR_SUCCESS &&
+        bytes >= KVTDM_SIZE_FIELDS_END) {
+      const std::size_t claimed = kvtdm_ClaimedSize(stored.data());
+      whole = claimed >= KVTDM_SIZE_FIELDS_END && claimed <= bytes;
+    }
+  }
+  RegCloseKey(key);
+  return whole;
+}
+
 }  // namespace
 
 int local_uiPapUserSelComSelChange(MsgInfo* info, const UiIdTbl* record, int position) {
@@ -540,6 +563,7 @@ int local_uiPapUserSelComSelChange(MsgInfo* info, const UiIdTbl* record, int pos
   if (area == nullptr || d == nullptr || page == nullptr || position < 0 || static_cast<DWORD>(position) >= area->count)
     return 0;
   const FavEntry& e = area->entries[position];
+  if (!local_StoredDevmodeWhole(d, e.number)) return 0;
   std::vector<BYTE> loaded(KVTDM_FULL_SIZE, 0);
   DWORD flag = 0;
   if (!LoadCurrentUserUserSel(d->printer, d->finfo, info->devmode, info->printerData, e.number, loaded.data(),

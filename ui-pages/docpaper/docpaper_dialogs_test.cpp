@@ -1,0 +1,236 @@
+// Favourites applied from the Paper tab's combo box (a stored devmode cut
+// short is not applied), the full-scale page's Default and a failing Apply,
+// the sample and delayed dialogs, and the trace log of the print-type dialogs with
+// every trace bit on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/favorites/favorite_store.h"
+#include "core/stores/curuser.h"
+#include "core/stores/ppmgn.h"
+#include "core/trace/logout_trace.h"
+#include "platform/base/fault.h"
+#include "platform/base/unicode.h"
+#include "platform/base/winerror.h"
+#include "platform/system/registry.h"
+#include "ui-pages/docpaper/docpaper.h"
+#include "ui-pages/docpaper/docpaper_margin.h"
+#include "ui-pages/docpaper/docpaper_printtype.h"
+#include "ui-pages/docpaper/docpaper_sheet.h"
+
+namespace {
+
+void Shot(HWND window, const std::string& name) {
+  const std::string dir = docpageBuildFile("ui-pages/docpaper/shots");
+  std::filesystem::create_directories(dir);
+  std::string why;
+  EXPECT_TRUE(zk_window_save_png(window, dir + "/" + name + ".png", &why)) << why;
+}
+
+class Favourites : public DocPageSheet {
+ public:
+  // Opens the tab once, so that the device description's favourites are stored.
+  void MakeBaseSelection() {
+    RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+      EXPECT_EQ(d.lines(DOCPAPER_FAVORITES).size(), 2u);
+      EXPECT_TRUE(d.cancel());
+    });
+  }
+  bool StoreDevmodeValue(DWORD number, const std::vector<BYTE>& bytes) {
+    WCHAR sub[40];
+    if (!favorite_KeyName(number, sub, 40)) return false;
+    HKEY key = nullptr;
+    if (!OpenCurrentUser(printer, finfo, sub, &key)) return false;
+    const bool ok = RegSetValueExW(key, u"DEVMODE", 0, REG_BINARY, bytes.data(),
+                                   static_cast<DWORD>(bytes.size())) == ERROR_SUCCESS;
+    RegCloseKey(key);
+    return ok;
+  }
+};
+
+TEST_F(Favourites, ChoosingAFavouriteAppliesItAndKeepsTheDocumentsFile) {
+  MakeBaseSelection();
+  Set({"0x0176=QZF1234.tmp", "0x01B7=1"});
+  EXPECT_EQ(RunPages({&uiWndInfoPaper},
+                     [&](ZkSheetDriver& d) {
+                       Shot(d.page(), "paper-favourites");
+                       ASSERT_TRUE(d.select(DOCPAPER_FAVORITES, 1));
+                       EXPECT_EQ(d.selection(DOCPAPER_FAVORITES), 1);
+                       EXPECT_EQ(d.value(0x010E), 1u);  // the favourite's greyscale
+                       EXPECT_TRUE(d.ok());
+                     }),
+            CPSUI_OK);
+  EXPECT_EQ(Number(0x010E), 1u);
+  EXPECT_EQ(Text(0x0176), u"QZF1234.tmp");
+  EXPECT_EQ(Number(0x01B7), 1u);
+}
+
+// A favourite whose stored devmode is cut short is not applied: the settings
+// and the selection stay.
+TEST_F(Favourites, AFavouriteCutShortIsNotApplied) {
+  MakeBaseSelection();
+  std::vector<BYTE> cut(devmode.begin(), devmode.begin() + 300);
+  ASSERT_TRUE(StoreDevmodeValue(2, cut));
+  const DWORD colour = Number(0x010E);
+  ASSERT_NE(colour, 1u);  // the favourite's greyscale would be 1
+  EXPECT_EQ(RunPages({&uiWndInfoPaper},
+                     [&](ZkSheetDriver& d) {
+                       ASSERT_TRUE(d.select(DOCPAPER_FAVORITES, 1));
+                       EXPECT_EQ(d.selection(DOCPAPER_FAVORITES), 0);
+                       EXPECT_EQ(d.value(0x010E), colour);
+                       EXPECT_TRUE(d.ok());
+                     }),
+            CPSUI_OK);
+  EXPECT_EQ(Number(0x010E), colour);
+}
+
+// ---- margin sheet ----
+
+class MarginSheet : public DocPageSheet {};
+
+// The store refuses a write on the way: the page stays and the user's margins are kept.
+TEST_F(MarginSheet, FullScaleApplyThatFailsKeepsThePage) {
+  const WCHAR* key = u"Software\\ZK\\QRVTWJ\\";
+  const DWORD mine[4] = {100, 110, 120, 130};
+  ASSERT_EQ(PpMgn_SetUiMargin(printer, finfo, 9, mine, key, 1), PPMGN_OK);
+  Set({"0x0183=1"});
+  auto nested = [&](ZkSheetDriver& s) {
+    ASSERT_TRUE(s.tab(2));
+    Shot(s.page(), "full-scale-mm");
+    EXPECT_TRUE(s.click(DOCPAPER_FLL_DEFAULT));
+    if (s.checked(DOCPAPER_FLL_USE) != BST_CHECKED) {
+      EXPECT_TRUE(s.click(DOCPAPER_FLL_USE));
+    }
+    zk_fault_set("RegSetValueExW", ERROR_DISK_FULL, 1, 1);
+    EXPECT_TRUE(s.ok());
+    zk_fault_clear();
+    EXPECT_TRUE(IsWindow(s.sheet()));
+    EXPECT_TRUE(s.cancel());
+  };
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    zkExpectSheet(nested);
+    EXPECT_TRUE(d.click(DOCPAPER_MARGIN_BTN));
+    EXPECT_TRUE(d.cancel());
+  });
+  DWORD got[4] = {};
+  ASSERT_EQ(PpMgn_GetUiMargin(printer, finfo, 9, got, key, 1), PPMGN_OK);
+  EXPECT_EQ(std::vector<DWORD>(got, got + 4), std::vector<DWORD>(mine, mine + 4));
+}
+
+// Pictures of the sample and delayed print dialogs; the delayed time wraps
+// at the ends of its range and shows two digits.
+TEST_F(MarginSheet, SampleAndDelayedDialogs) {
+  Set({"0x1409=bob"});
+  zkExpectDialog(DOCPAPER_TMPL_SAMPLE, [&](ZkSheetDriver& s) {
+    Shot(s.page(), "sample-print");
+    EXPECT_TRUE(s.click(1091));
+  });
+  zkExpectDialog(DOCPAPER_TMPL_DELAY, [&](ZkSheetDriver& s) {
+    Shot(s.page(), "delayed-print");
+    // Times below 10 show two digits.
+    EXPECT_EQ(s.text(DOCPAPER_MINUTE), u"00");
+    EXPECT_EQ(s.text(DOCPAPER_HOUR), u"00");
+    EXPECT_TRUE(s.click(1092));
+  });
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    ASSERT_TRUE(d.select(DOCPAPER_PRINTTYPE, 2));
+    EXPECT_TRUE(d.click(DOCPAPER_PRINTTYPE_BTN));
+    ASSERT_TRUE(d.select(DOCPAPER_PRINTTYPE, 4));
+    EXPECT_TRUE(d.click(DOCPAPER_PRINTTYPE_BTN));
+    EXPECT_TRUE(d.ok());
+  });
+  EXPECT_EQ(Number(DOCPAPER_PRINTTYPE_ID), 4u);
+}
+
+// ---- trace log ----
+
+// Every file of the system root as bytes.
+std::string AllFiles(const std::string& root) {
+  std::string all;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(root)) {
+    if (!e.is_regular_file()) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    all.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  return all;
+}
+bool Holds(const std::string& bytes, const std::u16string& text) {
+  if (text.empty()) return false;
+  const std::string narrow = u16_to_utf8(text);
+  const std::string wide(reinterpret_cast<const char*>(text.data()), text.size() * 2);
+  return bytes.find(narrow) != std::string::npos || bytes.find(wide) != std::string::npos;
+}
+
+class TracedDialogs : public DocPageSheet {
+ public:
+  explicit TracedDialogs(DWORD low = 0x00400000) { Variant({low, 0}); }
+  void TypeSecrets() {
+    ASSERT_TRUE(root.write_file(zk_driver_directory() + u"\\qrvtwj.cfg", "[LOG]\r\nLog=0x7FFFFFFF\r\n"));
+    Logout_SetLogoutStatus();
+    Set({"0x110E=4"});
+    zkExpectDialog(DOCPAPER_TMPL_SECURE, [&](ZkSheetDriver& s) {
+      EXPECT_TRUE(s.retype(DOCPAPER_USERID, u"alice"));
+      EXPECT_TRUE(s.retype(DOCPAPER_PASSWORD, password));
+      EXPECT_TRUE(s.click(1092));
+    });
+    zkExpectDialog(DOCPAPER_TMPL_MAILBOX, [&](ZkSheetDriver& s) {
+      EXPECT_TRUE(s.retype(DOCPAPER_BOXNUMBER, u"12"));
+      EXPECT_TRUE(s.retype(DOCPAPER_BOXPASSWORD, boxPassword));
+      EXPECT_TRUE(s.retype(DOCPAPER_DOCNAME, u"report"));
+      EXPECT_TRUE(s.click(1092));
+    });
+    RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+      ASSERT_TRUE(d.select(DOCPAPER_PRINTTYPE, 1));
+      EXPECT_TRUE(d.click(DOCPAPER_PRINTTYPE_BTN));
+      ASSERT_TRUE(d.select(DOCPAPER_PRINTTYPE, 3));
+      EXPECT_TRUE(d.click(DOCPAPER_PRINTTYPE_BTN));
+      EXPECT_TRUE(d.ok());
+    });
+    Logout_OutputDDM(LOGOUT_CATEGORY_OUTPUT, u"sheet result", devmode.data(), printerData.data());
+  }
+  void ExpectNoSecret(WORD passwordId, WORD boxId) {
+    const std::string all = AllFiles(root.path());
+    EXPECT_NE(all.find("DDI_PRNUI_TRACE_LOG"), std::string::npos - 1);
+    bool traced = false;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root.path()))
+      traced = traced || e.path().string().find("DEBUG_LOG") != std::string::npos;
+    EXPECT_TRUE(traced);
+    const std::u16string storedPassword = Text(passwordId), storedBox = Text(boxId);
+    EXPECT_FALSE(storedPassword.empty());
+    std::string log;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(root.path())) {
+      if (!e.is_regular_file() || e.path().string().find("DEBUG_LOG") == std::string::npos) continue;
+      std::ifstream in(e.path(), std::ios::binary);
+      log.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    EXPECT_FALSE(log.empty());
+    for (const std::u16string& secret : {password, boxPassword, storedPassword, storedBox})
+      EXPECT_FALSE(Holds(log, secret)) << u16_to_utf8(secret);
+  }
+  std::u16string password = u"1234";
+  std::u16string boxPassword = u"9876";
+};
+
+TEST_F(TracedDialogs, NoPasswordReachesTheTraceLog) {
+  TypeSecrets();
+  EXPECT_EQ(Text(0x140A), u"1234");
+  ExpectNoSecret(0x140A, 0x01B4);
+}
+
+class TracedEncodedDialogs : public TracedDialogs {
+ public:
+  TracedEncodedDialogs() : TracedDialogs(0x40400000) {}
+};
+
+TEST_F(TracedEncodedDialogs, NeitherClearNorEncodedPasswordReachesTheTraceLog) {
+  password = u"123456789012";
+  boxPassword = u"98765432109876543210";
+  TypeSecrets();
+  EXPECT_NE(Text(0x1427), password);
+  ExpectNoSecret(0x1427, 0x0742);
+}
+
+}  // namespace
