@@ -123,6 +123,26 @@ void FavDddTreeSource::settingLines(const FavTreeRecord& record, FavTreeNode* pa
     if (cdmGetDefaultData(c_.finfo, id, &def) != 1) return;
     cdmDmIdDefaultDataFree(id, &def);
   }
+  if (id == 0x0131 || id == 0x0166) {
+    // The stamp and header fonts by their face names alone.
+    std::u16string name;
+    if (!uiCom_LoadString(c_.module, static_cast<UINT>(record.stringId > 0 ? record.stringId : 5131), &name, 256) ||
+        name.empty())
+      return;
+    const std::u16string face = local_Text(c_, id);
+    CdmValue def;
+    bool differ = false;
+    if (cdmGetDefaultData(c_.finfo, id, &def) == 1) {
+      const WCHAR* was = def.type == CDM_TYPE_STRING ? static_cast<const WCHAR*>(def.block) : nullptr;
+      differ = face != std::u16string(was != nullptr ? was : u"");
+      cdmDmIdDefaultDataFree(id, &def);
+    }
+    FavTreeNode line;
+    line.text = std::u16string(differ ? u"*" : u"") + name + u" : " + face;
+    parent->children.push_back(std::move(line));
+    *differs = *differs || differ;
+    return;
+  }
   if (id == 0x0728 || id == 0x0729) {
     // A colour profile is named and marked by its switches; the value is
     // the profile's file name or what the switch means.

@@ -1,7 +1,7 @@
 // Lines of the settings tree that follow other settings: the stamp position
 // and scale hidden by their switches, and the colour profiles named and
 // marked by their switches with the profile's file name or what the switch
-// means.
+// means, and the stamp font by its face.
 #include "ui-pages/favorites/favorite_treesrc.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +81,14 @@ TEST_F(FavTreeLines, LinesThatFollowTheirSwitches) {
     Set(c.settings);
     EXPECT_EQ(Lines(c.id), c.lines) << c.settings[0] << " " << std::hex << c.id;
   }
+}
+
+TEST_F(FavTreeLines, TheStampFontShowsItsFaceMarkedAgainstTheDefaultFace) {
+  const std::vector<std::u16string> byDefault = Lines(0x0131);
+  ASSERT_EQ(byDefault.size(), 1u);
+  EXPECT_EQ(byDefault[0].rfind(u"Font : ", 0), 0u) << "the default face is not marked";
+  Set({"0x0131=Zekor Serif"});
+  EXPECT_EQ(Lines(0x0131), std::vector<std::u16string>{u"*Font : Zekor Serif"});
 }
 
 }  // namespace
