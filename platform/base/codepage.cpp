@@ -505,3 +505,25 @@ ZkLocale zk_locale_get() {
   std::lock_guard lock(state().mutex);
   return state().locale;
 }
+
+bool zk_acp_to_u16(std::string_view text, std::u16string* out) {
+  out->clear();
+  if (text.empty()) return true;
+  const int n = MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (n <= 0) return false;
+  out->resize(static_cast<std::size_t>(n));
+  return MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()), out->data(), n) ==
+         n;
+}
+
+bool zk_u16_to_acp(std::u16string_view text, std::string* out) {
+  out->clear();
+  if (text.empty()) return true;
+  BOOL lossy = FALSE;
+  const int n =
+      WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, &lossy);
+  if (n <= 0 || lossy) return false;
+  out->resize(static_cast<std::size_t>(n));
+  return WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out->data(), n, nullptr,
+                             nullptr) == n;
+}

@@ -10,6 +10,9 @@
 
 #include "platform/base/wintypes.h"
 
+#include <string>
+#include <string_view>
+
 inline constexpr UINT CP_ACP = 0;
 inline constexpr UINT CP_OEMCP = 1;
 inline constexpr UINT CP_MACCP = 2;
@@ -74,6 +77,11 @@ LANGID GetSystemDefaultLangID();
 LANGID GetUserDefaultUILanguage();
 // Size rules of Windows: cchData 0 asks for the size (with the terminator).
 int GetLocaleInfoW(LCID Locale, LCTYPE LCType, LPWSTR lpLCData, int cchData);
+
+// Whole strings between the ANSI code page and UTF-16 (the 8-bit calls'
+// arguments and answers); false when a character does not convert.
+bool zk_acp_to_u16(std::string_view text, std::u16string* out);
+bool zk_u16_to_acp(std::u16string_view text, std::string* out);
 
 // --- stand-in controls (tests and hosts) --------------------------------------
 // Sets the ANSI code page; fails (false) when the code page is not installed.

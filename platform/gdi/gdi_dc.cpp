@@ -4,8 +4,11 @@
 
 #include "platform/base/unicode.h"
 #include "platform/base/winerror.h"
+#include "platform/base/codepage.h"
+#include "platform/gdi/gdi_printer_open.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -131,10 +134,28 @@ HDC zk_gdi_surface_dc(std::shared_ptr<ZkRaster> surface, const RECT& area, const
   return insert_dc(dc);
 }
 
-HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR, const DEVMODEW*) {
+namespace {
+std::atomic<ZkPrinterDcOpener> g_printer_opener{nullptr};
+}  // namespace
+
+void zk_gdi_set_printer_opener(ZkPrinterDcOpener opener) { g_printer_opener = opener; }
+
+HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR, const DEVMODEW* pdm) {
   if (!is_display_name(driver) && !(driver == nullptr && is_display_name(device))) {
-    SetLastError(ERROR_INVALID_PARAMETER);
-    return nullptr;
+    // A printer by name (no driver name): its rendering library through the
+    // registered opener, its escapes to that library.
+    ZkPrinterDcOpener opener = g_printer_opener;
+    ZkOpenedPrinterDc opened;
+    if (driver != nullptr || device == nullptr || *device == 0 || opener == nullptr) {
+      SetLastError(ERROR_INVALID_PARAMETER);
+      return nullptr;
+    }
+    if (!opener(u16_view(device), pdm, &opened)) return nullptr;
+    ZkPrinterDcSetup setup;
+    setup.receiver = std::move(opened.escape);
+    HDC dc = zk_printer_dc_create(setup);
+    if (auto made = gdi_dc(dc)) made->printer->owner = std::move(opened.owner);
+    return dc;
   }
   std::shared_ptr<ZkRaster> s;
   {
@@ -148,8 +169,17 @@ HDC CreateDCW(LPCWSTR driver, LPCWSTR device, LPCWSTR, const DEVMODEW*) {
   return zk_gdi_surface_dc(s, RECT{0, 0, s->width, s->height});
 }
 
-HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR, const void*) {
-  std::u16string d = driver ? utf8_to_u16(driver) : u"", v = device ? utf8_to_u16(device) : u"";
+HDC CreateDCA(LPCSTR driver, LPCSTR device, LPCSTR, const void* pdm) {
+  // Names in the process code page; an 8-bit devmode is not converted (no caller passes one).
+  std::u16string d, v;
+  if ((driver && !zk_acp_to_u16(driver, &d)) || (device && !zk_acp_to_u16(device, &v))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
+  if (pdm != nullptr) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return nullptr;
+  }
   return CreateDCW(driver ? d.c_str() : nullptr, device ? v.c_str() : nullptr, nullptr, nullptr);
 }
 

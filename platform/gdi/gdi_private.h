@@ -90,6 +90,7 @@ struct DcState {
 struct PrinterRecord {
   ZkPrinterDcSetup setup;
   std::vector<std::string> log;
+  std::shared_ptr<void> owner;  // an installed printer's opened device (CreateDCW)
 };
 
 struct GdiDc : GdiObject {

@@ -205,3 +205,73 @@ std::vector<ZkSplJob> zk_spl_jobs(std::u16string_view printer);
 bool zk_spl_job_bytes(std::u16string_view printer, DWORD job_id, std::vector<BYTE>* bytes);
 // Removes all finished jobs of a printer.
 void zk_spl_purge_jobs(std::u16string_view printer);
+
+// --- 8-bit calls -------------------------------------------------------------------
+// The same calls with strings in the process code page, over the wide ones. A
+// string that does not convert fails with ERROR_INVALID_PARAMETER. Devmodes
+// are DEVMODEA (156-byte public part, the private part behind it unchanged).
+inline constexpr DWORD ZK_DEVMODEA_SIZE = 156;
+
+struct PRINTER_DEFAULTSA {
+  LPSTR pDatatype;
+  void* pDevMode;  // DEVMODEA
+  ACCESS_MASK DesiredAccess;
+};
+struct PRINTER_INFO_2A {
+  LPSTR pServerName;
+  LPSTR pPrinterName;
+  LPSTR pShareName;
+  LPSTR pPortName;
+  LPSTR pDriverName;
+  LPSTR pComment;
+  LPSTR pLocation;
+  void* pDevMode;  // DEVMODEA
+  LPSTR pSepFile;
+  LPSTR pPrintProcessor;
+  LPSTR pDatatype;
+  LPSTR pParameters;
+  PVOID pSecurityDescriptor;
+  DWORD Attributes;
+  DWORD Priority;
+  DWORD DefaultPriority;
+  DWORD StartTime;
+  DWORD UntilTime;
+  DWORD Status;
+  DWORD cJobs;
+  DWORD AveragePPM;
+};
+struct DRIVER_INFO_3A {
+  DWORD cVersion;
+  LPSTR pName;
+  LPSTR pEnvironment;
+  LPSTR pDriverPath;
+  LPSTR pDataFile;
+  LPSTR pConfigFile;
+  LPSTR pHelpFile;
+  LPSTR pDependentFiles;  // a double-terminated list
+  LPSTR pMonitorName;
+  LPSTR pDefaultDataType;
+};
+
+// A wide devmode (public part and dmDriverExtra bytes) as DEVMODEA and back;
+// out needs size - 64 (or + 64) bytes. The names are converted (cut at 31
+// characters); false for a public part of another size or a short buffer.
+bool zk_devmode_w_to_a(const BYTE* wide, DWORD wideSize, BYTE* out, DWORD outSize);
+bool zk_devmode_a_to_w(const BYTE* narrow, DWORD narrowSize, BYTE* out, DWORD outSize);
+
+BOOL OpenPrinterA(LPSTR pPrinterName, LPHANDLE phPrinter, PRINTER_DEFAULTSA* pDefault);
+// Level 2 only.
+BOOL GetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD cbBuf, LPDWORD pcbNeeded);
+BOOL SetPrinterA(HANDLE hPrinter, DWORD Level, LPBYTE pPrinter, DWORD Command);
+// Level 3 only.
+BOOL GetPrinterDriverA(HANDLE hPrinter, LPSTR pEnvironment, DWORD Level, LPBYTE pDriverInfo, DWORD cbBuf,
+                       LPDWORD pcbNeeded);
+// The environment's folder, as Windows answers it (the drivers folder's
+// "x64"): the version's folder ("3") is the caller's to append, while the
+// wide call answers the folder of this version itself.
+BOOL GetPrinterDriverDirectoryA(LPSTR pName, LPSTR pEnvironment, DWORD Level, LPBYTE pDriverDirectory, DWORD cbBuf,
+                                LPDWORD pcbNeeded);
+// Over DocumentPropertiesW: sizes answered 64 bytes smaller, devmodes
+// converted both ways.
+LONG DocumentPropertiesA(HWND hWnd, HANDLE hPrinter, LPSTR pDeviceName, void* pDevModeOutput, void* pDevModeInput,
+                         DWORD fMode);

@@ -810,3 +810,33 @@ FILE* zk_fopen_ansi(LPCSTR filename, const char* mode) {
   MultiByteToWideChar(CP_ACP, 0, filename, -1, wide.data(), n);
   return _wfopen(wide.c_str(), utf8_to_u16(mode).c_str());
 }
+
+DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer) {
+  WCHAR wide[MAX_PATH + 1];
+  const DWORD n = GetTempPathW(MAX_PATH + 1, wide);
+  std::string text;
+  if (n == 0 || n > MAX_PATH || !zk_u16_to_acp(std::u16string_view(wide, n), &text)) return 0;
+  if (lpBuffer == nullptr || nBufferLength <= text.size()) return static_cast<DWORD>(text.size() + 1);
+  std::memcpy(lpBuffer, text.c_str(), text.size() + 1);
+  return static_cast<DWORD>(text.size());
+}
+
+UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName) {
+  std::u16string path, prefix;
+  if (!lpPathName || !lpTempFileName || !zk_acp_to_u16(lpPathName, &path) ||
+      (lpPrefixString && !zk_acp_to_u16(lpPrefixString, &prefix))) {
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  WCHAR wide[MAX_PATH];
+  const UINT n = GetTempFileNameW(path.c_str(), prefix.c_str(), uUnique, wide);
+  if (n == 0) return 0;
+  std::string text;
+  if (!zk_u16_to_acp(u16_view(wide), &text) || text.size() >= MAX_PATH) {
+    if (uUnique == 0) DeleteFileW(wide);
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return 0;
+  }
+  std::memcpy(lpTempFileName, text.c_str(), text.size() + 1);
+  return n;
+}

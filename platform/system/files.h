@@ -124,6 +124,9 @@ DWORD GetTempPathW(DWORD nBufferLength, LPWSTR lpBuffer);
 // <path>\<first 3 of prefix><hex>.TMP. uUnique 0: a new unique name whose file
 // is created empty; otherwise the name only. lpTempFileName holds MAX_PATH.
 UINT GetTempFileNameW(LPCWSTR lpPathName, LPCWSTR lpPrefixString, UINT uUnique, LPWSTR lpTempFileName);
+// The same with 8-bit strings in the ANSI code page (lpTempFileName holds MAX_PATH bytes).
+DWORD GetTempPathA(DWORD nBufferLength, LPSTR lpBuffer);
+UINT GetTempFileNameA(LPCSTR lpPathName, LPCSTR lpPrefixString, UINT uUnique, LPSTR lpTempFileName);
 
 // C runtime files on Windows paths: _wfopen with a wide path, zk_fopen_ansi
 // with an 8-bit path in the ANSI code page (what fopen takes on Windows).

@@ -50,6 +50,7 @@ bool zk_test_install_printer(const ZkTestPrinter& printer, std::string* error) {
   std::vector<std::string> files;
   if (!printer.data_file.empty()) files.push_back(printer.data_file);
   files.insert(files.end(), printer.extra_files.begin(), printer.extra_files.end());
+  files.insert(files.end(), printer.dependent_files.begin(), printer.dependent_files.end());
   for (const auto& file : files) {
     fs::copy_file(file, fs::path(host_dir) / fs::path(file).filename(), fs::copy_options::overwrite_existing, ec);
     if (ec) return fail("cannot copy " + file + ": " + ec.message());
@@ -64,9 +65,15 @@ bool zk_test_install_printer(const ZkTestPrinter& printer, std::string* error) {
   std::u16string config_path = driver_dir + u"\\" + printer.config_library;
   std::u16string driver_name = printer.driver_name;
   std::u16string environment = ZK_SPL_ENVIRONMENT;
-  DRIVER_INFO_2W di{ZK_SPL_DRIVER_VERSION, driver_name.data(), environment.data(), driver_path.data(),
-                    data_file.data(), config_path.data()};
-  if (!AddPrinterDriverW(nullptr, 2, reinterpret_cast<LPBYTE>(&di)))
+  std::u16string dependent;
+  for (const auto& file : printer.dependent_files) {
+    dependent += driver_dir + u"\\" + utf8_to_u16(fs::path(file).filename().string());
+    dependent.push_back(u'\0');
+  }
+  dependent.push_back(u'\0');
+  DRIVER_INFO_3W di{ZK_SPL_DRIVER_VERSION, driver_name.data(), environment.data(), driver_path.data(),
+                    data_file.data(), config_path.data(), nullptr, dependent.data(), nullptr, nullptr};
+  if (!AddPrinterDriverW(nullptr, printer.dependent_files.empty() ? 2 : 3, reinterpret_cast<LPBYTE>(&di)))
     return fail("AddPrinterDriverW failed with " + std::to_string(GetLastError()));
 
   std::u16string name = printer.name, port = printer.port;

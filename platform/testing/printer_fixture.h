@@ -15,6 +15,7 @@ struct ZkTestPrinter {
   std::u16string port = u"FILE:";
   std::string data_file;                  // host path of the DDD file
   std::vector<std::string> extra_files;   // host paths copied beside it (the companion file)
+  std::vector<std::string> dependent_files;  // host paths copied beside it and listed as dependent files
   std::u16string driver_library = u"qrvtwjhk.dll";  // pDriverPath
   std::u16string config_library = u"qrvtwjhu.dll";  // pConfigFile
   std::vector<std::string> libraries;     // built library names to link, e.g. "qrvtwjhk"
