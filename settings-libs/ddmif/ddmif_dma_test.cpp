@@ -1,0 +1,285 @@
+// The devmode-access back end as an outside program meets it: qrxddmif.dll
+// loaded by name connects to sample-model printers through the printer's
+// devmode-access library, reads and writes settings, saves them for a fresh
+// process and the core, moves handle images and settings blobs.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/devmode/cddd.h"
+#include "core/devmode/kvtdevmode.h"
+#include "core/settings/ddm_value.h"
+#include "core/stores/nondev.h"
+#include "core/stores/pd_printerdata.h"
+#include "core/upgrade/convert_devmode.h"
+#include "platform/base/memory.h"
+#include "platform/spooler/spooler.h"
+#include "platform/testing/spawn_self.h"
+#include "settings-libs/ddmif/ddmif_blob.h"
+#include "settings-libs/ddmif/ddmif_dma.h"
+#include "settings-libs/ddmif/ddmif_image.h"
+#include "settings-libs/ddmif/testing/ddmif_fixture.h"
+#include "settings-libs/dma/dma_ids.h"
+
+namespace {
+
+constexpr WORD kOrientation = 7;
+
+class DdmifDma : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    ASSERT_TRUE(ddmifTest_InstallSample(u"Sample A", &error)) << error;
+    ASSERT_TRUE(ddmifTest_InstallSample(u"Sample B", &error)) << error;
+    lib = ddmifTest_Load(&error);
+    ASSERT_EQ(lib.bound, 30) << error;
+  }
+  void* open(const char* printer, DWORD mode = 0) { return lib.initializeEx(printer, mode); }
+
+  // A string setting of the non-devmode block (a fax sender's name).
+  WORD stringId(void*) { return 539; }
+  std::string text(void* h, WORD id) {
+    char buffer[600] = {};
+    DWORD size = sizeof buffer;
+    return lib.getStringData(h, id, buffer, &size) == DDMIF_OK ? std::string(buffer) : "<refused>";
+  }
+
+  TempSysroot root;
+  DdmifExports lib;
+};
+
+TEST_F(DdmifDma, ConnectsThroughTheDevmodeAccessLibraryAndAnswersItsOwnVersion) {
+  void* h = open("Sample A");
+  ASSERT_NE(h, nullptr);
+  WORD tag = 0;
+  std::memcpy(&tag, h, 2);
+  EXPECT_NE(tag, DDMIF_ESCAPE_TAG);
+  DWORD v = 0;
+  EXPECT_EQ(lib.getValue(h, DDMIF_ID_LIBRARY_VERSION, &v), DDMIF_OK);
+  EXPECT_EQ(v, DDMIF_LIBRARY_VERSION);
+  EXPECT_EQ(lib.getValue(h, kOrientation, &v), DDMIF_OK);
+  EXPECT_EQ(lib.setValue(h, kOrientation, 2), DDMIF_OK);
+  EXPECT_EQ(lib.getValue(h, kOrientation, &v), DDMIF_OK);
+  EXPECT_EQ(v, 2u);
+  EXPECT_EQ(lib.termination(h), DDMIF_OK);
+  EXPECT_EQ(lib.termination(nullptr), DDMIF_ERR_ARG);
+  // Mode 2 is refused by both back ends.
+  EXPECT_EQ(open("Sample A", 2), nullptr);
+  EXPECT_EQ(open("No Such Printer"), nullptr);
+}
+
+TEST_F(DdmifDma, EncryptStringSizesAndSchemes) {
+  void* h = open("Sample A");
+  ASSERT_NE(h, nullptr);
+  char out[32] = {};
+  WORD size = 0;
+  EXPECT_EQ(lib.encryptString(h, 1, 0, "abcde", 6, out, &size), DDMIF_ERR_ARG);
+  EXPECT_EQ(lib.encryptString(nullptr, 0, 0, "abcde", 6, out, &size), DDMIF_ERR_ARG);
+  EXPECT_EQ(lib.encryptString(h, 0, 0, "abcde", 5, out, &size), DDMIF_ERR_ARG) << "no room for the zero";
+  size = 0;
+  EXPECT_EQ(lib.encryptString(h, 0, 0, "abcde", 6, nullptr, &size), DDMIF_ERR_BUFFER);
+  EXPECT_EQ(size, 9);
+  size = 3;
+  EXPECT_EQ(lib.encryptString(h, 0, 0, "abcde", 6, nullptr, &size), DDMIF_ERR_ARG);
+  size = 8;
+  EXPECT_EQ(lib.encryptString(h, 0, 0, "abcde", 6, out, &size), DDMIF_ERR_BUFFER);
+  size = sizeof out;
+  EXPECT_EQ(lib.encryptString(h, 0, 0, "abcde", 6, out, &size), DDMIF_OK);
+  EXPECT_EQ(std::strlen(out), 8u);
+  size = sizeof out;
+  EXPECT_EQ(lib.encryptString(h, 0, 0, "", 1, out, &size), DDMIF_OK);
+  EXPECT_EQ(out[0], 0);
+  lib.termination(h);
+}
+
+// A value and a string written and saved for all users read back the same in
+// a fresh process, and the core reads the stored value.
+int childReadsSaved(const char* printer, DWORD orientation, WORD stringId, const std::string& textValue) {
+  std::string error;
+  DdmifExports lib = ddmifTest_Load(&error);
+  if (lib.bound != 30) return 10;
+  void* h = lib.initializeEx(printer, 0);
+  if (h == nullptr) return 11;
+  DWORD v = 0;
+  char buffer[600] = {};
+  DWORD size = sizeof buffer;
+  int status = 0;
+  if (lib.getValue(h, kOrientation, &v) != DDMIF_OK || v != orientation) status = 12;
+  else if (lib.getStringData(h, stringId, buffer, &size) != DDMIF_OK || textValue != buffer) status = 13;
+  lib.termination(h);
+  return status;
+}
+
+struct ChildCheck {
+  ChildCheck() {
+    const char* spec = std::getenv("ZK_DDMIF_CHILD");
+    if (spec == nullptr) return;
+    // "orientation:stringId:text"
+    const std::string s(spec);
+    const std::size_t a = s.find(':'), b = s.find(':', a + 1);
+    std::exit(childReadsSaved("Sample A", static_cast<DWORD>(std::stoul(s.substr(0, a))),
+                              static_cast<WORD>(std::stoul(s.substr(a + 1, b - a - 1))), s.substr(b + 1)));
+  }
+} g_child;
+
+TEST_F(DdmifDma, SavedSettingsReadBackInAFreshProcessAndThroughTheCore) {
+  void* h = open("Sample A");
+  ASSERT_NE(h, nullptr);
+  const WORD sid = stringId(h);
+  ASSERT_NE(sid, 0);
+  ASSERT_EQ(lib.setValue(h, kOrientation, 2), DDMIF_OK);
+  ASSERT_EQ(lib.setStringData(h, sid, "Saved1", 7), DDMIF_OK);
+  ASSERT_EQ(lib.setValue(h, 769, 1), DDMIF_OK);
+  ASSERT_EQ(lib.saveData(h), DDMIF_OK);
+  lib.termination(h);
+  EXPECT_EQ(zk_test_wait(zk_test_spawn_self("ZK_DDMIF_CHILD=2:" + std::to_string(sid) + ":Saved1")), 0);
+
+  // The core's reading of the printer's stored devmode.
+  HANDLE printer = nullptr;
+  std::u16string name = u"Sample A";
+  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+  Finfo* finfo = cddd_Open(printer);
+  ASSERT_NE(finfo, nullptr);
+  std::vector<BYTE> devmode(KVTDM_FULL_SIZE);
+  DWORD size = KVTDM_APP_SIZE;
+  BOOL ok = FALSE;
+  PRINTER_INFO_2W* info = wNTc_MakeEnvironment(printer, finfo, devmode.data(), &size, &ok);
+  ASSERT_NE(info, nullptr);
+  GlobalFree(info);
+  EXPECT_TRUE(ok);
+  std::vector<BYTE> printerData(KVTDM_PRINTERDATA_SIZE);
+  ASSERT_TRUE(nonDev_LoadNonDevDat(printer, finfo, nullptr, NONDEV_LOCATION_PRINTER, nullptr,
+                                   devmode.data() + KVTDM_NONDEVDAT_OFFSET, nullptr, nullptr));
+  ASSERT_TRUE(pd_GetPrinterData(printer, printerData.data(), finfo));
+  auto core = [&](WORD ddmId) {
+    WORD type = 0;
+    DWORD valueSize = 0, value = 0xDEADBEEF;
+    EXPECT_EQ(dma_GetValue(ddmId, devmode.data(), printerData.data(), &type, &valueSize, &value, nullptr), DDM_OK);
+    return value;
+  };
+  EXPECT_EQ(core(0x0007), 2u) << "the devmode";
+  EXPECT_EQ(core(0x1001), 1u) << "the printer data";
+  cddd_Close(finfo);
+  ClosePrinter(printer);
+}
+
+TEST_F(DdmifDma, ExtractChangeReplaceRestoresAndTamperedImagesAreRefused) {
+  void* h = open("Sample A");
+  ASSERT_NE(h, nullptr);
+  DWORD v = 0;
+  ASSERT_EQ(lib.setValue(h, kOrientation, 1), DDMIF_OK);
+  DWORD size = 0;
+  EXPECT_EQ(lib.extractData(h, &size, nullptr), DDMIF_ERR_BUFFER);
+  ASSERT_EQ(size, DDMIF_DMA_IMAGE_SIZE);
+  std::vector<BYTE> image(size);
+  ASSERT_EQ(lib.extractData(h, &size, image.data()), DDMIF_OK);
+  DdmDmaImage im;
+  std::memcpy(&im, image.data(), sizeof im);
+  EXPECT_EQ(im.library, 0u) << "no module handle in an image";
+  for (DWORD f : im.functions) EXPECT_EQ(f, 0u) << "no entry point in an image";
+  EXPECT_NE(im.devmode, 0u);
+  EXPECT_EQ(im.devmode, im.printerData) << "one snapshot number, not addresses";
+
+  ASSERT_EQ(lib.setValue(h, kOrientation, 2), DDMIF_OK);
+  ASSERT_EQ(lib.replaceData(h, size, image.data()), DDMIF_OK);
+  ASSERT_EQ(lib.getValue(h, kOrientation, &v), DDMIF_OK);
+  EXPECT_EQ(v, 1u);
+
+  ASSERT_EQ(lib.setValue(h, kOrientation, 2), DDMIF_OK);
+  struct Tamper {
+    const char* what;
+    std::size_t offset;
+    DWORD value;
+  };
+  const Tamper cases[] = {
+      {"devmode pointer", offsetof(DdmDmaImage, devmode), 0x7fff0000},
+      {"snapshot number", offsetof(DdmDmaImage, devmode), 999},
+      {"printer data pointer", offsetof(DdmDmaImage, printerData), 0x1000},
+      {"module handle", offsetof(DdmDmaImage, library), 0x400000},
+      {"entry point", offsetof(DdmDmaImage, functions) + 4, 0x401000},
+      {"list records", offsetof(DdmDmaImage, stamps) + 12, 0x2000},
+      {"list count", offsetof(DdmDmaImage, stamps), 1000},
+      {"printer name", offsetof(DdmDmaImage, printerName), 0x58585858},
+      {"versions", 0, 0x12345678},
+      {"devmode size", offsetof(DdmDmaImage, devmodeSize), 99999},
+  };
+  for (const Tamper& t : cases) {
+    std::vector<BYTE> bad = image;
+    std::memcpy(bad.data() + t.offset, &t.value, 4);
+    EXPECT_EQ(lib.replaceData(h, size, bad.data()), DDMIF_ERR_OTHER) << t.what;
+    ASSERT_EQ(lib.getValue(h, kOrientation, &v), DDMIF_OK);
+    EXPECT_EQ(v, 2u) << t.what << ": the handle is unchanged";
+  }
+  EXPECT_EQ(lib.replaceData(h, 781, image.data()), DDMIF_ERR_SIZE);
+  EXPECT_EQ(lib.replaceData(h, size, nullptr), DDMIF_ERR_ARG);
+
+  // An image of another connection, even of the same printer, is refused.
+  void* other = open("Sample A");
+  ASSERT_NE(other, nullptr);
+  std::vector<BYTE> otherImage(size);
+  ASSERT_EQ(lib.extractData(other, &size, otherImage.data()), DDMIF_OK);
+  EXPECT_EQ(lib.replaceData(h, size, otherImage.data()), DDMIF_ERR_OTHER);
+  // The same image twice, then termination: every block freed once (asan).
+  EXPECT_EQ(lib.replaceData(h, size, image.data()), DDMIF_OK);
+  EXPECT_EQ(lib.replaceData(h, size, image.data()), DDMIF_OK);
+  lib.termination(other);
+  lib.termination(h);
+}
+
+TEST_F(DdmifDma, ABlobFromOnePrinterGivesASecondTheSameSettingsAndNoWriteOnlySetting) {
+  void* a = open("Sample A");
+  void* b = open("Sample B");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  const WORD sid = stringId(a);
+  ASSERT_EQ(lib.setValue(a, kOrientation, 2), DDMIF_OK);
+  ASSERT_EQ(lib.setStringData(a, sid, "FromA", 6), DDMIF_OK);
+  // A write-only secure string takes a value but never leaves in a blob.
+  ASSERT_EQ(lib.setStringData(a, DMA_SECURE_FIRST, "pw1234", 7), DDMIF_OK);
+  DWORD size = 0;
+  ASSERT_EQ(lib.getDdmSetting(a, &size, nullptr), DDMIF_ERR_BUFFER);
+  std::vector<BYTE> blob(size);
+  ASSERT_EQ(lib.getDdmSetting(a, &size, blob.data()), DDMIF_OK);
+  DdmBlobView view;
+  ASSERT_TRUE(ddmBlob_Parse(blob.data(), blob.size(), &view));
+  int items = 0;
+  for (const DdmBlobRecord& rec : view.records)
+    for (const DdmBlobItem& item : rec.items) {
+      ++items;
+      DWORD limit = 0;
+      EXPECT_FALSE(dmaId_IsSecureId(item.head.id, &limit) ||
+                   dmaId_IsSecureItem(dmaId_ToInternal(item.head.id), &limit))
+          << item.head.id;
+    }
+  EXPECT_GT(items, 100);
+
+  ASSERT_EQ(lib.setDdmSetting(b, size, blob.data()), DDMIF_OK);
+  DWORD v = 0;
+  ASSERT_EQ(lib.getValue(b, kOrientation, &v), DDMIF_OK);
+  EXPECT_EQ(v, 2u);
+  EXPECT_EQ(text(b, sid), "FromA");
+
+  // A bad head, a record past the total, a string without its zero: -24 or
+  // -10, and the settings stay.
+  std::vector<BYTE> bad = blob;
+  bad[0] = 23;  // head size 279
+  bad[1] = 1;
+  EXPECT_EQ(lib.setDdmSetting(b, size, bad.data()), DDMIF_ERR_BLOB);
+  ASSERT_EQ(lib.setValue(b, kOrientation, 1), DDMIF_OK);
+  EXPECT_EQ(lib.setDdmSetting(b, size - 1, blob.data()), DDMIF_ERR_ARG);
+  ASSERT_EQ(lib.getValue(b, kOrientation, &v), DDMIF_OK);
+  EXPECT_EQ(v, 1u);
+  lib.termination(a);
+  lib.termination(b);
+}
+
+TEST(DdmifTable, KeyNamesAndLibraryNames) {
+  EXPECT_EQ(ddm_TableKey("QZ Printer A"), "QZ_Printer_A");
+  EXPECT_TRUE(ddm_IsPlainFileName("qrvtwkdm.dll"));
+  for (const char* bad : {"", "..", "a\\b.dll", "c:x.dll", "../x.dll", "a/b"}) EXPECT_FALSE(ddm_IsPlainFileName(bad)) << bad;
+}
+
+}  // namespace
