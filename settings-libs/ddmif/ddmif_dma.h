@@ -35,6 +35,10 @@ LONG ddmDma_ReadDevmode(DdmDmaConn* c, HANDLE printer, const std::string& device
 // the data behind it (true for an absent block).
 bool ddmDma_BlockHeadFits(const DdmDmaConn* c, const DdmBlock& block);
 DWORD ddmDma_BlockHeadSize(const DdmDmaConn* c);
+// The stored N_Dev (c->s.nDev, or the model's defaults without one): its
+// NonDevDat behind the devmode, its fax block into the fax header and list.
+// False for a block the core's reader refuses (nothing of it is taken).
+bool ddmDma_TakeNDev(DdmDmaConn* c, HANDLE printer, DWORD devmodeSize, DWORD headerSize, DWORD faxRecordSize);
 void ddmDma_LoadLists(DdmDmaConn* c, HANDLE printer);
 void ddmDma_LoadFontTable(DdmDmaConn* c, HANDLE printer);
 // The temporary document-properties file: made once (private to the user,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/devmode/cddd.h"
+#include "core/settings/ddm_blocks.h"
 #include "core/stores/curuser.h"
 #include "core/stores/fax_list.h"
 #include "core/stores/nondev.h"
@@ -147,6 +148,45 @@ void ddmDma_Close(DdmDmaConn* c) {
   if (c->finfoHandle != nullptr) cddd_Close(c->finfoHandle);
   if (c->printer != nullptr) ClosePrinter(c->printer);
   delete c;
+}
+
+bool ddmDma_TakeNDev(DdmDmaConn* c, HANDLE printer, DWORD devmodeSize, DWORD headerSize, DWORD faxRecordSize) {
+  if (c->s.devmode.size() < std::size_t{devmodeSize} + DDM_NONDEVDAT_SIZE) return false;
+  BYTE* nonDevDat = c->s.devmode.data() + devmodeSize;
+  BYTE* faxList = nullptr;
+  // The core's reader checks every stored length and the fax count against
+  // the bytes there.
+  if (c->s.nDev) {
+    if (!nonDev_ParseNDev(printer, c->s.nDev->data(), static_cast<DWORD>(c->s.nDev->size()), nonDevDat, &faxList))
+      return false;
+  } else if (!nonDev_SetDefaultData(printer, nonDevDat)) {
+    return false;
+  }
+  DdmList& l = c->s.lists[0];
+  l.recordSize = faxRecordSize;
+  l.flags.clear();
+  l.records.clear();
+  c->s.faxHeader.reset();
+  if (faxList != nullptr) {
+    WORD count = 0;
+    std::memcpy(&count, faxList + offsetof(FaxListHeader, count), sizeof count);
+    if (headerSize == FAX_HEADER_BYTES && faxRecordSize == FAX_ENTRY_BYTES &&
+        GlobalSize(faxList) >= FaxListBytes(count)) {
+      c->s.faxHeader = std::vector<BYTE>(faxList, faxList + FAX_HEADER_BYTES);
+      l.records.assign(faxList + FAX_HEADER_BYTES, faxList + FaxListBytes(count));
+      l.flags.assign(count, DMA_RECORD_IN_USE);
+    }
+    GlobalFree(faxList);
+  }
+  if (!c->s.faxHeader && headerSize != 0) {
+    c->s.faxHeader = std::vector<BYTE>(headerSize, 0);
+    if (headerSize == FAX_HEADER_BYTES) {
+      FaxListHeader head{};
+      std::memcpy(head.tag, u"TFAX001", 7 * sizeof(WCHAR));
+      std::memcpy(c->s.faxHeader->data(), &head, sizeof head);
+    }
+  }
+  return true;
 }
 
 // The steps of a connection; any failure frees what was made (the caller
@@ -292,36 +332,9 @@ static int ddmDma_Connect(DdmDmaConn* c, const char* printerName, DWORD mode) {
   // block into the fax header and list. A printer that stored none yet has
   // the model's defaults.
   c->s.nDev = loadStored(c, printer, u"N_Dev", u"N_DevSize", userFirst);
-  BYTE* nonDevDat = c->s.devmode.data() + devmodeSize;
-  BYTE* faxList = nullptr;
-  if (c->s.nDev) {
-    if (!nonDev_ParseNDev(printer, c->s.nDev->data(), static_cast<DWORD>(c->s.nDev->size()), nonDevDat, &faxList))
-      return DDMIF_ERR_ARG;
-  } else if (!nonDev_SetDefaultData(printer, nonDevDat)) {
-    return DDMIF_ERR_ARG;
-  }
   const DWORD headerSize = table.queryStructSize != nullptr ? table.queryStructSize(DMA_KIND_FAX_HEADER) : 0;
   const DWORD faxRecordSize = table.queryStructSize != nullptr ? table.queryStructSize(DMA_KIND_FAX_ADDRESS) : 0;
-  c->s.lists[0].recordSize = faxRecordSize;
-  if (faxList != nullptr) {
-    WORD count = 0;
-    std::memcpy(&count, faxList + offsetof(FaxListHeader, count), sizeof count);
-    if (headerSize == FAX_HEADER_BYTES && faxRecordSize == FAX_ENTRY_BYTES) {
-      c->s.faxHeader = std::vector<BYTE>(faxList, faxList + FAX_HEADER_BYTES);
-      DdmList& l = c->s.lists[0];
-      l.records.assign(faxList + FAX_HEADER_BYTES, faxList + FaxListBytes(count));
-      l.flags.assign(count, DMA_RECORD_IN_USE);
-    }
-    GlobalFree(faxList);
-  }
-  if (!c->s.faxHeader && headerSize != 0) {
-    c->s.faxHeader = std::vector<BYTE>(headerSize, 0);
-    if (headerSize == FAX_HEADER_BYTES) {
-      FaxListHeader head{};
-      std::memcpy(head.tag, u"TFAX001", 7 * sizeof(WCHAR));
-      std::memcpy(c->s.faxHeader->data(), &head, sizeof head);
-    }
-  }
+  if (!ddmDma_TakeNDev(c, printer, static_cast<DWORD>(devmodeSize), headerSize, faxRecordSize)) return DDMIF_ERR_ARG;
   c->s.orbInfo = loadStored(c, printer, u"ORBInfo", u"ORBInfoSize", userFirst);
   c->s.spInfo = loadStored(c, printer, u"SPInfo", u"SPInfoSize", userFirst);
   if (!ddmDma_BlockHeadFits(c, c->s.orbInfo) || !ddmDma_BlockHeadFits(c, c->s.spInfo)) return DDMIF_ERR_ARG;

@@ -69,7 +69,7 @@ int extractDevmode(void* cv, DWORD* size, void* buffer, DWORD flags, bool ex) {
   if (ex && (f.extractDocProp == nullptr || f.extractOneTime == nullptr)) return DDMIF_ERR_ABSENT;
   const DWORD devmodeSize = ddmDma_DevmodeSize(c);
   const bool narrow = ex && (flags & DDMIF_DEVMODE_NARROW) != 0 && !c->narrow;
-  const DWORD outSize = narrow ? (devmodeSize >= 220 ? devmodeSize - 64 : 0) : devmodeSize;
+  const DWORD outSize = narrow ? ddm_ConvertSizeDevmodeA(devmodeSize) : devmodeSize;
   if (buffer == nullptr || *size < outSize) {
     *size = outSize;
     return DDMIF_ERR_BUFFER;
@@ -100,8 +100,12 @@ int extractDevmode(void* cv, DWORD* size, void* buffer, DWORD flags, bool ex) {
   if (result == DDMIF_OK && ex) {
     const std::vector<BYTE> nDev = nDevForFile(c);
     const std::vector<BYTE> fax = faxBlock(c);
-    const BYTE* orb = c->s.orbInfo ? c->s.orbInfo->data() : nullptr;
-    const DWORD orbSize = c->s.orbInfo ? static_cast<DWORD>(c->s.orbInfo->size()) : 0;
+    // Without marking data the file still carries its block: an empty one.
+    std::vector<BYTE> emptyOrb(ddmDma_BlockHeadSize(c), 0);
+    const char16_t orbTag[] = u"ORBINFO";
+    if (!c->narrow) std::memcpy(emptyOrb.data(), orbTag, sizeof orbTag);
+    const BYTE* orb = c->s.orbInfo ? c->s.orbInfo->data() : emptyOrb.data();
+    const DWORD orbSize = c->s.orbInfo ? static_cast<DWORD>(c->s.orbInfo->size()) : static_cast<DWORD>(emptyOrb.size());
     if (withFile) {
       result = f.extractDocProp(c->handle(), nDev.data(), static_cast<DWORD>(nDev.size()), orb, orbSize,
                                 fax.empty() ? nullptr : fax.data(), static_cast<DWORD>(fax.size()));
@@ -116,6 +120,8 @@ int extractDevmode(void* cv, DWORD* size, void* buffer, DWORD flags, bool ex) {
     result = DDMIF_ERR_ARG;
   }
   if (result == DDMIF_OK) *size = outSize;
+  // The file may hold the secure-print block: it does not outlive a failure.
+  else if (withFile) ddmDma_DropDocPropFile(c);
   return result;
 }
 
@@ -126,7 +132,7 @@ int replaceDevmode(void* cv, DWORD size, const void* devmode, DWORD flags, bool 
   if (ex && f.replaceDocProp == nullptr) return DDMIF_ERR_ABSENT;
   const DWORD devmodeSize = ddmDma_DevmodeSize(c);
   const bool narrow = ex && (flags & DDMIF_DEVMODE_NARROW) != 0 && !c->narrow;
-  const DWORD expected = narrow ? (devmodeSize >= 220 ? devmodeSize - 64 : 0) : devmodeSize;
+  const DWORD expected = narrow ? ddm_ConvertSizeDevmodeA(devmodeSize) : devmodeSize;
   if (size != expected) return DDMIF_ERR_SIZE;
   WORD version = 0;
   const DWORD at = c->narrow ? ZK_DEVMODEA_SIZE - 8 : narrow ? ZK_DEVMODEA_SIZE : sizeof(DEVMODEW);

@@ -4,6 +4,8 @@
 // process and the core, moves handle images and settings blobs.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -17,6 +19,7 @@
 #include "core/upgrade/convert_devmode.h"
 #include "platform/base/memory.h"
 #include "platform/spooler/spooler.h"
+#include "platform/system/sysroot.h"
 #include "platform/testing/spawn_self.h"
 #include "settings-libs/ddmif/ddmif_blob.h"
 #include "settings-libs/ddmif/ddmif_dma.h"
@@ -164,6 +167,112 @@ TEST_F(DdmifDma, SavedSettingsReadBackInAFreshProcessAndThroughTheCore) {
   EXPECT_EQ(core(0x1001), 1u) << "the printer data";
   cddd_Close(finfo);
   ClosePrinter(printer);
+}
+
+// A LOGFONT in the caller's 60-byte form with recognisable members.
+std::vector<BYTE> testFont() {
+  std::vector<BYTE> font(60, 0);
+  const LONG values[5] = {-17, 0, 0, 0, 700};
+  std::memcpy(font.data(), values, sizeof values);
+  std::memcpy(font.data() + 28, "Fuzzy Face", 10);
+  return font;
+}
+
+bool hasName(DdmifExports& lib, void* h, DWORD kind, const std::string& name) {
+  DWORD size = 0;
+  if (lib.getSupportNameList(h, kind, &size, nullptr) != DDMIF_ERR_BUFFER) return false;
+  std::vector<char> names(size);
+  if (lib.getSupportNameList(h, kind, &size, names.data()) != DDMIF_OK) return false;
+  for (const char* n = names.data(); n < names.data() + size && *n != 0; n += std::strlen(n) + 1)
+    if (name == n) return true;
+  return false;
+}
+
+// A fresh process's connection (mode in the variable) finds the font, the
+// stamp and the margin record saved before.
+int childReadsRecords(DWORD mode, WORD fontId) {
+  std::string error;
+  DdmifExports lib = ddmifTest_Load(&error);
+  if (lib.bound != 30) return 20;
+  void* h = lib.initializeEx("Sample A", mode);
+  if (h == nullptr) return 21;
+  std::vector<BYTE> font(60);
+  DWORD size = 60;
+  int status = 0;
+  if (lib.getLogFontData(h, fontId, font.data(), &size) != DDMIF_OK || font != testFont()) status = 22;
+  else if (!hasName(lib, h, 2, "Stamp One")) status = 23;
+  else if (!hasName(lib, h, 4, "262")) status = 24;
+  lib.termination(h);
+  return status;
+}
+
+struct RecordsChild {
+  RecordsChild() {
+    const char* spec = std::getenv("ZK_DDMIF_RECORDS");
+    if (spec == nullptr) return;
+    const std::string s(spec);
+    std::exit(childReadsRecords(static_cast<DWORD>(std::stoul(s.substr(0, 1))),
+                                static_cast<WORD>(std::stoul(s.substr(2)))));
+  }
+} g_records;
+
+TEST_F(DdmifDma, AFontAStampAndAMarginRecordSavedForAllUsersAndForTheUserReadBackInAFreshProcess) {
+  for (const DWORD mode : {DWORD{0}, DWORD{1}}) {
+    SCOPED_TRACE(mode);
+    void* h = open("Sample A", mode);
+    ASSERT_NE(h, nullptr);
+    WORD fontId = 0;
+    for (WORD id = 1; id < 4000 && fontId == 0; ++id) {
+      DWORD v = 0;
+      if (lib.getValue(h, id, &v) == DDMIF_ERR_LOGFONT_ITEM) fontId = id;
+    }
+    ASSERT_NE(fontId, 0);
+    const std::vector<BYTE> font = testFont();
+    ASSERT_EQ(lib.setLogFontData(h, fontId, font.data(), 60), DDMIF_OK);
+    ASSERT_EQ(lib.setStringData(h, 297, "Stamp One", 10), DDMIF_OK) << "the stamp's name";
+    EXPECT_EQ(lib.applyData(h, 2, "Stamp One", 0), DDMIF_OK);
+    EXPECT_EQ(lib.applyData(h, 4, "262", 0), DDMIF_OK);
+    EXPECT_TRUE(hasName(lib, h, 2, "Stamp One"));
+    EXPECT_TRUE(hasName(lib, h, 4, "262"));
+    ASSERT_EQ(mode == 0 ? lib.saveData(h) : lib.saveDataForUser(h), DDMIF_OK);
+    if (mode == 0) {
+      EXPECT_EQ(lib.saveDataForUser(h), DDMIF_ERR_ARG) << "printer-wide: all users only";
+    }
+    lib.termination(h);
+    EXPECT_EQ(zk_test_wait(zk_test_spawn_self("ZK_DDMIF_RECORDS=" + std::to_string(mode) + ":" +
+                                              std::to_string(fontId))),
+              0);
+  }
+}
+
+TEST_F(DdmifDma, TheDocumentPropertiesFileIsPrivateAndGoesAtTermination) {
+  void* h = open("Sample A");
+  ASSERT_NE(h, nullptr);
+  DWORD size = 0;
+  ASSERT_EQ(lib.extractDevmodeEx(h, &size, nullptr, 2, 0), DDMIF_ERR_BUFFER);
+  std::vector<BYTE> devmode(size);
+  ASSERT_EQ(lib.extractDevmodeEx(h, &size, devmode.data(), 2, 0), DDMIF_OK);
+  auto* c = static_cast<DdmDmaConn*>(h);
+  const std::string name = c->s.docPropFileName;
+  ASSERT_FALSE(name.empty());
+  EXPECT_NE(name.find("\\ddm"), std::string::npos) << name;
+  std::string host;
+  ASSERT_TRUE(zk_path_to_host(std::u16string(name.begin(), name.end()), &host));
+  struct stat st {};
+  ASSERT_EQ(::lstat(host.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_GT(st.st_size, 0) << "the library wrote the blocks";
+  // The devmode names the file only while the call runs: item 374 has its old text back.
+  char text[300] = {};
+  DWORD textSize = sizeof text;
+  ASSERT_EQ(lib.getStringData(h, 374, text, &textSize), DDMIF_OK);
+  EXPECT_EQ(std::string(text).find("ddm"), std::string::npos) << text;
+  // A second call reuses the file; termination removes it.
+  ASSERT_EQ(lib.extractDevmodeEx(h, &size, devmode.data(), 2, 0), DDMIF_OK);
+  EXPECT_EQ(c->s.docPropFileName, name);
+  lib.termination(h);
+  EXPECT_NE(::lstat(host.c_str(), &st), 0);
 }
 
 TEST_F(DdmifDma, ExtractChangeReplaceRestoresAndTamperedImagesAreRefused) {

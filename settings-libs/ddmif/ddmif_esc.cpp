@@ -171,7 +171,7 @@ int extractDevmode(void* cv, DWORD* size, void* buffer, DWORD flags, bool ex) {
   DdmEscConn* c = conn(cv);
   if (size == nullptr) return DDMIF_ERR_ARG;
   const bool narrow = ex && (flags & DDMIF_DEVMODE_NARROW) != 0;
-  const DWORD outSize = narrow ? (c->devmodeSize >= 220 ? c->devmodeSize - 64 : 0) : c->devmodeSize;
+  const DWORD outSize = narrow ? ddm_ConvertSizeDevmodeA(c->devmodeSize) : c->devmodeSize;
   if (buffer == nullptr || *size < outSize) {
     *size = outSize;
     return DDMIF_ERR_BUFFER;
@@ -201,7 +201,7 @@ int replaceDevmode(void* cv, DWORD size, const void* devmode, DWORD flags, bool 
   if (devmode == nullptr) return DDMIF_ERR_ARG;
   std::vector<BYTE> wide(static_cast<const BYTE*>(devmode), static_cast<const BYTE*>(devmode) + size);
   if (ex && (flags & DDMIF_DEVMODE_NARROW) != 0) {
-    if (c->devmodeSize < 220 || size != c->devmodeSize - 64) return DDMIF_ERR_SIZE;
+    if (c->devmodeSize < 220 || size != ddm_ConvertSizeDevmodeA(c->devmodeSize)) return DDMIF_ERR_SIZE;
     wide.assign(c->devmodeSize, 0);
     if (!zk_devmode_a_to_w(static_cast<const BYTE*>(devmode), size, wide.data(), c->devmodeSize)) return DDMIF_ERR_ARG;
   } else if (size != c->devmodeSize) {
@@ -386,21 +386,26 @@ int setBlob(void* cv, DWORD size, const void* blob) {
 
 }  // namespace
 
+bool ddmEsc_Start(DdmEscConn* c, DWORD mode) {
+  DWORD devmodeSize = 0;
+  if (c->dc == nullptr || notice(c, DDMIF_CODE_START, mode == 0 ? 1 : 0) != DDMIF_OK ||
+      notice(c, DDMIF_CODE_READY, 0) != DDMIF_OK || sizeOf(c, DDMIF_CODE_DEVMODE, &devmodeSize) != DDMIF_OK ||
+      devmodeSize < sizeof(DEVMODEW) || refresh(c) != DDMIF_OK) {
+    return false;
+  }
+  c->devmodeSize = devmodeSize;
+  return true;
+}
+
 DdmEscConn* ddmEsc_Open(const char* printer, DWORD mode) {
   if (mode > 1 || std::strlen(printer) >= DDMIF_NAME_BYTES) return nullptr;
   auto* c = new DdmEscConn();
   c->printerName = printer;
   c->dc = CreateDCA(nullptr, printer, nullptr, nullptr);
-  DWORD devmodeSize = 0;
-  const bool ok = c->dc != nullptr && notice(c, DDMIF_CODE_START, mode == 0 ? 1 : 0) == DDMIF_OK &&
-                  notice(c, DDMIF_CODE_READY, 0) == DDMIF_OK &&
-                  sizeOf(c, DDMIF_CODE_DEVMODE, &devmodeSize) == DDMIF_OK && devmodeSize >= sizeof(DEVMODEW) &&
-                  refresh(c) == DDMIF_OK;
-  if (!ok) {
+  if (!ddmEsc_Start(c, mode)) {
     ddmEsc_Close(c);
     return nullptr;
   }
-  c->devmodeSize = devmodeSize;
   return c;
 }
 

@@ -118,6 +118,8 @@ inline bool ddm_IsEscape(const void* handle) {
 DdmDmaConn* ddmDma_Open(const char* printer, DWORD mode);
 void ddmDma_Close(DdmDmaConn* c);
 DdmEscConn* ddmEsc_Open(const char* printer, DWORD mode);
+// The connection's exchanges on its DC (notices, the devmode's size, the block).
+bool ddmEsc_Start(DdmEscConn* c, DWORD mode);
 void ddmEsc_Close(DdmEscConn* c);
 
 struct DdmOps {
@@ -147,6 +149,10 @@ struct DdmOps {
 };
 extern const DdmOps ddmDmaOps;
 extern const DdmOps ddmEscOps;
+
+// The size of a devmode of size bytes as DEVMODEA: 64 bytes less, 0 below
+// the wide public part.
+inline DWORD ddm_ConvertSizeDevmodeA(DWORD size) { return size < 220 ? 0 : size - 64; }
 
 // Size negotiation: a null buffer or a short size answers the needed size with -5.
 int ddm_CopyOut(const void* data, DWORD bytes, void* buffer, DWORD* size);
