@@ -100,8 +100,11 @@ using LPDRIVER_INFO_2W = DRIVER_INFO_2W*;
 using LPFORM_INFO_1W = FORM_INFO_1W*;
 using LPDOC_INFO_1W = DOC_INFO_1W*;
 
-// The environment and driver version the stand-in answers for.
+// The environment and driver version the stand-in answers for. A driver of
+// the x86 environment can be installed too (its libraries are this
+// machine's): it keeps its environment in DRIVER_INFO.
 inline constexpr const WCHAR* ZK_SPL_ENVIRONMENT = u"Windows x64";
+inline constexpr const WCHAR* ZK_SPL_ENVIRONMENT_X86 = u"Windows NT x86";
 inline constexpr DWORD ZK_SPL_DRIVER_VERSION = 3;
 
 // --- printers ------------------------------------------------------------------

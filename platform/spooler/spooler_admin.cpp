@@ -38,7 +38,8 @@ BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
   const auto* d3 = Level == 3 ? reinterpret_cast<const DRIVER_INFO_3W*>(pDriverInfo) : nullptr;
   std::u16string name(u16_view(d2->pName));
   if (name.empty() || !u16_well_formed(name) || !d2->pDriverPath || !d2->pDataFile || !d2->pConfigFile) return fail(ERROR_INVALID_PARAMETER);
-  if (d2->pEnvironment && *d2->pEnvironment && !u16_ieq(u16_view(d2->pEnvironment), ZK_SPL_ENVIRONMENT))
+  const bool x86 = d2->pEnvironment && u16_ieq(u16_view(d2->pEnvironment), ZK_SPL_ENVIRONMENT_X86);
+  if (d2->pEnvironment && *d2->pEnvironment && !x86 && !u16_ieq(u16_view(d2->pEnvironment), ZK_SPL_ENVIRONMENT))
     return fail(ERROR_INVALID_ENVIRONMENT);
   std::u16string data = file_part(u16_view(d2->pDataFile));
   if (!data.empty()) {
@@ -59,7 +60,7 @@ BOOL AddPrinterDriverW(LPWSTR pName, DWORD Level, LPBYTE pDriverInfo) {
              "INSERT OR REPLACE INTO spl_driver(fold, name, version, environment, driver_file, data_file, config_file,"
              " help_file, dependent_files, monitor, datatype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
     s.bind(1, fold(name)).bind(2, name).bind(3, d2->cVersion ? d2->cVersion : ZK_SPL_DRIVER_VERSION)
-        .bind(4, ZK_SPL_ENVIRONMENT)
+        .bind(4, x86 ? ZK_SPL_ENVIRONMENT_X86 : ZK_SPL_ENVIRONMENT)
         .bind(5, file_part(u16_view(d2->pDriverPath)))
         .bind(6, data)
         .bind(7, file_part(u16_view(d2->pConfigFile)))

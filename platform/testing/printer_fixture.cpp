@@ -64,7 +64,7 @@ bool zk_test_install_printer(const ZkTestPrinter& printer, std::string* error) {
   std::u16string driver_path = driver_dir + u"\\" + printer.driver_library;
   std::u16string config_path = driver_dir + u"\\" + printer.config_library;
   std::u16string driver_name = printer.driver_name;
-  std::u16string environment = ZK_SPL_ENVIRONMENT;
+  std::u16string environment = printer.environment;
   std::u16string dependent;
   for (const auto& file : printer.dependent_files) {
     dependent += driver_dir + u"\\" + utf8_to_u16(fs::path(file).filename().string());

@@ -12,6 +12,7 @@
 struct ZkTestPrinter {
   std::u16string name = u"ZEKOR Test Printer";
   std::u16string driver_name = u"ZEKOR Test Driver";
+  std::u16string environment = u"Windows x64";
   std::u16string port = u"FILE:";
   std::string data_file;                  // host path of the DDD file
   std::vector<std::string> extra_files;   // host paths copied beside it (the companion file)

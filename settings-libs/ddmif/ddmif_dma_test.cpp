@@ -385,6 +385,38 @@ TEST_F(DdmifDma, ABlobFromOnePrinterGivesASecondTheSameSettingsAndNoWriteOnlySet
   lib.termination(b);
 }
 
+// A driver of the x86 environment names its devmode-access library in string
+// 32766 of its configuration library (qrvtwjdm.dll, the x86 handle layout).
+TEST_F(DdmifDma, AnX86DriverNamesItsLibraryInItsConfigurationLibrary) {
+  ZkTestPrinter p;
+  p.name = u"Sample X86";
+  p.driver_name = u"ZEKOR X86 Driver";
+  p.environment = u"Windows NT x86";
+  const std::string dir = dddTestBuildDir() + "/testdata/models/sample";
+  p.data_file = dir + "/QRVTWJ00.DDD";
+  p.extra_files = {dir + "/QRVTWJ00.DDC"};
+  p.dependent_files = {dir + "/QRVTWJ00.TBL"};  // no key for this driver: unused
+  std::string error;
+  ASSERT_TRUE(zk_test_install_printer(p, &error)) << error;
+  void* h = open("Sample X86");
+  ASSERT_NE(h, nullptr);
+  auto* c = static_cast<DdmDmaConn*>(h);
+  EXPECT_FALSE(c->x64Layout);
+  EXPECT_EQ(c->environment, "Windows NT x86");
+  EXPECT_EQ(c->h.x86.handleSize, DDMIF_DMA_IMAGE_SIZE);
+  DWORD v = 0;
+  ASSERT_EQ(lib.setValue(h, kOrientation, 2), DDMIF_OK);
+  ASSERT_EQ(lib.getValue(h, kOrientation, &v), DDMIF_OK);
+  EXPECT_EQ(v, 2u);
+  EXPECT_EQ(c->h.x86.devmode, c->s.devmode.data()) << "the x86 layout's pointer";
+  lib.termination(h);
+  // The x64 driver's table file names the x64 build.
+  h = open("Sample A");
+  ASSERT_NE(h, nullptr);
+  EXPECT_TRUE(static_cast<DdmDmaConn*>(h)->x64Layout);
+  lib.termination(h);
+}
+
 TEST(DdmifTable, KeyNamesAndLibraryNames) {
   EXPECT_EQ(ddm_TableKey("QZ Printer A"), "QZ_Printer_A");
   EXPECT_TRUE(ddm_IsPlainFileName("qrvtwkdm.dll"));
