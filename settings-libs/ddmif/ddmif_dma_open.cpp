@@ -121,21 +121,29 @@ void ddmDma_Sync(DdmDmaConn* c) {
     h.devmode = s.devmode.data();
     h.printerData = s.printerData.data();
     h.faxHeader = s.faxHeader ? s.faxHeader->data() : nullptr;
-    DmaDataList* lists[DDM_LISTS] = {&h.faxAddresses, &h.paperMargins, &h.stamps, &h.faxSenders, &h.faxSenders2};
+    // The x86 layout packs the lists at 4 bytes: they are copied, never stored through a pointer.
+    BYTE* lists[DDM_LISTS] = {reinterpret_cast<BYTE*>(&h.faxAddresses), reinterpret_cast<BYTE*>(&h.paperMargins),
+                              reinterpret_cast<BYTE*>(&h.stamps), reinterpret_cast<BYTE*>(&h.faxSenders),
+                              reinterpret_cast<BYTE*>(&h.faxSenders2)};
     for (int i = 0; i < DDM_LISTS; ++i) {
       DdmList& l = s.lists[i];
-      *lists[i] = DmaDataList{l.count(), l.recordSize, l.flags.empty() ? nullptr : l.flags.data(),
-                              l.records.empty() ? nullptr : l.records.data()};
+      const DmaDataList list{l.count(), l.recordSize, l.flags.empty() ? nullptr : l.flags.data(),
+                             l.records.empty() ? nullptr : l.records.data()};
+      std::memcpy(lists[i], &list, sizeof list);
     }
-    auto bind = [](DdmBlock& b, BYTE*& at, DWORD& size) {
-      at = b ? b->data() : nullptr;
-      size = b ? static_cast<DWORD>(b->size()) : 0;
-    };
-    bind(s.nDev, h.nDev, h.nDevSize);
-    bind(s.orbInfo, h.orbInfo, h.orbInfoSize);
-    bind(s.fontTable, h.fontTable, h.fontTableSize);
-    bind(s.userBlock, h.userBlock, h.userBlockSize);
-    bind(s.spInfo, h.spInfo, h.spInfoSize);
+    // Member by member: the x86 layout packs its pointers at 4 bytes.
+    auto at = [](DdmBlock& b) { return b ? b->data() : nullptr; };
+    auto size = [](const DdmBlock& b) { return b ? static_cast<DWORD>(b->size()) : 0; };
+    h.nDev = at(s.nDev);
+    h.nDevSize = size(s.nDev);
+    h.orbInfo = at(s.orbInfo);
+    h.orbInfoSize = size(s.orbInfo);
+    h.fontTable = at(s.fontTable);
+    h.fontTableSize = size(s.fontTable);
+    h.userBlock = at(s.userBlock);
+    h.userBlockSize = size(s.userBlock);
+    h.spInfo = at(s.spInfo);
+    h.spInfoSize = size(s.spInfo);
     h.docPropFileName = s.docPropFileName.empty() ? nullptr : s.docPropFileName.data();
     h.printerDataSize = static_cast<DWORD>(s.printerData.size());
   });

@@ -16,6 +16,7 @@
 #include "core/settings/ddm_value.h"
 #include "core/stores/nondev.h"
 #include "core/stores/pd_printerdata.h"
+#include "core/stores/pd_registry.h"
 #include "core/upgrade/convert_devmode.h"
 #include "platform/base/memory.h"
 #include "platform/spooler/spooler.h"
@@ -72,6 +73,42 @@ TEST_F(DdmifDma, ConnectsThroughTheDevmodeAccessLibraryAndAnswersItsOwnVersion) 
   // Mode 2 is refused by both back ends.
   EXPECT_EQ(open("Sample A", 2), nullptr);
   EXPECT_EQ(open("No Such Printer"), nullptr);
+}
+
+TEST_F(DdmifDma, NameListsAndRecordKinds) {
+  void* h = open("Sample A");
+  ASSERT_NE(h, nullptr);
+  char names[8] = {1, 1};
+  DWORD size = 1;
+  EXPECT_EQ(lib.getSupportNameList(h, 5, &size, names), DDMIF_ERR_BUFFER);
+  EXPECT_EQ(size, 2u);
+  EXPECT_EQ(lib.getSupportNameList(h, 5, &size, names), DDMIF_OK);
+  EXPECT_EQ(names[0], 0);
+  EXPECT_EQ(names[1], 0);
+  size = sizeof names;
+  EXPECT_EQ(lib.getSupportNameList(h, 9, &size, names), DDMIF_ERR_KIND);
+  EXPECT_EQ(lib.deleteAllData(h, 2), DDMIF_ERR_KIND);
+  EXPECT_EQ(lib.deleteAllData(h, 5), DDMIF_OK);
+  // A stamp that does not exist yet is added: the list grows by one.
+  auto* c = static_cast<DdmDmaConn*>(h);
+  const DWORD before = c->s.lists[ddm_ListIndex(2)].count();
+  ASSERT_EQ(lib.setStringData(h, 297, "New Stamp", 10), DDMIF_OK);
+  EXPECT_EQ(lib.applyData(h, 2, "New Stamp", 0), DDMIF_OK);
+  EXPECT_EQ(c->s.lists[ddm_ListIndex(2)].count(), before + 1);
+  EXPECT_EQ(lib.applyData(h, 2, "New Stamp", 0), DDMIF_OK);
+  EXPECT_EQ(c->s.lists[ddm_ListIndex(2)].count(), before + 1) << "the named record is found the second time";
+  // Font table: the stored table as 8-bit strings; a table without its end is refused.
+  size = 0;
+  ASSERT_EQ(lib.getFontTable(h, &size, nullptr), DDMIF_ERR_BUFFER);
+  std::vector<char> table(size);
+  ASSERT_EQ(lib.getFontTable(h, &size, table.data()), DDMIF_OK);
+  const char fresh[] = "Arial\0Swiss\0";
+  EXPECT_EQ(lib.setFontTable(h, sizeof fresh, fresh), DDMIF_OK);
+  EXPECT_EQ(lib.setFontTable(h, 5, "Arial"), DDMIF_ERR_ARG);
+  size = 0;
+  ASSERT_EQ(lib.getFontTable(h, &size, nullptr), DDMIF_ERR_BUFFER);
+  EXPECT_EQ(size, sizeof fresh);
+  lib.termination(h);
 }
 
 TEST_F(DdmifDma, EncryptStringSizesAndSchemes) {
@@ -339,6 +376,19 @@ TEST_F(DdmifDma, ExtractChangeReplaceRestoresAndTamperedImagesAreRefused) {
 }
 
 TEST_F(DdmifDma, ABlobFromOnePrinterGivesASecondTheSameSettingsAndNoWriteOnlySetting) {
+  // Printer A has a secure-print block: {20-byte head, length at 16} and its data.
+  std::vector<BYTE> spInfo(20, 0);
+  const DWORD spLength = 6;
+  std::memcpy(spInfo.data() + 16, &spLength, 4);
+  spInfo.insert(spInfo.end(), {'S', 'P', 'D', 'A', 'T', 'A'});
+  {
+    HANDLE printer = nullptr;
+    std::u16string name = u"Sample A";
+    PRINTER_DEFAULTSW admin{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    ASSERT_TRUE(OpenPrinterW(name.data(), &printer, &admin));
+    ASSERT_TRUE(pdChunk_Write(printer, spInfo.data(), static_cast<DWORD>(spInfo.size()), u"SPInfo", u"SPInfoSize"));
+    ClosePrinter(printer);
+  }
   void* a = open("Sample A");
   void* b = open("Sample B");
   ASSERT_NE(a, nullptr);
@@ -364,8 +414,32 @@ TEST_F(DdmifDma, ABlobFromOnePrinterGivesASecondTheSameSettingsAndNoWriteOnlySet
           << item.head.id;
     }
   EXPECT_GT(items, 100);
+  bool secureBlock = false;
+  for (const DdmBlobRecord& rec : view.records) {
+    if (rec.head.kind != DDMIF_KIND_SECURE_PRINT) continue;
+    secureBlock = true;
+    ASSERT_EQ(rec.items.size(), 1u);
+    EXPECT_EQ(std::vector<BYTE>(rec.items[0].data, rec.items[0].data + rec.items[0].head.size), spInfo);
+  }
+  EXPECT_TRUE(secureBlock) << "the secure-print block goes as it is stored";
+
+  // A fax address on B: a blob refused later keeps it.
+  ASSERT_EQ(lib.applyData(b, 5, nullptr, 0), DDMIF_OK);
+  auto* cb = static_cast<DdmDmaConn*>(b);
+  ASSERT_EQ(cb->s.lists[0].count(), 1u);
+  std::vector<BYTE> lateFault = blob;
+  // The last record's last byte sits past the total that the head now gives.
+  DWORD total = 0;
+  std::memcpy(&total, lateFault.data() + 276, 4);
+  total -= 1;
+  std::memcpy(lateFault.data() + 276, &total, 4);
+  EXPECT_EQ(lib.setDdmSetting(b, size, lateFault.data()), DDMIF_ERR_ARG);
+  EXPECT_EQ(cb->s.lists[0].count(), 1u) << "checked whole before the fax addresses go";
 
   ASSERT_EQ(lib.setDdmSetting(b, size, blob.data()), DDMIF_OK);
+  EXPECT_EQ(cb->s.lists[0].count(), 0u) << "A has none";
+  ASSERT_TRUE(cb->s.spInfo.has_value());
+  EXPECT_EQ(*cb->s.spInfo, spInfo);
   DWORD v = 0;
   ASSERT_EQ(lib.getValue(b, kOrientation, &v), DDMIF_OK);
   EXPECT_EQ(v, 2u);
@@ -408,7 +482,9 @@ TEST_F(DdmifDma, AnX86DriverNamesItsLibraryInItsConfigurationLibrary) {
   ASSERT_EQ(lib.setValue(h, kOrientation, 2), DDMIF_OK);
   ASSERT_EQ(lib.getValue(h, kOrientation, &v), DDMIF_OK);
   EXPECT_EQ(v, 2u);
-  EXPECT_EQ(c->h.x86.devmode, c->s.devmode.data()) << "the x86 layout's pointer";
+  BYTE* devmode = nullptr;  // copied out: the x86 layout packs its pointers at 4 bytes
+  std::memcpy(&devmode, reinterpret_cast<BYTE*>(&c->h.x86) + offsetof(DdmAccessHandleX86, devmode), sizeof devmode);
+  EXPECT_EQ(devmode, c->s.devmode.data()) << "the x86 layout's pointer";
   lib.termination(h);
   // The x64 driver's table file names the x64 build.
   h = open("Sample A");

@@ -83,7 +83,13 @@ struct DdmDmaConn {
     return x64Layout ? f(h.x64) : f(h.x86);
   }
   void* handle() { return &h; }
-  const DmaFuncTable& fn() { return x64Layout ? h.x64.functions : h.x86.functions; }
+  // A copy: the x86 layout packs the table at 4 bytes.
+  DmaFuncTable fn() const {
+    DmaFuncTable table;
+    std::memcpy(&table, x64Layout ? static_cast<const void*>(&h.x64.functions) : static_cast<const void*>(&h.x86.functions),
+                sizeof table);
+    return table;
+  }
 };
 
 // Points the handle at the connection's blocks and lists again.

@@ -26,11 +26,19 @@ DdmDmaImage imageOf(const H& h, DWORD number) {
   im.libraryVersion = h.libraryVersion;
   im.handleSize = DDMIF_DMA_IMAGE_SIZE;
   im.faxHeader = mark(h.faxHeader, number);
-  const DmaDataList* lists[DDM_LISTS] = {&h.faxAddresses, &h.paperMargins, &h.stamps, &h.faxSenders, &h.faxSenders2};
-  DdmImageList* out[DDM_LISTS] = {&im.faxAddresses, &im.paperMargins, &im.stamps, &im.faxSenders, &im.faxSenders2};
-  for (int i = 0; i < DDM_LISTS; ++i)
-    *out[i] = DdmImageList{lists[i]->count, lists[i]->recordSize, mark(lists[i]->flags, number),
-                           mark(lists[i]->records, number)};
+  const BYTE* lists[DDM_LISTS] = {
+      reinterpret_cast<const BYTE*>(&h.faxAddresses), reinterpret_cast<const BYTE*>(&h.paperMargins),
+      reinterpret_cast<const BYTE*>(&h.stamps), reinterpret_cast<const BYTE*>(&h.faxSenders),
+      reinterpret_cast<const BYTE*>(&h.faxSenders2)};
+  BYTE* out[DDM_LISTS] = {reinterpret_cast<BYTE*>(&im.faxAddresses), reinterpret_cast<BYTE*>(&im.paperMargins),
+                          reinterpret_cast<BYTE*>(&im.stamps), reinterpret_cast<BYTE*>(&im.faxSenders),
+                          reinterpret_cast<BYTE*>(&im.faxSenders2)};
+  for (int i = 0; i < DDM_LISTS; ++i) {
+    DmaDataList list;  // copied: the x86 layout packs it at 4 bytes
+    std::memcpy(&list, lists[i], sizeof list);
+    const DdmImageList entry{list.count, list.recordSize, mark(list.flags, number), mark(list.records, number)};
+    std::memcpy(out[i], &entry, sizeof entry);
+  }
   im.mode = h.mode;
   im.driverVersion = h.driverVersion;
   im.devmodeSize = h.devmodeSize;
