@@ -155,10 +155,10 @@ int childReadsSaved(const char* printer, DWORD orientation, WORD stringId, const
 
 struct ChildCheck {
   ChildCheck() {
-    const char* spec = std::getenv("ZK_DDMIF_CHILD");
-    if (spec == nullptr) return;
+    const char* request = std::getenv("ZK_DDMIF_CHILD");
+    if (request == nullptr) return;
     // "orientation:stringId:text"
-    const std::string s(spec);
+    const std::string s(request);
     const std::size_t a = s.find(':'), b = s.find(':', a + 1);
     std::exit(childReadsSaved("Sample A", static_cast<DWORD>(std::stoul(s.substr(0, a))),
                               static_cast<WORD>(std::stoul(s.substr(a + 1, b - a - 1))), s.substr(b + 1)));
@@ -245,9 +245,9 @@ int childReadsRecords(DWORD mode, WORD fontId) {
 
 struct RecordsChild {
   RecordsChild() {
-    const char* spec = std::getenv("ZK_DDMIF_RECORDS");
-    if (spec == nullptr) return;
-    const std::string s(spec);
+    const char* request = std::getenv("ZK_DDMIF_RECORDS");
+    if (request == nullptr) return;
+    const std::string s(request);
     std::exit(childReadsRecords(static_cast<DWORD>(std::stoul(s.substr(0, 1))),
                                 static_cast<WORD>(std::stoul(s.substr(2)))));
   }
