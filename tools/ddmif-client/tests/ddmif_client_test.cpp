@@ -53,6 +53,17 @@ class DdmifClientTool : public ::testing::Test {
       p.libraries = {"qrxddmif", "qrvtwjdm", "qrvtwkdm", "qrvtwjhu"};
       ASSERT_TRUE(zk_test_install_printer(p, &error)) << error;
     }
+    // A printer whose driver is of the other family: no table file, the
+    // test driver answers escape 4608.
+    ZkTestPrinter e;
+    e.name = u"Sample E";
+    e.driver_name = u"Other Family Driver";
+    e.driver_library = u"zkescdrv.dll";
+    const std::string dir = dddTestBuildDir() + "/testdata/models/sample";
+    e.data_file = dir + "/QRVTWJ00.DDD";
+    e.extra_files = {dir + "/QRVTWJ00.DDC"};
+    e.libraries = {"zkescdrv"};
+    ASSERT_TRUE(zk_test_install_printer(e, &error)) << error;
   }
   TempSysroot root;
 };
@@ -64,6 +75,14 @@ TEST_F(DdmifClientTool, WritesSavesAndReadsBackThroughTheDevmodeAccessBackEnd) {
   r = client("'Sample A' get 7 str 539 get 40963");
   ASSERT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(r.out, "backend devmode-access\n7 = 2\n539 = \"Client\"\n40963 = 16842755\n");
+}
+
+TEST_F(DdmifClientTool, NamesTheEscapeBackEndAndSavesThroughTheDriver) {
+  ClientRun r = client("'Sample E' get 547 set 7 2 str 539 Driver save");
+  ASSERT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "backend escape\n547 = 46\n7 := 2\n539 := \"Driver\"\nsaved\n");
+  r = client("'Sample E' get 7 str 539");
+  EXPECT_EQ(r.out, "backend escape\n7 = 2\n539 = \"Driver\"\n");
 }
 
 TEST_F(DdmifClientTool, ABlobOfOnePrinterAppliedToAnother) {
