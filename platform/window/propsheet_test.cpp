@@ -1,6 +1,10 @@
 #include "platform/window/dialog_template.h"
 #include "platform/window/driver.h"
 
+#include "platform/gdi/gdi.h"
+#include "platform/window/controls.h"
+#include "platform/window/window.h"
+
 #include "platform/system/module.h"
 #include "platform/system/resource.h"
 #include "platform/testing/printer_fixture.h"
@@ -182,6 +186,37 @@ TEST_F(PropertySheet, TabSwitchApplyAndOkInOrder) {
       "p0 apply 1",    "p1 apply 1"};
   EXPECT_EQ(g_log, want);
   EXPECT_TRUE(failures_.empty());
+}
+
+// The page lies over the tab control's body: a picture of the sheet shows the
+// page's controls, also after the tab control alone repainted, and the tab
+// strip above the page still shows.
+TEST_F(PropertySheet, ThePageLiesOverTheTabControlsBody) {
+  run_sheet([](const ZkModalCall& call) -> INT_PTR {
+    HWND sheet = call.window;
+    EXPECT_TRUE(zk_sheet_select(sheet, 1));
+    HWND page = zk_sheet_page(sheet, 1);
+    HWND tab = reinterpret_cast<HWND>(SendMessageW(sheet, PSM_GETTABCONTROL, 0, 0));
+    EXPECT_EQ(tab, GetDlgItem(sheet, IDC_PS_TABCONTROL));
+    auto pixels = [](HWND w) {
+      ZkPixels px;
+      EXPECT_TRUE(zk_window_pixels(w, &px));
+      return px;
+    };
+    ShowWindow(tab, SW_HIDE);
+    const ZkPixels alone = pixels(page), bare = pixels(sheet);
+    ShowWindow(tab, SW_SHOW);
+    EXPECT_EQ(pixels(page).px, alone.px);
+    InvalidateRect(tab, nullptr, TRUE);
+    EXPECT_EQ(pixels(page).px, alone.px);
+    SendMessageW(tab, TCM_SETCURSEL, 0, 0);
+    EXPECT_EQ(pixels(page).px, alone.px);
+    SendMessageW(tab, TCM_SETCURSEL, 1, 0);
+    // The strip is there: the sheet differs from the sheet without its tab control.
+    EXPECT_NE(pixels(sheet).px, bare.px);
+    EXPECT_TRUE(zk_sheet_cancel(sheet));
+    return 0;
+  });
 }
 
 TEST_F(PropertySheet, CancelResetsOnlyCreatedPages) {

@@ -51,6 +51,28 @@ HWND paint_candidate() {
   return nullptr;
 }
 
+// Paints a pending window; a child painted on its own then repaints the
+// visible siblings above it that overlap it and hold windows of their own, as
+// if clipped by them (a sheet's page lies over its tab control's body).
+// Plain controls keep their order: a group box is above its buttons.
+void paint_pending(HWND h) {
+  wnd_paint_now(h);
+  auto w = wnd_get(h);
+  if (!w || !(w->style & WS_CHILD)) return;
+  auto p = wnd_get(w->parent);
+  if (!p) return;
+  std::vector<HWND> above;
+  for (HWND s : p->children) {
+    if (s == h) break;
+    auto k = wnd_get(s);
+    if (!k || !(k->style & WS_VISIBLE) || k->children.empty()) continue;
+    const RECT& a = k->rect;
+    const RECT& b = w->rect;
+    if (a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom) above.push_back(s);
+  }
+  for (auto it = above.rbegin(); it != above.rend(); ++it) wnd_paint_now(*it);
+}
+
 void paint_frame(const Wnd& w) {
   RECT in = wnd_insets(w);
   if (in.left == 0 && in.top == 0 && in.right == 0 && in.bottom == 0) return;
@@ -144,7 +166,7 @@ void zk_pump() {
     }
     HWND h = paint_candidate();
     if (!h) return;
-    wnd_paint_now(h);
+    paint_pending(h);
   }
 }
 
@@ -345,7 +367,7 @@ bool zk_window_pixels(HWND h, ZkPixels* out) {
   for (int guard = 0; guard < 100000; ++guard) {
     HWND p = paint_candidate();
     if (!p) break;
-    wnd_paint_now(p);
+    paint_pending(p);
   }
   auto root = wnd_root(*w);
   if (!root || !root->surface) return false;

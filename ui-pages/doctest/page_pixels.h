@@ -1,6 +1,6 @@
-// Pictures of the document tabs' pages and dialogs for tests. In a property
-// sheet the sheet's tab control paints over the page, so it steps aside
-// while the page is read.
+// Pictures of the document tabs' pages and dialogs for tests. A sheet's page
+// lies over its tab control's body; the tab control still steps aside while
+// the page is read, so that a picture holds the page alone.
 #pragma once
 
 #include <gtest/gtest.h>
