@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -362,5 +363,84 @@ TEST_P(StampFormModel, FormControlsOnlyWhereTheModelTakesForms) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mask200, StampFormModel, ::testing::Bool());
+
+// The model variants the document pages tell apart elsewhere: the Stamp tab
+// takes and keeps the stamp the same way on each. Apply copies the choice
+// back at once, Cancel after it keeps what was applied, OK keeps the choice.
+struct StampVariant {
+  const char* name;
+  DWORD low;   // capability bits 0-31
+  DWORD high;  // bits 32-63 (the newer file format)
+};
+constexpr StampVariant kStampVariants[] = {
+    {"Plain", 0x00400000, 0},        {"Mask40000000", 0x40400000, 0}, {"Bit37", 0x00400000, 1u << 5},
+    {"Bit45", 0x00400000, 1u << 13}, {"Bit46", 0x00400000, 1u << 14}, {"Mask8000000", 0x08400000, 0},
+};
+
+class StampVariantModel : public StampSheet, public ::testing::WithParamInterface<StampVariant> {
+ protected:
+  void SetUp() override {
+    const StampVariant& v = GetParam();
+    char low[32];
+    std::snprintf(low, sizeof low, "item 26 0x%08X", static_cast<unsigned>(v.low));
+    sourceEdits.push_back({"item 26 0x00400000", low});
+    if (v.high != 0) {
+      char high[32];
+      std::snprintf(high, sizeof high, "item 39 [0x%08X]", static_cast<unsigned>(v.high));
+      sourceEdits.push_back({"item 39 [0x00000003]", high});
+      sourceEdits.push_back({"format    0x500", "format    0x1600"});
+    }
+    StampSheet::SetUp();
+  }
+};
+
+TEST_P(StampVariantModel, ApplyOkAndCancelKeepTheChosenStamp) {
+  for (const char16_t* name : {u"Mine A", u"Mine B"}) {
+    const std::vector<BYTE> r = Record(name, u"For your eyes");
+    ASSERT_EQ(qzStamp_Registration(printer, r.data(), finfo), QZSTAMP_OK);
+  }
+  const std::u16string first = Text(STP_DDM_NAME);
+  // Picks a line of the list whose stamp is neither of the two names.
+  auto pick = [](ZkSheetDriver& s, const std::u16string& a, const std::u16string& b) {
+    const size_t n = s.lines(STP_CTL_LIST).size();
+    for (size_t i = 0; i < n; ++i) {
+      if (!s.select(STP_CTL_LIST, static_cast<int>(i))) continue;
+      const std::u16string name = s.textValue(STP_DDM_NAME);
+      if (!name.empty() && name != a && name != b) return name;
+    }
+    return std::u16string();
+  };
+  std::u16string applied;
+  RunStamp([&](ZkSheetDriver& s) {
+    applied = pick(s, first, u"");
+    ASSERT_FALSE(applied.empty()) << s.listing();
+    EXPECT_EQ(Text(STP_DDM_NAME), first);  // nothing copied back before Apply
+    ASSERT_TRUE(s.apply());
+    EXPECT_FALSE(s.applyEnabled());
+    EXPECT_EQ(Text(STP_DDM_NAME), applied);
+    EXPECT_EQ(FromDevmode(), Stored(applied));
+    EXPECT_FALSE(pick(s, first, applied).empty());
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_EQ(Text(STP_DDM_NAME), applied);
+  EXPECT_EQ(FromDevmode(), Stored(applied));
+  const std::vector<BYTE> afterApply = devmode;
+  RunStamp([&](ZkSheetDriver& s) {
+    EXPECT_FALSE(pick(s, applied, u"").empty());
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_EQ(devmode, afterApply);
+  std::u16string chosen;
+  RunStamp([&](ZkSheetDriver& s) {
+    chosen = pick(s, applied, first);
+    EXPECT_FALSE(chosen.empty());
+    EXPECT_TRUE(s.ok());
+  });
+  EXPECT_EQ(Text(STP_DDM_NAME), chosen);
+  EXPECT_EQ(FromDevmode(), Stored(chosen));
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, StampVariantModel, ::testing::ValuesIn(kStampVariants),
+                         [](const ::testing::TestParamInfo<StampVariant>& i) { return std::string(i.param.name); });
 
 }  // namespace
