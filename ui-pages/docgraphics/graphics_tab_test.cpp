@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ui-pages/doctest/model_variants.h"
 #include "ui-pages/docgraphics/graphics_test_support.h"
 #include "ui-pages/doctest/template_check.h"
 
@@ -100,5 +101,22 @@ TEST_F(GraphicsTab, LightnessShowsTheListedObjectOnlyWhenAdjustingEachObject) {
     EXPECT_EQ(devmode, before);
   }
 }
+
+// On each model variant the colour tab's toner saving goes through Apply,
+// Cancel and OK alike.
+class GraphicsVariantModel : public GraphicsSheet, public ::testing::WithParamInterface<ZkModelVariant> {
+ protected:
+  void SetUp() override {
+    zkModelVariantEdits(GetParam(), &sourceEdits);
+    GraphicsSheet::SetUp();
+  }
+};
+
+TEST_P(GraphicsVariantModel, TonerSavingThroughApplyCancelAndOk) {
+  zkApplyOkCancelOnCheckBox([&](const std::function<void(ZkSheetDriver&)>& body) { RunPages(body); }, 1353, 0x0509,
+                            &devmode, &printerData);
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, GraphicsVariantModel, ::testing::ValuesIn(kZkModelVariants), zkModelVariantName);
 
 }  // namespace

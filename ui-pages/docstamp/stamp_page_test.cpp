@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -21,6 +20,7 @@
 #include "platform/system/timeutil.h"
 #include "ui-framework/testing/sheet_fixture.h"
 #include "ui-pages/docdetail/detail_tab.h"
+#include "ui-pages/doctest/model_variants.h"
 #include "ui-pages/doctest/page_pixels.h"
 #include "ui-pages/doctest/template_check.h"
 
@@ -366,30 +366,11 @@ INSTANTIATE_TEST_SUITE_P(Mask200, StampFormModel, ::testing::Bool());
 
 // The model variants the document pages tell apart elsewhere: the Stamp tab
 // takes and keeps the stamp the same way on each. Apply copies the choice
-// back at once, Cancel after it keeps what was applied, OK keeps the choice.
-struct StampVariant {
-  const char* name;
-  DWORD low;   // capability bits 0-31
-  DWORD high;  // bits 32-63 (the newer file format)
-};
-constexpr StampVariant kStampVariants[] = {
-    {"Plain", 0x00400000, 0},        {"Mask40000000", 0x40400000, 0}, {"Bit37", 0x00400000, 1u << 5},
-    {"Bit45", 0x00400000, 1u << 13}, {"Bit46", 0x00400000, 1u << 14}, {"Mask8000000", 0x08400000, 0},
-};
-
-class StampVariantModel : public StampSheet, public ::testing::WithParamInterface<StampVariant> {
+// back at once, Cancel after it keeps the applied one, OK keeps the choice.
+class StampVariantModel : public StampSheet, public ::testing::WithParamInterface<ZkModelVariant> {
  protected:
   void SetUp() override {
-    const StampVariant& v = GetParam();
-    char low[32];
-    std::snprintf(low, sizeof low, "item 26 0x%08X", static_cast<unsigned>(v.low));
-    sourceEdits.push_back({"item 26 0x00400000", low});
-    if (v.high != 0) {
-      char high[32];
-      std::snprintf(high, sizeof high, "item 39 [0x%08X]", static_cast<unsigned>(v.high));
-      sourceEdits.push_back({"item 39 [0x00000003]", high});
-      sourceEdits.push_back({"format    0x500", "format    0x1600"});
-    }
+    zkModelVariantEdits(GetParam(), &sourceEdits);
     StampSheet::SetUp();
   }
 };
@@ -440,7 +421,6 @@ TEST_P(StampVariantModel, ApplyOkAndCancelKeepTheChosenStamp) {
   EXPECT_EQ(FromDevmode(), Stored(chosen));
 }
 
-INSTANTIATE_TEST_SUITE_P(Models, StampVariantModel, ::testing::ValuesIn(kStampVariants),
-                         [](const ::testing::TestParamInfo<StampVariant>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Models, StampVariantModel, ::testing::ValuesIn(kZkModelVariants), zkModelVariantName);
 
 }  // namespace
