@@ -202,7 +202,9 @@ bool ddmBlob_Parse(const BYTE* blob, std::size_t size, DdmBlobView* view) {
       if (total - at < item.head.size) return false;
       item.data = blob + at;
       at += item.head.size;
-      if (!block) {
+      if (block) {
+        if (item.head.id != 0 || item.head.access != 0) return false;  // {ID 0, flags 0, size}
+      } else {
         if (item.head.access & DMA_ACCESS_STRING) {
           if (item.head.size == 0 || std::memchr(item.data, 0, item.head.size) == nullptr) return false;
         } else if (item.head.access & DMA_ACCESS_LOGFONT) {
