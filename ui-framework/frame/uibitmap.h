@@ -9,6 +9,7 @@
 #include "ui-framework/data/uidata.h"
 #include "ui-framework/preview/preview_layout_tips.h"
 #include "ui-framework/preview/preview_sheet.h"
+#include "ui-framework/preview/preview_tray.h"
 
 // The placeholder control of the layout pictures in the dialog templates.
 inline constexpr int UI_LAYOUT_PLACEHOLDER = 3620;
@@ -51,3 +52,37 @@ BOOL local_MakeIconStrings(HWND dialog, const BYTE* devmode, UiLayoutTipBlock* b
 // Appends "function name" 5314 "item name" of the setting's item with that
 // value (the name cut at its last carriage return). 1 when a piece was appended.
 BOOL local_AddStringFromDDD(Finfo* finfo, WORD id, DWORD value, WCHAR (&text)[LAYOUT_TIP_TEXT_MAX + 1]);
+
+// ---- The printer picture's paper-tray tooltips -----------------------------------------
+
+// The sheet's block (UiData's tray tooltip): the root pages' tooltip window,
+// the trays the device description defines, one text per listed tray.
+struct UiTrayTipBlock {
+  HWND tooltip;
+  DWORD presence;
+  WCHAR text[TRAY_TOOLTIP_COUNT][TRAY_TOOLTIP_TEXT_MAX + 1];
+};
+// The printer picture the tray tools lie on.
+inline constexpr int UI_TRAY_PICTURE = 1187;
+
+// Once per sheet (the Paper tab's WM_INITDIALOG): the block over the root
+// pages' tooltip window. 1, or 0 (no trays, no tooltip window, no memory:
+// only the block is freed, the window belongs to the root pages).
+BOOL uiCreateToolTip(HWND dialog);
+// One tool per present tray (tool ID = tray ID), empty text. 1 or 0.
+BOOL uiAddtooltoToolTip(HWND dialog);
+// Every present tray's rectangle and text from the current settings; an
+// uninstalled tray gets an empty rectangle. The first failing step ends the
+// update (0) and leaves the trays after it as they were.
+BOOL uiSettooltoToolTip(MsgInfo* info, HWND dialog);
+void uiFreeToolTip(UiData* uiData);
+// The presence bits of the device description's trays. 1, or 0 (no tray records, or one unreadable).
+BOOL local_SetdwTray(Finfo* finfo, DWORD* mask);
+// The rectangle the tray's layout data names, moved by the picture's place. 1 or 0.
+BOOL local_SetToolRect(Finfo* finfo, WORD trayDataId, LONG left, LONG top, RECT* out);
+// The text kind of the paper and orientation for the tray (1, 2 or 3). 1, or 0 on a read failure.
+BOOL local_TrayAblePaperOrient(MsgInfo* info, Finfo* finfo, WORD trayId, WORD paperId, WORD orientation, int* kind);
+// The tray's text: kinds 2 and 3 the current paper size and orientation
+// names, kind 1 the first paper of the size setting's list. 1 or 0.
+BOOL local_SetToolText(MsgInfo* info, Finfo* finfo, WORD trayId, WORD sizeId, WORD orientationId,
+                       WCHAR (&text)[TRAY_TOOLTIP_TEXT_MAX + 1]);

@@ -265,6 +265,171 @@ TEST_F(PictureSheet, ALayoutTipPieceNamesTheSettingAndItsItem) {
   EXPECT_EQ(std::u16string(text).size(), LAYOUT_TIP_TEXT_MAX);
 }
 
+// ---- Paper-tray tooltips -------------------------------------------------------------
+
+// The sheet model with layout data for trays 1 and 257 (tray 2 has none),
+// and paper-size and orientation choices for trays 1 and 257.
+class TrayTips : public PictureSheet {
+ protected:
+  TrayTips() {
+    sourceEdits.push_back({"item 29 \"http://printer.example/setup\"", R"(item 29 "http://printer.example/setup"
+record 4 0x1201
+  name "Upper Tray Place"
+  option_field 2
+  default 1
+  items [3201]
+end
+record 4 0x1204
+  name "Tray 1 Place"
+  option_field 2
+  default 1
+  items [3202]
+end
+record 14 3201
+  name "Place"
+  value 1:1
+  elem_d 3301
+end
+record 14 3202
+  name "Place"
+  value 1:1
+  elem_d 3302
+end
+record 17 3301
+  lower (4, 6)
+  upper (30, 20)
+end
+record 17 3302
+  lower (34, 6)
+  upper (60, 20)
+end
+record 4 0x1801
+  name "Upper Tray Paper"
+  option_field 2
+  default 1
+  items [3203, 3204]
+end
+record 4 0x1810
+  name "Upper Tray Orientation"
+  option_field 2
+  default 1
+  items [3205, 3206]
+end
+record 4 0x1804
+  name "Tray 1 Paper"
+  option_field 2
+  default 1
+  items [3203, 3204]
+end
+record 4 0x1813
+  name "Tray 1 Orientation"
+  option_field 2
+  default 1
+  items [3205, 3206]
+end
+record 14 3203
+  name "A4"
+  value 3:9
+end
+record 14 3204
+  name "B5"
+  value 3:1
+end
+record 14 3205
+  name " Portrait"
+  value 3:1
+end
+record 14 3206
+  name " Landscape"
+  value 3:2
+end)"});
+  }
+  // Creates the block and the tools, then updates them as the Paper tab does at activation.
+  BOOL Install(ZkSheetDriver& d) {
+    EXPECT_TRUE(uiCreateToolTip(d.page()));
+    EXPECT_TRUE(uiAddtooltoToolTip(d.page()));
+    return Update(d);
+  }
+  BOOL Update(ZkSheetDriver& d) {
+    MsgInfo info{};
+    uiInitMsgInfo(&info, d.page(), GetParent(d.page()), kPage, UI_WND_ROOT);
+    const BOOL r = uiSettooltoToolTip(&info, d.page());
+    uiSetChangedID(&info, nullptr);
+    return r;
+  }
+  std::vector<ZkTool> Tools(ZkSheetDriver& d) {
+    return zk_tooltip_tools(uiData_GetToolTip(uiGetUiData(d.page()), UI_WND_ROOT));
+  }
+  POINT Corner(ZkSheetDriver& d) {
+    RECT r{};
+    GetWindowRect(d.item(kPrinter), &r);
+    POINT p{r.left, r.top};
+    ScreenToClient(d.page(), &p);
+    return p;
+  }
+};
+
+TEST_F(TrayTips, InstalledTraysShowTheirPaperAndAnUninstalledTrayHasAnEmptyRectangle) {
+  Set({"0x1201=1", "0x1203=0", "0x1204=1", "0x1801=9", "0x1810=1", "0x1804=5", "0x1813=2"});
+  Run([&](ZkSheetDriver& d) {
+    ASSERT_TRUE(Install(d));
+    const auto* block = static_cast<const UiTrayTipBlock*>(uiData_GetTrayToolTip(uiGetUiData(d.page())));
+    ASSERT_NE(block, nullptr);
+    // Trays 1, 2 and 257 of the model; 258 and 7 get no tooltip.
+    EXPECT_EQ(block->presence, 0x1u | 0x4u | 0x8u);
+    const std::vector<ZkTool> tools = Tools(d);
+    const POINT c = Corner(d);
+    const ZkTool* upper = FindTool(tools, 1);
+    ASSERT_NE(upper, nullptr);
+    // A4 feeds edge first (direction 0): the current names of both settings.
+    EXPECT_EQ(upper->text, u"A4 Portrait");
+    EXPECT_EQ(upper->rect.left, c.x + 4);
+    EXPECT_EQ(upper->rect.top, c.y + 6);
+    EXPECT_EQ(upper->rect.right, c.x + 30);
+    EXPECT_EQ(upper->rect.bottom, c.y + 20);
+    const ZkTool* lower = FindTool(tools, 2);
+    ASSERT_NE(lower, nullptr);
+    EXPECT_EQ(lower->rect.right - lower->rect.left, 0);
+    EXPECT_EQ(lower->text, u"");
+    // Paper 5 is not among tray 257's papers: the first paper of its list names it.
+    const ZkTool* t257 = FindTool(tools, 257);
+    ASSERT_NE(t257, nullptr);
+    EXPECT_EQ(t257->text, u"A4");
+    EXPECT_EQ(t257->rect.left, c.x + 34);
+    EXPECT_EQ(FindTool(tools, 258), nullptr);
+    // A second block is not made.
+    EXPECT_TRUE(uiCreateToolTip(d.page()));
+    EXPECT_EQ(uiData_GetTrayToolTip(uiGetUiData(d.page())), block);
+  });
+}
+
+TEST_F(TrayTips, AFailingTrayLeavesTheTraysAfterItAsTheyWere) {
+  // Tray 2 is installed but has no layout data: the update stops there.
+  Set({"0x1201=1", "0x1203=1", "0x1204=1", "0x1801=9", "0x1810=1", "0x1804=1", "0x1813=2"});
+  Run([&](ZkSheetDriver& d) {
+    EXPECT_FALSE(Install(d));
+    const std::vector<ZkTool> tools = Tools(d);
+    EXPECT_EQ(FindTool(tools, 1)->text, u"A4 Portrait");
+    const ZkTool* t257 = FindTool(tools, 257);
+    ASSERT_NE(t257, nullptr);
+    EXPECT_EQ(t257->text, u"");
+    EXPECT_EQ(t257->rect.right - t257->rect.left, 0);
+  });
+}
+
+TEST_F(PictureSheet, WithoutTheRootPagesTooltipNoTrayBlockIsMade) {
+  Run([&](ZkSheetDriver& d) {
+    UiData* ui = uiGetUiData(d.page());
+    HWND tip = uiData_GetToolTip(ui, UI_WND_ROOT);
+    uiData_SetToolTip(ui, UI_WND_ROOT, nullptr);
+    EXPECT_FALSE(uiCreateToolTip(d.page()));
+    EXPECT_EQ(uiData_GetTrayToolTip(ui), nullptr);
+    // Only the block went: the root pages' window is still there.
+    uiData_SetToolTip(ui, UI_WND_ROOT, tip);
+    EXPECT_TRUE(IsWindow(tip));
+  });
+}
+
 TEST(PictureDispatch, ControlIdsAndTheirPictures) {
   struct Row {
     int id;
