@@ -13,7 +13,9 @@
 // Switches, lines of the data file: "zero" answers 0 and writes nothing;
 // "short" writes only the first half of the image; "fail N" answers 0 on the
 // N-th call (from 1). HBSD_NO_ENTRY builds the library without its entry.
+#include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -75,10 +77,13 @@ int callCount(const std::string& dataFile) {
 // page's commands, the end of the job.
 std::vector<std::uint8_t> asJob(const std::vector<std::uint8_t>& page) {
   const std::string head = "%QZKVT-1.2.9%\n%WINNT-4.0,KVTDRV-1006.1%\n";
-  std::vector<std::uint8_t> job(head.begin(), head.end());
-  job.insert(job.end(), page.begin(), page.end());
-  job.push_back('E');
-  job.push_back('B');
+  // Sized once: growing a vector made from the 40-byte head trips GCC's
+  // array-bounds check at -O3.
+  std::vector<std::uint8_t> job(head.size() + page.size() + 2);
+  std::copy(head.begin(), head.end(), job.begin());
+  std::copy(page.begin(), page.end(), job.begin() + static_cast<std::ptrdiff_t>(head.size()));
+  job[job.size() - 2] = 'E';
+  job[job.size() - 1] = 'B';
   return job;
 }
 
