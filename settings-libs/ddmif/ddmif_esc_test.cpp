@@ -13,6 +13,7 @@
 #include "core/devmode/cddd.h"
 #include "core/devmode/kvtdevmode.h"
 #include "core/settings/ddm_value.h"
+#include "core/stores/curuser.h"
 #include "core/upgrade/convert_devmode.h"
 #include "platform/base/memory.h"
 #include "platform/spooler/spooler.h"
@@ -71,6 +72,55 @@ struct EscapeChild {
     if (std::getenv("ZK_DDMIF_ESC_CHILD") != nullptr) std::exit(childReadsEscapeSaved());
   }
 } g_child;
+
+// A LOGFONT in the caller's 60-byte form with recognisable members.
+std::vector<BYTE> escFont() {
+  std::vector<BYTE> font(60, 0);
+  const LONG values[5] = {-17, 0, 0, 0, 700};
+  std::memcpy(font.data(), values, sizeof values);
+  std::memcpy(font.data() + 28, "Fuzzy Face", 10);
+  return font;
+}
+
+bool escHasName(DdmifExports& lib, void* h, DWORD kind, const std::string& name) {
+  DWORD size = 0;
+  if (lib.getSupportNameList(h, kind, &size, nullptr) != DDMIF_ERR_BUFFER) return false;
+  std::vector<char> names(size);
+  if (lib.getSupportNameList(h, kind, &size, names.data()) != DDMIF_OK) return false;
+  for (const char* n = names.data(); n < names.data() + size && *n != 0; n += std::strlen(n) + 1)
+    if (name == n) return true;
+  return false;
+}
+
+// A fresh process's connection (mode in the variable) finds the font, the
+// stamp and the margin set saved through the driver before.
+int childReadsEscapeRecords(DWORD mode, WORD fontId) {
+  std::string error;
+  DdmifExports lib = ddmifTest_Load(&error);
+  if (lib.bound != 30) return 20;
+  void* h = lib.initializeEx("Sample E", mode);
+  if (h == nullptr) return 21;
+  std::vector<BYTE> font(60);
+  DWORD size = 60, v = 0;
+  int status = 0;
+  if (lib.getLogFontData(h, fontId, font.data(), &size) != DDMIF_OK || font != escFont()) status = 22;
+  else if (!escHasName(lib, h, 2, "Stamp One") || lib.accessibleData(h, 2, "Stamp One", 0) != DDMIF_OK) status = 23;
+  else if (!escHasName(lib, h, 4, "M1") || lib.accessibleData(h, 4, "M1", 0) != DDMIF_OK) status = 24;
+  else if (lib.getValue(h, 545, &v) != DDMIF_OK || v != 10) status = 25;
+  else if (lib.getValue(h, 548, &v) != DDMIF_OK || v != 40) status = 26;
+  lib.termination(h);
+  return status;
+}
+
+struct EscapeRecordsChild {
+  EscapeRecordsChild() {
+    const char* request = std::getenv("ZK_DDMIF_ESC_RECORDS");
+    if (request == nullptr) return;
+    const std::string s(request);
+    std::exit(childReadsEscapeRecords(static_cast<DWORD>(std::stoul(s.substr(0, 1))),
+                                      static_cast<WORD>(std::stoul(s.substr(2)))));
+  }
+} g_escRecords;
 
 class DdmifEscape : public ::testing::Test {
  protected:
@@ -174,6 +224,53 @@ TEST_F(DdmifEscape, WrittenAndSavedSettingsReadBackInAFreshProcessAndThroughTheC
   DWORD valueSize = 0, value = 0;
   EXPECT_EQ(dma_GetValue(0x0007, devmode.data(), printerData.data(), &type, &valueSize, &value, nullptr), DDM_OK);
   EXPECT_EQ(value, 2u);
+  cddd_Close(finfo);
+  ClosePrinter(printer);
+}
+
+TEST_F(DdmifEscape, AFontAStampAndAMarginSetSavedForAllUsersAndForTheUserReadBackInAFreshProcess) {
+  for (const DWORD mode : {DWORD{0}, DWORD{1}}) {
+    SCOPED_TRACE(mode);
+    void* e = lib.initializeEx("Sample E", mode);
+    ASSERT_NE(e, nullptr);
+    WORD fontId = 0;
+    for (WORD id = 1; id < 4000 && fontId == 0; ++id) {
+      DWORD v = 0;
+      if (lib.getValue(e, id, &v) == DDMIF_ERR_LOGFONT_ITEM) fontId = id;
+    }
+    ASSERT_NE(fontId, 0);
+    const std::vector<BYTE> font = escFont();
+    ASSERT_EQ(lib.setLogFontData(e, fontId, font.data(), 60), DDMIF_OK);
+    EXPECT_EQ(lib.applyData(e, 2, "Stamp One", 0), DDMIF_OK);
+    ASSERT_EQ(lib.setValue(e, 545, 10), DDMIF_OK);
+    ASSERT_EQ(lib.setValue(e, 548, 40), DDMIF_OK);
+    EXPECT_EQ(lib.applyData(e, 4, "M1", 0), DDMIF_OK);
+    ASSERT_EQ(lib.setValue(e, 545, 46), DDMIF_OK);
+    ASSERT_EQ(mode == 0 ? lib.saveData(e) : lib.saveDataForUser(e), DDMIF_OK);
+    lib.termination(e);
+    EXPECT_EQ(zk_test_wait(zk_test_spawn_self("ZK_DDMIF_ESC_RECORDS=" + std::to_string(mode) + ":" +
+                                              std::to_string(fontId))),
+              0);
+  }
+  // Through the core: the stamp and the margin set under the user's keys of the printer.
+  HANDLE printer = nullptr;
+  std::u16string name = u"Sample E";
+  ASSERT_TRUE(OpenPrinterW(name.data(), &printer, nullptr));
+  Finfo* finfo = cddd_Open(printer);
+  ASSERT_NE(finfo, nullptr);
+  WCHAR keyName[MAX_PATH];
+  for (const int which : {0, 1}) {
+    SCOPED_TRACE(which);
+    ASSERT_TRUE(which == 0 ? GetCurrentUserPpMgnKey(printer, finfo, keyName, MAX_PATH)
+                           : GetCurrentUserStampKey(printer, finfo, keyName, MAX_PATH, 0));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, keyName, 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD type = 0, size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, which == 0 ? u"M1" : u"Stamp One", nullptr, &type, nullptr, &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, DWORD{REG_BINARY});
+    RegCloseKey(key);
+  }
   cddd_Close(finfo);
   ClosePrinter(printer);
 }

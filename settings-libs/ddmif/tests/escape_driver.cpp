@@ -3,7 +3,8 @@
 // settings information block made from its printer's settings as the core
 // stores them (every public ID the devmode-access library answers, but the
 // write-only ones), keeps stamps and margins of its own, and at the save
-// notice stores the settings through the core.
+// notice stores the settings through the core, its stamps and margin sets
+// under the user's stamp and paper-margin keys, one value a name.
 //
 // The printer data value "EscapeSwitch" (text) changes what it answers:
 //   unknown   escape 4608 is not known (the result stays -10)
@@ -24,6 +25,8 @@
 #include "core/stores/nondev.h"
 #include "core/stores/pd_printerdata.h"
 #include "core/upgrade/convert_devmode.h"
+#include "platform/base/unicode.h"
+#include "platform/system/registry.h"
 #include "platform/base/memory.h"
 #include "platform/base/winerror.h"
 #include "platform/engine/engine.h"
@@ -55,6 +58,11 @@ struct Pdev {
   DdmAccessHandleX64 h{};
   std::map<std::string, std::vector<BYTE>> stamps;
   std::map<std::string, std::array<WORD, 4>> margins;
+  // The client's view: each entry of the last block sent or taken, so a
+  // block taken back changes only what the client changed (a font and the
+  // numbers that share its bytes would otherwise undo each other).
+  std::map<std::pair<WORD, WORD>, std::vector<BYTE>> seen;
+  std::set<std::pair<int, std::string>> deleted;  // records a save removes (0 margin, 1 stamp)
   std::array<WORD, 4> sentMargins{};      // the values a store takes
   std::array<WORD, 4> selectedMargins{};  // the values of the last selected set
   std::vector<BYTE> fontTable = {'A', 'r', 'i', 'a', 'l', 0, 'S', 'w', 'i', 's', 's', 0, 0};
@@ -87,6 +95,62 @@ std::string escapeSwitch(Pdev* p) {
   return out;
 }
 
+// The user's stamp (which 1) or paper-margin (which 0) key of the printer.
+HKEY userKey(Pdev* p, HANDLE printer, int which, bool create) {
+  WCHAR name[MAX_PATH];
+  const BOOL ok = which == 0 ? GetCurrentUserPpMgnKey(printer, p->finfo, name, MAX_PATH)
+                             : GetCurrentUserStampKey(printer, p->finfo, name, MAX_PATH, 0);
+  HKEY key = nullptr;
+  if (!ok) return nullptr;
+  const LSTATUS r = create ? RegCreateKeyExW(HKEY_CURRENT_USER, name, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                                             nullptr)
+                           : RegOpenKeyExW(HKEY_CURRENT_USER, name, 0, KEY_READ, &key);
+  return r == ERROR_SUCCESS ? key : nullptr;
+}
+
+// Stamps are settings blocks, margin sets 8 bytes; values of another form
+// (records of the other back end's library) are left alone.
+void loadRecords(Pdev* p) {
+  for (int which : {0, 1}) {
+    HKEY key = userKey(p, p->printer, which, false);
+    if (key == nullptr) continue;
+    for (DWORD i = 0;; ++i) {
+      WCHAR name[MAX_PATH];
+      DWORD chars = MAX_PATH, type = 0, size = 0;
+      LSTATUS r = RegEnumValueW(key, i, name, &chars, nullptr, &type, nullptr, &size);
+      if (r == ERROR_NO_MORE_ITEMS) break;
+      if (r != ERROR_SUCCESS || type != REG_BINARY || size == 0 || size > (1u << 20)) continue;
+      std::vector<BYTE> data(size);
+      chars = MAX_PATH;
+      if (RegEnumValueW(key, i, name, &chars, nullptr, &type, data.data(), &size) != ERROR_SUCCESS ||
+          size != data.size()) {
+        continue;
+      }
+      const std::string n = u16_to_utf8(std::u16string_view(name, chars));
+      if (which == 0 && size == 8) std::memcpy(p->margins[n].data(), data.data(), 8);
+      else if (which == 1 && ddmInfo_Check(data.data(), data.size())) p->stamps[n] = std::move(data);
+    }
+    RegCloseKey(key);
+  }
+}
+
+bool storeRecords(Pdev* p, HANDLE admin) {
+  if (p->margins.empty() && p->stamps.empty() && p->deleted.empty()) return true;
+  HKEY margins = userKey(p, admin, 0, true), stamps = userKey(p, admin, 1, true);
+  bool ok = margins != nullptr && stamps != nullptr;
+  for (const auto& [n, m] : p->margins)
+    ok = ok && RegSetValueExW(margins, utf8_to_u16(n).c_str(), 0, REG_BINARY,
+                              reinterpret_cast<const BYTE*>(m.data()), 8) == ERROR_SUCCESS;
+  for (const auto& [n, b] : p->stamps)
+    ok = ok && RegSetValueExW(stamps, utf8_to_u16(n).c_str(), 0, REG_BINARY, b.data(),
+                              static_cast<DWORD>(b.size())) == ERROR_SUCCESS;
+  for (const auto& [which, n] : p->deleted)
+    if (HKEY key = which == 0 ? margins : stamps) RegDeleteValueW(key, utf8_to_u16(n).c_str());
+  if (margins != nullptr) RegCloseKey(margins);
+  if (stamps != nullptr) RegCloseKey(stamps);
+  return ok;
+}
+
 bool load(Pdev* p) {
   p->finfo = cddd_Open(p->printer);
   if (p->finfo == nullptr) return false;
@@ -104,6 +168,7 @@ bool load(Pdev* p) {
   if (p->faxList != nullptr) std::memcpy(p->faxHeader.data(), p->faxList, FAX_HEADER_BYTES);
   if (p->marking != nullptr) p->orb.assign(p->marking, p->marking + p->markingSize);
   bind(p);
+  loadRecords(p);
   return pd_GetPrinterData(p->printer, p->printerData.data(), p->finfo) == TRUE;
 }
 
@@ -129,7 +194,7 @@ bool store(Pdev* p) {
                   nonDev_SaveNonDevDat(admin, p->finfo, nullptr, NONDEV_LOCATION_PRINTER, p->faxList, faxBytes,
                                        p->devmode.data() + KVTDM_NONDEVDAT_OFFSET,
                                        p->orb.empty() ? nullptr : p->orb.data(), static_cast<DWORD>(p->orb.size())) &&
-                  pd_SetPrinterData(admin, p->printerData.data(), p->finfo, TRUE);
+                  pd_SetPrinterData(admin, p->printerData.data(), p->finfo, TRUE) && storeRecords(p, admin);
   ClosePrinter(admin);
   return ok;
 }
@@ -182,8 +247,22 @@ std::vector<BYTE> makeBlock(Pdev* p) {
   return out;
 }
 
-// Takes the settings of a block the client sent.
-LONG takeBlock(Pdev* p, const BYTE* block, std::size_t size) {
+// Each entry of a checked block as the client sees it.
+void remember(Pdev* p, const BYTE* block) {
+  DdmInfoHead head;
+  std::memcpy(&head, block, sizeof head);
+  const BYTE* data = block + ddmInfo_Size(head.count, 0);
+  p->seen.clear();
+  for (DWORD i = 0; i < head.count; ++i) {
+    DdmInfoEntry e;
+    std::memcpy(&e, block + sizeof head + 12 * std::size_t{i}, sizeof e);
+    p->seen[{e.id, e.type}].assign(data + e.offset, data + e.offset + e.size);
+  }
+}
+
+// Takes the settings of a block the client sent (all of a stamp's block,
+// else only the entries the client changed).
+LONG takeBlock(Pdev* p, const BYTE* block, std::size_t size, bool all) {
   if (!ddmInfo_Check(block, size)) return -10;
   DdmInfoHead head;
   std::memcpy(&head, block, sizeof head);
@@ -192,6 +271,11 @@ LONG takeBlock(Pdev* p, const BYTE* block, std::size_t size) {
     DdmInfoEntry e;
     std::memcpy(&e, block + sizeof head + 12 * std::size_t{i}, sizeof e);
     const BYTE* at = data + e.offset;
+    if (!all) {
+      auto it = p->seen.find({e.id, e.type});
+      if (it != p->seen.end() && it->second.size() == e.size && std::memcmp(it->second.data(), at, e.size) == 0)
+        continue;
+    }
     if (e.type == DDMIF_INFO_NUMBER && e.size == 4) {
       DWORD value = 0;
       std::memcpy(&value, at, 4);
@@ -205,6 +289,7 @@ LONG takeBlock(Pdev* p, const BYTE* block, std::size_t size) {
       dmaAccess_SetLogFontData(build(), &p->h, e.id, at, e.size);
     }
   }
+  if (!all) remember(p, block);
   return 1;
 }
 
@@ -239,9 +324,10 @@ void answer(Pdev* p, BYTE* message, ULONG size) {
       break;
     case DDMIF_CODE_SETTINGS:
       if (head.operation == DDMIF_OP_SEND) {
-        result = takeBlock(p, payload, length);
+        result = takeBlock(p, payload, length, false);
       } else {
         out = makeBlock(p);
+        if (head.operation == DDMIF_OP_RECEIVE) remember(p, out.data());
         if (sw == "lying" && out.size() > 8 + 12) {
           const DWORD offset = 0x7FFFFFF0;
           std::memcpy(out.data() + 8 + 8, &offset, 4);
@@ -289,12 +375,14 @@ void answer(Pdev* p, BYTE* message, ULONG size) {
       if (head.argument == DDMIF_RECORD_STORE) {
         if (stamp) p->stamps[name] = makeBlock(p);
         else p->margins[name] = p->sentMargins;
+        p->deleted.erase({stamp ? 1 : 0, name});
       } else if (head.argument == DDMIF_RECORD_DELETE) {
         result = (stamp ? p->stamps.erase(name) : p->margins.erase(name)) != 0 ? 1 : -22;
+        if (result == 1) p->deleted.insert({stamp ? 1 : 0, name});
       } else if (head.argument == DDMIF_RECORD_SELECT) {
         if (stamp) {
           auto it = p->stamps.find(name);
-          result = it == p->stamps.end() ? -22 : takeBlock(p, it->second.data(), it->second.size());
+          result = it == p->stamps.end() ? -22 : takeBlock(p, it->second.data(), it->second.size(), true);
         } else {
           auto it = p->margins.find(name);
           result = it == p->margins.end() ? -21 : 1;
