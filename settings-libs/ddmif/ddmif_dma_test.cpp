@@ -206,25 +206,6 @@ TEST_F(DdmifDma, SavedSettingsReadBackInAFreshProcessAndThroughTheCore) {
   ClosePrinter(printer);
 }
 
-// A LOGFONT in the caller's 60-byte form with recognisable members.
-std::vector<BYTE> testFont() {
-  std::vector<BYTE> font(60, 0);
-  const LONG values[5] = {-17, 0, 0, 0, 700};
-  std::memcpy(font.data(), values, sizeof values);
-  std::memcpy(font.data() + 28, "Fuzzy Face", 10);
-  return font;
-}
-
-bool hasName(DdmifExports& lib, void* h, DWORD kind, const std::string& name) {
-  DWORD size = 0;
-  if (lib.getSupportNameList(h, kind, &size, nullptr) != DDMIF_ERR_BUFFER) return false;
-  std::vector<char> names(size);
-  if (lib.getSupportNameList(h, kind, &size, names.data()) != DDMIF_OK) return false;
-  for (const char* n = names.data(); n < names.data() + size && *n != 0; n += std::strlen(n) + 1)
-    if (name == n) return true;
-  return false;
-}
-
 // A fresh process's connection (mode in the variable) finds the font, the
 // stamp and the margin record saved before.
 int childReadsRecords(DWORD mode, WORD fontId) {
@@ -236,9 +217,9 @@ int childReadsRecords(DWORD mode, WORD fontId) {
   std::vector<BYTE> font(60);
   DWORD size = 60;
   int status = 0;
-  if (lib.getLogFontData(h, fontId, font.data(), &size) != DDMIF_OK || font != testFont()) status = 22;
-  else if (!hasName(lib, h, 2, "Stamp One")) status = 23;
-  else if (!hasName(lib, h, 4, "262")) status = 24;
+  if (lib.getLogFontData(h, fontId, font.data(), &size) != DDMIF_OK || font != ddmifTest_Font()) status = 22;
+  else if (!ddmifTest_HasName(lib, h, 2, "Stamp One")) status = 23;
+  else if (!ddmifTest_HasName(lib, h, 4, "262")) status = 24;
   lib.termination(h);
   return status;
 }
@@ -264,13 +245,13 @@ TEST_F(DdmifDma, AFontAStampAndAMarginRecordSavedForAllUsersAndForTheUserReadBac
       if (lib.getValue(h, id, &v) == DDMIF_ERR_LOGFONT_ITEM) fontId = id;
     }
     ASSERT_NE(fontId, 0);
-    const std::vector<BYTE> font = testFont();
+    const std::vector<BYTE> font = ddmifTest_Font();
     ASSERT_EQ(lib.setLogFontData(h, fontId, font.data(), 60), DDMIF_OK);
     ASSERT_EQ(lib.setStringData(h, 297, "Stamp One", 10), DDMIF_OK) << "the stamp's name";
     EXPECT_EQ(lib.applyData(h, 2, "Stamp One", 0), DDMIF_OK);
     EXPECT_EQ(lib.applyData(h, 4, "262", 0), DDMIF_OK);
-    EXPECT_TRUE(hasName(lib, h, 2, "Stamp One"));
-    EXPECT_TRUE(hasName(lib, h, 4, "262"));
+    EXPECT_TRUE(ddmifTest_HasName(lib, h, 2, "Stamp One"));
+    EXPECT_TRUE(ddmifTest_HasName(lib, h, 4, "262"));
     ASSERT_EQ(mode == 0 ? lib.saveData(h) : lib.saveDataForUser(h), DDMIF_OK);
     if (mode == 0) {
       EXPECT_EQ(lib.saveDataForUser(h), DDMIF_ERR_ARG) << "printer-wide: all users only";

@@ -73,25 +73,6 @@ struct EscapeChild {
   }
 } g_child;
 
-// A LOGFONT in the caller's 60-byte form with recognisable members.
-std::vector<BYTE> escFont() {
-  std::vector<BYTE> font(60, 0);
-  const LONG values[5] = {-17, 0, 0, 0, 700};
-  std::memcpy(font.data(), values, sizeof values);
-  std::memcpy(font.data() + 28, "Fuzzy Face", 10);
-  return font;
-}
-
-bool escHasName(DdmifExports& lib, void* h, DWORD kind, const std::string& name) {
-  DWORD size = 0;
-  if (lib.getSupportNameList(h, kind, &size, nullptr) != DDMIF_ERR_BUFFER) return false;
-  std::vector<char> names(size);
-  if (lib.getSupportNameList(h, kind, &size, names.data()) != DDMIF_OK) return false;
-  for (const char* n = names.data(); n < names.data() + size && *n != 0; n += std::strlen(n) + 1)
-    if (name == n) return true;
-  return false;
-}
-
 // A fresh process's connection (mode in the variable) finds the font, the
 // stamp and the margin set saved through the driver before.
 int childReadsEscapeRecords(DWORD mode, WORD fontId) {
@@ -103,11 +84,16 @@ int childReadsEscapeRecords(DWORD mode, WORD fontId) {
   std::vector<BYTE> font(60);
   DWORD size = 60, v = 0;
   int status = 0;
-  if (lib.getLogFontData(h, fontId, font.data(), &size) != DDMIF_OK || font != escFont()) status = 22;
-  else if (!escHasName(lib, h, 2, "Stamp One") || lib.accessibleData(h, 2, "Stamp One", 0) != DDMIF_OK) status = 23;
-  else if (!escHasName(lib, h, 4, "M1") || lib.accessibleData(h, 4, "M1", 0) != DDMIF_OK) status = 24;
-  else if (lib.getValue(h, 545, &v) != DDMIF_OK || v != 10) status = 25;
-  else if (lib.getValue(h, 548, &v) != DDMIF_OK || v != 40) status = 26;
+  if (lib.getLogFontData(h, fontId, font.data(), &size) != DDMIF_OK || font != ddmifTest_Font())
+    status = 22;
+  else if (!ddmifTest_HasName(lib, h, 2, "Stamp One") || lib.accessibleData(h, 2, "Stamp One", 0) != DDMIF_OK)
+    status = 23;
+  else if (!ddmifTest_HasName(lib, h, 4, "M1") || lib.accessibleData(h, 4, "M1", 0) != DDMIF_OK)
+    status = 24;
+  else if (lib.getValue(h, 545, &v) != DDMIF_OK || v != 10)
+    status = 25;
+  else if (lib.getValue(h, 548, &v) != DDMIF_OK || v != 40)
+    status = 26;
   lib.termination(h);
   return status;
 }
@@ -239,7 +225,7 @@ TEST_F(DdmifEscape, AFontAStampAndAMarginSetSavedForAllUsersAndForTheUserReadBac
       if (lib.getValue(e, id, &v) == DDMIF_ERR_LOGFONT_ITEM) fontId = id;
     }
     ASSERT_NE(fontId, 0);
-    const std::vector<BYTE> font = escFont();
+    const std::vector<BYTE> font = ddmifTest_Font();
     ASSERT_EQ(lib.setLogFontData(e, fontId, font.data(), 60), DDMIF_OK);
     EXPECT_EQ(lib.applyData(e, 2, "Stamp One", 0), DDMIF_OK);
     ASSERT_EQ(lib.setValue(e, 545, 10), DDMIF_OK);

@@ -97,3 +97,22 @@ inline bool ddmifTest_InstallSample(const std::u16string& name, std::string* err
   p.dependent_files = {dir + "/QRVTWJ00.TBL"};
   return zk_test_install_printer(p, error);
 }
+
+// A LOGFONT in the caller's 60-byte form with recognisable members.
+inline std::vector<BYTE> ddmifTest_Font() {
+  std::vector<BYTE> font(60, 0);
+  const LONG values[5] = {-17, 0, 0, 0, 700};
+  std::memcpy(font.data(), values, sizeof values);
+  std::memcpy(font.data() + 28, "Fuzzy Face", 10);
+  return font;
+}
+
+inline bool ddmifTest_HasName(DdmifExports& lib, void* h, DWORD kind, const std::string& name) {
+  DWORD size = 0;
+  if (lib.getSupportNameList(h, kind, &size, nullptr) != DDMIF_ERR_BUFFER) return false;
+  std::vector<char> names(size);
+  if (lib.getSupportNameList(h, kind, &size, names.data()) != DDMIF_OK) return false;
+  for (const char* n = names.data(); n < names.data() + size && *n != 0; n += std::strlen(n) + 1)
+    if (name == n) return true;
+  return false;
+}
