@@ -105,7 +105,14 @@ OPEN(ButtonPprCoverSheet, DOCOUTPUT_TMPL_COVER, uiDlgCoverSheet, DOCOUTPUT_DLG_C
 OPEN(ButtonPprCoverInsert, DOCOUTPUT_TMPL_COVERINSERT, uiDlgCoverInsert, DOCOUTPUT_DLG_COVERINSERT, 0x900A);
 OPEN(ButtonPprCoverInsertDFinisher, DOCOUTPUT_TMPL_COVERINSERT_D, uiDlgCoverInsertDFinisher,
      DOCOUTPUT_DLG_COVERINSERT_D, 0x900A);
-OPEN(ButtonFoldPaper, DOCOUTPUT_TMPL_FOLD, uiDlgFoldPaper, DOCOUTPUT_DLG_FOLD, 0x01C0);
+// No Output-tab row opens the folding dialog yet; its button table waits for that row.
+INT_PTR uiDlgFoldPaper(HWND d, UINT m, WPARAM w, LPARAM l) {
+  return uiDlgProc<DOCOUTPUT_DLG_FOLD, UI_WND_CHILDDLG>(d, m, w, l);
+}
+const Dialog ButtonFoldPaperDlg[] = {{DOCOUTPUT_TMPL_FOLD, uiDlgFoldPaper, DOCOUTPUT_DLG_FOLD, UI_NONE, 0x01C0},
+                                     {0, nullptr, 0, 0, 0}};
+const UiButtonDialogParam ButtonFoldPaperParam{ButtonFoldPaperDlg, 0, 0x01C0, 0};
+[[maybe_unused]] const UiButtonTable ButtonFoldPaper{UI_BTN_DIALOG, &ButtonFoldPaperParam, {0, 0}};
 #undef OPEN
 
 const UiIdTbl UiIdTblCoverSheetBtn[3] = {

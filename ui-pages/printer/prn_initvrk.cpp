@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr DWORD kAccountingModel = 0x2000000;
-
 DWORD local_Value(MsgInfo* info, WORD id) {
   WORD type = 0;
   DWORD size = 0;
