@@ -168,6 +168,14 @@ int kw_hostBased(KvtJob* job, BOOL start) {
   return start ? pdl_ctrl_HB_Initialize(P(job)) : pdl_ctrl_HB_Finalize(P(job));
 }
 
+int kw_spool(KvtJob* job, KvtSpool target, BOOL start) {
+  PDEV* pdev = P(job);
+  if (target == KvtSpool::FormFile) {
+    return start ? pdl_ctrl_changeSpool_forFormRegister(pdev) : pdl_ctrl_stopSpool_forFormRegister(pdev);
+  }
+  return start ? pdl_ctrl_changeSpool_toTmpFile(pdev) : pdl_ctrl_stopSpool_toTmpFile(pdev);
+}
+
 constexpr KvtJobWriter kKvtWriter = {
     kw_enable,
     kw_disable,
@@ -204,6 +212,7 @@ constexpr KvtJobWriter kKvtWriter = {
     kw_cropMarks,
     kw_fax,
     kw_hostBased,
+    kw_spool,
 };
 }  // namespace
 

@@ -89,12 +89,13 @@ int f_storedPaper(KvtJob*, WORD, KvtPaperRec*, DWORD*) { return -1; }
 int f_cropMarks(KvtJob*, const float*, const KvtTonboPen*, const KvtTonboLine*, int) { return -1; }
 int f_fax(KvtJob*, KvtFaxRec, DWORD, const void*, DWORD) { return -1; }
 int f_hostBased(KvtJob*, BOOL) { return -1; }
+int f_spool(KvtJob*, KvtSpool, BOOL) { return -1; }
 
 constexpr KvtJobWriter kNoWriter = {
     fail_op, fail_op, f_name,    f_bool,  f_struct, fail_op,      f_start,  fail_op,  f_mark,  f_name,
     fail_op, f_name,  f_overlay, f_word,  f_color,  f_page,       f_matrix, fail_op,  f_byte,  fail_op,
     fail_op, f_dword, f_modes,   f_reset, f_init,   f_storeStart, f_word,   f_output, fail_op,  fail_op,
-    f_storePaper, f_storedPaper, f_cropMarks, f_fax, f_hostBased,
+    f_storePaper, f_storedPaper, f_cropMarks, f_fax, f_hostBased, f_spool,
 };
 }  // namespace
 

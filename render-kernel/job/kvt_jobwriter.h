@@ -65,6 +65,9 @@ enum class KvtFaxRec : int {
   SheetString,
 };
 
+// Where the spooler side sends the records between a spool start and stop.
+enum class KvtSpool { FormFile, TempFile };
+
 struct KvtJobWriter {
   // Job control.
   int (*enable)(KvtJob* job);
@@ -119,6 +122,10 @@ struct KvtJobWriter {
   int (*fax)(KvtJob* job, KvtFaxRec which, DWORD value, const void* payload, DWORD size);
   // Start (TRUE) and end of a host-based job's output on the spooler side.
   int (*hostBased)(KvtJob* job, BOOL start);
+  // Start (TRUE) and stop of spooling the following records elsewhere on the
+  // spooler side: to the form file beside the printer, or to the job's
+  // temporary file.
+  int (*spool)(KvtJob* job, KvtSpool target, BOOL start);
 };
 
 // The job's writer, or a table whose every operation fails when none is set.

@@ -32,12 +32,6 @@ FormName formName(KvtJob* job, WORD ddmId) {
   return n;
 }
 
-// What this build does not do yet fails the page with a line in the trace.
-int notBuilt(const WCHAR* what) {
-  Logout_OutputString(u"page control: %s is not available", what);
-  return -1;
-}
-
 void advancePhysical(KvtJob* job) {
   KvtPageCtrl& pc = job->pageCtrl;
   pc.logicalIndex = 0;
@@ -136,7 +130,8 @@ int jobCtrl_SetDocInfo(KvtJob* job) {
   if (r == 0 && fax.isFaxDevice && fax.sendSheet) r = faxSheetPaper_pdl(job);
   if (r == 0) {
     if (job->jobInfo.formRegistration) {
-      r = notBuilt(u"form registration");
+      // The form is stored and goes out, wrapped in its header, at the end of the document.
+      job->jobInfo.storeAll = 1;
     } else if (fax.isFaxDevice && fax.perDestination) {
       // Each destination's header goes out at the end, the pages stored until then.
       r = faxctrl_setFirstPaper(job);
@@ -471,24 +466,24 @@ int jobCtrl_EndDoc(KvtJob* job) {
   if (r == 0 && pc.logicalCount >= 1) {
     if (pc.storeFlags & KVT_STORE_SETUP) {
       if (ji.formRegistration) {
-        r = notBuilt(u"form registration");
+        r = formRegister_finish(job);
+        r |= pageStoring_dispose(job);
       } else if (job->faxCtrl.isFaxDevice && job->faxCtrl.perDestination) {
         r = faxctrl_RepeatSendJob(job);
         if (aborted(job)) return -1;  // a failed send sheet has closed the job
         r |= pageStoring_dispose(job);
-      } else if (ji.viaTempFile) {
-        r = notBuilt(u"spooling through a temporary file");
-      } else if (ji.booklet && !ji.storeAll) {
-        if (ji.headerDeferred) r |= sendJobHeader(job, 0);
-        if (r == 0) r |= booklet_finishBook(job);
-        r |= sendJobFooter(job);
-        r |= pageStoring_dispose(job);
-      } else if (!ji.storeAll) {
+      } else if (!ji.booklet && !ji.storeAll) {
         r = -1;  // a store the end of the document does not know: the job stays unclosed
       } else {
-        if (ji.headerDeferred) r |= sendJobHeader(job, 0);
-        if (r == 0) r |= storeAllPage_finish(job);
-        r |= sendJobFooter(job);
+        // A job through a temporary file has all of its output, header first, written there.
+        const bool viaTempFile = ji.viaTempFile != 0;
+        if (viaTempFile) r = w->spool(job, KvtSpool::TempFile, TRUE);
+        if (r == 0) {
+          if (ji.headerDeferred) r |= sendJobHeader(job, 0);
+          if (r == 0) r |= ji.storeAll ? storeAllPage_finish(job) : booklet_finishBook(job);
+          r |= sendJobFooter(job);
+          if (viaTempFile) r |= w->spool(job, KvtSpool::TempFile, FALSE);
+        }
         r |= pageStoring_dispose(job);
       }
     } else {

@@ -113,6 +113,9 @@ const KvtJobWriter kRecorder = {
       return Op(line);
     },
     [](KvtJob*, BOOL start) { return Op(start ? "hostbased start" : "hostbased end"); },
+    [](KvtJob*, KvtSpool target, BOOL start) {
+      return Op(std::string(target == KvtSpool::FormFile ? "formfile" : "tempfile") + (start ? " start" : " stop"));
+    },
 };
 
 class PageControl : public KvtJobTest {
@@ -552,4 +555,77 @@ TEST_F(PageControl, AHostBasedJobSetsUpTheDecodingBeforeItsStoredPagesAndRelease
   EXPECT_LT(at("hostbased start"), at("storeoutput 0 kind 1"));
   EXPECT_EQ(log_.back(), "hostbased end");
   EXPECT_EQ(log_[log_.size() - 2], "close ok");
+}
+
+std::vector<std::string> FormTrace(const std::vector<std::string>& log) {
+  std::vector<std::string> out;
+  for (const std::string& e : log) {
+    if (e.rfind("store", 0) == 0 || e.rfind("form", 0) == 0 || e.rfind("tempfile", 0) == 0 || e == "startjob" ||
+        e == "endjob" || e == "showpage" || e == "patternres" || e.rfind("close", 0) == 0)
+      out.push_back(e);
+  }
+  return out;
+}
+
+// Every page is stored; at the end the first one goes out as the form, inside its header, and to the form file
+// unless an application disabled it.
+class FormRegistration : public PageControl, public testing::WithParamInterface<bool> {};
+
+TEST_P(FormRegistration, SendsItsStoredFormInsideTheHeaderAtTheEnd) {
+  const bool disabled = GetParam();
+  ASSERT_TRUE(Set(0x0150, 1));
+  StartDoc();
+  job_.jobInfo.formFileDisabled = disabled ? 1 : 0;  // as the application's escape leaves it
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+    ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+  }
+  ASSERT_TRUE(job_.jobInfo.formRegistration);
+  EXPECT_EQ(Count("startjob"), 0) << "the header waits for the end";
+  ASSERT_EQ(jobCtrl_EndDoc(&job_), 0) << Log();
+  std::vector<std::string> expected{"storeinit", "storestart", "storestop", "storestart", "storestop"};
+  if (!disabled) expected.push_back("formfile start");
+  for (const char* e : {"startjob", "formregister", "storeoutput 0 kind 1", "formregisterend", "endjob"})
+    expected.push_back(e);
+  if (!disabled) expected.push_back("formfile stop");
+  expected.push_back("storedispose");
+  expected.push_back("close ok");
+  EXPECT_EQ(FormTrace(log_), expected) << Log();
+}
+
+INSTANTIATE_TEST_SUITE_P(FormFile, FormRegistration, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& i) { return i.param ? "Disabled" : "Enabled"; });
+
+TEST_F(PageControl, AFormFileThatCannotBeOpenedFailsTheJobWithoutItsForm) {
+  ASSERT_TRUE(Set(0x0150, 1));
+  StartDoc();
+  ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+  ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+  g_failLine = "formfile start";
+  g_failNth = 1;
+  EXPECT_NE(jobCtrl_EndDoc(&job_), 0);
+  g_failLine.clear();
+  EXPECT_EQ(FormTrace(log_),
+            (std::vector<std::string>{"storeinit", "storestart", "storestop", "formfile start", "storedispose",
+                                      "close failed"}))
+      << Log();
+}
+
+// A job through a temporary file writes its deferred header, stored pages and footer there.
+TEST_F(PageControl, AJobThroughATemporaryFileSpoolsItsStoredPagesThere) {
+  ASSERT_TRUE(Set(0x0520, 1));
+  StartDoc();
+  for (int page = 0; page < 2; ++page) {
+    ASSERT_EQ(jobCtrl_informStartDDI(&job_), 0) << Log();
+    ASSERT_EQ(jobCtrl_EndPage(&job_), 0) << Log();
+  }
+  // The model has no accounting; the job goes through the file as an accounted one would.
+  job_.jobInfo.reverseOrder = 0;
+  job_.jobInfo.viaTempFile = 1;
+  ASSERT_EQ(jobCtrl_EndDoc(&job_), 0) << Log();
+  EXPECT_EQ(FormTrace(log_),
+            (std::vector<std::string>{"startjob", "patternres", "storeinit", "storestart", "showpage", "storestop",
+                                      "storestart", "showpage", "storestop", "tempfile start", "storeoutput 0 kind 1", "storeoutput 1 kind 1",
+                                      "endjob", "tempfile stop", "storedispose", "close ok"}))
+      << Log();
 }

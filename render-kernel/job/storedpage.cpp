@@ -103,6 +103,28 @@ int storeAllPage_finish(KvtJob* job) {
   return r;
 }
 
+int outputStoredPage_forFormRegister(KvtJob* job) {
+  const KvtJobWriter* w = W(job);
+  // The header carries the form-register begin record, so the form is page 0 between it and the end record.
+  int r = sendJobHeader(job, 0);
+  if (r == 0) r = w->storeOutput(job, 0, 1, nullptr, -1, job->jobInfo.colorMode, 0xFFFF);
+  if (r == 0) r = w->formRegisterEnd(job);
+  return r | sendJobFooter(job);
+}
+
+int formRegister_finish(KvtJob* job) {
+  const KvtJobWriter* w = W(job);
+  int r = 0;
+  if (storing(job)) r = w->storeStop(job, job->pageCtrl.physicalCount);
+  // Unless an application turned it off, the form's bytes go to the form file as well as to the printer.
+  const bool toFormFile = job->jobInfo.formFileDisabled == 0;
+  if (r == 0 && toFormFile) r = w->spool(job, KvtSpool::FormFile, TRUE);
+  if (r != 0) return r;
+  r = outputStoredPage_forFormRegister(job);
+  if (toFormFile) r |= w->spool(job, KvtSpool::FormFile, FALSE);
+  return r;
+}
+
 int pageStoring_dispose(KvtJob* job) {
   if (!setUp(job)) return 0;
   return W(job)->storeDispose(job);

@@ -19,4 +19,8 @@ int storeAllPage_endPage(KvtJob* job);
 // The stored pages, copy after copy, with the covers.
 int storeAllPage_finish(KvtJob* job);
 int outputStoredPage_allPage(KvtJob* job);
+// Form registration: the stored form goes out at the end of the document inside the
+// form-register begin and end records, and to the form file unless it is disabled.
+int formRegister_finish(KvtJob* job);
+int outputStoredPage_forFormRegister(KvtJob* job);
 int pageStoring_dispose(KvtJob* job);

@@ -358,6 +358,14 @@ int uw_fax(KvtJob*, KvtFaxRec, DWORD, const void*, DWORD) {
 // The spooler side's host-based set-up has no counterpart in this build's own output.
 int uw_hostBased(KvtJob*, BOOL) { return 0; }
 
+// This build writes the job straight to the spooler: a temporary file would hold the same bytes, and it keeps no
+// form file, so a form registration that wants one fails with a line in the trace.
+int uw_spool(KvtJob*, KvtSpool target, BOOL) {
+  if (target == KvtSpool::TempFile) return 0;
+  Logout_OutputString(u"form files are not written by this build");
+  return -1;
+}
+
 constexpr KvtJobWriter kUmWriter = {
     uw_enable,
     uw_disable,
@@ -394,6 +402,7 @@ constexpr KvtJobWriter kUmWriter = {
     uw_cropMarks,
     uw_fax,
     uw_hostBased,
+    uw_spool,
 };
 
 }  // namespace
