@@ -69,7 +69,8 @@ void paint_button(HWND h, HDC dc) {
     return;
   }
   if (type == BS_GROUPBOX) {
-    FillRect(dc, &r, bg);
+    // A group box draws only its frame and label: its inside belongs to the
+    // parent and to the controls it holds, which may lie below it.
     RECT frame{r.left, r.top + 6, r.right, r.bottom};
     draw_frame(dc, frame, GetSysColor(COLOR_BTNSHADOW));
     RECT label{r.left + 8, r.top, r.right - 8, r.top + 14};

@@ -236,6 +236,34 @@ TEST(Windows, SubclassingPropertiesAndClassStyle) {
 
 namespace {
 
+// A group box draws its frame and label only: the buttons inside it show in a
+// full repaint whichever lies on top, and its inside keeps the parent's colour.
+TEST(Buttons, AGroupBoxLeavesItsInsideAlone) {
+  for (bool boxFirst : {true, false}) {
+    Parent p;
+    auto make = [&](const char16_t* text, DWORD style, int id, int x, int y, int cx, int cy) {
+      return CreateWindowExW(0, u"BUTTON", text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, p.h,
+                             reinterpret_cast<HMENU>(static_cast<LONG_PTR>(id)), nullptr, nullptr);
+    };
+    HWND box = nullptr, radio = nullptr;
+    if (boxFirst) box = make(u"Colour", BS_GROUPBOX, 60, 10, 10, 200, 100);
+    radio = make(u"Auto", BS_AUTORADIOBUTTON, 61, 30, 40, 80, 20);
+    if (!boxFirst) box = make(u"Colour", BS_GROUPBOX, 60, 10, 10, 200, 100);
+    SendMessageW(radio, BM_SETCHECK, BST_CHECKED, 0);
+    InvalidateRect(p.h, nullptr, TRUE);
+    ZkPixels px;
+    ASSERT_TRUE(zk_window_pixels(p.h, &px));
+    SCOPED_TRACE(boxFirst ? "box first" : "box last");
+    // The radio's mark: its 13-pixel circle is centred on the button's height.
+    EXPECT_EQ(px.at(30 + 6, 40 + (20 - 13) / 2 + 6), GetSysColor(COLOR_BTNTEXT));
+    // Inside the box, away from the radio, the parent's own colour, as outside it.
+    EXPECT_EQ(px.at(150, 80), px.at(250, 150));
+    // The frame is still drawn.
+    EXPECT_EQ(px.at(10, 60), GetSysColor(COLOR_BTNSHADOW));
+    (void)box;
+  }
+}
+
 TEST(Buttons, AutoRadioButtonsStayInTheirGroup) {
   Parent p;
   auto radio = [&](int id, bool group) { return p.child(u"BUTTON", BS_AUTORADIOBUTTON | (group ? WS_GROUP : 0), id); };

@@ -50,6 +50,30 @@ std::u16string local_ControlText(HWND dialog, int id, int limit) {
   return buffer;
 }
 
+// A list name up to its last carriage return, as the lists show it.
+std::u16string local_Cut(const WCHAR* name) {
+  if (name == nullptr) return {};
+  WCHAR* cut = uiLbCbCutStr(name);
+  if (cut == nullptr) return name;
+  std::u16string text = cut;
+  GlobalFree(cut);
+  return text;
+}
+
+// The name of the chosen item of a header position setting, or empty.
+std::u16string local_PositionName(MsgInfo* info, WORD id) {
+  SelInfo* sel = uiTabGetSelInfoTblPtr(info->dlg, id);
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR value = 0;
+  if (sel == nullptr || sel->list == nullptr ||
+      ddm_GetValue(id, info->devmode, info->printerData, &type, &size, &value) != DDM_OK)
+    return {};
+  for (int i = 0; i < sel->list->count; ++i)
+    if (sel->list->items[i].value == value) return local_Cut(sel->list->items[i].name);
+  return {};
+}
+
 // The dim-out of a header control under the lock, after its handler.
 LRESULT local_HeaderDim(MsgInfo* info, UINT message, LPARAM lParam, const UiIdTbl* record, LRESULT result) {
   if (info != nullptr && record != nullptr && local_Activation(message, lParam))
@@ -187,6 +211,41 @@ LRESULT uiDspDtl_ConfigList(MsgInfo* info, UINT message, WPARAM wParam, LPARAM l
   return result;
 }
 
+LRESULT uiDspDtl_ConfigSet(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                           const void* typeTable) {
+  const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  if (info == nullptr || record == nullptr || !local_Activation(message, lParam)) return result;
+  HWND combo = GetDlgItem(info->dlg, record->ctlId);
+  HWND label = GetDlgItem(info->dlg, DTL_CTL_CONFIG_LABEL);
+  if (combo == nullptr || label == nullptr) return result;
+  // The label is this handler's (the record names none): it follows the value
+  // box, and names the setting shown or says that its value cannot be chosen.
+  const WORD shown = uiTab_GetNowFuncID(info->dlg, record);
+  const bool visible = (GetWindowLongW(combo, GWL_STYLE) & WS_VISIBLE) != 0;
+  local_Act(info->dlg, DTL_CTL_CONFIG_LABEL,
+            !visible ? UI_ACT_HIDDEN : IsWindowEnabled(combo) ? UI_ACT_NORMAL : UI_ACT_DIMMED);
+  if (!visible) return result;
+  if (SendMessageW(combo, CB_GETCURSEL, 0, 0) == CB_ERR) {
+    SendMessageW(combo, CB_RESETCONTENT, 0, 0);
+    SetWindowTextW(label, local_String(DTL_STR_NOT_SELECTABLE).c_str());
+    local_Act(info->dlg, record->ctlId, UI_ACT_DIMMED);
+    local_Act(info->dlg, DTL_CTL_CONFIG_LABEL, UI_ACT_DIMMED);
+    return result;
+  }
+  WCHAR title[UI_TITLE_CHARS + 1] = {};
+  CdmSelectInfo* list = uiGetNowSelInfo(info->dlg, record);
+  if (shown == 0x902B || list == nullptr)
+    SetWindowTextW(label, u"");
+  else if (uiDspCom_MakeTitle(uiGetDlgHInst(), title, cdmGetSelectFuncName(list), DTL_ACCESS_CONFIG,
+                              static_cast<INT>(DTL_STR_LABEL_SUFFIX), nullptr))
+    SetWindowTextW(label, title);
+  if (info->enable != 1 && shown != 0x902B) {
+    local_Act(info->dlg, record->ctlId, UI_ACT_DIMMED);
+    local_Act(info->dlg, DTL_CTL_CONFIG_LABEL, UI_ACT_DIMMED);
+  }
+  return result;
+}
+
 LRESULT uiDspDtl_Default(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                          const void* typeTable) {
   const LRESULT result = uiButtonDefault_NoPermission(info, message, wParam, lParam, record, typeTable);
@@ -201,6 +260,37 @@ LRESULT uiDspHdr_PrintSettingList(MsgInfo* info, UINT message, WPARAM wParam, LP
     return 0;
   return local_HeaderDim(info, message, lParam, record,
                          uiCallTypeHandler(info, message, wParam, lParam, record, typeTable));
+}
+
+LRESULT uiDspHdr_HeaderListCustomDisp(MsgInfo* info, const UiIdTbl* record, const UiLbCbTable*, int kind) {
+  if (info == nullptr || record == nullptr || kind != 0) return 0;
+  HWND list = GetDlgItem(info->dlg, record->ctlId);
+  if (list == nullptr) return 0;
+  const int stops[] = {70, 100};
+  SendMessageW(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
+  const INT shownPos = uiTabGetDspPos(info->dlg, record);
+  int rows = 0;
+  for (DWORD e = 0; e < record->dspCount && e < 6; ++e) {
+    DmData* d = uiGetPosDmData(info->dlg, record, static_cast<INT>(e));
+    CdmSelectInfo* items = uiGetPosSelInfo(info->dlg, record, static_cast<INT>(e));
+    if (d == nullptr || items == nullptr) continue;
+    WORD action = 0;
+    if (!uiTabGetFuncConstAction(info->dlg, d->id, &action) || action == UI_ACT_DIMMED || action == UI_ACT_HIDDEN)
+      continue;
+    std::u16string row = local_Cut(cdmGetSelectFuncName(items)) + u"\t";
+    if (d->itemPos >= 0 && d->itemPos < items->count) row += local_Cut(items->items[d->itemPos].name);
+    row += u"\t";
+    if (d->value != 0) row += local_PositionName(info, static_cast<WORD>(0x015F + e));
+    const LRESULT at = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row.c_str()));
+    if (at == LB_ERR || at == LB_ERRSPACE) return 0;
+    if (static_cast<INT>(e) == shownPos) SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(at), 0);
+    ++rows;
+  }
+  if (rows == 0) {
+    const std::u16string none = local_String(HDR_STR_NO_ROW);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(none.c_str()));
+  }
+  return 1;
 }
 
 LRESULT uiDspHdr_PrintCheckShowChange(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
@@ -251,7 +341,8 @@ constexpr DWORD kHdrItalic[] = {UI_DSP(0x0169)};
 
 constexpr UiLbCbTable LbCbNormal{1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
 constexpr UiLbCbTable UiLbCbTblDtlConst{2, 3, 170, UI_LB_TOGGLE, nullptr, nullptr, nullptr, nullptr};
-constexpr UiLbCbTable UiLbCbTblHeaderConst{2, 3, 70, UI_LB_TOGGLE, nullptr, nullptr, nullptr, nullptr};
+constexpr UiLbCbTable UiLbCbTblHeaderConst{2, 3, 70, UI_LB_TOGGLE | UI_LB_OWNDISPLAY, nullptr,
+                                           uiDspHdr_HeaderListCustomDisp, nullptr, nullptr};
 constexpr UiLbCbTable UiLbCbTblHeaderColor{1, 0, 0, UI_LB_SWATCH, nullptr, nullptr, nullptr, nullptr};
 constexpr EditInfo kHdrSizeInfo{UI_ED_NUMERIC, 0, 2, nullptr, nullptr,
                                 UI_CHK_KILLACTIVE | UI_CHK_KILLFOCUS | UI_CHK_VALIDATE, nullptr};
@@ -281,7 +372,7 @@ const UiIdTbl uiControlTblDetail[] = {
     {3297, 1, k01C8, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 3296, 9029, nullptr},
     {3300, 40, DspInfoDtlConfigList, UI_CT_LISTBOX, uiDspDtl_ConfigList, &UiLbCbTblDtlConst, UI_NONE, UI_NONE,
      &SubIdTbl_Admin},
-    {3303, 40, DspInfoDtlConfigList, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 3304, 9030, nullptr},
+    {3303, 40, DspInfoDtlConfigList, UI_CT_COMBOBOX, uiDspDtl_ConfigSet, &LbCbNormal, UI_NONE, UI_NONE, nullptr},
     {3310, 40, DspInfoDtlConfigList, UI_CT_HELPTEXT, nullptr, &HelpStrDtlHelp, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {DTL_CTL_ZOOM, 1, kZoomDsp, UI_CT_EDIT, uiDspDtl_AppZoomEdit, &EditTblAppZoom, UI_NONE, UI_NONE, nullptr},
     {1760, 1, kZoomDsp, UI_CT_SPIN, nullptr, &SpinTblAppZoom, UI_NONE, UI_NONE, nullptr},

@@ -17,6 +17,13 @@ inline constexpr int DTL_CTL_ZOOM = 1010;
 inline constexpr int DTL_CTL_FONT = 3311;
 inline constexpr int DTL_CTL_VERSION = 3312;
 inline constexpr int HDR_CTL_ITEMS = 1578;
+inline constexpr int DTL_CTL_CONFIG_LABEL = 3304;
+// "Cannot be selected" in the configuration value's label; "(none)" as the
+// header list's only row.
+inline constexpr UINT DTL_STR_NOT_SELECTABLE = 392;
+inline constexpr UINT HDR_STR_NO_ROW = 391;
+inline constexpr INT DTL_ACCESS_CONFIG = 9030;
+inline constexpr UINT DTL_STR_LABEL_SUFFIX = 466;  // the ":" after a label's name
 inline constexpr UINT DTL_MSG_RANGE = 700;
 inline constexpr UINT DTL_MSG_NO_ADDRESS = 739;
 
@@ -42,7 +49,12 @@ LRESULT uiDspDtl_FontBtn(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const v
 LRESULT uiDspDtl_VersionBtn(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiDspDtl_AppZoomEdit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiDspDtl_ConfigList(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+LRESULT uiDspDtl_ConfigSet(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiDspDtl_Default(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiDspHdr_PrintSettingList(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// The header item list's rows: "function\titem\tposition" for each of the six
+// item bits its constraint shows (the position only for a bit that is on),
+// the row of the shown entry selected; string 391 alone when none is shown.
+LRESULT uiDspHdr_HeaderListCustomDisp(MsgInfo* info, const UiIdTbl* record, const UiLbCbTable* table, int kind);
 LRESULT uiDspHdr_PrintCheckShowChange(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiDspHdr_DimoutSettingChange(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/base/memory.h"
 #include "platform/system/timeutil.h"
 #include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/doctest/model_variants.h"
 #include "ui-pages/doctest/page_pixels.h"
 #include "ui-pages/doctest/template_check.h"
 
@@ -141,5 +144,113 @@ TEST_F(DetailSheet, HeaderControlsAreDimmedUnderTheLock) {
     EXPECT_TRUE(s.cancel());
   }, 1);
 }
+
+// The header list's rows name the item, its choice and, for an item that is
+// on, its position; without the items in the model the list says "(none)".
+class DetailModel : public DetailSheet {
+ protected:
+  void SetUp() override {
+    sourceEdits.push_back(zkModelAddition("ui-pages/docdetail/detail_model.txt"));
+    DetailSheet::SetUp();
+  }
+};
+
+std::vector<std::u16string> zkListRows(HWND list) {
+  std::vector<std::u16string> rows;
+  const LRESULT n = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT i = 0; i < n; ++i) {
+    std::u16string row(static_cast<size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, u'\0');
+    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(row.data()));
+    row.resize(row.size() - 1);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+TEST_F(DetailModel, HeaderRowsNameItemChoiceAndPosition) {
+  static const uiWndInfo* const list[] = {&kOpener, &uiWndInfoHeaderPrint};
+  Set({"0x0511=1", "0x0160=1"});
+  const std::vector<BYTE> before = devmode;
+  RunList(list, 2, [&](ZkSheetDriver& s) {
+    zkExpectDialog(HDR_TMPL, [&](ZkSheetDriver& d) {
+      const std::vector<std::u16string> rows = zkListRows(d.item(HDR_CTL_ITEMS));
+      EXPECT_EQ(rows, (std::vector<std::u16string>{u"User Name\tOff\t", u"Date\tOn\tTop Right"}));
+      zkSavePagePng(d.page(), "ui-pages/docdetail", "header-dialog-rows.png");
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(kHeaderButton));
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_EQ(devmode, before);
+}
+
+TEST_F(DetailSheet, HeaderListWithoutItemsSaysNone) {
+  static const uiWndInfo* const list[] = {&kOpener, &uiWndInfoHeaderPrint};
+  RunList(list, 2, [&](ZkSheetDriver& s) {
+    zkExpectDialog(HDR_TMPL, [&](ZkSheetDriver& d) {
+      EXPECT_EQ(zkListRows(d.item(HDR_CTL_ITEMS)), std::vector<std::u16string>{u"(none)"});
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(kHeaderButton));
+    EXPECT_TRUE(s.cancel());
+  });
+}
+
+// A configuration setting whose value is none of its choices: the value box
+// is emptied and dimmed and its label says so; a listed value shows as usual.
+TEST_F(DetailModel, AValueWithoutAChoiceSaysItCannotBeSelected) {
+  static const uiWndInfo* const list[] = {&uiWndInfoDetail};
+  Set({"0x141B=someone@example.org"});
+  for (int value : {1, 7}) {
+    SCOPED_TRACE(value);
+    Set({"0x01B8=" + std::to_string(value)});
+    RunList(list, 1, [&](ZkSheetDriver& s) {
+      const std::vector<std::u16string> rows = s.lines(3300);
+      int row = -1;
+      for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].rfind(u"Image Quality", 0) == 0) row = static_cast<int>(i);
+      ASSERT_GE(row, 0) << s.listing();
+      ASSERT_TRUE(s.select(3300, row));
+      if (value == 7) {
+        EXPECT_TRUE(s.lines(3303).empty());
+        EXPECT_EQ(s.text(DTL_CTL_CONFIG_LABEL), u"(Cannot be selected)");
+        EXPECT_FALSE(s.enabled(3303));
+        EXPECT_FALSE(s.enabled(DTL_CTL_CONFIG_LABEL));
+        zkSavePagePng(s.page(), "ui-pages/docdetail", "detail-tab-not-selectable.png");
+      } else {
+        EXPECT_EQ(s.lines(3303), (std::vector<std::u16string>{u"Fine", u"Normal"}));
+        EXPECT_EQ(s.text(3303), u"Normal");
+        EXPECT_TRUE(s.enabled(3303));
+        EXPECT_EQ(s.text(DTL_CTL_CONFIG_LABEL), u"Image Quality:");
+        EXPECT_TRUE(s.enabled(DTL_CTL_CONFIG_LABEL));
+      }
+      EXPECT_TRUE(s.cancel());
+    });
+  }
+}
+
+// On every model variant, with the two check boxes' settings in the model:
+// each through Apply, Cancel and OK, read by DDM ID after each step.
+class DetailVariantModel : public DetailSheet, public ::testing::WithParamInterface<ZkModelVariant> {
+ protected:
+  void SetUp() override {
+    zkModelVariantEdits(GetParam(), &sourceEdits);
+    sourceEdits.push_back(zkModelAddition("ui-pages/docdetail/detail_model.txt"));
+    DetailSheet::SetUp();
+  }
+};
+
+TEST_P(DetailVariantModel, CheckBoxesThroughApplyCancelAndOk) {
+  static const uiWndInfo* const list[] = {&uiWndInfoDetail};
+  // The model leaves the address edit enabled: with an address the page lets the sheet go.
+  Set({"0x141B=someone@example.org"});
+  for (const auto& [box, id] : {std::pair<int, WORD>{3290, 0x0536}, std::pair<int, WORD>{1044, 0x0528}}) {
+    SCOPED_TRACE(box);
+    zkApplyOkCancelOnCheckBox([&](const std::function<void(ZkSheetDriver&)>& body) { RunList(list, 1, body); }, box,
+                              id, &devmode, &printerData);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, DetailVariantModel, ::testing::ValuesIn(kZkModelVariants), zkModelVariantName);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "platform/system/sysroot.h"
 #include "platform/testing/printer_fixture.h"
 #include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/doctest/model_variants.h"
 #include "ui-pages/doctest/page_pixels.h"
 #include "ui-pages/doctest/template_check.h"
 
@@ -245,5 +246,26 @@ TEST_F(UserSizeSheet, AWidthOverTheLengthIsRefusedWithTheWidthMessage) {
   });
   EXPECT_EQ(Stored(UPD_DDM_WIDTH), 1550u);
 }
+
+// On every model variant, with the check box's word-wide setting in the model:
+// both forms of the tab through Apply, Cancel and OK, read by DDM ID.
+class FaxVariantModel : public FaxSheet, public ::testing::WithParamInterface<ZkModelVariant> {
+ protected:
+  void SetUp() override {
+    zkModelVariantEdits(GetParam(), &sourceEdits);
+    sourceEdits.push_back(zkModelAddition("ui-pages/docfax/fax_model.txt"));
+    FaxSheet::SetUp();
+  }
+};
+
+TEST_P(FaxVariantModel, CheckBoxThroughApplyCancelAndOk) {
+  for (bool simple : {false, true}) {
+    SCOPED_TRACE(simple ? "simple" : "full");
+    zkApplyOkCancelOnCheckBox([&](const std::function<void(ZkSheetDriver&)>& body) { RunFax(body, simple); }, 6009,
+                              0x0743, &devmode, &printerData);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, FaxVariantModel, ::testing::ValuesIn(kZkModelVariants), zkModelVariantName);
 
 }  // namespace
