@@ -102,6 +102,29 @@ TEST_F(GraphicsTab, LightnessShowsTheListedObjectOnlyWhenAdjustingEachObject) {
   }
 }
 
+// An OK without edits changes no private setting: only the public fields that
+// follow them at Apply (the field mask, the TrueType option from the font
+// substitution, the adjusted-object mask) move, to values a second OK keeps.
+TEST_F(GraphicsTab, AnOkWithoutEditsOnlyDerivesThePublicFields) {
+  const std::vector<BYTE> before = devmode;
+  RunPages([&](ZkSheetDriver& s) { EXPECT_TRUE(s.ok()); }, true);
+  struct Field {
+    size_t offset, size;
+  };
+  const Field derived[] = {{72, 4}, {98, 2}, {324, 4}};  // 0x0006, 0x0011, 0x0111
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == devmode[i]) continue;
+    bool allowed = false;
+    for (const Field& f : derived) allowed = allowed || (i >= f.offset && i < f.offset + f.size);
+    EXPECT_TRUE(allowed) << "byte " << i;
+  }
+  EXPECT_EQ(zkDevmodeValue(0x0011, devmode, printerData), zkDevmodeValue(0x0124, devmode, printerData) == 1 ? 1u : 3u);
+  EXPECT_NE(zkDevmodeValue(0x0006, devmode, printerData) & DM_ICMMETHOD, 0u);
+  const std::vector<BYTE> once = devmode;
+  RunPages([&](ZkSheetDriver& s) { EXPECT_TRUE(s.ok()); }, true);
+  EXPECT_EQ(devmode, once);
+}
+
 // On each model variant the colour tab's toner saving goes through Apply,
 // Cancel and OK alike.
 class GraphicsVariantModel : public GraphicsSheet, public ::testing::WithParamInterface<ZkModelVariant> {
