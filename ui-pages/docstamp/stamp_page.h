@@ -33,6 +33,8 @@ inline constexpr WORD STP_DDM_TEXT = 0x012B;
 inline constexpr WORD STP_DDM_COLOUR_INDEX = 0x012C;
 inline constexpr WORD STP_DDM_COLOUR = 0x012D;
 inline constexpr WORD STP_DDM_CUSTOM_COLOUR = 0x073F;
+inline constexpr WORD STP_DDM_MARKING_ON = 0x053B;  // the marking tool's settings are on
+inline constexpr int STP_CTL_MARKING = 1547;
 
 // Messages.
 inline constexpr UINT STP_MSG_FULL = 427;
@@ -66,6 +68,12 @@ extern const uiWndInfo uiWndInfoStampNew;
 extern const uiWndInfo uiWndInfoStampEdit;
 // Puts the tab in the plug-in's tab list.
 void stp_RegisterPages();
+
+// The marking tool's dialog over the page's current settings: the tool is
+// told the driver's attributes first; when it answers 2 its settings block
+// replaces the page's extra block and 0x053B says whether it is on. The
+// tool's answer, or 0 when no handle or attribute list could be had.
+int local_orb_OpenUI(HWND dialog, const WCHAR* printerName, const WCHAR* modelName);
 
 LRESULT uiStamplist(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampNewEditButton(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);

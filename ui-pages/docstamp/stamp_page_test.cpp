@@ -7,13 +7,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/bindings/qzorb_binding.h"
 #include "core/settings/ddm_value.h"
+#include "core/settings/qzlib_settings.h"
 #include "core/stores/stamp_store.h"
+#include "core/testing/outside_standins.h"
+#include "platform/base/byteorder.h"
+#include "platform/base/unicode.h"
 #include "platform/base/codepage.h"
 #include "platform/testing/modal_script.h"
 #include "platform/window/commdlg.h"
@@ -422,5 +428,71 @@ TEST_P(StampVariantModel, ApplyOkAndCancelKeepTheChosenStamp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, StampVariantModel, ::testing::ValuesIn(kZkModelVariants), zkModelVariantName);
+
+// On a model the marking tool serves (capability bit 36, the tool installed
+// and knowing the model), the button opens the tool's dialog: told the
+// driver's attributes first, it hands back its settings block, which replaces
+// the page's and switches 0x053B on; a cancelled dialog keeps both; the tool
+// is released each time, and the sheet's Cancel keeps the devmode.
+class StampMarking : public StampSheet {
+ protected:
+  void SetUp() override {
+    sourceEdits.push_back({"item 39 [0x00000003]", "item 39 [0x00000013]"});
+    sourceEdits.push_back({"format    0x500", "format    0x1600"});
+    StampSheet::SetUp();
+    if (HasFatalFailure()) return;
+    std::string error;
+    ASSERT_TRUE(zk_test_install_marking("zkorbtool", {"ZK C5500 Colour"}, &error)) << error;
+    // The tool asks for the duplex setting.
+    WORD duplex = 0;
+    ASSERT_TRUE(qzLib_ConvertFuncIDtoDmaID(0x0010, &duplex));
+    zk_test_marking_switch(u"IDs", u16(std::to_string(duplex)));
+    zk_test_marking_clear_log();
+  }
+};
+
+TEST_F(StampMarking, TheToolsDialogReplacesTheSettingsBlockAndSwitchesMarkingOn) {
+  const std::vector<BYTE> before = devmode;
+  zk_test_marking_switch(u"Outputs", 3);
+  RunStamp([&](ZkSheetDriver& s) {
+    ASSERT_TRUE(s.visible(STP_CTL_MARKING)) << s.listing();
+    EXPECT_EQ(s.value(STP_DDM_MARKING_ON), 0u);
+    EXPECT_TRUE(s.click(STP_CTL_MARKING));
+    const LParamTbl* t = uiTabGetUiLParamTblPtr(s.page());
+    ASSERT_TRUE(t != nullptr && t->current != nullptr);
+    ASSERT_NE(t->current->extra, nullptr);
+    EXPECT_EQ(t->current->extraSize, 16u);
+    EXPECT_EQ(le_get32(t->current->extra + 4), 3u);
+    EXPECT_EQ(s.value(STP_DDM_MARKING_ON), 1u);
+    EXPECT_EQ(QZORB_LoadCount(), 0u);  // the handle went with the dialog
+    const BYTE* kept = t->current->extra;
+    zk_test_marking_switch(u"Cancel", 1);
+    EXPECT_TRUE(s.click(STP_CTL_MARKING));
+    EXPECT_EQ(t->current->extra, kept);
+    EXPECT_EQ(s.value(STP_DDM_MARKING_ON), 1u);
+    zk_test_marking_switch(u"Cancel", 0);
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_EQ(devmode, before);
+  std::vector<std::string> entries;
+  for (const std::string& line : zk_test_marking_calls()) entries.push_back(line.substr(0, line.find(' ')));
+  ASSERT_GE(entries.size(), 4u);
+  EXPECT_EQ(entries[0], "QZORB_CreateHandle");
+  const auto at = [&](const char* name) {
+    return std::find(entries.begin(), entries.end(), name) - entries.begin();
+  };
+  EXPECT_LT(at("QZORB_SetDriverSettings"), at("QZORB_DisplayUI"));
+  EXPECT_LT(static_cast<size_t>(at("QZORB_DisplayUI")), entries.size());
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), "QZORB_ReleaseHandle"), 2);
+}
+
+TEST_F(StampMarking, OkKeepsTheToolsSwitch) {
+  zk_test_marking_switch(u"Outputs", 2);
+  RunStamp([&](ZkSheetDriver& s) {
+    EXPECT_TRUE(s.click(STP_CTL_MARKING));
+    EXPECT_TRUE(s.ok());
+  });
+  EXPECT_EQ(zkDevmodeValue(STP_DDM_MARKING_ON, devmode, printerData), 1u);
+}
 
 }  // namespace

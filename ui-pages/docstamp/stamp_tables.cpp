@@ -1,6 +1,13 @@
 // The Stamp tab's and the stamp dialogs' tables.
+#include <string>
+#include <vector>
+
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/kvtdevmode.h"
 #include "core/outside/orb_ctrl.h"
 #include "core/settings/ddm_value.h"
+#include "platform/base/memory.h"
+#include "platform/spooler/spooler.h"
 #include "platform/window/window.h"
 #include "ui-framework/data/uitabdef.h"
 #include "ui-framework/frame/uiframe.h"
@@ -9,10 +16,69 @@
 
 namespace {
 
-// The marking tool's button is there only when the tool serves the model.
+}  // namespace
+
+int local_orb_OpenUI(HWND dialog, const WCHAR* printerName, const WCHAR* modelName) {
+  LParamTbl* table = uiTabGetUiLParamTblPtr(dialog);
+  if (table == nullptr || table->current == nullptr || printerName == nullptr || modelName == nullptr) return 0;
+  SettingData* current = table->current;
+  OrbCtrlHandle* handle = nullptr;
+  if (orb_ctrl_GetHandle(printerName, modelName, 0, &handle) != ORB_OK) return 0;
+  // A tool that asks for no attribute is told none.
+  OrbAttrList* list = nullptr;
+  const int made = orb_ctrl_CreateDrvAttrList(handle, current->devmode, current->printerData, &list);
+  const bool told = made == ORB_ERR_NO_ATTRIBUTES || (made == ORB_OK && orb_ctrl_RegisterDrvAttrList(handle, list) == ORB_OK);
+  if (list != nullptr) orb_ctrl_DeleteDrvAttrList(list);
+  int result = 0;
+  if (told) {
+    const OrbSettings now{current->extraSize, current->extra, 0, 0};
+    OrbSettings chosen{};
+    DWORD on = 0;
+    result = orb_ctrl_OpenUI(dialog, handle, &now, &chosen, &on);
+    if (result == ORB_UI_CHANGED) {
+      if (current->extra != nullptr) GlobalFree(current->extra);
+      current->extra = chosen.data;
+      current->extraSize = chosen.data != nullptr ? chosen.size : 0;
+      cdm_PutNumber(STP_DDM_MARKING_ON, current->devmode, KVTDM_FULL_SIZE, current->printerData, on != 0 ? 1 : 0);
+    }
+  }
+  orb_ctrl_ReleaseHandle(handle);
+  return result;
+}
+
+namespace {
+
+// The printer's name (printer information level 2), or empty.
+std::u16string local_PrinterName(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed == 0) return {};
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return {};
+  const auto* info2 = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  return info2->pPrinterName != nullptr ? info2->pPrinterName : u"";
+}
+
+// The marking tool's button is there only when the tool serves the model; it
+// opens the tool's dialog over the page's settings.
 LRESULT uiStpDsp_OrliskBasicBtn(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                                 const void* typeTable) {
   const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  if (info != nullptr && record != nullptr && message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) {
+    const UiData* ui = uiGetUiData(info->dlg);
+    WORD type = 0;
+    DWORD size = 0;
+    DWORD_PTR model = 0;
+    const std::u16string printer = ui != nullptr ? local_PrinterName(ui->printer) : std::u16string();
+    if (!printer.empty() && ddm_GetValue(0x0103, info->devmode, info->printerData, &type, &size, &model) == DDM_OK &&
+        model != 0 &&
+        local_orb_OpenUI(info->dlg, printer.c_str(), reinterpret_cast<const WCHAR*>(model)) == ORB_UI_CHANGED) {
+      const WORD changed[] = {STP_DDM_MARKING_ON};
+      uiAddChangedId(info, changed, 1);
+      info->updateFlag = 1;
+    }
+    return result;
+  }
   if (info == nullptr || record == nullptr || message != WM_INITDIALOG) return result;
   const UiData* ui = uiGetUiData(info->dlg);
   ULONGLONG capabilities = 0;
