@@ -2,10 +2,12 @@
 
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/kvtdevmode.h"
+#include "core/common/qzlib_module.h"
 #include "core/settings/ddm_value.h"
 #include "platform/window/window.h"
 #include "ui-framework/data/uicom_paper.h"
 #include "ui-framework/data/uitabdef.h"
+#include "ui-framework/frame/uibitmap.h"
 #include "ui-framework/frame/uiframe.h"
 #include "ui-pages/docgraphics/graphics_balance.h"
 #include "ui-pages/docgraphics/graphics_icc.h"
@@ -147,11 +149,17 @@ const UiIdTbl UiIdTblGraphicsColor[] = {
     {1087, 0, nullptr, UI_CT_BUTTON, nullptr, &ButtonGrpColor, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {1091, 0, nullptr, UI_CT_BUTTON, nullptr, &ButtonGrpBalance, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {1088, 0, nullptr, UI_CT_BUTTON, nullptr, &ButtonGrpProfile, UI_NONE, UI_NONE, &SubIdTbl_Admin},
-    // The colour-mode picture is drawn by the preview pictures once they land.
-    {1285, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1285, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, nullptr},
     {1092, 0, nullptr, UI_CT_STATICTEXT, uiDspGrpGuaranteeHelp, &TextGuaranteeHelp, UI_NONE, UI_NONE, nullptr},
     {1090, 0, nullptr, UI_CT_BUTTON, uiDspGrpColor_Default, &GrpButtonDefault, UI_NONE, UI_NONE, nullptr},
 };
+
+// The lightness, chroma and contrast pictures: one bitmap each, stretched over the control.
+constexpr UiBitmapTbl UiBitmapTblLight{nullptr, GRP_BMP_LIGHTNESS, uiCustomProp_LCCBitmap, 0, 0, 0};
+constexpr UiBitmapTbl UiBitmapTblGrpMonoLight{nullptr, GRP_BMP_LIGHTNESS, uiCustomProp_LCCBitmap, 0, 0, 0};
+constexpr UiBitmapTbl UiBitmapTblChroma{nullptr, GRP_BMP_CHROMA, uiCustomProp_LCCBitmap, 0, 0, 0};
+constexpr UiBitmapTbl UiBitmapTblContrast{nullptr, GRP_BMP_CONTRAST, uiCustomProp_LCCBitmap, 0, 0, 0};
+constexpr UiBitmapTbl UiBitmapTblGrpMonoContrast{nullptr, GRP_BMP_CONTRAST, uiCustomProp_LCCBitmap, 0, 0, 0};
 
 const UiIdTbl UiIdTblGrpMono[] = {
     {1080, 1, kQualityDsp, UI_CT_COMBOBOX, nullptr, &LbCbNormalBitmap, 1077, 9054, nullptr},
@@ -169,10 +177,9 @@ const UiIdTbl UiIdTblGrpMono[] = {
     {1104, 4, kContrastDsp, UI_CT_SLIDER, uiHVC_ChangeDspInfoPos, &SldTblClr, UI_NONE, UI_NONE, nullptr},
     {1151, 4, kContrastDsp, UI_CT_STATICTEXT, uiHVC_ChangeDspInfoPos, &TextState, UI_NONE, UI_NONE, nullptr},
     {1150, 4, kContrastDsp, UI_CT_STATICTEXT, uiHVC_ChangeDspInfoPos, &TextState, UI_NONE, UI_NONE, nullptr},
-    // Lightness and contrast pictures, and the adjustment preview: drawn by the preview pictures.
-    {1100, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
-    {1110, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
-    {1282, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
+    {1100, 0, nullptr, UI_CT_BITMAPCTL, nullptr, &UiBitmapTblGrpMonoLight, UI_NONE, UI_NONE, nullptr},
+    {1110, 0, nullptr, UI_CT_BITMAPCTL, nullptr, &UiBitmapTblGrpMonoContrast, UI_NONE, UI_NONE, nullptr},
+    {1282, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {1090, 0, nullptr, UI_CT_BUTTON, uiDspGrp_Default, &GrpButtonDefault, UI_NONE, UI_NONE, nullptr},
 };
 
@@ -189,10 +196,10 @@ const UiIdTbl UiIdTblLCCColor[] = {
     {1103, 4, kContrastDsp, UI_CT_EDIT, uiHVC_ChangeDspInfoPos, &EditNumSigned, 1107, 9005, nullptr},
     {3532, 4, kContrastDsp, UI_CT_SPIN, uiHVC_ChangeDspInfoPos, &SpinPlain, UI_NONE, UI_NONE, nullptr},
     {1104, 4, kContrastDsp, UI_CT_SLIDER, uiHVC_ChangeDspInfoPos, &SldTblClr, UI_NONE, UI_NONE, nullptr},
-    {1100, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
-    {1102, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
-    {1110, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
-    {1282, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1100, 0, nullptr, UI_CT_BITMAPCTL, nullptr, &UiBitmapTblLight, UI_NONE, UI_NONE, nullptr},
+    {1102, 0, nullptr, UI_CT_BITMAPCTL, nullptr, &UiBitmapTblChroma, UI_NONE, UI_NONE, nullptr},
+    {1110, 0, nullptr, UI_CT_BITMAPCTL, nullptr, &UiBitmapTblContrast, UI_NONE, UI_NONE, nullptr},
+    {1282, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, nullptr},
 };
 
 const UiIdTbl UiIdTblBalance[] = {
@@ -348,4 +355,39 @@ LRESULT uiHVC_ChangeDspInfoPos(MsgInfo* info, UINT message, WPARAM wParam, LPARA
     }
   }
   return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+}
+
+LRESULT uiCustomProp_LCCBitmap(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record) {
+  if (message != WM_PAINT || record == nullptr || record->typeTable == nullptr)
+    return bmp_ControlPaintProc_BmpCtl(window, message, wParam, lParam, record);
+  const auto* table = static_cast<const UiBitmapTbl*>(record->typeTable);
+  HWND dialog = GetParent(window);
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(window, &ps);
+  BmpLayer* layers = nullptr;
+  HPALETTE palette = nullptr;
+  if (dc != nullptr &&
+      bmp_MakeLayerSingleBmp_BmpCtl(resource_get_hInstance_forBitmap(), dialog, record->ctlId, table->bitmapId, &layers,
+                                    &palette) == BMP_OK &&
+      layers != nullptr && layers[0].bitmap != nullptr) {
+    BITMAP b{};
+    GetObjectW(layers[0].bitmap, sizeof b, &b);
+    RECT r{};
+    GetClientRect(window, &r);
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, layers[0].bitmap);
+    HPALETTE oldPalette = palette != nullptr ? SelectPalette(dc, palette, FALSE) : nullptr;
+    if (palette != nullptr) RealizePalette(dc);
+    StretchBlt(dc, 0, 0, r.right - r.left, r.bottom - r.top, source, 0, 0, b.bmWidth, b.bmHeight, SRCCOPY);
+    if (oldPalette != nullptr) SelectPalette(dc, oldPalette, FALSE);
+    SelectObject(source, old);
+    DeleteDC(source);
+  }
+  if (layers != nullptr) bmp_FreeBitmap(layers);
+  if (palette != nullptr) DeleteObject(palette);
+  EndPaint(window, &ps);
+  // The control's own procedure still sees the paint (it finds nothing left to draw).
+  const UiData* ui = uiGetUiData(dialog);
+  return ui != nullptr && ui->pictureWndProc != nullptr ? CallWindowProcW(ui->pictureWndProc, window, message, wParam, lParam)
+                                                        : 0;
 }

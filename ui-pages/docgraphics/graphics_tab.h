@@ -42,3 +42,12 @@ LRESULT uiDspGrpGuaranteeHelp(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, co
 LRESULT uiDspGrpColor_Default(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiDspGrp_Default(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiHVC_ChangeDspInfoPos(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+
+// The lightness, chroma and contrast pictures (controls 1100, 1102, 1110).
+inline constexpr UINT GRP_BMP_LIGHTNESS = 5138;
+inline constexpr UINT GRP_BMP_CHROMA = 5139;
+inline constexpr UINT GRP_BMP_CONTRAST = 5140;
+// Their window procedure: WM_PAINT stretches the control's bitmap over its
+// client area, then hands the paint to the control's own procedure; other
+// messages go to the picture controls' procedure.
+LRESULT uiCustomProp_LCCBitmap(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record);

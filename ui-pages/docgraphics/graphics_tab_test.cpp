@@ -102,6 +102,58 @@ TEST_F(GraphicsTab, LightnessShowsTheListedObjectOnlyWhenAdjustingEachObject) {
   }
 }
 
+// The colour of the middle of a control in the picture of its page.
+COLORREF MiddleOf(const ZkPixels& px, HWND page, HWND control) {
+  RECT r{};
+  GetWindowRect(control, &r);
+  MapWindowPoints(nullptr, page, reinterpret_cast<POINT*>(&r), 2);
+  return px.at((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
+
+// The lightness, chroma and contrast pictures show their bitmaps (each
+// placeholder its own colour) stretched over the control, on the monochrome
+// tab and in the colour adjustment dialog.
+TEST_F(GraphicsTab, AdjustmentPicturesShowTheirBitmaps) {
+  RunPages([&](ZkSheetDriver& s) {
+    const ZkPixels px = PagePixels(s.page());
+    EXPECT_EQ(MiddleOf(px, s.page(), s.item(1100)), zk_placeholder_colour(GRP_BMP_LIGHTNESS));
+    EXPECT_EQ(MiddleOf(px, s.page(), s.item(1110)), zk_placeholder_colour(GRP_BMP_CONTRAST));
+    EXPECT_TRUE(s.cancel());
+  }, true);
+  RunPages([&](ZkSheetDriver& s) {
+    zkExpectSheet([&](ZkSheetDriver& d) {
+      const ZkPixels px = PagePixels(d.page());
+      EXPECT_EQ(MiddleOf(px, d.page(), d.item(1100)), zk_placeholder_colour(GRP_BMP_LIGHTNESS));
+      EXPECT_EQ(MiddleOf(px, d.page(), d.item(1102)), zk_placeholder_colour(GRP_BMP_CHROMA));
+      EXPECT_EQ(MiddleOf(px, d.page(), d.item(1110)), zk_placeholder_colour(GRP_BMP_CONTRAST));
+      EXPECT_TRUE(d.cancel());
+    });
+    EXPECT_TRUE(s.click(1087));
+    EXPECT_TRUE(s.cancel());
+  });
+}
+
+// The colour-mode picture shows the sample of the colour mode and image
+// settings (0x010E, 0x010F, 0x0125): colour with ICM mode 1, grey by quality.
+TEST_F(GraphicsTab, ColourModePictureFollowsTheSettings) {
+  struct Case {
+    std::vector<std::string> settings;
+    UINT bitmap;
+  };
+  const Case cases[] = {{{"0x010E=2", "0x0125=1"}, 896}, {{"0x010E=2", "0x0125=3"}, 915},
+                        {{"0x010E=1", "0x010F=1"}, 903}, {{"0x010E=1", "0x010F=0x201"}, 901}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bitmap);
+    Set(c.settings);
+    RunPages([&](ZkSheetDriver& s) {
+      const ZkPixels px = PagePixels(s.page());
+      EXPECT_EQ(MiddleOf(px, s.page(), s.item(1285)), zk_placeholder_colour(c.bitmap));
+      if (c.bitmap == 896) SavePicture(s.page(), "graphics-colour-mode.png");
+      EXPECT_TRUE(s.cancel());
+    });
+  }
+}
+
 // An OK without edits changes no private setting: only the public fields that
 // follow them at Apply (the field mask, the TrueType option from the font
 // substitution, the adjusted-object mask) move, to values a second OK keeps.

@@ -179,6 +179,7 @@ const UiIdTbl UiIdTblStamp[] = {
     {1543, 0, nullptr, UI_CT_BUTTON, uiStpDsp_CommonFormUnvisible, &StButtonNone, UI_NONE, UI_NONE, nullptr},
     {1375, 0, nullptr, UI_CT_NONE, uiStpDsp_CommonFormUnvisible, nullptr, UI_NONE, UI_NONE, nullptr},
     // The stamp preview is drawn by the preview pictures once they land.
+    // The stamp preview (uiStampPreview of the stamp-preview pages) goes here once it lands.
     {1451, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {1091, 0, nullptr, UI_CT_BUTTON, uiStpDsp_HeaderBtn, &ButtonStpHeaderPrint, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {1547, 0, nullptr, UI_CT_BUTTON, uiStpDsp_OrliskBasicBtn, &StButtonNone, UI_NONE, UI_NONE, nullptr},
@@ -213,6 +214,7 @@ const UiIdTbl UiIdTblEditStamp[] = {
     {1445, 1, kPosition, UI_CT_RADIO, nullptr, &RadioTblEspStampPos, UI_NONE, UI_NONE, nullptr},
     {STP_CTL_OK, 0, nullptr, UI_CT_BUTTON, uiStampOK, &StButtonOk, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {STP_CTL_DEFAULT, 0, nullptr, UI_CT_BUTTON, uiStampDefaultSet, &StButtonNone, UI_NONE, UI_NONE, nullptr},
+    // The stamp preview (uiStampPreview of the stamp-preview pages) goes here once it lands.
     {1453, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
 };
 
