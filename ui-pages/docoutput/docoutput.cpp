@@ -32,27 +32,7 @@ bool local_Changed(const MsgInfo* info, WORD id) {
   return changed != nullptr && uiSearchChangedId(changed, id);
 }
 
-DocOutputTrayDrawFn g_trayDraw = nullptr;
-
 }  // namespace
-
-void docoutput_SetTrayDraw(DocOutputTrayDrawFn fn) { g_trayDraw = fn; }
-
-LRESULT docoutput_TrayDraw(MsgInfo* info, DRAWITEMSTRUCT* draw, const UiIdTbl* record, const UiLbCbTable* table,
-                           int kind) {
-  if (g_trayDraw != nullptr) return g_trayDraw(info, draw, record, table, kind);
-  // A plain line: the tray's name.
-  if (draw == nullptr || draw->itemID == static_cast<UINT>(-1)) return 0;
-  WCHAR text[UI_LBCB_DRAW_CHARS + 1] = {};
-  uiLbCbReadDrawText(draw->hwndItem, CB_GETLBTEXT, CB_GETLBTEXTLEN, static_cast<int>(draw->itemID), text);
-  const bool selected = (draw->itemState & ODS_SELECTED) != 0;
-  FillRect(draw->hDC, &draw->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
-  SetBkMode(draw->hDC, TRANSPARENT);
-  SetTextColor(draw->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-  TextOutW(draw->hDC, draw->rcItem.left + 2, draw->rcItem.top + 1, text,
-           static_cast<int>(std::char_traits<char16_t>::length(text)));
-  return 1;
-}
 
 INT_PTR uiDlgOutput(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
   UiMsgFnc handler = nullptr;

@@ -61,13 +61,6 @@ LRESULT uiDspCvi_InsertPositionEdit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTb
 LRESULT uiFprDirectionFrame(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiFprDirection(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 
-// The tray list's drawing of the Output tab's paper source comes with the
-// plug-in's tray tooltips; until then the list is a plain one. A hook lets
-// the sheet draw it.
-using DocOutputTrayDrawFn = LRESULT (*)(MsgInfo* info, DRAWITEMSTRUCT* draw, const UiIdTbl* record,
-                                        const UiLbCbTable* table, int kind);
-void docoutput_SetTrayDraw(DocOutputTrayDrawFn fn);
-
 // ---- pure rules ------------------------------------------------------------------
 
 // The cover button's record for a cover dialog kind (0 cover sheet, 1

@@ -2,6 +2,8 @@
 #include <iterator>
 
 #include "ui-framework/data/uitabdef.h"
+#include "ui-framework/frame/uibitmap.h"
+#include "ui-pages/devconfig/adc_display.h"
 
 #include "ui-pages/docoutput/docoutput.h"
 #include "ui-pages/docpaper/docpaper_margin.h"
@@ -124,12 +126,9 @@ const UiIdTbl UiIdTblCoverSheetBtn[3] = {
 
 }  // namespace
 
-// The paper source's list: drawn by the sheet's tray drawing once it is hooked in.
-LRESULT docoutput_TrayDraw(MsgInfo* info, DRAWITEMSTRUCT* draw, const UiIdTbl* record, const UiLbCbTable* table,
-                           int kind);
-
 namespace {
-const UiLbCbTable LbCbPprSource{1, 0, 0, UI_LB_OWNDRAW, nullptr, nullptr, docoutput_TrayDraw, nullptr};
+// The paper source's list: each tray with the paper it holds (the device configuration's drawing).
+const UiLbCbTable LbCbPprSource{1, 0, 0, UI_LB_OWNDRAW, nullptr, nullptr, uiAdcDsp_PaperTrayLcbxCustomDisp, nullptr};
 
 const UiIdTbl UiIdTblOutput[] = {
     {DOCOUTPUT_SOURCE, 1, kSource, UI_CT_COMBOBOX, uiOutPprSource, &LbCbPprSource, 1182, 9096, nullptr},
@@ -155,9 +154,8 @@ const UiIdTbl UiIdTblOutput[] = {
     {1768, 1, kFoldDir, UI_CT_RADIO, nullptr, &RadioTblDirectionOfFolding, UI_NONE, UI_NONE, nullptr},
     {DOCOUTPUT_MIXSTAPLE_BTN, 1, kMixFn, UI_CT_BUTTON, uiOutMixStaple, &ButtonPprMixStaple, 1003, 9106,
      &SubIdTbl_AdminDspByControl},
-    // Pictures: placeholders until the sheet's picture controls are in the library.
-    {1187, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
-    {1186, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1187, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
+    {1186, 0, nullptr, UI_CT_BITMAPCTL, uiBitmapLayout, &BitmapLayoutImageOut, UI_NONE, UI_NONE, nullptr},
     {3831, 1, kWebFn, UI_CT_BUTTON, nullptr, &uiEWSBtn, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {3801, 1, kBinHelp, UI_CT_HELPTEXT, nullptr, &kHelpOwn, UI_NONE, UI_NONE, nullptr},
     {3838, 0, nullptr, UI_CT_STATICTEXT, nullptr, &kStateOnly, UI_NONE, UI_NONE, nullptr},
@@ -167,7 +165,7 @@ const UiIdTbl UiIdTblOhpSheet[] = {
     {1211, 1, kOhpOn, UI_CT_CHECKBOX, nullptr, nullptr, 1211, 9084, nullptr},
     {1213, 1, kOhpPaper, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 1214, 9085, nullptr},
     {1210, 1, kOhpTray, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 1209, 9086, nullptr},
-    {1212, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1212, 0, nullptr, UI_CT_BITMAPCTL, uiBitmapLayout, &BitmapLayoutImageOhp, UI_NONE, UI_NONE, nullptr},
     {2711, 1, kPaperType, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 2710, 9087, nullptr},
     {1619, 1, kOhpOn, UI_CT_HELPTEXT, nullptr, &kHelpOwn, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {3838, 0, nullptr, UI_CT_STATICTEXT, nullptr, &kStateOnly, UI_NONE, UI_NONE, &SubIdTbl_AdminDspByControl},
@@ -191,7 +189,7 @@ const UiIdTbl UiIdTblCoverSheet[] = {
     {1558, 1, kCoverType, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 1557, 9006, nullptr},
     {1560, 1, kCoverTray, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 1559, 9007, nullptr},
     {1562, 1, kPaperType, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 1561, 9082, nullptr},
-    {1556, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1556, 0, nullptr, UI_CT_BITMAPCTL, uiBitmapLayout, &BitmapLayoutImageCov, UI_NONE, UI_NONE, nullptr},
     {DOCOUTPUT_COVER_HELP, 1, kCoverType, UI_CT_HELPTEXT, uiDspCovHelp, &kHelpOwn, UI_NONE, UI_NONE, nullptr},
     {3838, 0, nullptr, UI_CT_STATICTEXT, nullptr, &kStateOnly, UI_NONE, UI_NONE, &SubIdTbl_AdminDspByControl},
 };
@@ -239,7 +237,7 @@ const UiIdTbl UiIdTblFoldPaper[] = {
     {1774, 2, kDirections, UI_CT_RADIO, uiFprDirection, &RadioTblFprDirection, UI_NONE, UI_NONE, nullptr},
     {1771, 1, kFold, UI_CT_HELPTEXT, nullptr, &kHelpOwn, UI_NONE, UI_NONE, nullptr},
     {1770, 1, kZFoldDir, UI_CT_DUMMY, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
-    {1766, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1766, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, nullptr},
 };
 const UiIdTbl UiIdTblPaperTypeForAPS[] = {COMBO(3492, kApsType, 3491, 9141)};
 const UiIdTbl UiIdTblManualTray[] = {

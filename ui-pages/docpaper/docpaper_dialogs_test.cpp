@@ -87,6 +87,60 @@ TEST_F(Favourites, AFavouriteCutShortIsNotApplied) {
   EXPECT_EQ(Number(0x010E), colour);
 }
 
+// After a driver update (the devmode's driver version above the stored one)
+// a favourite of the device description whose name is gone is dropped; it
+// was the selected one, so the selection goes to favourite number 1. The
+// device description's favourite of the old name comes back as a new entry
+// at the end, and the stored version follows the driver.
+TEST_F(Favourites, AfterADriverUpdateAVanishedBuiltInFavouriteIsDropped) {
+  MakeBaseSelection();
+  const DWORD version = Number(0x0102);
+  ASSERT_GT(version, 0u);
+  constexpr DWORD kCapacity = 3 + 23;  // the model's favourites list and the room for the user's
+  WORD index[kCapacity] = {};
+  ASSERT_TRUE(LoadCurrentUserUserInfo(printer, finfo, index, kCapacity));
+  ASSERT_NE(index[0], 0);
+  ASSERT_NE(index[1], 0);
+  const int one = index[0] == 1 ? 0 : 1;
+  const int gone = 1 - one;
+  WCHAR sub[40];
+  ASSERT_TRUE(favorite_KeyName(index[gone], sub, 40));
+  HKEY key = nullptr;
+  ASSERT_TRUE(OpenCurrentUser(printer, finfo, sub, &key));
+  const std::u16string retired = u"Retired Favourite";
+  ASSERT_EQ(RegSetValueExW(key, u"Name", 0, REG_SZ, reinterpret_cast<const BYTE*>(retired.c_str()),
+                           static_cast<DWORD>((retired.size() + 1) * sizeof(WCHAR))),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  ASSERT_TRUE(OpenCurrentUser(printer, finfo, FAVORITE_KEY, &key));
+  const WORD old = 0;
+  const BYTE selected = static_cast<BYTE>(gone);
+  ASSERT_EQ(RegSetValueExW(key, u"DriverVersion", 0, REG_BINARY, reinterpret_cast<const BYTE*>(&old), 2), ERROR_SUCCESS);
+  ASSERT_EQ(RegSetValueExW(key, u"SelPosition", 0, REG_BINARY, &selected, 1), ERROR_SUCCESS);
+  RegCloseKey(key);
+  Set({"0x01BA=" + std::to_string(gone)});
+
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    const std::vector<std::u16string> lines = d.lines(DOCPAPER_FAVORITES);
+    EXPECT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) EXPECT_EQ(line.find(retired), std::u16string::npos);
+    EXPECT_EQ(d.value(0x01BA), static_cast<DWORD>(one));
+    EXPECT_EQ(d.selection(DOCPAPER_FAVORITES), one);
+    EXPECT_TRUE(d.cancel());
+  });
+  WORD fresh[kCapacity] = {};
+  ASSERT_TRUE(LoadCurrentUserUserInfo(printer, finfo, fresh, kCapacity));
+  EXPECT_NE(fresh[1], 0);
+  EXPECT_EQ(fresh[2], 0);
+  ASSERT_TRUE(OpenCurrentUser(printer, finfo, FAVORITE_KEY, &key));
+  WORD stored = 0;
+  DWORD type = 0, bytes = sizeof stored;
+  ASSERT_EQ(RegQueryValueExW(key, u"DriverVersion", nullptr, &type, reinterpret_cast<BYTE*>(&stored), &bytes),
+            ERROR_SUCCESS);
+  RegCloseKey(key);
+  EXPECT_EQ(stored, static_cast<WORD>(version));
+}
+
 // ---- margin sheet ----
 
 class MarginSheet : public DocPageSheet {};
@@ -118,6 +172,41 @@ TEST_F(MarginSheet, FullScaleApplyThatFailsKeepsThePage) {
   DWORD got[4] = {};
   ASSERT_EQ(PpMgn_GetUiMargin(printer, finfo, 9, got, key, 1), PPMGN_OK);
   EXPECT_EQ(std::vector<DWORD>(got, got + 4), std::vector<DWORD>(mine, mine + 4));
+}
+
+// OK after visiting the binding-margin and print-position pages closes the
+// sheet (a second OK finds it ended) and keeps what was typed.
+TEST_F(MarginSheet, OkAfterTheFirstTwoPagesClosesTheSheet) {
+  auto nested = [&](ZkSheetDriver& s) {
+    ASSERT_TRUE(s.tab(0));
+    Shot(s.page(), "margin-mm");
+    ASSERT_TRUE(s.tab(1));
+    EXPECT_FALSE(s.visible(2782));  // no shift: the shift's unit and frames are hidden
+    ASSERT_TRUE(s.click(2787));
+    EXPECT_EQ(s.value(0x01CB), 1u);
+    EXPECT_TRUE(s.visible(2782));
+    Shot(s.page(), "print-position-mm");
+    EXPECT_TRUE(s.retype(2774, u"2.5"));
+    ASSERT_TRUE(s.tab(0));
+    EXPECT_TRUE(s.click(1758));
+    Shot(s.page(), "margin-inch");
+    ASSERT_TRUE(s.tab(1));
+    EXPECT_TRUE(s.click(2785));
+    Shot(s.page(), "print-position-inch");
+    EXPECT_EQ(s.text(2776), u"inch");
+    EXPECT_TRUE(s.ok()) << s.listing();
+    EXPECT_FALSE(s.ok());
+  };
+  EXPECT_EQ(RunPages({&uiWndInfoPaper},
+                     [&](ZkSheetDriver& d) {
+                       zkExpectSheet(nested);
+                       EXPECT_TRUE(d.click(DOCPAPER_MARGIN_BTN));
+                       EXPECT_EQ(d.value(0x01CC), 25u);
+                       EXPECT_EQ(d.value(0x01CB), 1u);
+                       EXPECT_TRUE(d.ok());
+                     }),
+            CPSUI_OK);
+  EXPECT_EQ(Number(0x01CC), 25u);
 }
 
 // Pictures of the sample and delayed print dialogs; the delayed time wraps

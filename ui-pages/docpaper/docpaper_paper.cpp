@@ -18,6 +18,7 @@
 #include "platform/gdi/gdi.h"
 #include "ui-framework/common/uicom_text.h"
 #include "ui-framework/data/uicom_sheet.h"
+#include "ui-framework/frame/uibitmap.h"
 #include "ui-pages/docdetail/detail_header.h"
 #include "ui-pages/docpaper/docpaper.h"
 #include "ui-pages/docpaper/docpaper_printtype.h"
@@ -61,12 +62,17 @@ DocPaperHeaderLockFn g_headerLock = nullptr;
 
 LRESULT uiPapInitDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int dlgNo, UiMsgContext* ctx) {
   if (message != WM_INITDIALOG) return 1;
-  // The page's tooltip tools come with the sheet's picture glue.
-  return uiMsg_InitDialogRoot(dialog, message, wParam, lParam, dlgNo, ctx);
+  const LRESULT r = uiMsg_InitDialogRoot(dialog, message, wParam, lParam, dlgNo, ctx);
+  // The printer picture's tray tooltips: made once per sheet, their tools per page.
+  if (r != 0 && uiCreateToolTip(dialog)) uiAddtooltoToolTip(dialog);
+  return r;
 }
 
 LRESULT uiOutSetActive(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int dlgNo, UiMsgContext* ctx) {
   if (!local_IsSetActive(message, lParam)) return 1;
+  MsgInfo info{};
+  if (uiInitMsgInfo(&info, dialog, GetParent(dialog), dlgNo, UI_WND_ROOT)) uiSettooltoToolTip(&info, dialog);
+  uiSetChangedID(&info, nullptr);
   return uiMsg_SetActive(dialog, message, wParam, lParam, dlgNo, ctx);
 }
 

@@ -11,10 +11,14 @@
 #include "ui-framework/data/uicom_sheet.h"
 #include "core/ddd/qzlib_device.h"
 #include "platform/base/winerror.h"
+#include "ui-pages/docfax/fax_usersize.h"
 #include "ui-pages/docpaper/docpaper.h"
+#include "ui-pages/favorites/favorite_adddlg.h"
+#include "ui-pages/favorites/favorite_editdlg.h"
 #include "ui-pages/docpaper/docpaper_margin.h"
 #include "ui-pages/docpaper/docpaper_printtype.h"
 #include "ui-pages/docpaper/docpaper_sheet.h"
+#include "ui-pages/doctest/page_pixels.h"
 
 namespace {
 
@@ -39,6 +43,59 @@ TEST_F(PaperTab, OpensShowsThePrintTypesAndCancelChangesNothing) {
                        EXPECT_TRUE(d.cancel());
                      }),
             CPSUI_CANCEL);
+  EXPECT_EQ(devmode, before);
+}
+
+// The pictures of the tab: the layout of the current settings and the three
+// paper bitmaps, each painted from its builder (not the dialog's face).
+TEST_F(PaperTab, PicturesArePainted) {
+  Set({"0x0127=1"});
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    const ZkPixels page = zkPagePixels(d.page());
+    for (const int id : {1186, 1105, 1761, 1762}) {
+      RECT r{};
+      GetWindowRect(d.item(id), &r);
+      POINT corner{r.left, r.top};
+      ScreenToClient(d.page(), &corner);
+      const int w = r.right - r.left, h = r.bottom - r.top;
+      ASSERT_GT(w, 4) << id;
+      // The centre of the picture differs from the page's face around it.
+      const uint32_t face = page.at(corner.x > 0 ? corner.x - 1 : 0, corner.y);
+      int differing = 0;
+      for (int y = h / 4; y < 3 * h / 4; ++y)
+        for (int x = w / 4; x < 3 * w / 4; ++x) differing += page.at(corner.x + x, corner.y + y) != face;
+      EXPECT_GT(differing, w * h / 8) << id;
+    }
+    EXPECT_TRUE(d.cancel());
+  });
+}
+
+// The add and edit favourites buttons and the user-size button open their
+// dialogs (Cancel in each); the sheet's settings stay.
+TEST_F(PaperTab, FavouritesAndUserSizeButtonsOpenTheirDialogs) {
+  const struct {
+    int button;
+    UINT tmpl;
+    const char* shot;
+  } buttons[] = {{DOCPAPER_FAV_ADD, FAVDLG_ADD_TEMPLATE, "favourite-add"},
+                 {DOCPAPER_FAV_EDIT, FAVDLG_EDIT_TEMPLATE, "favourite-edit"},
+                 {DOCPAPER_USERSIZE_BTN, UPD_TMPL, "user-size"}};
+  const std::vector<BYTE> before = devmode;
+  for (const auto& b : buttons) {
+    bool opened = false;
+    zkExpectDialog(b.tmpl, [&](ZkSheetDriver& s) {
+      opened = true;
+      Shot(s.page(), b.shot);
+      EXPECT_TRUE(s.click(1091));
+    });
+    EXPECT_EQ(RunPages({&uiWndInfoPaper},
+                       [&](ZkSheetDriver& d) {
+                         EXPECT_TRUE(d.click(b.button));
+                         EXPECT_TRUE(d.cancel());
+                       }),
+              CPSUI_CANCEL);
+    EXPECT_TRUE(opened) << b.shot;
+  }
   EXPECT_EQ(devmode, before);
 }
 

@@ -2,6 +2,10 @@
 #include <iterator>
 
 #include "ui-framework/data/uitabdef.h"
+#include "ui-framework/frame/uibitmap.h"
+#include "ui-pages/docfax/fax_usersize.h"
+#include "ui-pages/favorites/favorite_adddlg.h"
+#include "ui-pages/favorites/favorite_editdlg.h"
 
 #include "ui-pages/docpaper/docpaper.h"
 #include "ui-pages/docpaper/docpaper_margin.h"
@@ -44,11 +48,19 @@ constexpr UiLbCbTable Lbcb_ColorMode{1, 0, 0, UI_LB_ITEMICON, nullptr, nullptr, 
 constexpr INT kOrientIds[] = {3836, 3837};
 constexpr UiRadioTable RadioTblPapOrient{2, kOrientIds};
 
-// Buttons whose dialogs come from other pages' libraries open nothing until
-// those dialogs are registered (the add and edit favourites dialogs, the
-// document's user-defined size, the pages-per-sheet order and the
-// poster/booklet dialog).
+// A button without a dialog of its own (the print type without settings, the
+// hidden Default-all button).
 constexpr UiButtonTable ButtonPending{UI_BTN_NONE, nullptr, {0, 0}};
+const UiButtonDialogParam kOpenUserAdd{uiDlgUserAddDialogs, 0, 0, 0};
+const UiButtonDialogParam kOpenUserEdit{uiDlgUserEditDialogs, 0, 0, 0};
+const UiButtonDialogParam kOpenUserSize{uiDlgUserDefineDocPrpDialogs, 0, 0x9028, 0};
+const UiButtonTable ButtonPprUserAddSel{UI_BTN_DIALOG, &kOpenUserAdd, {0, 0}};
+const UiButtonTable ButtonPprUserEditSel{UI_BTN_DIALOG, &kOpenUserEdit, {0, 0}};
+const UiButtonTable ButtonPprDfnPprDP{UI_BTN_DIALOG, &kOpenUserSize, {0, 0}};
+// The pictures' bitmaps: the paper, the arrow and the output paper.
+constexpr WORD uiStatBmpPaperSize[] = {5135};
+constexpr WORD uiStatBmpArrow[] = {5136};
+constexpr WORD uiStatBmpOutPaperSize[] = {5137};
 constexpr UiUrlParam kModelUrl{UI_NONE};
 constexpr UiButtonTable uiEWSBtn{UI_BTN_URL, &kModelUrl, {0, 0}};
 
@@ -92,7 +104,7 @@ const UiIdTbl UiIdTblPaper[] = {
     {DOCPAPER_COPIES, 1, kCopies, UI_CT_EDIT, uiDspEditCopies, &EditTblCopies, 1327, 9112, nullptr},
     {1029, 1, kCopies, UI_CT_SPIN, nullptr, &SpinTbl_Common, UI_NONE, UI_NONE, nullptr},
     {DOCPAPER_PAPER, 1, kPaper, UI_CT_COMBOBOX, uiPaperOutput, &LbCbNormalBitmap, 1174, 9113, nullptr},
-    {DOCPAPER_USERSIZE_BTN, 1, kUserSizeFn, UI_CT_BUTTON, nullptr, &ButtonPending, UI_NONE, UI_NONE, &SubIdTbl_Admin},
+    {DOCPAPER_USERSIZE_BTN, 1, kUserSizeFn, UI_CT_BUTTON, nullptr, &ButtonPprDfnPprDP, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {3836, 1, kOrient, UI_CT_RADIO, nullptr, &RadioTblPapOrient, UI_NONE, UI_NONE, nullptr},
     {3837, 1, kOrient, UI_CT_RADIO, nullptr, &RadioTblPapOrient, UI_NONE, UI_NONE, nullptr},
     {DOCPAPER_OUTPAPER, 1, kOutPaper, UI_CT_COMBOBOX, uiPaperOutput, &LbCbNormalBitmap, 1175, 9114, nullptr},
@@ -100,16 +112,15 @@ const UiIdTbl UiIdTblPaper[] = {
     {1107, 1, kNupOrder, UI_CT_COMBOBOX, uiPap_NupOrient, &Lbcb_NupOrient, 1176, 9116, nullptr},
     {1012, 1, kDuplex, UI_CT_COMBOBOX, nullptr, &Lbcb_Duplex, 1179, 9118, nullptr},
     {1352, 1, kPosterFn, UI_CT_BUTTON, nullptr, &ButtonPending, 1352, 9120, &SubIdTbl_Admin},
-    // Pictures: placeholders until the sheet's picture controls are in the library.
-    {1187, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
-    {1186, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1187, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
+    {1186, 0, nullptr, UI_CT_BITMAPCTL, uiBitmapLayout, &BitmapLayoutImagePap, UI_NONE, UI_NONE, nullptr},
     {1615, 1, kColour, UI_CT_COMBOBOX, nullptr, &Lbcb_ColorMode, 1616, 9121, nullptr},
     {DOCPAPER_FAVORITES, 0, nullptr, UI_CT_COMBOBOX, uiPapUserSelComb, nullptr, UI_NONE, UI_NONE, nullptr},
-    {DOCPAPER_FAV_ADD, 0, nullptr, UI_CT_BUTTON, uiPapUadButton, &ButtonPending, UI_NONE, UI_NONE, nullptr},
-    {DOCPAPER_FAV_EDIT, 0, nullptr, UI_CT_BUTTON, uiPapUedButton, &ButtonPending, UI_NONE, UI_NONE, &SubIdTbl_Admin},
-    {1105, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
-    {1761, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
-    {1762, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {DOCPAPER_FAV_ADD, 0, nullptr, UI_CT_BUTTON, uiPapUadButton, &ButtonPprUserAddSel, UI_NONE, UI_NONE, nullptr},
+    {DOCPAPER_FAV_EDIT, 0, nullptr, UI_CT_BUTTON, uiPapUedButton, &ButtonPprUserEditSel, UI_NONE, UI_NONE, &SubIdTbl_Admin},
+    {1105, 0, nullptr, UI_CT_NONE, uiBitmap, uiStatBmpPaperSize, UI_NONE, UI_NONE, nullptr},
+    {1761, 0, nullptr, UI_CT_NONE, uiBitmap, uiStatBmpArrow, UI_NONE, UI_NONE, nullptr},
+    {1762, 0, nullptr, UI_CT_NONE, uiBitmap, uiStatBmpOutPaperSize, UI_NONE, UI_NONE, nullptr},
     {DOCPAPER_PRINTTYPE, 1, kPrintType, UI_CT_COMBOBOX, nullptr, &LbCbNormalBitmap, 1698, 9123, nullptr},
     {DOCPAPER_MARGIN_BTN, 1, kMarginFn, UI_CT_BUTTON, nullptr, &ButtonPprMarginPap, 1354, 9124, &SubIdTbl_Admin},
     {3831, 1, kWebFn, UI_CT_BUTTON, nullptr, &uiEWSBtn, UI_NONE, UI_NONE, &SubIdTbl_Admin},
@@ -195,9 +206,10 @@ const uiWndInfo uiWndInfoOstrelPrint{DOCPAPER_DLG_MAILBOX, &kOstrelInfo, nullptr
 
 namespace {
 // Sub-dialogs of the Paper tab that this library holds.
-const uiWndInfo* const SubDlgPaper[] = {&uiWndInfoMargin,       &uiWndInfoPrintPosition, &uiWndInfoFullScale,
-                                        &uiWndInfoSecurityPrint, &uiWndInfoSamplePrint,  &uiWndInfoOstrelPrint,
-                                        &uiWndInfoDelayPrint};
+const uiWndInfo* const SubDlgPaper[] = {&uiWndInfoFullScale,     &uiWndInfoPrintPosition, &uiWndInfo_UserAdd,
+                                        &uiWndInfo_UserEdit,     &uiWndInfoSecurityPrint, &uiWndInfoSamplePrint,
+                                        &uiWndInfoOstrelPrint,   &uiWndInfoDelayPrint,    &uiWndInfo_UserDefineDocPrp,
+                                        &uiWndInfoMargin};
 const uiTabSheet uiTabSheetPaper{DOCPAPER_TMPL_PAPER, uiDlgPaper, DOCPAPER_DLG_PAPER, -3, 0, SubDlgPaper,
                                  static_cast<DWORD>(std::size(SubDlgPaper)), 0};
 
