@@ -76,6 +76,14 @@ int local_IsDispWarningByJobTypeSetting(MsgInfo* info);
 
 // ---- favourites ----------------------------------------------------------------
 
+// The all-constraints check after a favourite is applied: the check's text
+// format, the name of a favourite, and the messages for a user's favourite
+// (save the solved settings?) and for one of the device description's.
+inline constexpr int DOCPAPER_ALLCONST_STRING = 711;
+inline constexpr UINT DOCPAPER_STR_FAVOURITE = 4714;
+inline constexpr UINT DOCPAPER_MSG_FAV_SAVE = 4718;
+inline constexpr UINT DOCPAPER_MSG_FAV_CONFLICT = 4719;
+
 // Header and footer settings kept from the current settings when a
 // favourite is applied while they are locked (ended by 0).
 extern const WORD hfDdmId[];

@@ -87,6 +87,48 @@ TEST_F(Favourites, AFavouriteCutShortIsNotApplied) {
   EXPECT_EQ(Number(0x010E), colour);
 }
 
+// A favourite whose settings break a rule of the model (duplex with paper
+// type 258) is applied solved. One of the device description's says so and
+// is marked modified; a user's favourite asks: OK saves the solved settings
+// as the favourite, Cancel keeps them only in the sheet, marked modified.
+TEST_F(Favourites, AConflictingFavouriteIsSolvedAndToldOrAsked) {
+  MakeBaseSelection();
+  constexpr DWORD kCapacity = 3 + 23;
+  WORD index[kCapacity] = {};
+  ASSERT_TRUE(LoadCurrentUserUserInfo(printer, finfo, index, kCapacity));
+  const WORD number = index[1];
+  ASSERT_NE(number, 0);
+  std::vector<BYTE> conflicting = devmode;
+  ASSERT_EQ(cdm_PutNumber(0x0010, conflicting.data(), conflicting.size(), printerData.data(), 2), 1);
+  ASSERT_EQ(cdm_PutNumber(0x000D, conflicting.data(), conflicting.size(), printerData.data(), 258), 1);
+  const struct {
+    DWORD flag;
+    int answer;
+    UINT message;
+    bool saved;
+  } cases[] = {{FAVORITE_FLAG_BUILTIN, IDOK, 4719, false}, {1, IDCANCEL, 4718, false}, {1, IDOK, 4718, true}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(SaveCurrentUserUserSel(printer, finfo, number, conflicting.data(), nullptr, nullptr, &c.flag));
+    std::u16string told;
+    docpageAnswer(c.answer, &told);
+    RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+      ASSERT_TRUE(d.select(DOCPAPER_FAVORITES, 1));
+      EXPECT_EQ(d.value(0x0010), 1u);  // solved
+      EXPECT_EQ(d.value(0x000D), 258u);
+      EXPECT_TRUE(d.ok());
+    });
+    EXPECT_NE(told.find(u"does not fit these settings"), std::u16string::npos) << c.message;
+    EXPECT_EQ(told.find(u"Save ") != std::u16string::npos, c.message == 4718) << c.message;
+    EXPECT_EQ(Number(0x0010), 1u);
+    std::vector<BYTE> stored(KVTDM_FULL_SIZE);
+    ASSERT_TRUE(LoadCurrentUserUserSel(printer, finfo, devmode.data(), printerData.data(), number, stored.data(),
+                                       nullptr, 0, nullptr, 0, nullptr, kCapacity));
+    DWORD duplex = 0;
+    ASSERT_EQ(cdm_GetNumber(0x0010, stored.data(), stored.size(), printerData.data(), &duplex), 1);
+    EXPECT_EQ(duplex, c.saved ? 1u : 2u) << c.message << " " << c.answer;
+  }
+}
+
 // After a driver update (the devmode's driver version above the stored one)
 // a favourite of the device description whose name is gone is dropped; it
 // was the selected one, so the selection goes to favourite number 1. The

@@ -18,6 +18,7 @@
 #include "platform/gdi/gdi.h"
 #include "ui-framework/common/uicom_text.h"
 #include "ui-framework/data/uicom_sheet.h"
+#include "ui-framework/constraint/cnst_alldev.h"
 #include "ui-framework/frame/uibitmap.h"
 #include "ui-pages/docdetail/detail_header.h"
 #include "ui-pages/docpaper/docpaper.h"
@@ -560,6 +561,50 @@ bool local_StoredDevmodeWhole(UiData* d, DWORD number) {
   return whole;
 }
 
+// The all-constraints check of the applied favourite, solving what conflicts.
+// With conflicts: a user's favourite asks whether to save the solved settings
+// as the favourite (OK saves, Cancel marks the selection modified); one of
+// the device description's is only told, and marked modified. 1 to go on, 0
+// when the check fails or the box gives another answer.
+int local_CheckAppliedFavorite(MsgInfo* info, UiData* d, UserSelWorkArea* area, const FavEntry& e, DWORD flag) {
+  CnsUnitInfo unit{};
+  uiCom_GetPaperSizeUnit(d, &unit);
+  UiComAllConstCheck* check = nullptr;
+  if (!uiComAllConstCheckCreate(uiGetDlgHInst(), d->printer, d->finfo, info->devmode, 0, info->printerData,
+                                static_cast<WORD>(d->sheetMode & 1), ALLCHECK_DEVMODE | ALLCHECK_POSTER, TRUE,
+                                DOCPAPER_ALLCONST_STRING, &unit, &check))
+    return 0;
+  if (check == nullptr) return 1;
+  std::u16string conflict;
+  BOOL end = FALSE;
+  for (int i = 0; !end && i < 2; ++i) {
+    const WCHAR* t = uiComAllConstCheckStrGet(check, i, &end);
+    if (t != nullptr) conflict += t;
+  }
+  uiComAllConstCheckDestroy(&check);
+  std::u16string what;
+  uiCom_LoadString(uiGetDlgHInst(), DOCPAPER_STR_FAVOURITE, &what, 64);
+  const bool user = flag != FAVORITE_FLAG_BUILTIN;
+  WCHAR* text = nullptr;
+  const BOOL made = user ? uiMakeMsg(&text, 0, DOCPAPER_MSG_FAV_SAVE, what.c_str(), e.name, conflict.c_str(), e.name)
+                         : uiMakeMsg(&text, 0, DOCPAPER_MSG_FAV_CONFLICT, what.c_str(), e.name, conflict.c_str());
+  if (!made || text == nullptr) return 0;
+  const int answer = uiMsgWindow(info->dlg, 265, nullptr, user ? MB_OKCANCEL | MB_ICONINFORMATION : MB_OK | MB_ICONEXCLAMATION,
+                                 UI_NONE, text);
+  GlobalFree(text);
+  if (!user) {
+    area->modified = TRUE;
+    return 1;
+  }
+  if (answer == IDOK)
+    return SaveCurrentUserUserSel(d->printer, d->finfo, e.number, info->devmode, nullptr, nullptr, nullptr) ? 1 : 0;
+  if (answer == IDCANCEL) {
+    area->modified = TRUE;
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int local_uiPapUserSelComSelChange(MsgInfo* info, const UiIdTbl* record, int position) {
@@ -602,6 +647,8 @@ int local_uiPapUserSelComSelChange(MsgInfo* info, const UiIdTbl* record, int pos
     if (marginKey != nullptr) dddFreeBlock(marginKey);
     RegCloseKey(key);
   }
+  const int checked = local_CheckAppliedFavorite(info, d, area, e, flag);
+  if (checked != 1) return 0;
   cdm_PutNumber(FAVDLG_SELECTED_ID, info->devmode, KVTDM_FULL_SIZE, info->printerData, static_cast<DWORD>(position));
   area->selected = position;
   local_SetToolTipText(info, area, position);
