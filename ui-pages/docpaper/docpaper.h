@@ -50,6 +50,10 @@ LRESULT uiOutSetActive(HWND, UINT, WPARAM, LPARAM, int, UiMsgContext*);
 
 LRESULT uiPap_FreeToolInfo(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiEditZoom(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// The zoom edit's value at activation and display updates: 100 when the zoom
+// was just switched on, the fit scale of the paper on the output paper while
+// it is off (constraint action 0 or 14). FALSE when it cannot be set.
+BOOL uiEditZoomSetScale(MsgInfo* info, UINT message, const UiIdTbl* record);
 LRESULT uiDspEditCopies(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiPaperOutput(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiPap_NupOrient(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);

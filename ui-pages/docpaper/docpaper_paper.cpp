@@ -17,6 +17,7 @@
 #include "platform/base/memory.h"
 #include "platform/gdi/gdi.h"
 #include "ui-framework/common/uicom_text.h"
+#include "ui-framework/data/uicom_paper.h"
 #include "ui-framework/data/uicom_sheet.h"
 #include "ui-framework/constraint/cnst_alldev.h"
 #include "ui-framework/frame/uibitmap.h"
@@ -106,20 +107,37 @@ INT_PTR uiDlgPaper(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT uiPap_FreeToolInfo(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*) { return 0; }
 
+BOOL uiEditZoomSetScale(MsgInfo* info, UINT message, const UiIdTbl* record) {
+  const DmData* d = uiGetNowDmData(info->dlg, record);
+  WORD action = 0;
+  if (d == nullptr || !uiGetNowFuncConst(info->dlg, record, &action)) return FALSE;
+  const bool on = local_Number(info, 0x0501) == 1;
+  LONG scale = 0;
+  if (on) {
+    const WORD* changed = uiGetChangedID(info);
+    if (message != UI_WM_UPDATE || changed == nullptr || !uiSearchChangedId(changed, 0x0501)) return TRUE;
+    // The zoom was just switched on: it starts at 100 % with the focus in the edit.
+    SetFocus(GetDlgItem(info->dlg, record->ctlId));
+    scale = 100;
+  } else if (action == 0 || action == 14) {
+    // Off: the edit shows the scale that fits the paper on the output paper.
+    if (!uiCom_GetZoomScale(info, &scale)) return FALSE;
+  } else {
+    return TRUE;
+  }
+  WORD* more = nullptr;
+  const int r = uiSetRightData(info, record, d, d->type, static_cast<DWORD_PTR>(scale), &more);
+  if (more != nullptr) GlobalFree(more);
+  if (r == UI_SETDATA_ERROR) return FALSE;
+  uiGetDmIdData(info, record);  // the edit shows the value just written
+  return TRUE;
+}
+
 LRESULT uiEditZoom(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                    const void* typeTable) {
   if (info == nullptr || record == nullptr) return 0;
-  if (message == UI_WM_UPDATE && local_Number(info, 0x0501) == 1) {
-    const WORD* changed = uiGetChangedID(info);
-    if (changed != nullptr && uiSearchChangedId(changed, 0x0501)) {
-      // The zoom was just switched on: it starts at 100 % with the focus in the edit.
-      const DmData* d = uiGetNowDmData(info->dlg, record);
-      WORD* more = nullptr;
-      if (d != nullptr) uiSetRightData(info, record, d, d->type, 100, &more);
-      if (more != nullptr) GlobalFree(more);
-      SetFocus(GetDlgItem(info->dlg, record->ctlId));
-    }
-  }
+  if ((message == UI_WM_UPDATE || local_IsSetActive(message, lParam)) && !uiEditZoomSetScale(info, message, record))
+    return 0;
   return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
 }
 

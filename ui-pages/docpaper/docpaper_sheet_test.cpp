@@ -99,6 +99,25 @@ TEST_F(PaperTab, FavouritesAndUserSizeButtonsOpenTheirDialogs) {
   EXPECT_EQ(devmode, before);
 }
 
+// Zoom off: the edit shows the scale that fits the paper on the output
+// paper; switching it on starts at 100 % with the focus in the edit.
+TEST_F(PaperTab, ZoomShowsTheFitScaleUntilSwitchedOn) {
+  Set({"0x0008=8", "0x0106=9", "0x0107=77"});  // A3 on A4
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    EXPECT_EQ(d.value(0x0501), 0u);
+    const DWORD fit = d.value(0x0107);
+    EXPECT_GT(fit, 60u);
+    EXPECT_LT(fit, 75u);
+    EXPECT_EQ(d.text(DOCPAPER_ZOOM_EDIT), std::u16string(u"") + std::u16string(1, u'0' + fit / 10) +
+                                               std::u16string(1, u'0' + fit % 10));
+    ASSERT_TRUE(d.click(DOCPAPER_ZOOM_CHECK));
+    EXPECT_EQ(d.value(0x0501), 1u);
+    EXPECT_EQ(d.value(0x0107), 100u);
+    EXPECT_EQ(GetDlgCtrlID(GetFocus()), DOCPAPER_ZOOM_EDIT);
+    EXPECT_TRUE(d.cancel());
+  });
+}
+
 TEST_F(PaperTab, OkStoresThePrintType) {
   EXPECT_EQ(RunPages({&uiWndInfoPaper},
                      [&](ZkSheetDriver& d) {
