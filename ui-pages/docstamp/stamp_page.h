@@ -17,6 +17,7 @@ inline constexpr DWORD STP_TMPL_EDIT = 525;
 // Controls.
 inline constexpr int STP_CTL_LIST = 1361;
 inline constexpr int STP_CTL_NEW = 1358;
+inline constexpr int STP_CTL_FONT = 1371;
 inline constexpr int STP_CTL_EDIT = 1359;
 inline constexpr int STP_CTL_DELETE = 1360;
 inline constexpr int STP_CTL_NAME = 1369;

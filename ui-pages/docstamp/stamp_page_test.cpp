@@ -4,6 +4,7 @@
 // dialogs' OK by the registration check's results, and the tables against
 // their templates.
 #include "ui-pages/docstamp/stamp_page.h"
+#include "ui-pages/docstamp/stamp_fonts.h"
 
 #include <gtest/gtest.h>
 
@@ -428,6 +429,54 @@ TEST_P(StampVariantModel, ApplyOkAndCancelKeepTheChosenStamp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, StampVariantModel, ::testing::ValuesIn(kZkModelVariants), zkModelVariantName);
+
+// The font list: TrueType fonts in the chain's order without the vertical
+// ones, then the device fonts not yet listed; the TrueType LOGFONTs are kept.
+TEST(StampFonts, TrueTypeFirstNoVerticalNoRepeats) {
+  UiStampTTFont third{nullptr, u"Courier", {}};
+  UiStampTTFont second{&third, u"@QZ Gothic", {}};
+  UiStampTTFont first{&second, u"Arial", {}};
+  first.logFont.lfHeight = -20;
+  std::char_traits<char16_t>::copy(first.logFont.lfFaceName, u"Arial", 6);
+  std::char_traits<char16_t>::copy(second.logFont.lfFaceName, u"@QZ Gothic", 11);
+  std::char_traits<char16_t>::copy(third.logFont.lfFaceName, u"Courier", 8);
+  WCHAR device[4][32] = {{u'C', u'o', u'u', u'r', u'i', u'e', u'r'}, {u'@', u'M'}, {u'S', u'w', u'i', u's', u's'}, {}};
+  const UiStampFontInfo info{2, &first, 4, device};
+  const std::vector<LOGFONTW> fonts = stp_StampFonts(&info);
+  std::vector<std::u16string> names;
+  for (const LOGFONTW& f : fonts) names.push_back(f.lfFaceName);
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"Arial", u"Courier", u"Swiss"}));
+  EXPECT_EQ(fonts[0].lfHeight, -20);
+  EXPECT_TRUE(stp_StampFonts(nullptr).empty());
+}
+
+// While the tab is active its font list is the choices of the stamp font in
+// the stamp dialogs: every name once, no vertical font, the model's device
+// fonts among them; a chosen font is the stamp's font.
+TEST_F(StampSheet, TheStampDialogChoosesFromTheTabsFontList) {
+  RunStamp([&](ZkSheetDriver& s) {
+    int count = 0;
+    const LOGFONTW* list = stp_GetStampFontList(s.page(), &count);
+    ASSERT_NE(list, nullptr);
+    std::vector<std::u16string> expected;
+    for (int i = 0; i < count; ++i) expected.push_back(list[i].lfFaceName);
+    zkExpectDialog(STP_TMPL_EDIT, [&](ZkSheetDriver& d) {
+      const std::vector<std::u16string> lines = d.lines(STP_CTL_FONT);
+      EXPECT_EQ(lines, expected);
+      for (const char16_t* device : {u"Courier", u"Swiss", u"Dutch", u"QZ Gothic"})
+        EXPECT_NE(std::find(lines.begin(), lines.end(), device), lines.end()) << u16_to_utf8(device);
+      for (const std::u16string& l : lines) {
+        EXPECT_NE(l[0], u'@');
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), l), 1);
+      }
+      ASSERT_TRUE(d.selectText(STP_CTL_FONT, u"Dutch"));
+      EXPECT_EQ(d.textValue(STP_DDM_FONT_NAME), u"Dutch");
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(STP_CTL_NEW));
+    EXPECT_TRUE(s.cancel());
+  });
+}
 
 // On a model the marking tool serves (capability bit 36, the tool installed
 // and knowing the model), the button opens the tool's dialog: told the

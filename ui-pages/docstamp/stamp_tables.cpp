@@ -12,6 +12,7 @@
 #include "ui-framework/data/uitabdef.h"
 #include "ui-framework/frame/uiframe.h"
 #include "ui-pages/docdetail/detail_tab.h"
+#include "ui-pages/docstamp/stamp_fonts.h"
 #include "ui-pages/docstamp/stamp_page.h"
 
 namespace {
@@ -92,9 +93,20 @@ LRESULT uiStpDsp_OrliskBasicBtn(MsgInfo* info, UINT message, WPARAM wParam, LPAR
   return result;
 }
 
-// When the tab opens, the devmode's stamp is reconciled with the store.
-LRESULT local_StampTabInit(MsgInfo* info, UINT message, WPARAM, LPARAM, const UiIdTbl*, const void*) {
-  if (info != nullptr && message == WM_INITDIALOG) uiStampCheck(info->dlg);
+// When the tab opens, the devmode's stamp is reconciled with the store; from
+// its activation to the sheet's end it holds the stamp font list. The list
+// outlives the kill-active a dialog button sends before its dialog, so that
+// the stamp and header dialogs choose from it.
+LRESULT local_StampTabInit(MsgInfo* info, UINT message, WPARAM, LPARAM lParam, const UiIdTbl*, const void*) {
+  if (info == nullptr) return 0;
+  if (message == WM_INITDIALOG) uiStampCheck(info->dlg);
+  if (message == WM_DESTROY) uiStampDeleteLogfontlist(info->dlg);
+  if (message != WM_NOTIFY || lParam == 0) return 0;
+  const auto* n = reinterpret_cast<const PSHNOTIFY*>(lParam);
+  if (n->hdr.code == PSN_SETACTIVE)
+    uiStampMakeLogfontlist(info->dlg);
+  else if ((n->hdr.code == PSN_APPLY && n->lParam != FALSE) || n->hdr.code == PSN_RESET)
+    uiStampDeleteLogfontlist(info->dlg);
   return 0;
 }
 
