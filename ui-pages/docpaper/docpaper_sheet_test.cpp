@@ -17,6 +17,7 @@
 #include "ui-pages/favorites/favorite_editdlg.h"
 #include "ui-pages/docpaper/docpaper_margin.h"
 #include "ui-pages/docpaper/docpaper_printtype.h"
+#include "ui-pages/docpaper/docpaper_poster.h"
 #include "ui-pages/docpaper/docpaper_sheet.h"
 #include "ui-pages/doctest/page_pixels.h"
 
@@ -118,6 +119,41 @@ TEST_F(PaperTab, ZoomShowsTheFitScaleUntilSwitchedOn) {
   });
 }
 
+// The poster/booklet button opens its dialog: the booklet's controls show
+// only for a booklet, the help text names the printer's sheet limit, and
+// the finishing shown is middle staple without capability bit 45.
+TEST_F(PaperTab, PosterBookletDialogFollowsThePageComposition) {
+  Set({"0x0141=2", "0x110C=15"});
+  bool opened = false;
+  zkExpectDialog(DOCPAPER_TMPL_POSTER, [&](ZkSheetDriver& s) {
+    opened = true;
+    Shot(s.page(), "poster-booklet");
+    EXPECT_TRUE(s.visible(1498));
+    EXPECT_TRUE(s.visible(1503));
+    EXPECT_EQ(s.text(DOCPAPER_POSTER_HELP), u"At most 15 sheets (60 pages) per booklet.");
+    const DmData* shown = uiGetNowDmData(s.page(), &UiIdTblPosterBookle[15]);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->id, 0x0530);
+    std::u16string told;
+    docpageAnswer(IDOK, &told);
+    ASSERT_TRUE(s.click(1514));  // poster, which turns duplex off with a message
+    EXPECT_NE(told.find(u"Duplex: Off"), std::u16string::npos);
+    EXPECT_EQ(s.value(0x0141), 1u);
+    EXPECT_FALSE(s.visible(1498));
+    EXPECT_FALSE(s.visible(1503));
+    EXPECT_TRUE(s.click(1092));
+  });
+  EXPECT_EQ(RunPages({&uiWndInfoPaper},
+                     [&](ZkSheetDriver& d) {
+                       EXPECT_TRUE(d.click(DOCPAPER_POSTER_BTN));
+                       EXPECT_EQ(d.value(0x0141), 1u);
+                       EXPECT_TRUE(d.ok());
+                     }),
+            CPSUI_OK);
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(Number(0x0141), 1u);
+}
+
 TEST_F(PaperTab, OkStoresThePrintType) {
   EXPECT_EQ(RunPages({&uiWndInfoPaper},
                      [&](ZkSheetDriver& d) {
@@ -213,6 +249,30 @@ TEST_F(PaperTab, MailboxNumbersOutsideOneToTheLargestAreRefused) {
 }
 
 // ---- capability variants ----
+
+class PaperTabBit45 : public DocPageSheet {
+ public:
+  PaperTabBit45() { Variant({0x00400000, 1u << (45 - 32)}); }
+};
+
+// With capability bit 45 the poster/booklet dialog's finishing records show
+// booklet finishing instead of middle staple.
+TEST_F(PaperTabBit45, PosterBookletShowsTheBookletFinishing) {
+  Set({"0x0141=2"});
+  zkExpectDialog(DOCPAPER_TMPL_POSTER, [&](ZkSheetDriver& s) {
+    for (const int row : {14, 15}) {
+      ASSERT_EQ(UiIdTblPosterBookle[row].ctlId, row == 14 ? DOCPAPER_POSTER_HELP : DOCPAPER_POSTER_STAPLE_FRAME);
+      const DmData* shown = uiGetNowDmData(s.page(), &UiIdTblPosterBookle[row]);
+      ASSERT_NE(shown, nullptr);
+      EXPECT_EQ(shown->id, 0x01D1);
+    }
+    EXPECT_TRUE(s.click(1091));
+  });
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    EXPECT_TRUE(d.click(DOCPAPER_POSTER_BTN));
+    EXPECT_TRUE(d.cancel());
+  });
+}
 
 class PaperTabBit46 : public DocPageSheet {
  public:

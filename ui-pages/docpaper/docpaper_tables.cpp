@@ -9,6 +9,7 @@
 
 #include "ui-pages/docpaper/docpaper.h"
 #include "ui-pages/docpaper/docpaper_margin.h"
+#include "ui-pages/docpaper/docpaper_poster.h"
 #include "ui-pages/docpaper/docpaper_printtype.h"
 
 namespace {
@@ -57,6 +58,8 @@ const UiButtonDialogParam kOpenUserSize{uiDlgUserDefineDocPrpDialogs, 0, 0x9028,
 const UiButtonTable ButtonPprUserAddSel{UI_BTN_DIALOG, &kOpenUserAdd, {0, 0}};
 const UiButtonTable ButtonPprUserEditSel{UI_BTN_DIALOG, &kOpenUserEdit, {0, 0}};
 const UiButtonTable ButtonPprDfnPprDP{UI_BTN_DIALOG, &kOpenUserSize, {0, 0}};
+const UiButtonDialogParam kOpenPosterBooklet{uiDlgPosterBookletDialogs, 0, 0x901B, 0};
+const UiButtonTable ButtonPprPosterBooklet{UI_BTN_DIALOG, &kOpenPosterBooklet, {0, 0}};
 // The pictures' bitmaps: the paper, the arrow and the output paper.
 constexpr WORD uiStatBmpPaperSize[] = {5135};
 constexpr WORD uiStatBmpArrow[] = {5136};
@@ -111,7 +114,7 @@ const UiIdTbl UiIdTblPaper[] = {
     {1351, 1, kNup, UI_CT_COMBOBOX, nullptr, &Lbcb_NupNumber, 1350, 9115, nullptr},
     {1107, 1, kNupOrder, UI_CT_COMBOBOX, uiPap_NupOrient, &Lbcb_NupOrient, 1176, 9116, nullptr},
     {1012, 1, kDuplex, UI_CT_COMBOBOX, nullptr, &Lbcb_Duplex, 1179, 9118, nullptr},
-    {1352, 1, kPosterFn, UI_CT_BUTTON, nullptr, &ButtonPending, 1352, 9120, &SubIdTbl_Admin},
+    {DOCPAPER_POSTER_BTN, 1, kPosterFn, UI_CT_BUTTON, nullptr, &ButtonPprPosterBooklet, 1352, 9120, &SubIdTbl_Admin},
     {1187, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {1186, 0, nullptr, UI_CT_BITMAPCTL, uiBitmapLayout, &BitmapLayoutImagePap, UI_NONE, UI_NONE, nullptr},
     {1615, 1, kColour, UI_CT_COMBOBOX, nullptr, &Lbcb_ColorMode, 1616, 9121, nullptr},
@@ -206,7 +209,7 @@ const uiWndInfo uiWndInfoOstrelPrint{DOCPAPER_DLG_MAILBOX, &kOstrelInfo, nullptr
 
 namespace {
 // Sub-dialogs of the Paper tab that this library holds.
-const uiWndInfo* const SubDlgPaper[] = {&uiWndInfoFullScale,     &uiWndInfoPrintPosition, &uiWndInfo_UserAdd,
+const uiWndInfo* const SubDlgPaper[] = {&uiWndInfoPosterBooklet, &uiWndInfoFullScale,     &uiWndInfoPrintPosition, &uiWndInfo_UserAdd,
                                         &uiWndInfo_UserEdit,     &uiWndInfoSecurityPrint, &uiWndInfoSamplePrint,
                                         &uiWndInfoOstrelPrint,   &uiWndInfoDelayPrint,    &uiWndInfo_UserDefineDocPrp,
                                         &uiWndInfoMargin};
@@ -223,6 +226,7 @@ const DocPageTable kTables[] = {
     {DOCPAPER_DLG_MARGIN, DOCPAPER_TMPL_MARGIN, UiIdTblMargin, DOCPAPER_MARGIN_RECORDS},
     {DOCPAPER_DLG_PRINTPOS, DOCPAPER_TMPL_PRINTPOS, UiIdTblPrintPosition, DOCPAPER_PRINTPOS_RECORDS},
     {DOCPAPER_DLG_FULLSCALE, DOCPAPER_TMPL_FULLSCALE, UiIdTblFullScale, DOCPAPER_FULLSCALE_RECORDS},
+    {DOCPAPER_DLG_POSTER, DOCPAPER_TMPL_POSTER, UiIdTblPosterBookle, DOCPAPER_POSTER_RECORDS},
 };
 }  // namespace
 
