@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/ddd/ddd_alloc.h"
+#include "core/ddd/ddd_data.h"
+#include "core/ddd/ddd_query.h"
 #include "core/ddd/qzlib_device.h"
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/kvtdevmode.h"
@@ -134,6 +137,11 @@ LRESULT uiOutMixStaple(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam
   return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
 }
 
+namespace {
+// The device description's paper-type records (by paper type value).
+constexpr WORD kPaperTypeCategory = 19;
+}  // namespace
+
 LRESULT uiDspCovHelp(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                      const void* typeTable) {
   const LRESULT r = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
@@ -146,8 +154,16 @@ LRESULT uiDspCovHelp(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, 
       cdm_GetNumber(0x0184, info->devmode, KVTDM_FULL_SIZE, info->printerData, &paperType) != 1 ||
       cdm_GetNumber(0x0010, info->devmode, KVTDM_FULL_SIZE, info->printerData, &duplex) != 1)
     return r;
-  // The paper type's duplex availability is the device description's; without a record it allows duplex.
-  const bool show = type == 1 && tray == 4 && duplex != 1;
+  // Whether the paper type prints on both sides is its device-description record's.
+  void* typeRecord = nullptr;
+  if (d->finfo == nullptr || ddd_GetDataByIDX(DDD_READ_ALL, d->finfo->main, d->finfo->companion, kPaperTypeCategory,
+                                              static_cast<WORD>(paperType), 0, &typeRecord) != DDD_OK)
+    return r;
+  BYTE both = 0;
+  const WORD read = ddd_GetPaperTypeDuplexAvailability(typeRecord, &both);
+  ddd_Free(&typeRecord, DDD_KIND_FROM_HEADER);
+  if (read != DDD_OK) return r;
+  const bool show = type == 1 && tray == 4 && duplex != 1 && both != 1;
   for (int id : {DOCOUTPUT_COVER_HELP, 1573}) {
     HWND w = GetDlgItem(info->dlg, id);
     if (w != nullptr) ShowWindow(w, show ? SW_SHOW : SW_HIDE);

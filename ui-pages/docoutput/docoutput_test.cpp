@@ -250,4 +250,48 @@ TEST_F(CoverInsert48, SortsTheNumbers) {
   EXPECT_TRUE(boxes.empty());
 }
 
+// With capability bit 37 the cover sheet's help shows for a cover of type 1
+// from tray 4 printed on both sides on a paper type that cannot be: the
+// paper type's record decides; without the bit the help text stays as its
+// own handler leaves it.
+struct CoverHelpCase {
+  const char* name;
+  DWORD high;
+  int paperType;
+  int duplex;
+  bool shown;
+};
+class CoverHelp : public DocPageSheet, public ::testing::WithParamInterface<CoverHelpCase> {
+ public:
+  CoverHelp() {
+    qrsFile = "ui-pages/docoutput/docoutput_test.qrs";
+    Variant({0x00400000, GetParam().high});
+  }
+};
+
+TEST_P(CoverHelp, ThePaperTypesRecordDecides) {
+  const CoverHelpCase& c = GetParam();
+  Set({"0x014C=1", "0x014D=4", "0x0184=" + std::to_string(c.paperType), "0x0010=" + std::to_string(c.duplex)});
+  bool seen = false, visible = false;
+  zkExpectDialog(DOCOUTPUT_TMPL_COVER, [&](ZkSheetDriver& s) {
+    seen = true;
+    visible = s.visible(DOCOUTPUT_COVER_HELP);
+    EXPECT_TRUE(s.click(1091));
+  });
+  RunPages({&uiWndInfoOutput}, [&](ZkSheetDriver& d) {
+    EXPECT_TRUE(d.click(DOCOUTPUT_COVER_BTN));
+    EXPECT_TRUE(d.cancel());
+  });
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(visible, c.shown);
+}
+
+const CoverHelpCase kCoverHelpCases[] = {
+    {"LabelBothSides", 1u << 5, 3, 2, true},
+    {"PlainBothSides", 1u << 5, 1, 2, false},
+    {"LabelOneSide", 1u << 5, 3, 1, false},
+};
+INSTANTIATE_TEST_SUITE_P(Bit37, CoverHelp, ::testing::ValuesIn(kCoverHelpCases),
+                         [](const ::testing::TestParamInfo<CoverHelpCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
