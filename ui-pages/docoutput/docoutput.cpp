@@ -7,7 +7,9 @@
 
 #include "core/ddd/ddd_alloc.h"
 #include "core/ddd/ddd_data.h"
+#include "core/ddd/ddd_file.h"
 #include "core/ddd/ddd_query.h"
+#include "core/ddd/ddd_sys.h"
 #include "core/ddd/qzlib_device.h"
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/kvtdevmode.h"
@@ -184,6 +186,52 @@ INT docoutput_MixStapleHelpString(DWORD paper, DWORD orient, DWORD mixedOrient, 
   const INT a = c ? 749 : 442, b = c ? 748 : 441;
   if (rotation == 0 || rotation == 3) return isStraight ? a : b;
   return isStraight ? b : a;
+}
+
+namespace {
+// The device description's printer information: the paper sizes that may be mixed.
+constexpr WORD kMixablePapers = 34;
+constexpr WORD kPaperSize = 0x0008;
+
+// Every paper size of the list that may not be mixed becomes unavailable
+// (action 1). FALSE when the list or the item states cannot be read.
+BOOL local_GetVisiblePaperEnum(MsgInfo* info) {
+  UiData* d = uiGetUiData(info->dlg);
+  SelInfo* sel = uiTabGetSelInfoTblPtr(info->dlg, kPaperSize);
+  TabConstInfo* states = uiTabGetConstInfoByAppointDdmId(info->dlg, kPaperSize);
+  if (d == nullptr || d->finfo == nullptr || sel == nullptr || sel->list == nullptr || states == nullptr) return FALSE;
+  WORD count = 0;
+  void* block = nullptr;
+  if (ddd_GetPrinterInfo_allItems(d->finfo->main, kMixablePapers, sizeof(WORD), &count, &block) != DDD_OK ||
+      block == nullptr)
+    return FALSE;
+  const auto* mixable = static_cast<const WORD*>(block);
+  const int items = std::min(sel->list->count, states->count);
+  for (int i = 0; i < items; ++i) {
+    const WORD value = static_cast<WORD>(sel->list->items[i].value);
+    const bool listed = std::find(mixable, mixable + count, value) != mixable + count;
+    if (!listed && states->items[i] != nullptr) states->items[i]->action = UI_ACT_DIMMED;
+  }
+  dddFreeBlock(block);
+  return TRUE;
+}
+}  // namespace
+
+LRESULT uiMixPaperSize(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                       const void* typeTable) {
+  if (info == nullptr || record == nullptr) return 0;
+  const bool dropDown = message == WM_COMMAND && HIWORD(static_cast<DWORD>(wParam)) == CBN_DROPDOWN;
+  if (dropDown) {
+    // The states as the rules give them now, then the filter, then the list shown again.
+    static constexpr WORD kChanged[] = {kPaperSize, 0};
+    uiConstraintsUpdate(info, kPaperSize, 1, kChanged, -1);
+    local_GetVisiblePaperEnum(info);
+    uiSetUpDateMsgInfo(info, 0, nullptr, record);
+    uiUpdateDisplay(info, kChanged);
+    return 0;
+  }
+  if (local_Shows(message, lParam)) local_GetVisiblePaperEnum(info);
+  return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
 }
 
 LRESULT uiMixStapleHelp(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,

@@ -57,6 +57,9 @@ LRESULT uiOutCoverSheet(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const vo
 LRESULT uiOutMixStaple(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiDspCovHelp(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiMixStapleHelp(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// The mixed-size dialog's paper sizes: only those the device description lets
+// be mixed (its printer information item 34) stay available.
+LRESULT uiMixPaperSize(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiDspCvi_InsertPositionEdit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiFprDirectionFrame(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiFprDirection(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);

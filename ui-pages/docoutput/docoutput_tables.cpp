@@ -172,7 +172,7 @@ const UiIdTbl UiIdTblOhpSheet[] = {
 };
 const UiIdTbl UiIdTblMixStaple[] = {
     {1531, 1, kMixOn, UI_CT_CHECKBOX, nullptr, nullptr, 1531, 9075, nullptr},
-    {1529, 1, kPaper, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 1528, 9076, nullptr},
+    {1529, 1, kPaper, UI_CT_COMBOBOX, uiMixPaperSize, &LbCbNormal, 1528, 9076, nullptr},
     {1007, 1, kOrient, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 1175, 9077, nullptr},
     {1530, 1, kMixPaper, UI_CT_STATICTEXT, nullptr, &kItemName, 1176, UI_NONE, nullptr},
     {1009, 1, kMixOrient, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 1177, 9078, nullptr},

@@ -294,4 +294,48 @@ const CoverHelpCase kCoverHelpCases[] = {
 INSTANTIATE_TEST_SUITE_P(Bit37, CoverHelp, ::testing::ValuesIn(kCoverHelpCases),
                          [](const ::testing::TestParamInfo<CoverHelpCase>& i) { return std::string(i.param.name); });
 
+// The mixed-size dialog offers only the paper sizes the device description
+// lets be mixed (A4 and the first paper here): the others are unavailable,
+// also after the list is dropped down.
+class MixedSizePapers : public DocPageSheet {
+ public:
+  MixedSizePapers() {
+    qrsFile = "ui-pages/docoutput/docoutput_test.qrs";
+    Variant({0x00400000, 0}, "item 34 [9, 1]\n");
+  }
+};
+
+TEST_F(MixedSizePapers, OnlyMixablePapersStayAvailable) {
+  bool seen = false;
+  zkExpectDialog(DOCOUTPUT_TMPL_MIXSTAPLE, [&](ZkSheetDriver& s) {
+    seen = true;
+    for (const bool dropped : {false, true}) {
+      if (dropped)
+        SendMessageW(s.page(), WM_COMMAND, MAKEWPARAM(1529, CBN_DROPDOWN), reinterpret_cast<LPARAM>(s.item(1529)));
+      SelInfo* sel = uiTabGetSelInfoTblPtr(s.page(), 0x0008);
+      ASSERT_NE(sel, nullptr);
+      ASSERT_NE(sel->list, nullptr);
+      int checked = 0;
+      for (int i = 0; i < sel->list->count; ++i) {
+        WORD action = 99;
+        ASSERT_TRUE(uiTabGetItemConstAction(s.page(), 0x0008, i, &action));
+        const DWORD_PTR value = sel->list->items[i].value;
+        if (value == 9 || value == 1) {
+          EXPECT_EQ(action, UI_ACT_NORMAL) << value;
+        } else {
+          EXPECT_EQ(action, UI_ACT_DIMMED) << value;
+        }
+        ++checked;
+      }
+      EXPECT_GE(checked, 3);
+    }
+    EXPECT_TRUE(s.click(1091));
+  });
+  RunPages({&uiWndInfoOutput}, [&](ZkSheetDriver& d) {
+    EXPECT_TRUE(d.click(DOCOUTPUT_MIXSTAPLE_BTN));
+    EXPECT_TRUE(d.cancel());
+  });
+  EXPECT_TRUE(seen);
+}
+
 }  // namespace
