@@ -17,6 +17,7 @@
 #include "ui-framework/common/uicom_text.h"
 #include "ui-framework/data/uitabdef.h"
 #include "ui-framework/frame/uiframe.h"
+#include "ui-pages/docstamp/stamp_fonts.h"
 #include "ui-pages/docdetail/detail_header.h"
 
 namespace {
@@ -331,6 +332,7 @@ LRESULT uiStampDisplayInit(MsgInfo* info, UINT message, WPARAM, LPARAM, const Ui
   } else {
     SetWindowTextW(info->dlg, local_String(424).c_str());
     g_nameAtStart[0] = 0;
+    stp_TakeListedFont(info, STP_DDM_FONT_NAME);
   }
   return 0;
 }

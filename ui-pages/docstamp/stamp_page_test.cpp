@@ -478,6 +478,37 @@ TEST_F(StampSheet, TheStampDialogChoosesFromTheTabsFontList) {
   });
 }
 
+// The edit dialog of a stamp whose font is not listed takes a listed font
+// (the one standing for it, else the first) and shows it chosen; a listed
+// font stays.
+TEST_F(StampSheet, TheEditDialogTakesAListedFontForAnUnlistedOne) {
+  for (const char16_t* face : {u"Nowhere Sans", u"Dutch"}) {
+    SCOPED_TRACE(u16_to_utf8(face));
+    std::vector<BYTE> mine = Record(u"Mine", u"Text");
+    auto* lf = reinterpret_cast<LOGFONTW*>(mine.data() + STAMP_OFF_FONT);
+    std::memset(lf->lfFaceName, 0, sizeof lf->lfFaceName);
+    std::char_traits<char16_t>::copy(lf->lfFaceName, face, std::char_traits<char16_t>::length(face));
+    ASSERT_EQ(qzStamp_Registration(printer, mine.data(), finfo), QZSTAMP_OK);
+    ASSERT_TRUE(stp_PutRecord(mine.data(), devmode.data(), printerData.data()));
+    const std::vector<BYTE> before = devmode;
+    RunStamp([&](ZkSheetDriver& s) {
+      zkExpectDialog(STP_TMPL_EDIT, [&](ZkSheetDriver& d) {
+        const std::u16string now = d.textValue(STP_DDM_FONT_NAME);
+        const std::vector<std::u16string> lines = d.lines(STP_CTL_FONT);
+        EXPECT_NE(std::find(lines.begin(), lines.end(), now), lines.end()) << u16_to_utf8(now);
+        EXPECT_EQ(d.text(STP_CTL_FONT), now);
+        if (std::u16string(face) == u"Dutch") {
+          EXPECT_EQ(now, u"Dutch");
+        }
+        EXPECT_TRUE(d.click(1091));
+      });
+      EXPECT_TRUE(s.click(STP_CTL_EDIT));
+      EXPECT_TRUE(s.cancel());
+    });
+    EXPECT_EQ(devmode, before);
+  }
+}
+
 // On a model the marking tool serves (capability bit 36, the tool installed
 // and knowing the model), the button opens the tool's dialog: told the
 // driver's attributes first, it hands back its settings block, which replaces
