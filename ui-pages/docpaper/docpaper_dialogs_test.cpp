@@ -216,8 +216,48 @@ TEST_F(MarginSheet, FullScaleApplyThatFailsKeepsThePage) {
   EXPECT_EQ(std::vector<DWORD>(got, got + 4), std::vector<DWORD>(mine, mine + 4));
 }
 
-// OK after visiting the binding-margin and print-position pages closes the
-// sheet (a second OK finds it ended) and keeps what was typed.
+// Margins up to 200 mm a side: within their range a left and right margin
+// that together reach the paper's width are refused with string 727.
+class WideMarginSheet : public DocPageSheet {
+ public:
+  WideMarginSheet() {
+    Variant({});
+    sourceEdits.push_back({"  name \"Maximum\"\n  value 4:500\n", "  name \"Maximum\"\n  value 4:2000\n"});
+  }
+};
+
+TEST_F(WideMarginSheet, AMarginLeavingNoPrintableAreaIsRefused) {
+  const WCHAR* key = u"Software\\ZK\\QRVTWJ\\";
+  const DWORD mine[4] = {1000, 0, 0, 0};
+  ASSERT_EQ(PpMgn_SetUiMargin(printer, finfo, 9, mine, key, 1), PPMGN_OK);
+  Set({"0x0183=1", "0x0008=9", "0x0007=1"});
+  std::u16string told;
+  auto nested = [&](ZkSheetDriver& s) {
+    ASSERT_TRUE(s.tab(2));
+    EXPECT_EQ(s.text(DOCPAPER_FLL_LEFT), u"100.0");
+    EXPECT_TRUE(s.retype(DOCPAPER_FLL_RIGHT, u"110.0"));  // 100 + 110 mm reach A4's 210 mm
+    docpageAnswer(IDOK, &told);
+    EXPECT_TRUE(s.ok());
+    EXPECT_EQ(told, u"The margin does not fit the printable area of the paper.");
+    EXPECT_EQ(s.text(DOCPAPER_FLL_RIGHT), u"0.0");  // the last accepted value again
+    ASSERT_TRUE(s.retype(DOCPAPER_FLL_RIGHT, u"100.0"));
+    EXPECT_TRUE(s.ok());
+    EXPECT_FALSE(s.ok()) << s.listing();  // ended
+  };
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    zkExpectSheet(nested);
+    EXPECT_TRUE(d.click(DOCPAPER_MARGIN_BTN));
+    EXPECT_TRUE(d.ok());
+  });
+  DWORD got[4] = {};
+  ASSERT_EQ(PpMgn_GetUiMargin(printer, finfo, 9, got, key, 1), PPMGN_OK);
+  EXPECT_EQ(got[0], 1000u);
+  EXPECT_EQ(got[2], 1000u);
+}
+
+// OK after visiting the binding-margin, print-position and full-scale pages
+// (each in millimetres and in inches) closes the sheet (a second OK finds it
+// ended) and keeps what was typed.
 TEST_F(MarginSheet, OkAfterTheFirstTwoPagesClosesTheSheet) {
   auto nested = [&](ZkSheetDriver& s) {
     ASSERT_TRUE(s.tab(0));
@@ -236,6 +276,11 @@ TEST_F(MarginSheet, OkAfterTheFirstTwoPagesClosesTheSheet) {
     EXPECT_TRUE(s.click(2785));
     Shot(s.page(), "print-position-inch");
     EXPECT_EQ(s.text(2776), u"inch");
+    // The full-scale page too: its work record must outlive the sheet's own check at OK.
+    ASSERT_TRUE(s.tab(2));
+    EXPECT_TRUE(s.click(1690));
+    Shot(s.page(), "full-scale-inch");
+    EXPECT_EQ(s.text(1668), u"inch");
     EXPECT_TRUE(s.ok()) << s.listing();
     EXPECT_FALSE(s.ok());
   };

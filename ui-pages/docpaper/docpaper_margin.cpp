@@ -16,6 +16,7 @@
 #include "platform/base/memory.h"
 #include "platform/base/winerror.h"
 #include "platform/system/transaction.h"
+#include "ui-framework/constraint/cnst_alldev.h"
 
 namespace {
 
@@ -271,9 +272,13 @@ LRESULT uiDlgFll_Apply(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, 
       SetWindowLongPtrW(dialog, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
       return PSNRET_INVALID_NOCHANGEPAGE;
     }
-    local_Works().erase(dialog);
   }
-  return uiMsg_Apply(dialog, message, wParam, lParam, dlgNo, ctx);
+  // The framework's apply asks the edits once more, and they answer only
+  // while the work record lives: it goes once the apply is accepted.
+  const LRESULT r = uiMsg_Apply(dialog, message, wParam, lParam, dlgNo, ctx);
+  const LONG_PTR result = GetWindowLongPtrW(dialog, DWLP_MSGRESULT);
+  if (w != nullptr && result != PSNRET_INVALID && result != PSNRET_INVALID_NOCHANGEPAGE) local_Works().erase(dialog);
+  return r;
 }
 
 }  // namespace
@@ -374,6 +379,18 @@ LRESULT uiPaperMarginUnitRadio(MsgInfo* info, UINT message, WPARAM wParam, LPARA
   return r;
 }
 
+namespace {
+bool local_LeavesPrintableArea(MsgInfo* info, const FllMarginEntry& e, int side, LONG value) {
+  UiData* d = uiGetUiData(info->dlg);
+  if (d == nullptr || side < 0 || side > 3) return true;
+  LONG rect[4] = {static_cast<LONG>(e.side[0]), static_cast<LONG>(e.side[1]), static_cast<LONG>(e.side[2]),
+                  static_cast<LONG>(e.side[3])};
+  rect[side] = value;
+  const CnstContext ctx{d->finfo, info->devmode, info->printerData};
+  return local_Const_CheckImageableArea(d->printer, &ctx, e.paperId, side, rect, nullptr, 0) != -1;
+}
+}  // namespace
+
 LRESULT uiFll_MarginEdit(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                          const void* typeTable) {
   if (info == nullptr || record == nullptr || record->dspInfo == nullptr) return 0;
@@ -414,7 +431,11 @@ LRESULT uiFll_MarginEdit(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lPar
     uiEdit_ChangeMMorInch(info, id, 1, &value, &decimals, &flags);
   }
   FllMarginEntry* e = local_NowEntry(info, w);
-  if (read == 1 && e != nullptr && side >= 0 && value >= w->minimum && value <= w->maximum) {
+  const bool inRange = read == 1 && e != nullptr && side >= 0 && value >= w->minimum && value <= w->maximum;
+  // Within its range the margin must still leave the paper a printable area
+  // (a rule that cannot be evaluated does not refuse).
+  const bool fits = inRange && local_LeavesPrintableArea(info, *e, side, value);
+  if (inRange && fits) {
     e->side[side] = static_cast<DWORD>(value);
     local_WriteSide(info, id, e->side[side]);
     return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
@@ -422,6 +443,11 @@ LRESULT uiFll_MarginEdit(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lPar
   // Refused: the edit shows the last accepted value and keeps the focus.
   uiGetDmIdData(info, record);
   uiCallTypeHandler(info, UI_WM_UPDATE, 0, 0, record, typeTable);
+  if (inRange) {
+    uiMsgWindow(info->dlg, 265, nullptr, MB_OK | MB_ICONEXCLAMATION, DOCPAPER_MSG_MARGIN_AREA, nullptr);
+    SetFocus(edit);
+    return 1;
+  }
   WCHAR* msg = nullptr;
   const WCHAR* name = uiDoc_GetFuncNameByDdmID(info, id);
   WCHAR lo[32], hi[32];
