@@ -300,13 +300,22 @@ LRESULT uiVestrafoldNumDsp_Proc(MsgInfo* info, UINT message, WPARAM wParam, LPAR
           local_ShowText(info, msg);
           GlobalFree(msg);
         }
-        // The edit shows the box number as it was.
+        // The edit and the setting get back the box number the dialog opened
+        // with (typing wrote the refused text into the setting already).
         WORD type = 0;
         DWORD size = 0;
         DWORD_PTR value = 0;
-        const bool read = ddm_GetValue(0x01B3, info->devmode, info->printerData, &type, &size, &value) == DDM_OK &&
+        DdmPrtData opened{};
+        const bool haveOpened = uiGetCancelDdmPrtDataByHDlg(info->dlg, &opened) && opened.devmode != nullptr;
+        const bool read = haveOpened &&
+                          ddm_GetValue(0x01B3, opened.devmode, opened.printerData, &type, &size, &value) == DDM_OK &&
                           type == DDM_TYPE_STRING && value != 0;
-        SetDlgItemTextW(info->dlg, record->ctlId, read ? reinterpret_cast<const WCHAR*>(value) : u"");
+        const std::u16string before = read ? reinterpret_cast<const WCHAR*>(value) : u"";
+        const void* text16 = before.c_str();
+        ddm_SetValue(0x01B3, info->devmode, info->printerData, DDM_TYPE_STRING,
+                     static_cast<DWORD>((before.size() + 1) * sizeof(WCHAR)), &text16);
+        uiGetDmIdData(info, record);
+        SetDlgItemTextW(info->dlg, record->ctlId, before.c_str());
         SetFocus(control);
         return 1;
       }
