@@ -11,6 +11,7 @@
 #include "ui-framework/data/uicom_paper.h"
 #include "ui-framework/data/uitabdef.h"
 #include "ui-framework/frame/uiframe.h"
+#include "ui-pages/docdetail/detail_fonts.h"
 #include "ui-pages/docdetail/detail_header.h"
 #include "ui-pages/printer/prn_fontdlg.h"
 #include "ui-pages/printer/prn_version.h"
@@ -293,6 +294,12 @@ LRESULT uiDspHdr_HeaderListCustomDisp(MsgInfo* info, const UiIdTbl* record, cons
   return 1;
 }
 
+LRESULT uiHdrDspInit(MsgInfo* info, UINT message, WPARAM, LPARAM, const UiIdTbl*, const void*) {
+  // A stored header font that no listed font name begins with gives way to a listed one.
+  if (info != nullptr && message == WM_INITDIALOG) stp_TakeListedFont(info, HDR_DDM_FONT_NAME, true);
+  return 0;
+}
+
 LRESULT uiDspHdr_PrintCheckShowChange(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                                       const void* typeTable) {
   if (info != nullptr && record != nullptr && local_Activation(message, lParam))
@@ -383,7 +390,7 @@ const UiIdTbl uiControlTblDetail[] = {
 };
 
 const UiIdTbl UiIdTblHeaderPrint[] = {
-    {UI_NONE, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {UI_NONE, 0, nullptr, UI_CT_NONE, uiHdrDspInit, nullptr, UI_NONE, UI_NONE, nullptr},
     {1579, 1, kHdrFont, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
     {HDR_CTL_ITEMS, 6, kHdrItems, UI_CT_LISTBOX, uiDspHdr_PrintSettingList, &UiLbCbTblHeaderConst, UI_NONE, UI_NONE,
      nullptr},

@@ -17,6 +17,8 @@ inline constexpr int DTL_CTL_ZOOM = 1010;
 inline constexpr int DTL_CTL_FONT = 3311;
 inline constexpr int DTL_CTL_VERSION = 3312;
 inline constexpr int HDR_CTL_ITEMS = 1578;
+inline constexpr int HDR_CTL_FONT = 1581;
+inline constexpr WORD HDR_DDM_FONT_NAME = 0x0166;
 inline constexpr int DTL_CTL_CONFIG_LABEL = 3304;
 // "Cannot be selected" in the configuration value's label; "(none)" as the
 // header list's only row.
@@ -52,6 +54,9 @@ LRESULT uiDspDtl_ConfigList(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, cons
 LRESULT uiDspDtl_ConfigSet(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiDspDtl_Default(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiDspHdr_PrintSettingList(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// The header dialog's first record: at WM_INITDIALOG the header font becomes
+// a listed one when no listed name begins with it.
+LRESULT uiHdrDspInit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 // The header item list's rows: "function\titem\tposition" for each of the six
 // item bits its constraint shows (the position only for a bit that is on),
 // the row of the shown entry selected; string 391 alone when none is shown.

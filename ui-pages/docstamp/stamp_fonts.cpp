@@ -19,13 +19,6 @@
 
 namespace {
 
-constexpr const WCHAR* kFontListProp = u"ZK_STAMP_FONTLIST";
-
-struct StampFontBlock {
-  int count;
-  LOGFONTW fonts[1];
-};
-
 WCHAR* local_Dup(const WCHAR* text) {
   const std::size_t n = text != nullptr ? std::char_traits<char16_t>::length(text) : 0;
   auto* copy = static_cast<WCHAR*>(GlobalAlloc(GPTR, (n + 1) * sizeof(WCHAR)));
@@ -154,7 +147,7 @@ BOOL uiStampMakeLogfontlist(HWND dialog) {
   if (block == nullptr) return FALSE;
   block->count = static_cast<int>(fonts.size());
   for (std::size_t i = 0; i < fonts.size(); ++i) block->fonts[i] = fonts[i];
-  if (!SetPropW(local_Holder(dialog), kFontListProp, block)) {
+  if (!SetPropW(local_Holder(dialog), STP_FONTLIST_PROP, block)) {
     GlobalFree(block);
     return FALSE;
   }
@@ -165,62 +158,8 @@ BOOL uiStampMakeLogfontlist(HWND dialog) {
 }
 
 void uiStampDeleteLogfontlist(HWND dialog) {
-  auto* block = static_cast<StampFontBlock*>(RemovePropW(local_Holder(dialog), kFontListProp));
+  auto* block = static_cast<StampFontBlock*>(RemovePropW(local_Holder(dialog), STP_FONTLIST_PROP));
   if (block == nullptr) return;
   for (WORD id : {STP_DDM_FONT_NAME, STP_DDM_HEADER_FONT_NAME}) local_ReleaseChoices(dialog, id);
   GlobalFree(block);
-}
-
-const LOGFONTW* stp_GetStampFontList(HWND dialog, int* count) {
-  // The tab holds it; its dialogs find it on their way up.
-  const StampFontBlock* block = nullptr;
-  for (HWND w = dialog; w != nullptr && block == nullptr;) {
-    block = static_cast<const StampFontBlock*>(GetPropW(w, kFontListProp));
-    HWND up = GetParent(w);
-    w = up != nullptr ? up : GetWindow(w, GW_OWNER);
-  }
-  if (count != nullptr) *count = block != nullptr ? block->count : 0;
-  return block != nullptr && block->count > 0 ? block->fonts : nullptr;
-}
-
-int stp_TakeListedFont(MsgInfo* info, WORD faceId) {
-  if (info == nullptr) return 0;
-  int count = 0;
-  const LOGFONTW* fonts = stp_GetStampFontList(info->dlg, &count);
-  if (fonts == nullptr) return 0;
-  WORD type = 0;
-  DWORD size = 0;
-  DWORD_PTR value = 0;
-  if (ddm_GetValue(faceId, info->devmode, info->printerData, &type, &size, &value) != DDM_OK || type != CDM_TYPE_STRING)
-    return 0;
-  const std::u16string_view face = value != 0 ? reinterpret_cast<const WCHAR*>(value) : u"";
-  for (int i = 0; i < count; ++i)
-    if (std::u16string_view(fonts[i].lfFaceName) == face) return 0;
-  // The font that stands for the stored one (a device font's TrueType font,
-  // the default font), else the first listed.
-  const UiLogFontList list{count, const_cast<LOGFONTW*>(fonts)};
-  int status = 0;
-  BYTE charset = 0, pitch = 0;
-  const LOGFONTW* pick = uiCom_GetLogFont(info->dlg, &list, faceId, &status, &charset, &pitch);
-  if (pick == nullptr) pick = &fonts[0];
-  LOGFONTW lf = *pick;
-  if (status == 3) {
-    lf.lfCharSet = charset;
-    lf.lfPitchAndFamily = pitch;
-  }
-  // The face and the eight fields after it in the setting numbers of the group.
-  const WCHAR* name = lf.lfFaceName;
-  if (cdm_SetValue(faceId, info->devmode, info->printerData, 0xFFFFFFFF, CDM_TYPE_STRING, &name) != 1) return 0;
-  const DWORD fields[] = {lf.lfUnderline,     lf.lfStrikeOut,     lf.lfCharSet, lf.lfOutPrecision,
-                          lf.lfClipPrecision, lf.lfQuality,       lf.lfPitchAndFamily,
-                          static_cast<DWORD>(lf.lfWidth)};
-  WORD changed[1 + std::size(fields)] = {faceId};
-  for (std::size_t k = 0; k < std::size(fields); ++k) {
-    const WORD id = static_cast<WORD>(faceId + 7 + k);
-    cdm_PutNumber(id, info->devmode, KVTDM_FULL_SIZE, info->printerData, fields[k]);
-    changed[1 + k] = id;
-  }
-  uiAddChangedId(info, changed, static_cast<int>(std::size(changed)));
-  info->updateFlag = 1;
-  return 1;
 }

@@ -9,6 +9,7 @@
 #include "platform/base/wintypes.h"
 #include "ui-framework/data/uicom_font.h"
 #include "ui-framework/data/uidata.h"
+#include "ui-pages/docdetail/detail_fonts.h"
 
 inline constexpr WORD STP_DDM_FONT_NAME = 0x0131;
 inline constexpr WORD STP_DDM_HEADER_FONT_NAME = 0x0166;
@@ -21,11 +22,3 @@ std::vector<LOGFONTW> stp_StampFonts(const UiStampFontInfo* info);
 BOOL uiStampMakeLogfontlist(HWND dialog);
 // Releases the list and the tab's hold on the choices.
 void uiStampDeleteLogfontlist(HWND dialog);
-// The list the tab (the dialog or a window it lies on) holds and its count,
-// or null (count 0).
-const LOGFONTW* stp_GetStampFontList(HWND dialog, int* count);
-// When the font named by faceId (0x0131 stamp, 0x0166 header) is not listed,
-// the font that stands for it (else the first listed) becomes the group's
-// face and its eight LOGFONT settings after it (faceId + 7 to + 14), marked
-// changed. 1 when a font was taken.
-int stp_TakeListedFont(MsgInfo* info, WORD faceId);

@@ -509,6 +509,33 @@ TEST_F(StampSheet, TheEditDialogTakesAListedFontForAnUnlistedOne) {
   }
 }
 
+// The header dialog opened from the Stamp tab: a stored header font that no
+// listed font begins with gives way to a listed one, shown chosen; one that
+// a listed name begins with stays.
+TEST_F(StampSheet, TheHeaderDialogTakesAListedFontForAnUnlistedOne) {
+  for (const char* face : {"Nowhere Sans", "Dut"}) {
+    SCOPED_TRACE(face);
+    Set({std::string("0x0166=") + face});
+    const std::vector<BYTE> before = devmode;
+    RunStamp([&](ZkSheetDriver& s) {
+      zkExpectDialog(HDR_TMPL, [&](ZkSheetDriver& d) {
+        const std::u16string now = d.textValue(HDR_DDM_FONT_NAME);
+        if (std::string(face) == "Dut") {
+          EXPECT_EQ(now, u"Dut");
+        } else {
+          const std::vector<std::u16string> lines = d.lines(HDR_CTL_FONT);
+          EXPECT_NE(std::find(lines.begin(), lines.end(), now), lines.end()) << u16_to_utf8(now);
+          EXPECT_EQ(d.text(HDR_CTL_FONT), now);
+        }
+        EXPECT_TRUE(d.click(1091));
+      });
+      EXPECT_TRUE(s.click(1091));
+      EXPECT_TRUE(s.cancel());
+    });
+    EXPECT_EQ(devmode, before);
+  }
+}
+
 // On a model the marking tool serves (capability bit 36, the tool installed
 // and knowing the model), the button opens the tool's dialog: told the
 // driver's attributes first, it hands back its settings block, which replaces
