@@ -217,7 +217,8 @@ TEST_F(MarginSheet, FullScaleApplyThatFailsKeepsThePage) {
 }
 
 // Margins up to 200 mm a side: within their range a left and right margin
-// that together reach the paper's width are refused with string 727.
+// that together reach the paper's width are refused with string 727, typed
+// or stepped with the spin.
 class WideMarginSheet : public DocPageSheet {
  public:
   WideMarginSheet() {
@@ -240,6 +241,16 @@ TEST_F(WideMarginSheet, AMarginLeavingNoPrintableAreaIsRefused) {
     EXPECT_TRUE(s.ok());
     EXPECT_EQ(told, u"The margin does not fit the printable area of the paper.");
     EXPECT_EQ(s.text(DOCPAPER_FLL_RIGHT), u"0.0");  // the last accepted value again
+    // Just short of the width, then one step of the spin onto it.
+    ASSERT_TRUE(s.retype(DOCPAPER_FLL_RIGHT, u"109.9"));
+    ASSERT_TRUE(s.focus(DOCPAPER_FLL_TOP));
+    EXPECT_EQ(s.value(0x0722), 1099u);
+    told.clear();
+    docpageAnswer(IDOK, &told);
+    EXPECT_TRUE(s.spin(1682, 1));
+    EXPECT_EQ(told, u"The margin does not fit the printable area of the paper.");
+    EXPECT_EQ(s.value(0x0722), 1099u);
+    EXPECT_EQ(s.text(DOCPAPER_FLL_RIGHT), u"109.9");
     ASSERT_TRUE(s.retype(DOCPAPER_FLL_RIGHT, u"100.0"));
     EXPECT_TRUE(s.ok());
     EXPECT_FALSE(s.ok()) << s.listing();  // ended

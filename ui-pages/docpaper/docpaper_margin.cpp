@@ -470,12 +470,35 @@ LRESULT uiFll_MarginSpin(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lPar
   if (local_Shows(message, lParam)) EnableWindow(GetDlgItem(info->dlg, record->ctlId), on);
   if (message == WM_VSCROLL) {
     if (!on) return 1;
+    const WORD id = UI_DSP_ID(record->dspInfo[0]);
+    const int side = local_Side(id);
+    const DWORD before = local_Number(info, id);
     w->checking = TRUE;
     const LRESULT r = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
     w->checking = FALSE;
-    const WORD id = UI_DSP_ID(record->dspInfo[0]);
     FllMarginEntry* e = local_NowEntry(info, w);
-    if (e != nullptr && local_Side(id) >= 0) e->side[local_Side(id)] = local_Number(info, id);
+    if (e == nullptr || side < 0) return r;
+    const DWORD now = local_Number(info, id);
+    if (now != before && !local_LeavesPrintableArea(info, *e, side, static_cast<LONG>(now))) {
+      // The step would leave no printable area: the margin, its edit and the spin stay.
+      local_WriteSide(info, id, before);
+      uiGetDmIdData(info, record);
+      int count = 0;
+      const UiIdTbl* table = uiGetControlTbl(uiGetControlInfoByDlgNo(info->dlg, DOCPAPER_DLG_FULLSCALE));
+      count = uiGetControlInfoNum(uiGetControlInfoByDlgNo(info->dlg, DOCPAPER_DLG_FULLSCALE));
+      const UiIdTbl* edit = table != nullptr ? uiGetSameControlTbl(table, count, record, UI_CT_EDIT) : nullptr;
+      if (edit != nullptr) {
+        // The edit's record runs with its own type handler; the spin's comes back after it.
+        const UiCtlProc spinHandler = info->typeHandler;
+        uiGetDmIdData(info, edit);
+        uiCallRecord(info, UI_WM_UPDATE, 0, 0, edit);
+        info->typeHandler = spinHandler;
+      }
+      uiCallTypeHandler(info, UI_WM_UPDATE, 0, 0, record, typeTable);
+      uiMsgWindow(info->dlg, 265, nullptr, MB_OK | MB_ICONEXCLAMATION, DOCPAPER_MSG_MARGIN_AREA, nullptr);
+      return 0;
+    }
+    e->side[side] = now;
     return r;
   }
   return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);

@@ -22,6 +22,7 @@
 #include "ui-framework/constraint/cnst_alldev.h"
 #include "ui-framework/frame/uibitmap.h"
 #include "ui-pages/docdetail/detail_header.h"
+#include "ui-pages/docstamp/stamp_page.h"
 #include "ui-pages/docpaper/docpaper.h"
 #include "ui-pages/docpaper/docpaper_printtype.h"
 
@@ -669,6 +670,8 @@ int local_uiPapUserSelComSelChange(MsgInfo* info, const UiIdTbl* record, int pos
   if (checked != 1) return 0;
   cdm_PutNumber(FAVDLG_SELECTED_ID, info->devmode, KVTDM_FULL_SIZE, info->printerData, static_cast<DWORD>(position));
   area->selected = position;
+  // The favourite's stamp is reconciled with the stamp store, as when the Stamp tab opens.
+  uiStampCheck(info->dlg);
   local_SetToolTipText(info, area, position);
   // Every setting may have changed: the page shows them again, caused by this combo box.
   uiSetUpDateMsgInfo(info, 0, nullptr, record);
