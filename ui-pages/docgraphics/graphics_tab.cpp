@@ -1,9 +1,12 @@
 #include "ui-pages/docgraphics/graphics_tab.h"
 
+#include <string>
+
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/kvtdevmode.h"
 #include "core/common/qzlib_module.h"
 #include "core/settings/ddm_value.h"
+#include "platform/base/memory.h"
 #include "platform/window/window.h"
 #include "ui-framework/data/uicom_paper.h"
 #include "ui-framework/data/uitabdef.h"
@@ -27,6 +30,14 @@ bool local_Activation(UINT message, LPARAM lParam) {
   return message == WM_NOTIFY && lParam != 0 && reinterpret_cast<const NMHDR*>(lParam)->code == PSN_SETACTIVE;
 }
 
+// A name up to its first line break, as the confirmation messages show it.
+std::u16string local_FirstLine(const WCHAR* name) {
+  std::u16string text = name != nullptr ? name : u"";
+  const std::size_t end = text.find_first_of(u"\r\n");
+  if (end != std::u16string::npos) text.resize(end);
+  return text;
+}
+
 bool local_Read(const MsgInfo* info, WORD id, DWORD* value) {
   WORD type = 0;
   DWORD size = 0;
@@ -48,6 +59,12 @@ LRESULT local_GrpDefaultCommand(MsgInfo* info, UINT message, WPARAM wParam, LPAR
     cdmSetDefaultData(info->finfo, info->devmode, KVTDM_FULL_SIZE, 0x000E, info->printerData);
     const WORD id = 0x000E;
     uiAddChangedId(info, &id, 1);
+    // Tell what the resolution went back to.
+    WCHAR* text = grp_ConfirmNowText(info, id);
+    if (text != nullptr) {
+      uiMsgWindow(info->dlg, 265, nullptr, MB_OK | MB_ICONEXCLAMATION, UI_NONE, text);
+      GlobalFree(text);
+    }
   }
   DWORD now = 0;
   CdmValue def;
@@ -390,4 +407,15 @@ LRESULT uiCustomProp_LCCBitmap(HWND window, UINT message, WPARAM wParam, LPARAM 
   const UiData* ui = uiGetUiData(dialog);
   return ui != nullptr && ui->pictureWndProc != nullptr ? CallWindowProcW(ui->pictureWndProc, window, message, wParam, lParam)
                                                         : 0;
+}
+
+WCHAR* grp_ConfirmNowText(MsgInfo* info, WORD id) {
+  if (info == nullptr) return nullptr;
+  const WCHAR* function = uiDoc_GetFuncNameByDdmID(info, id);
+  const WCHAR* item = uiDoc_GetNowSelectItemNameByDdmID(info, id);
+  if (function == nullptr || item == nullptr) return nullptr;
+  const std::u16string f = local_FirstLine(function), i = local_FirstLine(item);
+  WCHAR* text = nullptr;
+  if (!uiMakeMsg(&text, 1024, GRP_MSG_NOW, f.c_str(), i.c_str())) return nullptr;
+  return text;
 }

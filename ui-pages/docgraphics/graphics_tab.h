@@ -51,3 +51,9 @@ inline constexpr UINT GRP_BMP_CONTRAST = 5140;
 // client area, then hands the paint to the control's own procedure; other
 // messages go to the picture controls' procedure.
 LRESULT uiCustomProp_LCCBitmap(HWND window, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record);
+
+// "%1s is %2s now." with a setting's function name and the name of its
+// current item (each up to its first line break); a new block (GlobalFree),
+// or null when a name or the text cannot be had.
+inline constexpr UINT GRP_MSG_NOW = 707;
+WCHAR* grp_ConfirmNowText(MsgInfo* info, WORD id);

@@ -154,6 +154,25 @@ TEST_F(GraphicsTab, ColourModePictureFollowsTheSettings) {
   }
 }
 
+// Default with the print quality at 1032 resets the resolution and says what
+// it is now, in an OK box; from another quality it says nothing.
+TEST_F(GraphicsTab, DefaultFromQuality1032TellsTheResolutionItWentBackTo) {
+  for (const char* quality : {"0x010F=1032", "0x010F=1"}) {
+    SCOPED_TRACE(quality);
+    Set({quality});
+    std::u16string shown;
+    const bool asks = std::string(quality) == "0x010F=1032";
+    if (asks) zkAnswerBox(IDOK, [&](const ZkModalCall& box) { shown = box.text; });
+    RunPages([&](ZkSheetDriver& s) {
+      EXPECT_TRUE(s.click(1090));
+      if (asks) {
+        EXPECT_EQ(shown, u"Resolution is 600 dpi now.");  // the sample's default resolution
+      }
+      EXPECT_TRUE(s.cancel());
+    });
+  }
+}
+
 // An OK without edits changes no private setting: only the public fields that
 // follow them at Apply (the field mask, the TrueType option from the font
 // substitution, the adjusted-object mask) move, to values a second OK keeps.
