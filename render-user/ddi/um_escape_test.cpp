@@ -15,6 +15,7 @@
 #include "core/escape/pesc_codes.h"
 #include "core/escape/pesc_qjcl.h"
 #include "platform/base/byteorder.h"
+#include "platform/base/unicode.h"
 #include "platform/base/winerror.h"
 #include "platform/engine/host.h"
 #include "platform/system/module.h"
@@ -326,6 +327,52 @@ TEST_P(EscapeBoth, DeviceCapabilitiesAgreeWithTheRenderer) {
                         static_cast<ULONG>(list[2 * i + 1]) == dev->gdi.ulLogPixelsY);
   EXPECT_TRUE(listed) << dev->gdi.ulLogPixelsX << "x" << dev->gdi.ulLogPixelsY;
   zk_eng_delete_dc(std::move(dev));
+  FreeLibrary(module);
+}
+
+// Every paper the plug-in lists (DC_PAPERS, DC_PAPERNAMES) prints on the size
+// it names (DC_PAPERSIZE, 0.1 mm): the renderer's physical page for that
+// paper, at its own resolution, within a pixel of rounding.
+TEST_P(EscapeBoth, PaperSizesAgreeWithTheRenderer) {
+  using DevCapsFn = DWORD (*)(HANDLE, PWSTR, WORD, void*, DEVMODEW*);
+  constexpr WORD kDcPapers = 2, kDcPaperSize = 3, kDcPaperNames = 16;
+  const std::u16string plugin = GetParam()->plugin;
+  std::string error;
+  ASSERT_TRUE(zk_test_link_library(std::string(plugin.begin(), plugin.end()), &error)) << error;
+  HMODULE module = LoadLibraryW((plugin + u".dll").c_str());
+  ASSERT_NE(module, nullptr);
+  auto caps = reinterpret_cast<DevCapsFn>(GetProcAddress(module, "DrvDeviceCapabilities"));
+  ASSERT_NE(caps, nullptr);
+  std::u16string name = printer_.name;
+  auto* dm = reinterpret_cast<DEVMODEW*>(devmode_.data());
+  const DWORD n = caps(handle_, name.data(), kDcPapers, nullptr, dm);
+  ASSERT_GT(n, 0u);
+  ASSERT_LT(n, 256u);
+  std::vector<WORD> papers(n);
+  std::vector<POINT> sizes(n);
+  std::vector<WCHAR> names(64 * n);
+  ASSERT_EQ(caps(handle_, name.data(), kDcPapers, papers.data(), dm), n);
+  ASSERT_EQ(caps(handle_, name.data(), kDcPaperSize, sizes.data(), dm), n);
+  ASSERT_EQ(caps(handle_, name.data(), kDcPaperNames, names.data(), dm), n);
+  int checked = 0;
+  for (DWORD i = 0; i < n; ++i) {
+    const std::u16string form(names.data() + 64 * i, u16_nlen(names.data() + 64 * i, 64));
+    SCOPED_TRACE(testing::Message() << "paper " << papers[i] << " " << std::string(form.begin(), form.end()));
+    dm = reinterpret_cast<DEVMODEW*>(devmode_.data());
+    dm->dmPaperSize = static_cast<SHORT>(papers[i]);
+    std::memset(dm->dmFormName, 0, sizeof dm->dmFormName);
+    std::memcpy(dm->dmFormName, form.data(), std::min<std::size_t>(form.size(), 31) * 2);
+    dm->dmOrientation = 1;
+    dm->dmFields |= DM_PAPERSIZE | DM_FORMNAME | DM_ORIENTATION;
+    auto dev = CreateDc();
+    ASSERT_NE(dev, nullptr);
+    const double dpiX = dev->gdi.ulLogPixelsX, dpiY = dev->gdi.ulLogPixelsY;
+    EXPECT_NEAR(dev->gdi.szlPhysSize.cx, sizes[i].x * dpiX / 254.0, 1.5) << sizes[i].x << "x" << sizes[i].y;
+    EXPECT_NEAR(dev->gdi.szlPhysSize.cy, sizes[i].y * dpiY / 254.0, 1.5) << sizes[i].x << "x" << sizes[i].y;
+    zk_eng_delete_dc(std::move(dev));
+    ++checked;
+  }
+  EXPECT_EQ(checked, static_cast<int>(n));
   FreeLibrary(module);
 }
 

@@ -40,6 +40,7 @@
 #include "platform/system/timeutil.h"
 #include "platform/window/window.h"
 #include "ui-framework/common/uicom_text.h"
+#include "ui-pages/entry/plugin_newer.h"
 #include "ui-pages/entry/plugin_temp.h"
 #include "ui-pages/entry/plugin_trace.h"
 #include "ui-pages/jobacct/vrk_dialog.h"
@@ -153,12 +154,14 @@ int _modifyDevmode(HANDLE printer, Finfo* finfo, BYTE* printerData, const DEVMOD
       cdm_ModifyDevmodeWithDME(finfo, out, KVTDM_APP_SIZE, reinterpret_cast<const BYTE*>(app), KVTDM_SIZE_UNKNOWN,
                                printerData, printer, CDM_MERGE_STRICT, build) == 0)
     return -1;
+  if (build == DmBuild::Newer && __modifyDevmodeColorForWin8(app, out, printerData) != 1) return -1;
   if (!qzLib_OptimizeResolution(reinterpret_cast<DEVMODEW*>(out))) return 1;
   if (cdm_GetUsedmColorSetByAppWithDMEandRestrictColorMode(finfo, out, KVTDM_APP_SIZE, printerData)) {
     DWORD mode = 0;
     if (!cdm_GetNumber(kDdmColorMode, out, KVTDM_APP_SIZE, printerData, &mode)) return -1;
     if (mode == 0 && !cdmdmColorToColorMode(out, KVTDM_APP_SIZE, printerData)) return -1;
   }
+  if (build == DmBuild::Newer) __modifyDevmode1333(finfo, out, printerData);
   plugin_DumpDevmodes(LOGOUT_CATEGORY_INPUT, app, KVTDM_SIZE_UNKNOWN, out, KVTDM_APP_SIZE, printerData);
   return 1;
 }
@@ -341,6 +344,7 @@ int _DocEventStartDoc(HANDLE printer, HDC dc, void* in, DmBuild build) {
     else if (PopupVRK(printer, d->devmode, d->printerData, d->finfo, TRUE, g_vrkDialog.load()) == 0)
       result = -1;
   }
+  if (build == DmBuild::Newer) __modifyDevmode1333(d->finfo, d->devmode, d->printerData);
   if (Escape(dc, ESC_SetDevMode, d->devmode, KVTDM_FULL_SIZE) != 1) result = -1;
   _HeaderFooterStartDocProc(&d->headerFooter, printer, dc, d->devmode, d->printerData, d->docName, d->finfo);
   return result;

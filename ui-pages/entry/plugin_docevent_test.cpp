@@ -45,12 +45,16 @@ struct FakeRenderer {
   std::set<int> refuse;
   std::map<int, std::vector<std::uint8_t>> lastInput;
   std::vector<std::uint8_t> devmode;
+  bool keepDevMode = false;  // as a renderer does: the devmode set is the one got next
   PescPageInfo page{};
   int operator()(int code, std::span<const std::uint8_t> in, std::span<std::uint8_t> out) {
     codes.push_back(code);
     lastInput[code].assign(in.begin(), in.end());
     if (refuse.count(code) != 0) return -1;
     switch (code) {
+      case ESC_SetDevMode:
+        if (keepDevMode && in.size() == devmode.size()) devmode.assign(in.begin(), in.end());
+        return 1;
       case ESC_GetDevMode:
         if (out.size() != devmode.size()) return -1;
         std::memcpy(out.data(), devmode.data(), devmode.size());
@@ -191,6 +195,45 @@ TEST_P(DocumentEvents, WithSetting1333OnTheBlockCarriesTheQjclHeaderTable) {
   const auto header = pesc_QjclHeader(block, 0);
   EXPECT_EQ(std::string(header.begin(), header.begin() + 9), "\x1b%-12345X");
   event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+}
+
+// Job headers on (0x0535): a setting that conflicts with them turns them off
+// in the newer build before the devmode goes to the renderer, so no header
+// table is sent and the job goes with the renderer's own header (which names
+// the sender); the older build keeps them.
+TEST_P(DocumentEvents, AConflictingSettingTurnsJobHeadersOffInTheNewerBuild) {
+  const bool newer = GetParam().build == DmBuild::Newer;
+  for (const WORD conflict : {WORD{0}, WORD{0x0534}, WORD{0x0196}}) {
+    SCOPED_TRACE(conflict);
+    DEVMODEW* ext = CreateDC();
+    event(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof ext, &ext, 0, nullptr);
+    renderer.keepDevMode = true;
+    ASSERT_EQ(cdm_PutNumber(0x0535, renderer.devmode.data(), renderer.devmode.size(), nullptr, 1), 1);
+    ASSERT_EQ(cdm_PutNumber(0x0534, renderer.devmode.data(), renderer.devmode.size(), nullptr, conflict == 0x0534), 1);
+    ASSERT_EQ(cdm_PutNumber(0x0196, renderer.devmode.data(), renderer.devmode.size(), nullptr, conflict == 0x0196), 1);
+    ASSERT_EQ(StartDoc(u"Report"), 1);
+    DWORD sent = 9;
+    const auto& dm = renderer.lastInput[ESC_SetDevMode];
+    ASSERT_EQ(cdm_GetNumber(0x0535, dm.data(), dm.size(), nullptr, &sent), 1);
+    EXPECT_EQ(sent, newer && conflict != 0 ? 0u : 1u);
+    renderer.codes.clear();
+    renderer.lastInput.erase(ESC_SetJCLHeader);
+    ASSERT_EQ(event(printer, dc, DOCUMENTEVENT_STARTDOCPOST, 0, nullptr, 0, nullptr), 1);
+    const bool table = std::count(renderer.codes.begin(), renderer.codes.end(), ESC_SetJCLHeader) == 1;
+    EXPECT_EQ(table, !(newer && conflict != 0));
+    if (table) {
+      PescQjclBlock block;
+      ASSERT_EQ(pesc_QjclParse(renderer.lastInput[ESC_SetJCLHeader], &block), PescQjclError::Ok);
+      const auto header = pesc_QjclHeader(block, 0);
+      const std::string text(header.begin(), header.end());
+      // The sample names no sender in its header; the newer build never does while job headers are on.
+      if (newer) {
+        for (const char* command : {"@LUNA=", "@HOAD=", "@CNAM="})
+          EXPECT_EQ(text.find(command), std::string::npos) << command << "\n" << text;
+      }
+    }
+    event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+  }
 }
 
 TEST_P(DocumentEvents, AFailedEscapeInsideTheBlockFailsItButTheBlockGoesOnToItsEnd) {

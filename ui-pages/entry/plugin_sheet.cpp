@@ -33,6 +33,7 @@
 #include "ui-framework/frame/uiframe.h"
 #include "ui-pages/entry/plugin_events.h"
 #include "ui-pages/entry/plugin_private.h"
+#include "ui-pages/entry/plugin_newer.h"
 #include "ui-pages/entry/plugin_temp.h"
 #include "ui-pages/entry/plugin_trace.h"
 
@@ -43,6 +44,7 @@ constexpr WORD kDdmDocPropSaved = 0x01B7;  // 1: the non-devmode data went to th
 constexpr WORD kDdmShortDevmode = 0x053D;
 constexpr WORD kDdmMonitorDefault = 0x2009;
 constexpr WORD kDdmPrinterDataStamp = 0x200B;
+constexpr WORD kDdmPrinterDataStampNewer = 0x200C;
 constexpr WORD kDdmUserPaperWidth = 0x1701;
 constexpr WORD kDdmUserPaperHeight = 0x1715;
 constexpr int kUserPapers = 20;
@@ -453,6 +455,8 @@ BOOL ntif_updateDeviceProperty(LParamTbl* table, DmBuild build) {
   HANDLE printer = opened != nullptr ? opened : d->ui.printer;
   BYTE* sheetData = table->current->printerData;
   bool store = true;
+  // The newer build dates the block by its own stamp setting.
+  const WORD stampId = build == DmBuild::Newer ? kDdmPrinterDataStampNewer : kDdmPrinterDataStamp;
   DWORD size = 0;
   if (qzGetPrinterDataFromRegistry(printer, PD_KIND_PRINTERDATA, nullptr, &size) && size == KVTDM_PRINTERDATA_SIZE) {
     std::vector<BYTE> stored(size);
@@ -460,8 +464,8 @@ BOOL ntif_updateDeviceProperty(LParamTbl* table, DmBuild build) {
     DWORD storedStamp = 0, sheetStamp = 0;
     if (qzGetPrinterDataFromRegistry(printer, PD_KIND_PRINTERDATA, stored.data(), &read) &&
         read == KVTDM_PRINTERDATA_SIZE &&
-        cdm_GetNumber(kDdmPrinterDataStamp, table->current->devmode, KVTDM_FULL_SIZE, stored.data(), &storedStamp) &&
-        cdm_GetNumber(kDdmPrinterDataStamp, table->current->devmode, KVTDM_FULL_SIZE, sheetData, &sheetStamp) &&
+        cdm_GetNumber(stampId, table->current->devmode, KVTDM_FULL_SIZE, stored.data(), &storedStamp) &&
+        cdm_GetNumber(stampId, table->current->devmode, KVTDM_FULL_SIZE, sheetData, &sheetStamp) &&
         storedStamp > sheetStamp)
       store = false;
   }
@@ -472,6 +476,7 @@ BOOL ntif_updateDeviceProperty(LParamTbl* table, DmBuild build) {
     if (GetCurrentUserSettingInfo(printer, d->ui.finfo, sheetData, record))
       SaveCurrentUserSettingInfo(printer, d->ui.finfo, record, changed ? 5 : 1, build);
     pd_SetPrinterData(printer, sheetData, d->ui.finfo, TRUE);
+    if (build == DmBuild::Newer) ntif_updateDsDriverProperty(printer, sheetData);
   }
   if (opened != nullptr) ClosePrinter(opened);
   return TRUE;
@@ -514,6 +519,7 @@ LONG SimpleDocumentProperties(DOCUMENTPROPERTYHEADER* header, DmBuild build) {
     if (cdm_ModifyDevmode(ddd.finfo, devmode.data(), KVTDM_APP_SIZE, reinterpret_cast<const BYTE*>(input),
                           KVTDM_SIZE_UNKNOWN, printerData.data(), header->hPrinter, CDM_MERGE_STRICT, build) == 0)
       return -1;
+    if (build == DmBuild::Newer) local_CopyAppColorForWin8(input, devmode.data(), printerData.data());
   }
   std::size_t out = KVTDM_APP_SIZE;
   DWORD shortForm = 0;
