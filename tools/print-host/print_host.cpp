@@ -7,6 +7,8 @@
 //              [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files)
 //              [--set ID=VALUE ...] [--printer-data ID=VALUE ...] [--plugin] [--fax-list FILE]
 //
+// --set ID="TEXT" (the quotes part of the argument) writes a text setting.
+//
 // A FILE ending in .pdf is read through MuPDF: --pages picks pages ("1,3-5",
 // default all) printed on the paper (default A4) at the resolution (default
 // 600); each page's line says what was passed on, refused or simplified.
@@ -39,7 +41,8 @@ int usage() {
                "                  [--renderer NAME.dll] [--generator NAME.dll] [--chunk BYTES] [--batch GLYPHS]\n"
                "                  [--install MODEL_DIR [--lib-dir DIR]]\n"
                "                  [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files; --pages also documents)\n"
-               "                  [--set ID=VALUE ...]   (a number setting of the job's devmode by DDM ID)\n"
+               "                  [--set ID=VALUE ...]   (a number setting of the job's devmode by DDM ID,\n"
+               "                                          or a text: ID=\"TEXT\")\n"
                "                  [--printer-data ID=VALUE ...]   (a number setting of the printer's printer data)\n"
                "                  [--plugin]   (the plug-in's document events around the print)\n"
                "                  [--fax-list FILE]   (a fax destination list kept with the printer)\n");
@@ -94,8 +97,14 @@ int main(int argc, char** argv) {
       pdf.landscape = true;
     } else if (a == "--set" && (v = value())) {
       std::pair<WORD, DWORD> setting;
-      if (!zk_print_parse_setting(v, &setting)) return usage();
-      options.settings.push_back(setting);
+      std::pair<WORD, std::u16string> text;
+      if (zk_print_parse_text_setting(v, &text)) {
+        options.texts.push_back(text);
+      } else if (zk_print_parse_setting(v, &setting)) {
+        options.settings.push_back(setting);
+      } else {
+        return usage();
+      }
     } else if (a == "--printer-data" && (v = value())) {
       std::pair<WORD, DWORD> setting;
       if (!zk_print_parse_setting(v, &setting)) return usage();

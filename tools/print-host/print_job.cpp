@@ -7,6 +7,7 @@
 #include "core/devmode/kvtdevmode.h"
 #include "core/stores/fax_list.h"
 #include "core/stores/nondev.h"
+#include "core/settings/cdm_value.h"
 #include "core/stores/pd_printerdata.h"
 #include "platform/base/unicode.h"
 #include "platform/base/winerror.h"
@@ -133,6 +134,30 @@ bool zk_print_store_fax_list(std::u16string_view printer, const std::string& pat
   return ok;
 }
 
+bool zk_print_apply_options(std::vector<BYTE>* devmode, const ZkPrintOptions& options, std::string* error) {
+  if (!zk_print_apply_settings(devmode, options.settings, error)) return false;
+  for (const auto& [id, text] : options.texts) {
+    const WCHAR* value = text.c_str();
+    if (cdm_SetValue(id, devmode->data(), nullptr, 0xFFFFFFFF, CDM_TYPE_STRING, &value) != 1) {
+      if (error) *error = "the devmode has no text setting " + std::to_string(id);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool zk_print_parse_text_setting(const std::string& text, std::pair<WORD, std::u16string>* out) {
+  const std::size_t eq = text.find('=');
+  if (eq == std::string::npos || eq == 0 || text.size() < eq + 3 || text[eq + 1] != '"' || text.back() != '"')
+    return false;
+  char* end = nullptr;
+  const std::string id = text.substr(0, eq);
+  const unsigned long n = std::strtoul(id.c_str(), &end, 0);
+  if (*end != 0 || n == 0 || n > 0xFFFF) return false;
+  *out = {static_cast<WORD>(n), utf8_to_u16(text.substr(eq + 2, text.size() - eq - 3))};
+  return true;
+}
+
 bool zk_print_parse_setting(const std::string& text, std::pair<WORD, DWORD>* out) {
   const std::size_t eq = text.find('=');
   if (eq == std::string::npos || eq == 0 || eq + 1 == text.size()) return false;
@@ -215,11 +240,11 @@ bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPri
   std::string settingError;
   ZkDevmodeMaker maker = [&](const std::string& paper, bool landscape, int dpi) {
     std::vector<BYTE> dm = zk_print_devmode(options.printer, paper, landscape, dpi, options.newer);
-    if (!zk_print_apply_settings(&dm, options.settings, &settingError)) dm.clear();
+    if (!zk_print_apply_options(&dm, options, &settingError)) dm.clear();
     return dm;
   };
   if (std::vector<BYTE> probe = zk_print_devmode(options.printer, doc.paper, doc.landscape, doc.dpi, options.newer);
-      !zk_print_apply_settings(&probe, options.settings, error)) {
+      !zk_print_apply_options(&probe, options, error)) {
     zk_eng_unload_driver(&driver);
     return false;
   }
@@ -256,7 +281,7 @@ bool zk_print_pdf(const ZkPdfPrint& pdf, const ZkPrintOptions& options, ZkPrintR
   DWORD job_id = 0;
   bool ok = false;
   std::vector<BYTE> devmode = zk_print_devmode(options.printer, pdf.paper, pdf.landscape, pdf.dpi, options.newer);
-  if (!zk_print_apply_settings(&devmode, options.settings, error)) {
+  if (!zk_print_apply_options(&devmode, options, error)) {
     zk_eng_unload_driver(&driver);
     return false;
   }

@@ -23,6 +23,8 @@ struct ZkPrintOptions {
   // Numbers written into every devmode of the job by DDM ID (--set ID=VALUE),
   // for jobs the model's defaults do not ask for (booklets, posters, ...).
   std::vector<std::pair<WORD, DWORD>> settings;
+  // Texts written likewise (--set 'ID="TEXT"'): a stamp's name and text, ...
+  std::vector<std::pair<WORD, std::u16string>> texts;
   // --plugin: the build's user-interface plug-in raises its document events
   // around the print (qrvtwjhu.dll older, qrvtwjiu.dll newer).
   bool plugin = false;
@@ -63,8 +65,14 @@ std::vector<BYTE> zk_print_devmode(std::u16string_view printer, const std::strin
 // ID the devmode has no room for in *error.
 bool zk_print_apply_settings(std::vector<BYTE>* devmode, const std::vector<std::pair<WORD, DWORD>>& settings,
                              std::string* error);
+// Writes the options' number settings and then their texts into a devmode of
+// zk_print_devmode; false with the first ID the devmode has no room for in *error.
+bool zk_print_apply_options(std::vector<BYTE>* devmode, const ZkPrintOptions& options, std::string* error);
 // "ID=VALUE" (numbers in any C base) into a setting; false when malformed.
 bool zk_print_parse_setting(const std::string& text, std::pair<WORD, DWORD>* out);
+// "ID=\"TEXT\"" (the text in double quotes, UTF-8) into a text setting; false
+// when it is not of that form.
+bool zk_print_parse_text_setting(const std::string& text, std::pair<WORD, std::u16string>* out);
 // Writes the number settings into the printer's stored printer data (settings
 // of the printer, not of a job: a booklet's sheets per part, ...), which the
 // renderers read at each job; false with the first ID the printer data has no

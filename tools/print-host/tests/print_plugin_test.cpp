@@ -54,6 +54,39 @@ TEST(PrintPlugin, WithSetting1333TheJobCarriesTheQjclHeaderTable) {
   EXPECT_NE(std::find(codes.begin(), codes.end(), "FF D7"), codes.end()) << kvtDump_listing(records, true);
 }
 
+// A stamp (its name and text set) is drawn by the plug-in at each page's end
+// between the stamp mode commands, FF F8 and FF F7 in the job.
+TEST(PrintPlugin, AStampedPageCarriesItsStampBetweenTheModeCommands) {
+  TempSysroot root;
+  const std::string args = " --printer \"Plugin Printer\" --install " + build_dir() + "/testdata/models/sample" +
+                           " --build older --set '0x0129=\"Draft\"' --set '0x012B=\"COPY\"' --plugin " +
+                           build_dir() + "/testdata/docs/";
+  const PrintHostOutput out = run_print_host(args + "pages.txt");
+  ASSERT_EQ(out.text.find("printing failed"), std::string::npos) << out.text;
+  EXPECT_NE(out.text.find("event ENDPAGE 1\n"), std::string::npos) << out.text;
+  std::vector<BYTE> job;
+  ASSERT_TRUE(zk_spl_job_bytes(u"Plugin Printer", 1, &job)) << out.text;
+  const KvtDumpResult records = kvtDump_parse(job);
+  EXPECT_TRUE(records.ok) << records.error;
+  const std::vector<std::string> codes = kvtDump_codes(records);
+  const auto on = std::find(codes.begin(), codes.end(), "FF F8");
+  ASSERT_NE(on, codes.end()) << kvtDump_listing(records, true);
+  const auto off = std::find(on, codes.end(), "FF F7");
+  ASSERT_NE(off, codes.end()) << kvtDump_listing(records, true);
+  EXPECT_GT(off - on, 1) << "the stamp is drawn between them\n" << kvtDump_listing(records, true);
+  // Every page is stamped: as many pairs as pages.
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), "FF F8"), std::count(codes.begin(), codes.end(), "FF F7"));
+}
+
+// A malformed text setting is refused before anything prints.
+TEST(PrintPlugin, AMalformedTextSettingIsRefused) {
+  TempSysroot root;
+  for (const char* bad : {"'0x012B=\"COPY'", "'0x012B=\"'", "'=\"COPY\"'"}) {
+    const PrintHostOutput out = run_print_host(" --printer P --build older --set " + std::string(bad) + " x.txt");
+    EXPECT_NE(out.text.find("usage"), std::string::npos) << bad << "\n" << out.text;
+  }
+}
+
 // The newer build's renderer answers the plug-in's escapes too, so every event succeeds.
 TEST(PrintPlugin, TheNewerBuildsPlugInGetsItsEscapesAnswered) {
   TempSysroot root;
