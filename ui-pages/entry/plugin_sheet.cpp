@@ -30,6 +30,7 @@
 #include "platform/system/module.h"
 #include "ui-framework/constraint/cnst_alldev.h"
 #include "ui-framework/data/uitabdef.h"
+#include "ui-framework/frame/uibitmap.h"
 #include "ui-framework/frame/uiframe.h"
 #include "ui-pages/entry/plugin_events.h"
 #include "ui-pages/entry/plugin_private.h"
@@ -133,6 +134,9 @@ void local_FreeUiData(PluginUiData* d) {
   uiData_FreeFaxAdrListInfo(u);
   for (HFONT f : u->previewFont)
     if (f != nullptr) DeleteObject(f);
+  // The pictures' tooltip blocks (layout icons, paper trays) go with the sheet's data.
+  uiBitmapLayoutTTDelete(u);
+  uiFreeToolTip(u);
   GlobalFree(d);
 }
 

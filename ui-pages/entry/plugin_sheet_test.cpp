@@ -13,10 +13,12 @@
 #include "core/devmode/cdm_handler.h"
 #include "core/stores/pd_printerdata.h"
 #include "core/stores/pd_registry.h"
+#include "platform/base/memory.h"
 #include "platform/base/unicode.h"
 #include "platform/system/files.h"
 #include "platform/system/timeutil.h"
 #include "platform/testing/printer_fixture.h"
+#include "ui-framework/data/uidata.h"
 #include "ui-framework/data/uitabdef.h"
 #include "ui-framework/testing/sheet_fixture.h"
 #include "ui-pages/entry/plugin_temp.h"
@@ -214,6 +216,24 @@ TEST_F(PluginSheet, DocumentPropertiesOfThePlatformGoToThePrintersPlugin) {
   EXPECT_EQ(reinterpret_cast<DEVMODEW*>(out.data())->dmCopies, 3);
   WCHAR missing[] = u"No Such Printer";
   EXPECT_EQ(DocumentPropertiesW(nullptr, nullptr, missing, nullptr, nullptr, 0), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The pictures' tooltip blocks live in the sheet's data and go with it (a
+// leak check build reports them otherwise).
+TEST_F(PluginSheet, TheSheetsDataTakeThePicturesTooltipBlocksWithThem) {
+  LParamTbl* table = FillUiLParam(printer, nullptr, DM_COPY, DmBuild::Older);
+  ASSERT_NE(table, nullptr);
+  PluginUiData* d = plugin_UiData(table);
+  ASSERT_NE(d, nullptr);
+  uiData_SetLayoutToolTip(&d->ui, GlobalAlloc(GPTR, 64));
+  uiData_SetTrayToolTip(&d->ui, GlobalAlloc(GPTR, 64));
+  ASSERT_NE(uiData_GetLayoutToolTip(&d->ui), nullptr);
+  destroyUiLParam(&table);
+  EXPECT_EQ(table, nullptr);
 }
 
 }  // namespace
