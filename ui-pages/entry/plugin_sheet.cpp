@@ -35,6 +35,7 @@
 #include "ui-pages/entry/plugin_events.h"
 #include "ui-pages/entry/plugin_private.h"
 #include "ui-pages/entry/plugin_newer.h"
+#include "ui-x64/host/uihostwnd.h"
 #include "ui-pages/entry/plugin_temp.h"
 #include "ui-pages/entry/plugin_trace.h"
 
@@ -56,6 +57,7 @@ constexpr int kRegistryLock = 3;
 constexpr int kStoreFile = 1;
 constexpr int kStoreDefault = 2;
 constexpr int kStoreUser = 3;
+constexpr DWORD kSettingsPrinterWide = 0x0102;  // per-user settings record of the printer-wide kind
 
 // The once-per-process registry check after the first sheetless answer.
 std::mutex g_checkMutex;
@@ -393,6 +395,35 @@ LONG CallCompstui(HWND owner, PFNPROPSHEETUI callback, LPARAM param, DWORD* resu
   return r;
 }
 
+namespace {
+
+// How the document sheet's OK saves its non-devmode data.
+struct SheetSave {
+  int store;           // kStoreFile, kStoreDefault or kStoreUser
+  DWORD savedFlag;     // DDM 0x01B7
+  bool allAccess;      // the printer opened with every right
+  bool openMayFail;    // the older user-default save goes on without the printer
+  DWORD settingsFlag;  // of the per-user settings record
+};
+
+SheetSave local_OlderSave(bool userDefault) {
+  if (userDefault) return {kStoreDefault, 0, true, true, 2};
+  return {kStoreFile, 1, false, false, 2};
+}
+
+// The newer build asks what hosts the sheet: a sheet the check leaves alone
+// (an application's) saves to a file, one of the system's print-preference
+// titles per user, any other sheet printer-wide.
+SheetSave local_NewerSave(LParamTbl* table, PluginUiData* d) {
+  HWND window = table->parent != nullptr && IsWindow(table->parent) ? table->parent : nullptr;
+  const int answer = uiHostWnd_Check(window, d->printerName, d->ui.sheetMode);
+  if (answer == UIHOST_NOT_CHECKED) return {kStoreFile, 1, false, false, 2};
+  if (answer == UIHOST_NO_MATCH) return {kStoreDefault, 0, true, false, kSettingsPrinterWide};
+  return {kStoreUser, 1, false, false, 2};
+}
+
+}  // namespace
+
 LONG plugin_DocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM param, DmBuild build) {
   if (info == nullptr) {
     if (param == 0) return -1;
@@ -420,29 +451,31 @@ LONG plugin_DocumentPropertySheets(PROPSHEETUI_INFO* info, LPARAM param, DmBuild
       if (needed == 0 || !GetPrinterW(probe.handle, 2, level2.data(), needed, &needed)) return -1;
     }
     const bool userDefault = (header->fMode & DM_USER_DEFAULT) != 0;
+    // Where the sheet saves: the older build by DM_USER_DEFAULT, the newer by the window hosting the sheet.
+    const SheetSave save = build == DmBuild::Newer ? local_NewerSave(table, d) : local_OlderSave(userDefault);
     WCHAR file[kDocPropFileUnits] = {};
-    int store = kStoreDefault;
     HANDLE opened = nullptr;
-    if (userDefault) {
-      PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-      if (!OpenPrinterW(d->printerName, &opened, &all)) opened = nullptr;
-    } else {
+    if (save.store == kStoreFile) {
       // Only a name this package made is reused; any other gets a new file.
       if (!local_DocPropFile(devmode, file) && !MakeTempFileName(file, 2)) return -1;
-      store = kStoreFile;
-      if (!OpenPrinterW(d->printerName, &opened, nullptr)) return -1;
     }
-    local_SetDocPropFile(devmode, userDefault ? u"" : file);
-    cdm_PutNumber(kDdmDocPropSaved, devmode, KVTDM_FULL_SIZE, table->current->printerData, userDefault ? 0 : 1);
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(d->printerName, &opened, save.allAccess ? &all : nullptr)) {
+      opened = nullptr;
+      if (!save.openMayFail) return -1;
+    }
+    local_SetDocPropFile(devmode, save.store == kStoreFile ? file : u"");
+    cdm_PutNumber(kDdmDocPropSaved, devmode, KVTDM_FULL_SIZE, table->current->printerData, save.savedFlag);
     if (opened != nullptr) {
-      uiNonDev_SaveNonDevDat(opened, d->ui.finfo, userDefault ? nullptr : file, store, d->ui.faxAddressList,
-                             devmode + KVTDM_NONDEVDAT_OFFSET, table->current->extra, table->current->extraSize);
-      if (!userDefault) RegFile_SetTmpFile(d->ui.finfo, nullptr, file, 2);
+      uiNonDev_SaveNonDevDat(opened, d->ui.finfo, save.store == kStoreFile ? file : nullptr, save.store,
+                             d->ui.faxAddressList, devmode + KVTDM_NONDEVDAT_OFFSET, table->current->extra,
+                             table->current->extraSize);
+      if (save.store == kStoreFile) RegFile_SetTmpFile(d->ui.finfo, nullptr, file, 2);
     }
     HANDLE owner = opened != nullptr ? opened : d->ui.printer;
     BYTE record[CURUSER_RECORD_BYTES] = {};
     if (GetCurrentUserSettingInfo(owner, d->ui.finfo, table->current->printerData, record))
-      SaveCurrentUserSettingInfo(owner, d->ui.finfo, record, 2, build);
+      SaveCurrentUserSettingInfo(owner, d->ui.finfo, record, save.settingsFlag, build);
     if (opened != nullptr) ClosePrinter(opened);
     std::memcpy(header->pdmOut, devmode, KVTDM_APP_SIZE);
   }

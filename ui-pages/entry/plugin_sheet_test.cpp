@@ -28,6 +28,9 @@ namespace {
 LONG DocumentSheets(PROPSHEETUI_INFO* info, LPARAM param) {
   return plugin_DocumentPropertySheets(info, param, DmBuild::Older);
 }
+LONG NewerDocumentSheets(PROPSHEETUI_INFO* info, LPARAM param) {
+  return plugin_DocumentPropertySheets(info, param, DmBuild::Newer);
+}
 LONG DeviceSheets(PROPSHEETUI_INFO* info, LPARAM param) {
   return plugin_DevicePropertySheets(info, param, DmBuild::Older);
 }
@@ -234,6 +237,39 @@ TEST_F(PluginSheet, TheSheetsDataTakeThePicturesTooltipBlocksWithThem) {
   ASSERT_NE(uiData_GetLayoutToolTip(&d->ui), nullptr);
   destroyUiLParam(&table);
   EXPECT_EQ(table, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// The newer build saves where the window hosting the sheet says: an
+// application's sheet is not looked at and keeps its data in a package file;
+// the user's default sheet, whose title is no print-preferences title here,
+// saves printer-wide with 0x01B7 = 0.
+TEST_F(PluginSheet, TheNewerBuildSavesWhereTheHostingWindowSays) {
+  auto properties = [&](DEVMODEW* out, DEVMODEW* in, DWORD mode) {
+    return plugin_DocumentProperties(nullptr, printer, name.data(), out, in, mode, NewerDocumentSheets,
+                                     DmBuild::Newer);
+  };
+  std::vector<BYTE> out(KVTDM_APP_SIZE, 0xCD);
+  std::vector<BYTE> in(devmode.begin(), devmode.begin() + KVTDM_APP_SIZE);
+  zkExpectSheet([](ZkSheetDriver& s) { EXPECT_TRUE(s.ok()); });
+  EXPECT_EQ(properties(reinterpret_cast<DEVMODEW*>(out.data()), reinterpret_cast<DEVMODEW*>(in.data()),
+                       DM_IN_BUFFER | DM_IN_PROMPT | DM_OUT_BUFFER),
+            1);
+  EXPECT_EQ(Number(out, 0x01B7), 1u);
+  const std::u16string file = FileName(out);
+  EXPECT_TRUE(plugin_IsPackageTempName(file.c_str(), file.size() + 1)) << u16_to_utf8(file);
+
+  std::vector<BYTE> def(KVTDM_APP_SIZE, 0xCD);
+  zkExpectSheet([](ZkSheetDriver& s) { EXPECT_TRUE(s.ok()); });
+  EXPECT_EQ(properties(reinterpret_cast<DEVMODEW*>(def.data()), nullptr, DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT),
+            1);
+  EXPECT_EQ(Number(def, 0x01B7), 0u);
+  EXPECT_EQ(FileName(def), u"");
+  std::vector<BYTE> stored;
+  EXPECT_TRUE(pdChunk_ReadAll(printer, u"N_Dev", u"N_DevSize", &stored));
 }
 
 }  // namespace
