@@ -27,6 +27,7 @@
 #include "core/stores/nondev.h"
 #include "core/stores/pd_printerdata.h"
 #include "core/stores/ppmgn.h"
+#include "core/stores/ppmgn_array.h"
 #include "core/stores/regfile_tmp.h"
 #include "core/trace/logout_trace.h"
 #include "core/upgrade/convert_devmode.h"
@@ -51,6 +52,7 @@ namespace {
 
 constexpr WORD kDdmFormNumber = 0x0008;
 constexpr WORD kDdmAppMargin = 0x0183;
+constexpr WORD kDdmMarginPerUser = 0x01CF;
 constexpr WORD kDdmColorMode = 0x010E;
 constexpr WORD kDdmPrintType = 0x014E;
 constexpr WORD kDdmEmfWarning = 0x0150;
@@ -198,7 +200,7 @@ int _commonCreateAndResetDCPre(HANDLE printer, const DEVMODEW* app, void* out, D
     WORD form = 0;
     const WORD paper = FormPaper(printer, block, KVTDM_FULL_SIZE, printerData.data(), &form);
     WORD margins[4];
-    if (paper != 0 && _getAppMarginByPaperID(printer, paper, margins) == 0) {
+    if (paper != 0 && _getAppMarginByPaperID(printer, paper, margins, block, build) == 0) {
       PutWord(block, DOCEVENT_TAIL_FORM, static_cast<WORD>(reinterpret_cast<DEVMODEW*>(block)->dmPaperSize));
       PutWord(block, DOCEVENT_TAIL_PAPER, paper);
       for (int i = 0; i < 4; ++i) PutWord(block, DOCEVENT_TAIL_MARGINS + 2 * i, margins[i]);
@@ -464,15 +466,31 @@ int plugin_DocEventCount() {
   return n;
 }
 
-int _getAppMarginByPaperID(HANDLE printer, WORD paperId, WORD margins[4]) {
+int _getAppMarginByPaperID(HANDLE printer, WORD paperId, WORD margins[4], const BYTE* devmode, DmBuild build) {
   for (int i = 0; i < 4; ++i) margins[i] = PESC_APPMARGIN_DEFAULT;
   DocEventData* d = _GetDocEventData(printer);
   if (d == nullptr || d->finfo == nullptr) return -1;
+  // The newer build keeps margins per user only when the devmode says so
+  // (0x01CF), else in the printer's margin array.
+  bool perUser = true;
+  if (build == DmBuild::Newer) {
+    DWORD flag = 0;
+    perUser = devmode != nullptr && cdm_GetNumber(kDdmMarginPerUser, devmode, KVTDM_APP_SIZE, nullptr, &flag) &&
+              flag != 0;
+  }
   DWORD stored[4] = {};
-  WCHAR* key = nullptr;
-  const bool hasKey = ddd_GetRegistry(d->finfo->main, 0, &key) == DDD_OK && key != nullptr;
-  const SHORT got = hasKey ? PpMgn_GetMargin(printer, d->finfo, key, paperId, stored) : 0;
-  if (key != nullptr) dddFreeBlock(key);
+  SHORT got = 0;
+  if (perUser) {
+    WCHAR* key = nullptr;
+    const bool hasKey = ddd_GetRegistry(d->finfo->main, 0, &key) == DDD_OK && key != nullptr;
+    got = hasKey ? PpMgn_GetMargin(printer, d->finfo, key, paperId, stored) : 0;
+    if (key != nullptr) dddFreeBlock(key);
+  }
+  if (got != 1 && build == DmBuild::Newer) {
+    PpMgnArray* array = PpMgn_CreateMarginArray(printer);
+    got = PpMgn_GetMarginFromArray(printer, array, paperId, stored);
+    PpMgn_FreeMarginArray(array);
+  }
   if (got != 1 && PpMgn_GetDefaultMargin(stored) < 0) return -1;
   margins[0] = static_cast<WORD>(stored[2]);
   margins[1] = static_cast<WORD>(stored[3]);
@@ -682,7 +700,7 @@ int _DocEventStartPage(HANDLE printer, HDC dc, DmBuild build) {
   WORD form = 0;
   const WORD paper = FormPaper(printer, devmode.data(), devmode.size(), printerData.data(), &form);
   WORD m[4];
-  if (paper != 0 && _getAppMarginByPaperID(printer, paper, m) == 0) {
+  if (paper != 0 && _getAppMarginByPaperID(printer, paper, m, devmode.data(), build) == 0) {
     margin.paperId = paper;
     std::memcpy(margin.margin, m, sizeof m);
   }

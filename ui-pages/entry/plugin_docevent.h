@@ -103,7 +103,11 @@ bool IsValidTempFileName(const WCHAR* name, std::size_t units);
 
 // The page's application margins: 46 each, or the paper's stored margins
 // (stored m0..m3 given out as m2, m3, m0, m1). 0, or -1 without a record.
-int _getAppMarginByPaperID(HANDLE printer, WORD paperId, WORD margins[4]);
+// The newer build takes the user's own margins only while the devmode's
+// 0x01CF is set, and otherwise (or when the user has none) the printer's
+// margin array.
+int _getAppMarginByPaperID(HANDLE printer, WORD paperId, WORD margins[4], const BYTE* devmode = nullptr,
+                           DmBuild build = DmBuild::Older);
 
 // The job context block (also sent again at ResetDC): 1, or -1 when any of
 // its escapes failed; it always ends with ESC_SetStatus 1.

@@ -21,6 +21,7 @@
 #include "core/escape/pesc_qjcl.h"
 #include "core/settings/cdm_value.h"
 #include "core/stores/pd_printerdata.h"
+#include "core/stores/ppmgn_array.h"
 #include "core/testing/stores_fixture.h"
 #include "core/upgrade/convert_devmode.h"
 #include "platform/base/memory.h"
@@ -272,6 +273,33 @@ TEST_P(DocumentEvents, StartPageSendsThePapersApplicationMargins) {
   for (WORD v : margin.margin) EXPECT_EQ(v, PESC_APPMARGIN_DEFAULT);
   renderer.refuse = {ESC_SetAppMargin};
   EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr), -1);
+  event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+}
+
+// The printer's margin array gives the newer build's page margins unless the
+// devmode asks for the user's own (0x01CF); the older build never reads it.
+TEST_P(DocumentEvents, TheNewerBuildTakesPageMarginsFromThePrintersArray) {
+  const bool newer = GetParam().build == DmBuild::Newer;
+  DEVMODEW* ext = CreateDC();
+  event(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof ext, &ext, 0, nullptr);
+  ASSERT_EQ(event(printer, dc, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr), 1);
+  PescAppMargin margin{};
+  std::memcpy(&margin, renderer.lastInput[ESC_SetAppMargin].data(), sizeof margin);
+  ASSERT_NE(margin.paperId, 0);
+  PpMgnArray* array = PpMgn_CreateMarginArray(printer);
+  const DWORD stored[4] = {10, 20, 30, 40};
+  ASSERT_EQ(PpMgn_SetMarginToArray(printer, array, margin.paperId, stored), PPMGN_OK);
+  ASSERT_EQ(PpMgn_SaveMarginArray(printer, array), PPMGN_OK);
+  PpMgn_FreeMarginArray(array);
+  for (const DWORD perUser : {0u, 1u}) {
+    SCOPED_TRACE(perUser);
+    ASSERT_EQ(cdm_PutNumber(0x01CF, renderer.devmode.data(), renderer.devmode.size(), nullptr, perUser), 1);
+    ASSERT_EQ(event(printer, dc, DOCUMENTEVENT_STARTPAGE, 0, nullptr, 0, nullptr), 1);
+    std::memcpy(&margin, renderer.lastInput[ESC_SetAppMargin].data(), sizeof margin);
+    // The user has no margins of the paper, so the array is the fallback too.
+    const std::vector<WORD> want = newer ? std::vector<WORD>{30, 40, 10, 20} : std::vector<WORD>(4, 46);
+    EXPECT_EQ(std::vector<WORD>(margin.margin, margin.margin + 4), want);
+  }
   event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
 }
 
