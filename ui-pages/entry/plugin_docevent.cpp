@@ -313,7 +313,8 @@ int _DocEventStartDoc(HANDLE printer, HDC dc, void* in, DmBuild build) {
     }
   }
   RegFile_DeleteTmpFile(d->finfo, nullptr, nullptr);
-  const bool marking = d->extOrbData != nullptr || Number(d, kDdmMarking) != 0;
+  // The newer build never finds the marking tool available.
+  const bool marking = build != DmBuild::Newer && (d->extOrbData != nullptr || Number(d, kDdmMarking) != 0);
   LoadNonDevDat(d, marking);
   if (marking) {
     WORD type = 0;
@@ -514,10 +515,12 @@ std::size_t MonitorCount(const DocEventData* d) {
 
 }  // namespace
 
-int _Lumenvale_StartDocPost(HANDLE printer) {
+int _Lumenvale_StartDocPost(HANDLE printer, DmBuild build) {
   DocEventData* d = _GetDocEventData(printer);
+  // The newer build counts the monitor as always usable and contacts it for nothing.
+  const bool newer = build == DmBuild::Newer;
   if (d == nullptr || d->finfo == nullptr || Number(d, kDdmMonitorOn) == 0 || Number(d, kDdmMonitorJob) == 0 ||
-      Number(d, kDdm1333) == 0 || !lvdm_IsValid())
+      Number(d, kDdm1333) == 0 || (!newer && !lvdm_IsValid()))
     return 1;
   DWORD n = 1, perRecord = 1;
   const DWORD destinations = Number(d, kDdmFaxCount);
@@ -528,7 +531,7 @@ int _Lumenvale_StartDocPost(HANDLE printer) {
     } else {
       perRecord = destinations;
     }
-  } else if (Number(d, kDdmMarking) != 0 && d->orbStatus.available == 1) {
+  } else if (!newer && Number(d, kDdmMarking) != 0 && d->orbStatus.available == 1) {
     n = d->orbStatus.serialOutputs;
     jcid = true;
   }
@@ -563,10 +566,12 @@ int _Lumenvale_StartDocPost(HANDLE printer) {
     info.destinationIndex = static_cast<WORD>(i);
     info.destinationCount = static_cast<WORD>(perRecord);
     char identifier[LVDM_ID_BYTES] = {};
-    HANDLE job = Lumenvale_Ready(&info, identifier);
-    if (job == nullptr || lvdm_Go(job) != LVDM_OK) {
-      result = -1;
-      break;
+    if (!newer) {
+      HANDLE job = Lumenvale_Ready(&info, identifier);
+      if (job == nullptr || lvdm_Go(job) != LVDM_OK) {
+        result = -1;
+        break;
+      }
     }
     BYTE* slot = records + 2 + kMonitorRecordBytes * i;
     std::memcpy(slot, identifier, kMonitorRecordBytes < LVDM_ID_BYTES ? kMonitorRecordBytes : LVDM_ID_BYTES);
@@ -756,7 +761,7 @@ int plugin_DocumentEvent(HANDLE printer, HDC dc, int event, ULONG, void* in, ULO
       if (dc == nullptr) return -1;
       const int r = _GetEMFSpoolStatus(printer, dc);
       if (r != 1) return r;
-      _Lumenvale_StartDocPost(printer);
+      _Lumenvale_StartDocPost(printer, build);
       return _PutEscapeInStartDocPost(printer, dc, build);
     }
     case DOCUMENTEVENT_STARTPAGE: return _DocEventStartPage(printer, dc, build);

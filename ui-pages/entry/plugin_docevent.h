@@ -116,5 +116,6 @@ int _PutEscapeInStartDocPost(HANDLE printer, HDC dc, DmBuild build = DmBuild::Ol
 // is on); the newer build's headers follow its rules. 1, or -1 when a header fails.
 int _GetJCLHeader_StartDocPost(HANDLE printer, HDC dc, DmBuild build);
 // The job's records handed to the document monitor (when 0x2009, 0x0529 and
-// 0x0535 are on and the monitor is there); -1 when a hand-over fails.
-int _Lumenvale_StartDocPost(HANDLE printer);
+// 0x0535 are on and the monitor is there); -1 when a hand-over fails. The
+// newer build builds the records without contacting the monitor.
+int _Lumenvale_StartDocPost(HANDLE printer, DmBuild build = DmBuild::Older);

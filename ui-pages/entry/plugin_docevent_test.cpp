@@ -22,6 +22,7 @@
 #include "core/settings/cdm_value.h"
 #include "core/stores/pd_printerdata.h"
 #include "core/stores/ppmgn_array.h"
+#include "core/testing/outside_standins.h"
 #include "core/testing/stores_fixture.h"
 #include "core/upgrade/convert_devmode.h"
 #include "platform/base/memory.h"
@@ -300,6 +301,30 @@ TEST_P(DocumentEvents, TheNewerBuildTakesPageMarginsFromThePrintersArray) {
     const std::vector<WORD> want = newer ? std::vector<WORD>{30, 40, 10, 20} : std::vector<WORD>(4, 46);
     EXPECT_EQ(std::vector<WORD>(margin.margin, margin.margin + 4), want);
   }
+  event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
+}
+
+// With the document monitor asked for (0x2009, 0x0529) and job headers on,
+// the older build registers the job with the monitor; the newer build counts
+// the monitor as always there and contacts it for nothing.
+TEST_P(DocumentEvents, OnlyTheOlderBuildContactsTheDocumentMonitor) {
+  const bool newer = GetParam().build == DmBuild::Newer;
+  std::string error;
+  ASSERT_TRUE(zk_test_install_monitor("zkrvlapi", &error)) << error;
+  std::vector<BYTE> pd(KVTDM_PRINTERDATA_SIZE, 0);
+  ASSERT_TRUE(pd_GetPrinterData(printer, pd.data(), finfo, GetParam().build));
+  ASSERT_EQ(cdm_PutNumber(0x2009, nullptr, 0, pd.data(), 1), 1);
+  ASSERT_TRUE(pd_SetPrinterData(printer, pd.data(), finfo, TRUE));
+  DEVMODEW* ext = CreateDC();
+  event(printer, dc, DOCUMENTEVENT_CREATEDCPOST, sizeof ext, &ext, 0, nullptr);
+  ASSERT_EQ(cdm_PutNumber(0x0529, renderer.devmode.data(), renderer.devmode.size(), nullptr, 1), 1);
+  ASSERT_EQ(cdm_PutNumber(0x0535, renderer.devmode.data(), renderer.devmode.size(), nullptr, 1), 1);
+  ASSERT_EQ(StartDoc(u"Report"), 1);
+  zk_test_monitor_clear_log();
+  EXPECT_EQ(event(printer, dc, DOCUMENTEVENT_STARTDOCPOST, 0, nullptr, 0, nullptr), 1);
+  const std::vector<std::string> calls = zk_test_monitor_calls();
+  EXPECT_EQ(calls.empty(), newer) << (calls.empty() ? "" : calls.front());
+  EXPECT_EQ(std::count(renderer.codes.begin(), renderer.codes.end(), ESC_SetJCLHeader), 1);
   event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);
 }
 
