@@ -6,6 +6,7 @@
 #include "platform/base/winerror.h"
 #include "platform/base/wintypes.h"
 #include "platform/system/module.h"
+#include "ui-framework/data/uitabdef.h"
 #include "ui-pages/docdetail/detail_tab.h"
 #include "ui-pages/docfax/fax_tab.h"
 #include "ui-pages/docgraphics/graphics_tab.h"
@@ -17,6 +18,10 @@
 #include "ui-pages/entry/plugin_entry.h"
 #include "ui-pages/entry/plugin_events.h"
 #include "ui-pages/entry/plugin_sheet.h"
+#include "ui-pages/printer/prn_initvrk.h"
+#include "ui-pages/printer/prn_inittab.h"
+#include "ui-pages/printer/prn_opttab.h"
+#include "ui-pages/printer/prn_version.h"
 
 #define PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -59,7 +64,14 @@ PLUGIN_EXPORT BOOL DllInitialize(HINSTANCE module, DWORD reason, LPVOID) {
     fax_RegisterPages();
     docpaper_RegisterPages();
     docoutput_RegisterPages();
+    // The printer sheet's tabs: initial settings (its job-accounting variant
+    // on models with job accounting) and the option tab.
+    uiTabDef_SetPage(UiTabPage::Init, &uiWndInfo_Init);
+    uiTabDef_SetPage(UiTabPage::InitVRK, &uiWndInfo_InitVRK);
+    uiTabDef_SetPage(UiTabPage::Option, &uiWndInfo_Option);
   }
+  // The version dialog shows this build's own file version.
+  if (reason == DLL_PROCESS_ATTACH) uiDlgVersion_SetBuild(kBuild);
   return plugin_DllInitialize(module, reason, kBuild);
 }
 
