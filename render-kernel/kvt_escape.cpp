@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "render-kernel/job/jobctrl.h"
 #include "render-kernel/job/pagemat.h"
+#include "render-kernel/job/pesc_image.h"
 #include "render-kernel/job/pesc_job.h"
 #include "render-kernel/kvt_ctrl.h"
 #include "render-kernel/kvt_draw.h"
@@ -186,8 +187,7 @@ LONG SetLetterFlag(PDEV*, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 
 // ---- escapes for outside applications ----
 
-constexpr LONG kNotEnabled = PESC_GATE_NOT_ENABLED, kFailed = PESC_GATE_FAILED, kBadSize = PESC_GATE_BAD_SIZE,
-               kBadArgument = PESC_GATE_BAD_ARGUMENT;
+constexpr LONG kNotEnabled = PESC_GATE_NOT_ENABLED, kFailed = PESC_GATE_FAILED;
 
 bool checkFuncIDEnable(PDEV* pdev, WORD id) { return pescJob_FunctionEnabled(&pdev->job, id); }
 
@@ -198,53 +198,15 @@ LONG Marking(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   return pescJob_Marking(esc ? &esc->blocks : nullptr, cjIn, in);
 }
 
-// A structure at a position of the block: inside the block and whole, else absent.
-const BYTE* at(const BYTE* block, DWORD blockSize, DWORD position, DWORD need) {
-  if (position == 0 || position > blockSize || need > blockSize - position) return nullptr;
-  return block + position;
-}
-
-constexpr DWORD kBitmapHeaderSize = 40;
-constexpr DWORD kSourceCopy = 0xCC0020;
-constexpr DWORD kDescriptionSize = 32;
-
-void dropImage(KvtEscapeData* esc) {
-  EngFreeMem(esc->imageBytes);
-  esc->imageBytes = nullptr;
-  esc->imageCapacity = 0;
-  esc->imageInProgress = FALSE;
-  esc->imageTotal = esc->imageReceived = 0;
-}
-
-// Keeps a piece until the image is whole; grows by what really arrived.
-bool keepPiece(KvtEscapeData* esc, const BYTE* piece, DWORD size) {
-  const std::uint64_t need = std::uint64_t{esc->imageReceived} + size;
-  if (need > esc->imageCapacity) {
-    std::uint64_t capacity = esc->imageCapacity ? esc->imageCapacity : 65536;
-    while (capacity < need) capacity *= 2;
-    if (capacity > esc->imageTotal) capacity = esc->imageTotal;
-    auto* grown = static_cast<BYTE*>(EngAllocMem(0, static_cast<ULONG>(capacity), 0));
-    if (grown == nullptr) return false;
-    if (esc->imageReceived) std::memcpy(grown, esc->imageBytes, esc->imageReceived);
-    EngFreeMem(esc->imageBytes);
-    esc->imageBytes = grown;
-    esc->imageCapacity = static_cast<DWORD>(capacity);
-  }
-  if (size) std::memcpy(esc->imageBytes + esc->imageReceived, piece, size);
-  esc->imageReceived += size;
-  return true;
-}
-
 // The whole image: its clip, raster operation and one image record (long
 // form) with the matrix for the turn, then its bytes.
-LONG sendImage(PDEV* pdev, KvtEscapeData* esc) {
-  const BYTE* desc = esc->imageDescription;
-  const BYTE* bmp = esc->imageBitmapHeader;
+LONG sendImage(PDEV* pdev, const PescDirectImage& image) {
+  const BYTE* desc = image.description;
   KvtJob& job = J(pdev);
   if (!kvt_linkimageend(pdev)) return kFailed;
   RECTL clip{};
-  if (esc->imageHasRect) {
-    const BYTE* rect = esc->imageRect;
+  if (image.hasRect) {
+    const BYTE* rect = image.rect;
     const LONG x = static_cast<SHORT>(le_get16(rect)), y = static_cast<SHORT>(le_get16(rect + 2));
     clip = {x, y, x + le_get16(rect + 4), y + le_get16(rect + 6)};
   } else {
@@ -252,19 +214,13 @@ LONG sendImage(PDEV* pdev, KvtEscapeData* esc) {
     clip = {0, 0, job.layoutInfo.outPaper.printWidth * dpi / 254, job.layoutInfo.outPaper.printHeight * dpi / 254};
     if (!pdl_initclip(pdev)) return kFailed;
   }
-  if (!kvt_clipbox(pdev, clip) || !kvt_setropmode(pdev, 2, kSourceCopy >> 16)) return kFailed;
-  const WORD width = le_get16(desc + 16), height = le_get16(desc + 18);
-  const WORD srcW = le_get16(desc + 8), srcH = le_get16(desc + 10);
-  const float sx = srcW ? static_cast<float>(width) / srcW : 1.0f;
-  const float sy = srcH ? static_cast<float>(height) / srcH : 1.0f;
-  const float w = width, h = height;
-  float m[6] = {sx, 0, 0, sy, 0, 0};
-  if (esc->imageTurn == 90) m[0] = 0, m[1] = -sy, m[2] = sx, m[3] = 0, m[4] = 0, m[5] = h;
-  if (esc->imageTurn == 180) m[0] = -sx, m[3] = -sy, m[4] = w, m[5] = h;
-  if (esc->imageTurn == 270) m[0] = 0, m[1] = sy, m[2] = -sx, m[3] = 0, m[4] = w, m[5] = 0;
-  const DWORD compression = le_get32(bmp + 16);
-  const bool paletted = esc->imagePaletteEntries > 0;
-  const DWORD paletteBytes = esc->imagePaletteEntries * 3;
+  if (!kvt_clipbox(pdev, clip) || !kvt_setropmode(pdev, 2, PESC_DIRECT_IMAGE_SOURCE_COPY >> 16)) return kFailed;
+  const WORD width = pescImage_Width(image), height = pescImage_Height(image);
+  float m[6];
+  pescImage_Matrix(image, m);
+  const DWORD compression = pescImage_Compression(image);
+  const bool paletted = image.paletteEntries > 0;
+  const DWORD paletteBytes = image.paletteEntries * 3;
   constexpr DWORD kHead = 74;
   BYTE head[kHead] = {};
   auto f32 = [&](DWORD off, float v) { le_put32(head + off, std::bit_cast<DWORD>(v)); };
@@ -277,102 +233,42 @@ LONG sendImage(PDEV* pdev, KvtEscapeData* esc) {
   head[42] = 2;
   head[43] = paletted ? 11 : 4;
   head[44] = paletted ? 8 : 0;
-  le_put16(head + 45, esc->imagePaletteEntries);
+  le_put16(head + 45, image.paletteEntries);
   le_put16(head + 47, paletteBytes);
   le_put32(head + 49, kHead);
   head[53] = 1;
   head[54] = paletted ? 8 : 24;
   // The data stay as the application compressed them: the bitmap header's method.
   head[55] = static_cast<BYTE>(compression == 4 ? 4 : compression);
-  le_put32(head + 56, esc->imageTotal);
+  le_put32(head + 56, image.total);
   le_put32(head + 64, kHead + paletteBytes);
   le_put16(head + 68, 1);
-  const std::uint64_t length = std::uint64_t{kHead} + paletteBytes + esc->imageTotal;
+  const std::uint64_t length = std::uint64_t{kHead} + paletteBytes + image.total;
   if (length > 0x7FFFFFFFu) return kFailed;
   if (!kvt_putheader(pdev, KVT_Cq, static_cast<DWORD>(length)) || !pswrite(pdev, head, kHead)) return kFailed;
-  for (DWORD i = 0; i < esc->imagePaletteEntries; ++i) {
+  for (DWORD i = 0; i < image.paletteEntries; ++i) {
     // Kept blue, green, red as the colour table holds them.
-    const BYTE* e = esc->imagePalette + 4 * i;
+    const BYTE* e = image.palette + 4 * i;
     const BYTE bgr[3] = {e[0], e[1], e[2]};
     if (!pswrite(pdev, bgr, 3)) return kFailed;
   }
-  return pswrite(pdev, esc->imageBytes, esc->imageTotal) ? 1 : kFailed;
+  return pswrite(pdev, image.bytes, image.total) ? 1 : kFailed;
 }
 
 LONG DirectImage(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
-  if (in == nullptr) return kFailed;
-  if (cjIn < 36) return kBadSize;
-  const DWORD blockSize = le_get32(in);
-  if (blockSize < 36 || blockSize > cjIn) return kBadSize;
-  const BYTE* desc = at(in, blockSize, le_get32(in + 4), kDescriptionSize);
-  if (desc != nullptr && le_get32(desc + 28) != kSourceCopy) return kNotEnabled;
+  const LONG checked = pescImage_CheckBlock(cjIn, in);
+  if (checked != 1) return checked;
   if (!checkFuncIDEnable(pdev, PESC_FN_DIRECT_IMAGE)) return kNotEnabled;
   KvtEscapeData* esc = data(pdev);
   if (esc == nullptr) return kFailed;
   KvtJob& job = J(pdev);
   if (!(job.pageCtrl.flags & KVT_PC_LOGICAL) && jobCtrl_StartPage(&job) != 0) return kFailed;
-
-  const DWORD total = le_get32(in + 8), offset = le_get32(in + 12), pieceSize = le_get32(in + 16);
-  const WORD number = le_get16(in + 20), turn = le_get16(in + 22);
-  // A piece out of sequence, or one too large to send, drops the image.
-  const bool first = !esc->imageInProgress;
-  if (first) {
-    if (offset != 0 || number != 0 || total == 0) return kBadSize;
-  } else if (number != esc->currentImage || offset != esc->imageReceived) {
-    dropImage(esc);
-    return kBadSize;
-  }
-  const DWORD wholeTotal = first ? total : esc->imageTotal;
-  if (pieceSize > KVT_DIRECT_IMAGE_PIECE_MAX || std::uint64_t{offset} + pieceSize > wholeTotal) {
-    dropImage(esc);
-    return kBadSize;
-  }
-  const BYTE* piece = desc ? at(in, blockSize, le_get32(desc + 20), pieceSize) : nullptr;
-  if (desc == nullptr || (piece == nullptr && pieceSize > 0)) {
-    if (!first) dropImage(esc);
-    return kBadSize;
-  }
-  if (first) {
-    const BYTE* bmp = at(in, blockSize, le_get32(desc + 24), kBitmapHeaderSize);
-    if (bmp == nullptr) return kBadSize;
-    if (le_get16(desc + 12) != 0 || le_get16(desc + 14) != 0) return kBadArgument;
-    const LONG bmpHeight = static_cast<LONG>(le_get32(bmp + 8));
-    if (static_cast<LONG>(le_get32(bmp + 4)) != le_get16(desc + 16) ||
-        (bmpHeight < 0 ? -static_cast<std::int64_t>(bmpHeight) : bmpHeight) != le_get16(desc + 18))
-      return kBadArgument;
-    if (turn != 0 && turn != 90 && turn != 180 && turn != 270) return kBadArgument;
-    const DWORD compression = le_get32(bmp + 16);
-    if (compression != 4 && compression != 5) return kFailed;
-    DWORD entries = 0;
-    if (compression == 5 && le_get16(bmp + 14) == 8) {
-      entries = le_get32(bmp + 32) ? le_get32(bmp + 32) : 256;
-      if (entries > 256) return kBadArgument;
-      const BYTE* palette = at(in, blockSize, le_get32(desc + 24) + kBitmapHeaderSize, entries * 4);
-      if (palette == nullptr) return kBadSize;
-      std::memcpy(esc->imagePalette, palette, entries * 4);
-    }
-    std::memcpy(esc->imageDescription, desc, kDescriptionSize);
-    std::memcpy(esc->imageBitmapHeader, bmp, kBitmapHeaderSize);
-    const BYTE* rect = at(in, blockSize, le_get32(in + 32), 8);
-    esc->imageHasRect = rect != nullptr;
-    if (rect) std::memcpy(esc->imageRect, rect, 8);
-    esc->imagePaletteEntries = entries;
-    esc->imageTurn = turn;
-    esc->imageCounter = esc->imageCounter >= 0x3FFF ? 1 : static_cast<WORD>(esc->imageCounter + 1);
-    esc->currentImage = esc->imageCounter;
-    esc->imageTotal = total;
-    esc->imageReceived = 0;
-    esc->imageInProgress = TRUE;
-  }
-  if (!keepPiece(esc, piece, pieceSize)) {
-    dropImage(esc);
-    return kFailed;
-  }
-  const WORD current = esc->currentImage;
-  if (esc->imageReceived < esc->imageTotal) return current;
-  const LONG sent = sendImage(pdev, esc);
-  dropImage(esc);
-  return sent == 1 ? current : sent;
+  bool whole = false;
+  const LONG number = pescImage_TakePiece(&esc->image, cjIn, in, &whole);
+  if (number <= 0 || !whole) return number;
+  const LONG sent = sendImage(pdev, esc->image);
+  pescImage_Drop(&esc->image);
+  return sent == 1 ? number : sent;
 }
 
 // ---- the table ----
@@ -425,18 +321,18 @@ constexpr PescEscapeRow<PDEV> kEscapes[] = {
 
 LONG kvtEscape_QueryAnswer(PDEV* pdev, ULONG code) {
   const PescEscapeRow<PDEV>* row = pescJob_FindRow(kEscapes, code);
-  return row ? pescJob_QueryAnswer(pdev ? &pdev->job : nullptr, code, row->queryAnswer, true) : 0;
+  return row ? pescJob_QueryAnswer(pdev ? &pdev->job : nullptr, code, row->queryAnswer) : 0;
 }
 
 LONG kvt_Escape(PDEV* pdev, ULONG code, ULONG cjIn, const void* pvIn, ULONG cjOut, void* pvOut) {
-  return pescJob_Dispatch(kEscapes, pdev, bValidatePDEV(pdev) != FALSE, true, code, cjIn, pvIn, cjOut, pvOut);
+  return pescJob_Dispatch(kEscapes, pdev, bValidatePDEV(pdev) != FALSE, code, cjIn, pvIn, cjOut, pvOut);
 }
 
 void kvtEscape_Free(PDEV* pdev) {
   KvtEscapeData* esc = pdev ? pdev->esc : nullptr;
   if (esc == nullptr) return;
   pescJob_FreeBlocks(&esc->blocks);
-  EngFreeMem(esc->imageBytes);
+  EngFreeMem(esc->image.bytes);
   EngFreeMem(esc);
   pdev->esc = nullptr;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
+#include "render-kernel/job/pesc_image.h"
 #include "render-kernel/job/pesc_job.h"
 
 struct PDEV;
@@ -21,29 +22,13 @@ inline constexpr ULONG KVT_ESC_MARKING = 4216;
 inline constexpr DWORD KVT_HEADERFOOTER_SIZE = 768;
 inline constexpr DWORD KVT_PAGEINFO_ESC_SIZE = 44;
 inline constexpr DWORD KVT_PESC_STATUS_SIZE = 12;
-// A direct-image piece above this is not sent.
-inline constexpr DWORD KVT_DIRECT_IMAGE_PIECE_MAX = 65280;
 
 // What the escapes keep for the job beside the PDEV. Allocated on first use
 // outside the PDEV's heap, so a ResetDC can hand it on whole.
 struct KvtEscapeData {
   PescJobBlocks blocks;  // header and footer texts, marking blocks
-  // Direct image in progress: its pieces are kept until the image is whole,
-  // so a dropped image never leaves half a record in the stream.
-  WORD imageCounter;
-  WORD currentImage;
-  DWORD imageTotal;
-  DWORD imageReceived;
-  BOOL imageInProgress;
-  BYTE* imageBytes;
-  DWORD imageCapacity;
-  BYTE imageDescription[32];
-  BYTE imageBitmapHeader[40];
-  BYTE imagePalette[256 * 4];
-  DWORD imagePaletteEntries;
-  BYTE imageRect[8];
-  BOOL imageHasRect;
-  WORD imageTurn;
+  // Direct image in progress: its pieces are kept until the image is whole.
+  PescDirectImage image;
 };
 
 // The handler's result (also a query answer), as DrvEscape returns it.

@@ -86,9 +86,8 @@ enum Override { kNup, kNupOrder, kOrientation, kBookPoster, kPosterCode, kDuplex
 
 }  // namespace
 
-LONG pescJob_QueryAnswer(KvtJob* job, ULONG code, LONG tableAnswer, bool directImageOffered) {
+LONG pescJob_QueryAnswer(KvtJob* job, ULONG code, LONG tableAnswer) {
   if (code == PESC_JOB_SETCOPYCOUNT) return job != nullptr && DDMS_GetBool(job, kDdmNoCopyCount) ? 0 : tableAnswer;
-  if (code == PESC_JOB_DIRECT_IMAGE && !directImageOffered) return 0;
   if (code == PESC_JOB_DIRECT_IMAGE || code == PESC_JOB_PAGE_COLOR || code == PESC_JOB_LAYOUT ||
       code == PESC_JOB_MARKING)
     return job != nullptr && job->pescStatus.gateOpen ? 1 : 0;

@@ -89,8 +89,8 @@ struct PescEscapeRow {
 
 // QUERYESCSUPPORT's answer for a code of the table (job null without a valid
 // device): 0 for SETCOPYCOUNT while 0x0535 is set; the outside applications'
-// functions only while their gate is open (direct images only where offered).
-LONG pescJob_QueryAnswer(KvtJob* job, ULONG code, LONG tableAnswer, bool directImageOffered);
+// functions only while their gate is open.
+LONG pescJob_QueryAnswer(KvtJob* job, ULONG code, LONG tableAnswer);
 
 template <typename Pdev, std::size_t N>
 const PescEscapeRow<Pdev>* pescJob_FindRow(const PescEscapeRow<Pdev> (&table)[N], ULONG code) {
@@ -103,15 +103,14 @@ const PescEscapeRow<Pdev>* pescJob_FindRow(const PescEscapeRow<Pdev> (&table)[N]
 // other code on an invalid device is error 87 and 0; an unknown code 0;
 // SETCOPYCOUNT -1 while 0x0535 is set; else the row's handler.
 template <typename Pdev, std::size_t N>
-LONG pescJob_Dispatch(const PescEscapeRow<Pdev> (&table)[N], Pdev* pdev, bool valid, bool directImageOffered,
-                      ULONG code, ULONG cjIn, const void* pvIn, ULONG cjOut, void* pvOut) {
+LONG pescJob_Dispatch(const PescEscapeRow<Pdev> (&table)[N], Pdev* pdev, bool valid, ULONG code, ULONG cjIn, const void* pvIn, ULONG cjOut, void* pvOut) {
   const auto* in = static_cast<const BYTE*>(pvIn);
   auto* out = static_cast<BYTE*>(pvOut);
   if (code == PESC_JOB_QUERYESCSUPPORT) {
     if (in == nullptr || cjIn < 2) return -1;
     const WORD asked = le_get16(in);
     const PescEscapeRow<Pdev>* row = pescJob_FindRow(table, asked);
-    return row ? pescJob_QueryAnswer(valid ? &pdev->job : nullptr, asked, row->queryAnswer, directImageOffered) : 0;
+    return row ? pescJob_QueryAnswer(valid ? &pdev->job : nullptr, asked, row->queryAnswer) : 0;
   }
   if (!valid) {
     SetLastError(ERROR_INVALID_PARAMETER);
@@ -119,6 +118,6 @@ LONG pescJob_Dispatch(const PescEscapeRow<Pdev> (&table)[N], Pdev* pdev, bool va
   }
   const PescEscapeRow<Pdev>* row = pescJob_FindRow(table, code);
   if (row == nullptr) return 0;
-  if (code == PESC_JOB_SETCOPYCOUNT && pescJob_QueryAnswer(&pdev->job, code, 1, false) == 0) return -1;
+  if (code == PESC_JOB_SETCOPYCOUNT && pescJob_QueryAnswer(&pdev->job, code, 1) == 0) return -1;
   return row->handler(pdev, cjIn, in, cjOut, out);
 }

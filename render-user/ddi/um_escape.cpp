@@ -14,6 +14,8 @@
 #include "render-kernel/job/jobctrl.h"
 #include "render-kernel/job/kvt_jobwriter.h"
 #include "render-kernel/job/pagemat.h"
+#include "render-kernel/job/pesc_image.h"
+#include "render-user/ddi/um_image.h"
 #include "render-user/ddi/um_pdev.h"
 #include "render-user/zekor_cmd.h"
 
@@ -189,8 +191,65 @@ LONG SetLetterFlag(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 // ---- escapes for outside applications ----
 
 // This build does not send direct images: the function is not offered.
-LONG DirectImage(UmPdev*, ULONG, const BYTE* in, ULONG, BYTE*) {
-  return in == nullptr ? PESC_GATE_FAILED : PESC_GATE_NOT_ENABLED;
+// The whole direct image as one image command: its clip (the destination
+// rectangle, else the printable page), source copy, the matrix for the turn,
+// the data as the application compressed them.
+LONG local_SendDirectImage(UmPdev* pdev, const PescDirectImage& image) {
+  KvtContext* w = pdev->writer;
+  if (w == nullptr) return PESC_GATE_FAILED;
+  const KvtJob& job = pdev->job;
+  RECTL clip{};
+  if (image.hasRect) {
+    const BYTE* rect = image.rect;
+    const LONG x = static_cast<SHORT>(le_get16(rect)), y = static_cast<SHORT>(le_get16(rect + 2));
+    clip = {x, y, x + le_get16(rect + 4), y + le_get16(rect + 6)};
+  } else {
+    const LONG dpi = job.devmode.kvt.dm.dmPrintQuality > 0 ? job.devmode.kvt.dm.dmPrintQuality : 600;
+    clip = {0, 0, job.layoutInfo.outPaper.printWidth * dpi / 254, job.layoutInfo.outPaper.printHeight * dpi / 254};
+    if (kvt_initclip(w) != 0) return PESC_GATE_FAILED;
+  }
+  if (kvt_clipbox(w, &clip) != 0 || kvt_setropmode(w, 2, PESC_DIRECT_IMAGE_SOURCE_COPY >> 16) != 0)
+    return PESC_GATE_FAILED;
+  // A paletted PNG's table goes blue, green, red as the bitmap header holds it.
+  BYTE table[256 * 3];
+  for (DWORD i = 0; i < image.paletteEntries; ++i) std::memcpy(table + 3 * i, image.palette + 4 * i, 3);
+  const bool paletted = image.paletteEntries > 0;
+  KvtImageDesc d{};
+  d.x = static_cast<SHORT>(le_get16(image.description + 4));
+  d.y = static_cast<SHORT>(le_get16(image.description + 6));
+  pescImage_Matrix(image, d.matrix);
+  d.width = pescImage_Width(image);
+  d.height = pescImage_Height(image);
+  d.maskKind = 1;
+  d.dataKind = 2;
+  d.colorType = paletted ? 11 : 4;
+  d.tableKind = paletted ? 8 : 0;
+  d.entryCount = static_cast<std::uint16_t>(image.paletteEntries);
+  d.tableBytes = static_cast<std::uint16_t>(image.paletteEntries * 3);
+  d.table = paletted ? table : nullptr;
+  d.bitsPerComponent = 8;
+  d.compression = static_cast<std::uint8_t>(pescImage_Compression(image));
+  d.dataLength = image.total;
+  if (kvt_drawimageF(w, &d) != 0 || kvt_writeimagedata(w, image.bytes, image.total) != 0) return PESC_GATE_FAILED;
+  return 1;
+}
+
+LONG DirectImage(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
+  const LONG checked = pescImage_CheckBlock(cjIn, in);
+  if (checked != 1) return checked;
+  if (!pescJob_FunctionEnabled(&pdev->job, PESC_FN_DIRECT_IMAGE)) return PESC_GATE_NOT_ENABLED;
+  UmEscapeData* esc = data(pdev);
+  if (esc == nullptr) return PESC_GATE_FAILED;
+  KvtJob& job = J(pdev);
+  if (!(job.pageCtrl.flags & KVT_PC_LOGICAL) && jobCtrl_StartPage(&job) != 0) return PESC_GATE_FAILED;
+  // The page's images queued so far go first, whatever the piece.
+  FlushPendingImage(pdev);
+  bool whole = false;
+  const LONG number = pescImage_TakePiece(&esc->image, cjIn, in, &whole);
+  if (number <= 0 || !whole) return number;
+  const LONG sent = local_SendDirectImage(pdev, esc->image);
+  pescImage_Drop(&esc->image);
+  return sent == 1 ? number : sent;
 }
 
 LONG Marking(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
@@ -250,11 +309,11 @@ static_assert(std::size(kEscapes) == std::size(PESC_TABLE) + 7);
 
 LONG um_EscapeQueryAnswer(UmPdev* pdev, ULONG code) {
   const PescEscapeRow<UmPdev>* row = pescJob_FindRow(kEscapes, code);
-  return row ? pescJob_QueryAnswer(pdev ? &pdev->job : nullptr, code, row->queryAnswer, false) : 0;
+  return row ? pescJob_QueryAnswer(pdev ? &pdev->job : nullptr, code, row->queryAnswer) : 0;
 }
 
 LONG um_Escape(UmPdev* pdev, ULONG code, ULONG cjIn, const void* pvIn, ULONG cjOut, void* pvOut) {
-  return pescJob_Dispatch(kEscapes, pdev, bValidatePDEV(pdev) != FALSE, false, code, cjIn, pvIn, cjOut, pvOut);
+  return pescJob_Dispatch(kEscapes, pdev, bValidatePDEV(pdev) != FALSE, code, cjIn, pvIn, cjOut, pvOut);
 }
 
 void um_EscapeFree(UmPdev* pdev) {
@@ -263,6 +322,7 @@ void um_EscapeFree(UmPdev* pdev) {
   pescJob_FreeBlocks(&esc->blocks);
   EngFreeMem(esc->jclHeaders);
   EngFreeMem(esc->faxList);
+  EngFreeMem(esc->image.bytes);
   EngFreeMem(esc);
   pdev->esc = nullptr;
 }

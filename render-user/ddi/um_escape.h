@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
+#include "render-kernel/job/pesc_image.h"
 #include "render-kernel/job/pesc_job.h"
 
 struct UmPdev;
@@ -23,6 +24,7 @@ struct UmEscapeData {
   BYTE* faxList;  // escape 0x5024, a destination list of a fax job
   DWORD faxListSize;
   float stampMatrix[6];  // the page's matrix while a booklet's physical stamp is drawn
+  PescDirectImage image;  // escape 4210's image in progress
 };
 
 LONG um_Escape(UmPdev* pdev, ULONG code, ULONG cjIn, const void* pvIn, ULONG cjOut, void* pvOut);

@@ -79,6 +79,12 @@ TEST_P(EscapeBoth, QueryAnswersAreTheSame) {
   const Case cases[] = {{17, 999}, {20, 4209},  {4209, 1},   {4210, 0},   {4211, 0},   {4212, 0},
                         {4216, 0}, {0x5000, 0}, {0x5022, 0}, {0x5026, 0}, {0x5101, 0}, {3, 0}};
   for (const Case& c : cases) EXPECT_EQ(Query(dev.get(), c.code), c.answer) << c.code;
+  // With the gate open both offer the outside applications' escapes, the direct image too.
+  std::vector<BYTE> gate(8, 0);
+  le_put32(gate.data(), 8);
+  le_put16(gate.data() + 4, 1);
+  ASSERT_EQ(Esc(dev.get(), 4209, gate), 1);
+  for (ULONG code : {4210u, 4211u, 4212u, 4216u}) EXPECT_EQ(Query(dev.get(), code), 1) << code;
   EXPECT_EQ(Esc(dev.get(), PESC_QUERYESCSUPPORT, {}), -1);
   EXPECT_EQ(Esc(dev.get(), 0x5022, U32(0)), 0);
   std::vector<BYTE> tech(4);
@@ -383,6 +389,74 @@ INSTANTIATE_TEST_SUITE_P(Renderers, EscapeBoth, ::testing::Values(&kOlder, &kNew
 
 // What the user-mode renderer alone does with the escapes.
 class UmEscape : public UmHostTest {};
+
+// A direct image block: description at 36, bitmap header at 68, the piece's bytes at 108.
+std::vector<BYTE> DirectPiece(DWORD total, DWORD offset, const std::vector<BYTE>& piece, WORD number) {
+  std::vector<BYTE> b(108 + piece.size(), 0);
+  le_put32(b.data(), static_cast<DWORD>(b.size()));
+  le_put32(b.data() + 4, 36);
+  le_put32(b.data() + 8, total);
+  le_put32(b.data() + 12, offset);
+  le_put32(b.data() + 16, static_cast<DWORD>(piece.size()));
+  le_put16(b.data() + 20, number);
+  BYTE* d = b.data() + 36;
+  le_put16(d + 16, 16);
+  le_put16(d + 18, 8);
+  le_put32(d + 20, 108);
+  le_put32(d + 24, 68);
+  le_put32(d + 28, 0xCC0020);
+  BYTE* h = b.data() + 68;
+  le_put32(h, 40);
+  le_put32(h + 4, 16);
+  le_put32(h + 8, 8);
+  le_put16(h + 12, 1);
+  le_put16(h + 14, 24);
+  le_put32(h + 16, 4);  // JPEG
+  std::memcpy(b.data() + 108, piece.data(), piece.size());
+  return b;
+}
+
+// The newer build takes a direct image in pieces as the kernel renderer does
+// and writes it whole as one image command once its last piece is in.
+TEST_F(UmEscape, ADirectImageInPiecesGoesOutWholeAsOneImage) {
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  std::string error;
+  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Direct", nullptr, &error)) << error;
+  ASSERT_TRUE(zk_eng_start_page(dev.get()));
+  auto esc = [&](ULONG code, const std::vector<BYTE>& in) {
+    return static_cast<LONG>(zk_eng_escape(dev.get(), code, in, {}));
+  };
+  const std::vector<BYTE> piece(100, 0x5A);
+  EXPECT_EQ(esc(4210, DirectPiece(300, 0, piece, 0)), 0) << "gate closed";
+  std::vector<BYTE> gate(8, 0);
+  le_put32(gate.data(), 8);
+  le_put16(gate.data() + 4, 1);
+  ASSERT_EQ(esc(4209, gate), 1);
+  const LONG number = esc(4210, DirectPiece(300, 0, piece, 0));
+  ASSERT_GT(number, 0);
+  EXPECT_EQ(esc(4210, DirectPiece(300, 100, piece, static_cast<WORD>(number))), number);
+  EXPECT_EQ(esc(4210, DirectPiece(300, 200, piece, static_cast<WORD>(number))), number);
+  // Out of sequence: refused and the image dropped, nothing of it written.
+  const LONG second = esc(4210, DirectPiece(300, 0, piece, 0));
+  ASSERT_GT(second, 0);
+  EXPECT_NE(second, number);
+  EXPECT_EQ(esc(4210, DirectPiece(300, 150, piece, static_cast<WORD>(second))), -4);
+  EXPECT_EQ(esc(4210, DirectPiece(70000, 0, std::vector<BYTE>(65281), 0)), -4);
+  std::vector<BYTE> lying = DirectPiece(300, 0, piece, 0);
+  le_put32(lying.data(), static_cast<DWORD>(lying.size() + 1));
+  EXPECT_EQ(esc(4210, lying), -4);
+  ASSERT_TRUE(zk_eng_send_page(dev.get()));
+  ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
+  zk_eng_delete_dc(std::move(dev));
+  const std::string listing = LastListing();
+  EXPECT_EQ(std::count(listing.begin(), listing.end(), '\n') > 0, true);
+  std::size_t images = 0;
+  for (std::size_t at = listing.find("imagedata"); at != std::string::npos; at = listing.find("imagedata", at + 1))
+    ++images;
+  EXPECT_EQ(images, 1u) << listing;
+  EXPECT_NE(listing.find("length=300"), std::string::npos) << listing;
+}
 
 TEST_F(UmEscape, TheLetterFlagReachesTheJobStart) {
   for (WORD flag : {1, 2}) {
