@@ -205,15 +205,7 @@ LONG sendImage(PDEV* pdev, const PescDirectImage& image) {
   KvtJob& job = J(pdev);
   if (!kvt_linkimageend(pdev)) return kFailed;
   RECTL clip{};
-  if (image.hasRect) {
-    const BYTE* rect = image.rect;
-    const LONG x = static_cast<SHORT>(le_get16(rect)), y = static_cast<SHORT>(le_get16(rect + 2));
-    clip = {x, y, x + le_get16(rect + 4), y + le_get16(rect + 6)};
-  } else {
-    const LONG dpi = job.devmode.kvt.dm.dmPrintQuality > 0 ? job.devmode.kvt.dm.dmPrintQuality : 600;
-    clip = {0, 0, job.layoutInfo.outPaper.printWidth * dpi / 254, job.layoutInfo.outPaper.printHeight * dpi / 254};
-    if (!pdl_initclip(pdev)) return kFailed;
-  }
+  if (pescImage_Clip(image, job, &clip) && !pdl_initclip(pdev)) return kFailed;
   if (!kvt_clipbox(pdev, clip) || !kvt_setropmode(pdev, 2, PESC_DIRECT_IMAGE_SOURCE_COPY >> 16)) return kFailed;
   const WORD width = pescImage_Width(image), height = pescImage_Height(image);
   float m[6];

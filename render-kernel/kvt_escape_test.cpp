@@ -13,6 +13,7 @@
 #include "core/devmode/kvtdevmode.h"
 #include "platform/base/byteorder.h"
 #include "platform/engine/host.h"
+#include "render-kernel/job/testing/pesc_image_block.h"
 #include "render-kernel/kvt_escape.h"
 #include "render-kernel/testing/kvt_fixture.h"
 #include "tools/kvt-dump/kvt_decode.h"
@@ -245,54 +246,30 @@ TEST_F(KvtEscape, HeaderAndFooterPartsSurviveAResetBetweenPages) {
   Finish(std::move(dev));
 }
 
-// A direct image block: description at 36, bitmap header at 68, the piece's bytes at 108.
-std::vector<BYTE> DirectPiece(DWORD total, DWORD offset, const std::vector<BYTE>& piece, WORD number) {
-  std::vector<BYTE> b(108 + piece.size(), 0);
-  le_put32(b.data(), static_cast<DWORD>(b.size()));
-  le_put32(b.data() + 4, 36);
-  le_put32(b.data() + 8, total);
-  le_put32(b.data() + 12, offset);
-  le_put32(b.data() + 16, static_cast<DWORD>(piece.size()));
-  le_put16(b.data() + 20, number);
-  BYTE* d = b.data() + 36;
-  le_put16(d + 16, 16);
-  le_put16(d + 18, 8);
-  le_put32(d + 20, 108);
-  le_put32(d + 24, 68);
-  le_put32(d + 28, 0xCC0020);
-  BYTE* h = b.data() + 68;
-  le_put32(h, 40);
-  le_put32(h + 4, 16);
-  le_put32(h + 8, 8);
-  le_put16(h + 12, 1);
-  le_put16(h + 14, 24);
-  le_put32(h + 16, 4);  // JPEG
-  std::memcpy(b.data() + 108, piece.data(), piece.size());
-  return b;
-}
-
 TEST_F(KvtEscape, ADirectImageInPiecesKeepsItsNumberAndItsSequence) {
   auto dev = StartedPage();
   ASSERT_NE(dev, nullptr);
   const std::vector<BYTE> piece(100, 0x5A);
-  EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, DirectPiece(300, 0, piece, 0)), 0);  // gate closed
+  EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, pescTest_DirectPiece(300, 0, piece, 0)), 0);  // gate closed
   ASSERT_EQ(Esc(dev.get(), KVT_ESC_PRIVATE_GATE, Gate(1)), 1);
-  const LONG number = Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, DirectPiece(300, 0, piece, 0));
+  const LONG number = Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, pescTest_DirectPiece(300, 0, piece, 0));
   ASSERT_GT(number, 0);
-  EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, DirectPiece(300, 100, piece, static_cast<WORD>(number))), number);
-  EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, DirectPiece(300, 200, piece, static_cast<WORD>(number))), number);
+  EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, pescTest_DirectPiece(300, 100, piece, static_cast<WORD>(number))),
+            number);
+  EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, pescTest_DirectPiece(300, 200, piece, static_cast<WORD>(number))),
+            number);
   // Out of sequence: refused and the image dropped.
-  const LONG second = Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, DirectPiece(300, 0, piece, 0));
+  const LONG second = Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, pescTest_DirectPiece(300, 0, piece, 0));
   ASSERT_GT(second, 0);
-  EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, DirectPiece(300, 150, piece, static_cast<WORD>(second))), -4);
-  EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, DirectPiece(300, 100, piece, static_cast<WORD>(second))), -4);
+  EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, pescTest_DirectPiece(300, 150, piece, static_cast<WORD>(second))), -4);
+  EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, pescTest_DirectPiece(300, 100, piece, static_cast<WORD>(second))), -4);
   // A piece above 65,280 bytes is refused, not passed over.
-  EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, DirectPiece(70000, 0, std::vector<BYTE>(65281), 0)), -4);
+  EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, pescTest_DirectPiece(70000, 0, std::vector<BYTE>(65281), 0)), -4);
   // Positions outside the block are absent.
-  std::vector<BYTE> lying = DirectPiece(300, 0, piece, 0);
+  std::vector<BYTE> lying = pescTest_DirectPiece(300, 0, piece, 0);
   le_put32(lying.data() + 4, 0xFFFFFFF0);
   EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, lying), -4);
-  lying = DirectPiece(300, 0, piece, 0);
+  lying = pescTest_DirectPiece(300, 0, piece, 0);
   le_put32(lying.data(), static_cast<DWORD>(lying.size() + 1));
   EXPECT_EQ(Esc(dev.get(), KVT_ESC_DIRECT_IMAGE, lying), -4);
   zk_eng_end_doc(dev.get(), true);

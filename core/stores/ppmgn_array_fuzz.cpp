@@ -3,8 +3,8 @@
 // bytes} chunks; the first is the size value "PaperMarginArraySize", the rest
 // the pieces "PaperMarginArray1", 2, ... Then every reader and writer of the
 // array: a broken store reads as empty, never past what is there.
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -16,28 +16,12 @@
 #include "platform/base/unicode.h"
 #include "platform/spooler/spooler.h"
 
-namespace {
-
-HANDLE target() {
-  static HANDLE printer = [] {
-    fuzz_SamplePrinter();
-    HANDLE h = nullptr;
-    std::u16string name = u"ZEKOR Fuzz Printer";
-    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!OpenPrinterW(name.data(), &h, &all)) std::abort();
-    return h;
-  }();
-  return printer;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  HANDLE printer = target();
+  HANDLE printer = fuzz_SamplePrinterAllAccess();
   qzDeletePrinterDataFromRegistry(printer, PD_KIND_PAPERMARGINARRAY);
   for (int k = 0; k <= 100; ++k) {
-    std::u16string name = k == 0 ? std::u16string(u"PaperMarginArraySize")
-                                 : u"PaperMarginArray" + utf8_to_u16(std::to_string(k));
+    std::u16string name =
+        k == 0 ? std::u16string(u"PaperMarginArraySize") : u"PaperMarginArray" + utf8_to_u16(std::to_string(k));
     DeletePrinterDataW(printer, name.data());
   }
   std::size_t at = 0;
@@ -46,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = std::min<std::size_t>(data[at + 1] | (data[at + 2] << 8), size - at - 3);
     std::vector<BYTE> bytes(data + at + 3, data + at + 3 + length);
     at += 3 + length;
-    std::u16string name = n == 0 ? std::u16string(u"PaperMarginArraySize")
-                                 : u"PaperMarginArray" + utf8_to_u16(std::to_string(n));
+    std::u16string name =
+        n == 0 ? std::u16string(u"PaperMarginArraySize") : u"PaperMarginArray" + utf8_to_u16(std::to_string(n));
     SetPrinterDataW(printer, name.data(), type, bytes.data(), static_cast<DWORD>(bytes.size()));
   }
 

@@ -62,8 +62,9 @@ TEST_F(MarginArray, ChunksOfTheStoredArray) {
       {2, {40}},
       {38, {760}},
       {39, {768, 12}},
-      {100, {768, 768, 464}},     // 2,000 bytes
-      {3801, [] {  // the largest storable array
+      {100, {768, 768, 464}},  // 2,000 bytes
+      {3801,
+       [] {  // the largest storable array
          std::vector<long> v(98, 768);
          v.push_back(756);
          return v;
@@ -157,7 +158,7 @@ TEST_F(MarginArray, UnreadableOrMissingStoresReadAsEmpty) {
             ERROR_SUCCESS);
   expectEmpty("a missing piece");
   EXPECT_FALSE(qzDeletePrinterDataFromRegistry(printer, PD_KIND_PAPERMARGINARRAY));  // piece 2 is not there
-  EXPECT_EQ(storedBytes(printer, u"PaperMarginArray1"), 768);                          // nothing deleted
+  EXPECT_EQ(storedBytes(printer, u"PaperMarginArray1"), 768);                        // nothing deleted
   // Less than a whole entry, and a trailing part of one.
   store(std::vector<BYTE>(19, 2));
   expectEmpty("less than one entry");

@@ -89,3 +89,16 @@ inline std::vector<BYTE> fuzz_OverDefaultDevmode(const FuzzPrinter& p, std::size
   }
   return dm;
 }
+
+// A second handle on the fuzz printer with every right (printer data writes), made once.
+inline HANDLE fuzz_SamplePrinterAllAccess() {
+  static HANDLE printer = [] {
+    fuzz_SamplePrinter();
+    HANDLE h = nullptr;
+    std::u16string name = u"ZEKOR Fuzz Printer";
+    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
+    if (!OpenPrinterW(name.data(), &h, &all)) std::abort();
+    return h;
+  }();
+  return printer;
+}

@@ -5,6 +5,7 @@
 
 #include "platform/base/byteorder.h"
 #include "platform/engine/engine.h"
+#include "render-kernel/job/kvt_job.h"
 #include "render-kernel/job/pesc_job.h"
 
 namespace {
@@ -128,9 +129,22 @@ void pescImage_Matrix(const PescDirectImage& image, float m[6]) {
   const float sx = srcW ? static_cast<float>(width) / srcW : 1.0f;
   const float sy = srcH ? static_cast<float>(height) / srcH : 1.0f;
   const float w = width, h = height;
-  const float turns[4][6] = {{sx, 0, 0, sy, 0, 0}, {0, -sy, sx, 0, 0, h}, {-sx, 0, 0, -sy, w, h}, {0, sy, -sx, 0, w, 0}};
+  const float turns[4][6] = {
+      {sx, 0, 0, sy, 0, 0}, {0, -sy, sx, 0, 0, h}, {-sx, 0, 0, -sy, w, h}, {0, sy, -sx, 0, w, 0}};
   const int k = image.turn == 90 ? 1 : image.turn == 180 ? 2 : image.turn == 270 ? 3 : 0;
   std::memcpy(m, turns[k], sizeof turns[k]);
+}
+
+bool pescImage_Clip(const PescDirectImage& image, const KvtJob& job, RECTL* clip) {
+  if (image.hasRect) {
+    const BYTE* rect = image.rect;
+    const LONG x = static_cast<SHORT>(le_get16(rect)), y = static_cast<SHORT>(le_get16(rect + 2));
+    *clip = {x, y, x + le_get16(rect + 4), y + le_get16(rect + 6)};
+    return false;
+  }
+  const LONG dpi = job.devmode.kvt.dm.dmPrintQuality > 0 ? job.devmode.kvt.dm.dmPrintQuality : 600;
+  *clip = {0, 0, job.layoutInfo.outPaper.printWidth * dpi / 254, job.layoutInfo.outPaper.printHeight * dpi / 254};
+  return true;
 }
 
 WORD pescImage_Width(const PescDirectImage& image) { return le_get16(image.description + 16); }

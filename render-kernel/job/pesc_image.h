@@ -7,9 +7,11 @@
 
 #include "platform/base/wintypes.h"
 
+struct KvtJob;
+
 // A piece above this is not sent.
 inline constexpr DWORD PESC_DIRECT_IMAGE_PIECE_MAX = 65280;
-inline constexpr DWORD PESC_DIRECT_IMAGE_HEAD = 36;   // the block's fixed part
+inline constexpr DWORD PESC_DIRECT_IMAGE_HEAD = 36;  // the block's fixed part
 inline constexpr DWORD PESC_DIRECT_IMAGE_SOURCE_COPY = 0xCC0020;
 
 struct PescDirectImage {
@@ -41,6 +43,9 @@ LONG pescImage_TakePiece(PescDirectImage* image, ULONG cjIn, const BYTE* in, boo
 void pescImage_Drop(PescDirectImage* image);
 // The image matrix for the turn, scaled by image size over source size.
 void pescImage_Matrix(const PescDirectImage& image, float m[6]);
+// The image's clip: its destination rectangle, else the job's printable
+// page; true for the page, whose clip the caller resets first.
+bool pescImage_Clip(const PescDirectImage& image, const KvtJob& job, RECTL* clip);
 // Image width and height, the compression of the bitmap header (4 JPEG, 5 PNG).
 WORD pescImage_Width(const PescDirectImage& image);
 WORD pescImage_Height(const PescDirectImage& image);

@@ -103,7 +103,8 @@ const PescEscapeRow<Pdev>* pescJob_FindRow(const PescEscapeRow<Pdev> (&table)[N]
 // other code on an invalid device is error 87 and 0; an unknown code 0;
 // SETCOPYCOUNT -1 while 0x0535 is set; else the row's handler.
 template <typename Pdev, std::size_t N>
-LONG pescJob_Dispatch(const PescEscapeRow<Pdev> (&table)[N], Pdev* pdev, bool valid, ULONG code, ULONG cjIn, const void* pvIn, ULONG cjOut, void* pvOut) {
+LONG pescJob_Dispatch(const PescEscapeRow<Pdev> (&table)[N], Pdev* pdev, bool valid, ULONG code, ULONG cjIn,
+                      const void* pvIn, ULONG cjOut, void* pvOut) {
   const auto* in = static_cast<const BYTE*>(pvIn);
   auto* out = static_cast<BYTE*>(pvOut);
   if (code == PESC_JOB_QUERYESCSUPPORT) {

@@ -197,17 +197,8 @@ LONG SetLetterFlag(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 LONG local_SendDirectImage(UmPdev* pdev, const PescDirectImage& image) {
   KvtContext* w = pdev->writer;
   if (w == nullptr) return PESC_GATE_FAILED;
-  const KvtJob& job = pdev->job;
   RECTL clip{};
-  if (image.hasRect) {
-    const BYTE* rect = image.rect;
-    const LONG x = static_cast<SHORT>(le_get16(rect)), y = static_cast<SHORT>(le_get16(rect + 2));
-    clip = {x, y, x + le_get16(rect + 4), y + le_get16(rect + 6)};
-  } else {
-    const LONG dpi = job.devmode.kvt.dm.dmPrintQuality > 0 ? job.devmode.kvt.dm.dmPrintQuality : 600;
-    clip = {0, 0, job.layoutInfo.outPaper.printWidth * dpi / 254, job.layoutInfo.outPaper.printHeight * dpi / 254};
-    if (kvt_initclip(w) != 0) return PESC_GATE_FAILED;
-  }
+  if (pescImage_Clip(image, pdev->job, &clip) && kvt_initclip(w) != 0) return PESC_GATE_FAILED;
   if (kvt_clipbox(w, &clip) != 0 || kvt_setropmode(w, 2, PESC_DIRECT_IMAGE_SOURCE_COPY >> 16) != 0)
     return PESC_GATE_FAILED;
   // A paletted PNG's table goes blue, green, red as the bitmap header holds it.

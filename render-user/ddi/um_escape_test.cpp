@@ -21,6 +21,7 @@
 #include "platform/system/module.h"
 #include "platform/testing/printer_fixture.h"
 #include "render-kernel/job/testing/job_testing.h"
+#include "render-kernel/job/testing/pesc_image_block.h"
 #include "render-user/ddi/testing/um_fixture.h"
 
 namespace {
@@ -60,6 +61,15 @@ class EscapeBoth : public JobHostTest, public ::testing::WithParamInterface<cons
   }
   static LONG Query(ZkEngDevice* dev, ULONG code) {
     return Esc(dev, PESC_QUERYESCSUPPORT, U16(static_cast<WORD>(code)));
+  }
+  using DevCapsFn = DWORD (*)(HANDLE, PWSTR, WORD, void*, DEVMODEW*);
+  // The build's plug-in, loaded by its Windows name, and its capabilities export (null on failure).
+  DevCapsFn PluginCapabilities(HMODULE* module) {
+    const std::u16string plugin = GetParam()->plugin;
+    std::string error;
+    EXPECT_TRUE(zk_test_link_library(std::string(plugin.begin(), plugin.end()), &error)) << error;
+    *module = LoadLibraryW((plugin + u".dll").c_str());
+    return *module != nullptr ? reinterpret_cast<DevCapsFn>(GetProcAddress(*module, "DrvDeviceCapabilities")) : nullptr;
   }
   static std::vector<BYTE> Get(ZkEngDevice* dev, ULONG code, DWORD size, LONG* result, std::vector<BYTE> in = {}) {
     std::vector<BYTE> out(size, 0xEE);
@@ -303,14 +313,9 @@ TEST_P(EscapeBoth, PageInfoAndStampModesInAPage) {
 
 // The build's plug-in answers the spooler's capability questions as its renderer prints.
 TEST_P(EscapeBoth, DeviceCapabilitiesAgreeWithTheRenderer) {
-  using DevCapsFn = DWORD (*)(HANDLE, PWSTR, WORD, void*, DEVMODEW*);
   constexpr WORD kDcEnumResolutions = 13, kDcCopies = 18;
-  const std::u16string plugin = GetParam()->plugin;
-  std::string error;
-  ASSERT_TRUE(zk_test_link_library(std::string(plugin.begin(), plugin.end()), &error)) << error;
-  HMODULE module = LoadLibraryW((plugin + u".dll").c_str());
-  ASSERT_NE(module, nullptr);
-  auto caps = reinterpret_cast<DevCapsFn>(GetProcAddress(module, "DrvDeviceCapabilities"));
+  HMODULE module = nullptr;
+  const DevCapsFn caps = PluginCapabilities(&module);
   ASSERT_NE(caps, nullptr);
   std::u16string name = printer_.name;
   auto* dm = reinterpret_cast<DEVMODEW*>(devmode_.data());
@@ -340,14 +345,9 @@ TEST_P(EscapeBoth, DeviceCapabilitiesAgreeWithTheRenderer) {
 // it names (DC_PAPERSIZE, 0.1 mm): the renderer's physical page for that
 // paper, at its own resolution, within a pixel of rounding.
 TEST_P(EscapeBoth, PaperSizesAgreeWithTheRenderer) {
-  using DevCapsFn = DWORD (*)(HANDLE, PWSTR, WORD, void*, DEVMODEW*);
   constexpr WORD kDcPapers = 2, kDcPaperSize = 3, kDcPaperNames = 16;
-  const std::u16string plugin = GetParam()->plugin;
-  std::string error;
-  ASSERT_TRUE(zk_test_link_library(std::string(plugin.begin(), plugin.end()), &error)) << error;
-  HMODULE module = LoadLibraryW((plugin + u".dll").c_str());
-  ASSERT_NE(module, nullptr);
-  auto caps = reinterpret_cast<DevCapsFn>(GetProcAddress(module, "DrvDeviceCapabilities"));
+  HMODULE module = nullptr;
+  const DevCapsFn caps = PluginCapabilities(&module);
   ASSERT_NE(caps, nullptr);
   std::u16string name = printer_.name;
   auto* dm = reinterpret_cast<DEVMODEW*>(devmode_.data());
@@ -390,32 +390,6 @@ INSTANTIATE_TEST_SUITE_P(Renderers, EscapeBoth, ::testing::Values(&kOlder, &kNew
 // What the user-mode renderer alone does with the escapes.
 class UmEscape : public UmHostTest {};
 
-// A direct image block: description at 36, bitmap header at 68, the piece's bytes at 108.
-std::vector<BYTE> DirectPiece(DWORD total, DWORD offset, const std::vector<BYTE>& piece, WORD number) {
-  std::vector<BYTE> b(108 + piece.size(), 0);
-  le_put32(b.data(), static_cast<DWORD>(b.size()));
-  le_put32(b.data() + 4, 36);
-  le_put32(b.data() + 8, total);
-  le_put32(b.data() + 12, offset);
-  le_put32(b.data() + 16, static_cast<DWORD>(piece.size()));
-  le_put16(b.data() + 20, number);
-  BYTE* d = b.data() + 36;
-  le_put16(d + 16, 16);
-  le_put16(d + 18, 8);
-  le_put32(d + 20, 108);
-  le_put32(d + 24, 68);
-  le_put32(d + 28, 0xCC0020);
-  BYTE* h = b.data() + 68;
-  le_put32(h, 40);
-  le_put32(h + 4, 16);
-  le_put32(h + 8, 8);
-  le_put16(h + 12, 1);
-  le_put16(h + 14, 24);
-  le_put32(h + 16, 4);  // JPEG
-  std::memcpy(b.data() + 108, piece.data(), piece.size());
-  return b;
-}
-
 // The newer build takes a direct image in pieces as the kernel renderer does
 // and writes it whole as one image command once its last piece is in.
 TEST_F(UmEscape, ADirectImageInPiecesGoesOutWholeAsOneImage) {
@@ -428,22 +402,22 @@ TEST_F(UmEscape, ADirectImageInPiecesGoesOutWholeAsOneImage) {
     return static_cast<LONG>(zk_eng_escape(dev.get(), code, in, {}));
   };
   const std::vector<BYTE> piece(100, 0x5A);
-  EXPECT_EQ(esc(4210, DirectPiece(300, 0, piece, 0)), 0) << "gate closed";
+  EXPECT_EQ(esc(4210, pescTest_DirectPiece(300, 0, piece, 0)), 0) << "gate closed";
   std::vector<BYTE> gate(8, 0);
   le_put32(gate.data(), 8);
   le_put16(gate.data() + 4, 1);
   ASSERT_EQ(esc(4209, gate), 1);
-  const LONG number = esc(4210, DirectPiece(300, 0, piece, 0));
+  const LONG number = esc(4210, pescTest_DirectPiece(300, 0, piece, 0));
   ASSERT_GT(number, 0);
-  EXPECT_EQ(esc(4210, DirectPiece(300, 100, piece, static_cast<WORD>(number))), number);
-  EXPECT_EQ(esc(4210, DirectPiece(300, 200, piece, static_cast<WORD>(number))), number);
+  EXPECT_EQ(esc(4210, pescTest_DirectPiece(300, 100, piece, static_cast<WORD>(number))), number);
+  EXPECT_EQ(esc(4210, pescTest_DirectPiece(300, 200, piece, static_cast<WORD>(number))), number);
   // Out of sequence: refused and the image dropped, nothing of it written.
-  const LONG second = esc(4210, DirectPiece(300, 0, piece, 0));
+  const LONG second = esc(4210, pescTest_DirectPiece(300, 0, piece, 0));
   ASSERT_GT(second, 0);
   EXPECT_NE(second, number);
-  EXPECT_EQ(esc(4210, DirectPiece(300, 150, piece, static_cast<WORD>(second))), -4);
-  EXPECT_EQ(esc(4210, DirectPiece(70000, 0, std::vector<BYTE>(65281), 0)), -4);
-  std::vector<BYTE> lying = DirectPiece(300, 0, piece, 0);
+  EXPECT_EQ(esc(4210, pescTest_DirectPiece(300, 150, piece, static_cast<WORD>(second))), -4);
+  EXPECT_EQ(esc(4210, pescTest_DirectPiece(70000, 0, std::vector<BYTE>(65281), 0)), -4);
+  std::vector<BYTE> lying = pescTest_DirectPiece(300, 0, piece, 0);
   le_put32(lying.data(), static_cast<DWORD>(lying.size() + 1));
   EXPECT_EQ(esc(4210, lying), -4);
   ASSERT_TRUE(zk_eng_send_page(dev.get()));

@@ -36,16 +36,17 @@
 
 namespace {
 int usage() {
-  std::fprintf(stderr,
-               "usage: print-host --printer NAME --build older|newer FILE\n"
-               "                  [--renderer NAME.dll] [--generator NAME.dll] [--chunk BYTES] [--batch GLYPHS]\n"
-               "                  [--install MODEL_DIR [--lib-dir DIR]]\n"
-               "                  [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files; --pages also documents)\n"
-               "                  [--set ID=VALUE ...]   (a number setting of the job's devmode by DDM ID,\n"
-               "                                          or a text: ID=\"TEXT\")\n"
-               "                  [--printer-data ID=VALUE ...]   (a number setting of the printer's printer data)\n"
-               "                  [--plugin]   (the plug-in's document events around the print)\n"
-               "                  [--fax-list FILE]   (a fax destination list kept with the printer)\n");
+  std::fprintf(
+      stderr,
+      "usage: print-host --printer NAME --build older|newer FILE\n"
+      "                  [--renderer NAME.dll] [--generator NAME.dll] [--chunk BYTES] [--batch GLYPHS]\n"
+      "                  [--install MODEL_DIR [--lib-dir DIR]]\n"
+      "                  [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files; --pages also documents)\n"
+      "                  [--set ID=VALUE ...]   (a number setting of the job's devmode by DDM ID,\n"
+      "                                          or a text: ID=\"TEXT\")\n"
+      "                  [--printer-data ID=VALUE ...]   (a number setting of the printer's printer data)\n"
+      "                  [--plugin]   (the plug-in's document events around the print)\n"
+      "                  [--fax-list FILE]   (a fax destination list kept with the printer)\n");
   return 2;
 }
 

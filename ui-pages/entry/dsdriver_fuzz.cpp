@@ -16,25 +16,9 @@
 #include "platform/spooler/spooler.h"
 #include "ui-pages/entry/plugin_newer.h"
 
-namespace {
-
-HANDLE target() {
-  static HANDLE printer = [] {
-    fuzz_SamplePrinter();
-    HANDLE h = nullptr;
-    std::u16string name = u"ZEKOR Fuzz Printer";
-    PRINTER_DEFAULTSW all{nullptr, nullptr, PRINTER_ALL_ACCESS};
-    if (!OpenPrinterW(name.data(), &h, &all)) std::abort();
-    return h;
-  }();
-  return printer;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const FuzzPrinter& p = fuzz_SamplePrinter();
-  HANDLE printer = target();
+  HANDLE printer = fuzz_SamplePrinterAllAccess();
   std::vector<BYTE> devmode = p.devmode, printerData = p.printerData;
   const std::size_t dmPart = std::min(size, KVTDM_APP_SIZE);
   std::memcpy(devmode.data(), data, dmPart);

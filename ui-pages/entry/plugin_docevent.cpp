@@ -476,8 +476,8 @@ int _getAppMarginByPaperID(HANDLE printer, WORD paperId, WORD margins[4], const 
   bool perUser = true;
   if (build == DmBuild::Newer) {
     DWORD flag = 0;
-    perUser = devmode != nullptr && cdm_GetNumber(kDdmMarginPerUser, devmode, KVTDM_APP_SIZE, nullptr, &flag) &&
-              flag != 0;
+    perUser =
+        devmode != nullptr && cdm_GetNumber(kDdmMarginPerUser, devmode, KVTDM_APP_SIZE, nullptr, &flag) && flag != 0;
   }
   DWORD stored[4] = {};
   SHORT got = 0;

@@ -31,9 +31,9 @@ TEST_F(NewerRules, EachConflictTurnsJobHeadersOff) {
     bool conflict;
   };
   const Case cases[] = {
-      {0x014E, 1, false, true}, {0x014E, 2, false, true}, {0x1453, 1, true, true},   {0x0196, 1, false, true},
+      {0x014E, 1, false, true},  {0x014E, 2, false, true}, {0x1453, 1, true, true},   {0x0196, 1, false, true},
       {0x0196, 2, false, false}, {0x011E, 2, false, true}, {0x011E, 1, false, false}, {0x0510, 1, false, true},
-      {0x0513, 1, false, true}, {0x0515, 1, false, true}, {0x0534, 1, false, true},  {0x0150, 1, false, true},
+      {0x0513, 1, false, true},  {0x0515, 1, false, true}, {0x0534, 1, false, true},  {0x0150, 1, false, true},
       {0x0153, 1, false, true},
   };
   for (const Case& c : cases) {

@@ -249,8 +249,7 @@ namespace {
 // saves printer-wide with 0x01B7 = 0.
 TEST_F(PluginSheet, TheNewerBuildSavesWhereTheHostingWindowSays) {
   auto properties = [&](DEVMODEW* out, DEVMODEW* in, DWORD mode) {
-    return plugin_DocumentProperties(nullptr, printer, name.data(), out, in, mode, NewerDocumentSheets,
-                                     DmBuild::Newer);
+    return plugin_DocumentProperties(nullptr, printer, name.data(), out, in, mode, NewerDocumentSheets, DmBuild::Newer);
   };
   std::vector<BYTE> out(KVTDM_APP_SIZE, 0xCD);
   std::vector<BYTE> in(devmode.begin(), devmode.begin() + KVTDM_APP_SIZE);
@@ -264,8 +263,8 @@ TEST_F(PluginSheet, TheNewerBuildSavesWhereTheHostingWindowSays) {
 
   std::vector<BYTE> def(KVTDM_APP_SIZE, 0xCD);
   zkExpectSheet([](ZkSheetDriver& s) { EXPECT_TRUE(s.ok()); });
-  EXPECT_EQ(properties(reinterpret_cast<DEVMODEW*>(def.data()), nullptr, DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT),
-            1);
+  EXPECT_EQ(
+      properties(reinterpret_cast<DEVMODEW*>(def.data()), nullptr, DM_IN_PROMPT | DM_OUT_BUFFER | DM_USER_DEFAULT), 1);
   EXPECT_EQ(Number(def, 0x01B7), 0u);
   EXPECT_EQ(FileName(def), u"");
   std::vector<BYTE> stored;
