@@ -513,3 +513,18 @@ int uiCom_IsValidText(HWND dialog, int ctlId, int byteLimit, LPCWSTR restore, WC
   local_SelectAll(control, kind);
   return 2;
 }
+
+std::u16string uiCom_MakePositionText(const WORD* values, int count) {
+  std::u16string text;
+  bool written = false;
+  for (int i = 0; values != nullptr && i < count; ++i) {
+    if (values[i] == 0) {
+      if (written) break;
+      continue;
+    }
+    if (written) text += u',';
+    for (char ch : std::to_string(values[i])) text += static_cast<char16_t>(ch);
+    written = true;
+  }
+  return text;
+}

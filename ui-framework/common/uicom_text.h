@@ -73,3 +73,7 @@ BYTE* local_GetCodeTable(const UINT* ids, int* bytes);
 int uiComAtoDW(const char* text, DWORD* value);
 int uiCom_FloatNumtoStr(WCHAR** text, int decimals, BOOL isSigned, DWORD flags, LONG value);
 int uiNumtoStr(WCHAR** text, int decimals, BOOL isSigned, WORD type, const void* value);
+// The text of a list of page numbers (insert positions): the non-zero values
+// in order, in decimal, joined by ","; a zero after a written value ends the
+// list. Used by the Output tab and the favourites' settings tree alike.
+std::u16string uiCom_MakePositionText(const WORD* values, int count);

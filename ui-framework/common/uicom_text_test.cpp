@@ -89,6 +89,16 @@ TEST_F(UiComText, NumbersInAndOut) {
   EXPECT_EQ(Take(text), u"4.2");
 }
 
+TEST_F(UiComText, PositionTextsEndAtTheFirstGapAfterANumber) {
+  const WORD leading[] = {0, 0, 3, 12, 0, 7};
+  EXPECT_EQ(uiCom_MakePositionText(leading, 6), u"3,12");
+  const WORD full[] = {1, 65535};
+  EXPECT_EQ(uiCom_MakePositionText(full, 2), u"1,65535");
+  const WORD none[] = {0, 0};
+  EXPECT_EQ(uiCom_MakePositionText(none, 2), u"");
+  EXPECT_EQ(uiCom_MakePositionText(nullptr, 4), u"");
+}
+
 TEST_F(UiComText, CutsAndParentheses) {
   WCHAR text[32] = u"Name (A4) x";
   ASSERT_EQ(uiCom_CutParenthesis(text, 2), 1);
