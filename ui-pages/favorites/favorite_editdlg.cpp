@@ -8,6 +8,7 @@
 #include "core/common/qzlib_module.h"
 #include "core/devmode/kvtdevmode.h"
 #include "core/favorites/favorite_store.h"
+#include "core/selectitem/cdm_selectitem.h"
 #include "core/settings/ddm_tables.h"
 #include "core/settings/ddm_value.h"
 #include "core/settings/qzlib_settings.h"
@@ -134,7 +135,7 @@ void local_ShowSelected(MsgInfo* info) {
       WORD cover = 0;
       if (uiData != nullptr) uiCom_GetCoverInsertDlgKind(uiData, &cover);
       const FavTreeContext context{sheet.printer, sheet.finfo, uiGetDlgHInst(), area->devmode, sheet.printerData,
-                                   uiData != nullptr ? uiData->defaultUnit : WORD{0}, cover};
+                                   uiData != nullptr ? uiData->defaultUnit : WORD{0}, cover, item->number};
       favtree_Build(context, &root);
     }
   }
@@ -245,10 +246,44 @@ constexpr UiButtonTable kCancel{UI_BTN_CANCEL, nullptr, {0, 0}};
 
 }  // namespace
 
+namespace {
+// One line of the list: the icon of the favourite's entry in the device
+// description's favourites list, then its name (at most 32 bytes).
+void local_DrawLine(MsgInfo* info, const DRAWITEMSTRUCT* draw) {
+  if (draw == nullptr || draw->itemID == static_cast<UINT>(-1)) return;
+  if ((draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0) return;
+  const EditItem* item = local_Item(info->dlg, static_cast<int>(draw->itemID));
+  if (item == nullptr) return;
+  const bool selected = (draw->itemState & ODS_SELECTED) != 0;
+  FillRect(draw->hDC, &draw->rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  const FavSheet sheet = local_Sheet(info);
+  const int x = draw->rcItem.left + 2;
+  if (CdmSelectInfo* list = cdmCreateSelectItemInfo(sheet.printer, sheet.finfo, FAVORITE_SELECT_ITEM, uiGetDlgHInst(),
+                                                    0, 0, sheet.devmode, sheet.printerData);
+      list != nullptr) {
+    if (item->builtin < static_cast<DWORD>(std::max(list->count, 0)) && list->items[item->builtin].icon != nullptr)
+      DrawIconEx(draw->hDC, x, draw->rcItem.top, list->items[item->builtin].icon, 16, 16, 0, nullptr, DI_NORMAL);
+    cdmSelectInfoFree(list);
+  }
+  std::vector<WCHAR> text(item->name.begin(), item->name.end());
+  text.push_back(0);
+  BOOL cut = FALSE;
+  uiCom_CutString(32, text.data(), &cut);
+  SetBkMode(draw->hDC, TRANSPARENT);
+  SetTextColor(draw->hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+  TextOutW(draw->hDC, x + 20, draw->rcItem.top + 1, text.data(),
+           static_cast<int>(std::char_traits<char16_t>::length(text.data())));
+}
+}  // namespace
+
 LRESULT uiUedAllList(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl*, const void*) {
   UserSelWorkArea* area = local_Area(info);
   if (area == nullptr) return 0;
   HWND dialog = info->dlg;
+  if (message == WM_DRAWITEM) {
+    local_DrawLine(info, reinterpret_cast<const DRAWITEMSTRUCT*>(lParam));
+    return TRUE;
+  }
   if (message == WM_INITDIALOG) {
     auto* state = new EditState;
     state->startSelected = area->selected;

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
+#include <utility>
 #include <functional>
 #include <memory>
 #include <string>
@@ -43,9 +45,31 @@ std::string BuildFile(const std::string& name) {
   return std::string(b != nullptr ? b : ".") + "/ui-pages/favorites/" + name;
 }
 
+// A 16 x 16 icon of 16 colours in red and blue stripes, as a model's icon
+// record holds it (header, palette, colour bits, an opaque mask).
+std::string StripedIconHex() {
+  std::vector<BYTE> dib(40 + 16 * 4 + 8 * 16 + 4 * 16, 0);
+  const BYTE header[] = {40, 0, 0, 0, 16, 0, 0, 0, 32, 0, 0, 0, 1, 0, 4, 0};
+  std::copy(std::begin(header), std::end(header), dib.begin());
+  dib[40 + 1 * 4 + 2] = 0xFF;  // colour 1 red
+  dib[40 + 9 * 4 + 0] = 0xFF;  // colour 9 blue
+  std::fill(dib.begin() + 40 + 64, dib.begin() + 40 + 64 + 128, BYTE{0x19});
+  std::string hex;
+  for (BYTE b : dib) {
+    static const char digits[] = "0123456789ABCDEF";
+    hex += digits[b >> 4];
+    hex += digits[b & 15];
+  }
+  return hex;
+}
+
 class EditDialog : public SheetTest {
  protected:
   void SetUp() override {
+    // The first preset of the model's favourites list gets an icon.
+    const std::string item = "  name \"Colour Duplex\\rColour printing on both sides\"\n  value 2:1\n";
+    sourceEdits = {{item, item + "  icon 2\n"},
+                   {"record 18 1\n", "record 18 2\n  icon x:" + StripedIconHex() + "\nend\nrecord 18 1\n"}};
     SheetTest::SetUp();
     if (HasFatalFailure()) return;
     resources.reset();
@@ -105,6 +129,34 @@ class EditDialog : public SheetTest {
 
 bool Has(const std::vector<std::u16string>& lines, const std::u16string& text) {
   return std::find(lines.begin(), lines.end(), text) != lines.end();
+}
+
+TEST_F(EditDialog, EachLineIsDrawnWithItsFavouritesIcon) {
+  RunEdit([&](ZkSheetDriver& d) {
+    HWND list = d.item(FAVDLG_EDIT_LIST);
+    ASSERT_NE(GetWindowLongW(list, GWL_STYLE) & LBS_OWNERDRAWFIXED, 0);
+    ZkPixels px;
+    InvalidateRect(list, nullptr, TRUE);
+    ASSERT_TRUE(zk_window_pixels(list, &px));
+    // The icon's place on a line: red or blue pixels where the preset's icon is.
+    auto colours = [&](int line) {
+      RECT r{};
+      SendMessageW(list, LB_GETITEMRECT, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(&r));
+      int red = 0, blue = 0;
+      for (int y = r.top; y < std::min<LONG>(r.top + 16, px.height); ++y)
+        for (int x = r.left + 2; x < std::min<LONG>(r.left + 18, px.width); ++x) {
+          red += px.at(x, y) == RGB(255, 0, 0);
+          blue += px.at(x, y) == RGB(0, 0, 255);
+        }
+      return std::pair{red, blue};
+    };
+    const auto preset = colours(0);
+    EXPECT_GT(preset.first, 0) << "the preset's icon is drawn";
+    EXPECT_GT(preset.second, 0);
+    EXPECT_EQ(colours(2), (std::pair{0, 0})) << "a favourite of item 0 has no icon";
+    EXPECT_EQ(d.lines(FAVDLG_EDIT_LIST), (std::vector<std::u16string>{u"Default", u"Mine", u"Other"}));
+    d.click(1091);
+  });
 }
 
 TEST_F(EditDialog, MovesRenamesAndCommentsAreStoredOnOK) {

@@ -4,12 +4,16 @@
 #include <string>
 
 #include "core/common/qzlib_password.h"
+#include "core/common/qzlib_system.h"
+#include "core/common/qzlib_util.h"
 #include "core/ddd/qzlib_device.h"
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/cdm_services.h"
+#include "core/devmode/papdat.h"
 #include "core/selectitem/cdm_selectitem.h"
 #include "core/settings/cdm_value.h"
 #include "core/settings/ddm_value.h"
+#include "core/stores/ppmgn.h"
 #include "platform/base/memory.h"
 #include "ui-framework/common/uicom_text.h"
 #include "ui-framework/common/uicom_units.h"
@@ -17,6 +21,9 @@
 namespace {
 
 constexpr int kStampsNode = 5121;
+constexpr int kMarginsNode = 5133;
+constexpr WORD kInsertPositionFirst = 0x072A;
+constexpr int kInsertPositions = 20;
 constexpr DWORD kPasswordEncoded = 0x40000000;
 
 std::u16string local_CutAt(const WCHAR* text, char16_t stop) {
@@ -85,6 +92,42 @@ std::u16string local_FileName(const std::u16string& path) {
 
 bool local_IsLength(WORD id) { return id == 0x010C || id == 0x010D || id == 0x0144 || id == 0x01CC || id == 0x01CD; }
 
+DWORD local_Default(const FavTreeContext& c, WORD id) {
+  CdmValue def;
+  if (cdmGetDefaultData(c.finfo, id, &def) != 1) return 0;
+  const DWORD v = def.type != CDM_TYPE_STRING ? def.number : 0;
+  cdmDmIdDefaultDataFree(id, &def);
+  return v;
+}
+
+// A line "name : shown" under the setting's device-description name; "*"
+// when differ. False when the name is missing or hidden ("!").
+bool local_AddLine(const FavTreeContext& c, WORD id, const std::u16string& shown, bool differ, FavTreeNode* parent,
+                   bool* differs) {
+  const std::u16string name = local_Name(c, id);
+  if (name.empty() || name[0] == u'!') return false;
+  FavTreeNode line;
+  line.text = std::u16string(differ ? u"*" : u"") + name + u" : " + shown;
+  parent->children.push_back(std::move(line));
+  *differs = *differs || differ;
+  return true;
+}
+
+// The defined name of a user-defined paper (empty when it has none).
+std::u16string local_UserPaperName(const FavTreeContext& c, DWORD paper) {
+  const WORD index = qzLib_GetUsrDefPapIndex(static_cast<WORD>(paper));
+  if (paper > 0xFFFF || index == QZLIB_NOT_FOUND || c.printerData == nullptr) return {};
+  return local_Text(c, static_cast<WORD>(0x1729 + index));
+}
+
+// A length in 0.1 mm shown in the sheet's unit with the setting's decimals.
+std::u16string local_Length(const FavTreeContext& c, WORD id, LONG tenthsMm) {
+  int decimals = 0;
+  const LONG v = c.unit == 1 ? uiMMToInchByDdmId(tenthsMm, id) : tenthsMm;
+  uiGetMmInchDotPos(id, c.unit, &decimals);
+  return local_Number(v, decimals);
+}
+
 }  // namespace
 
 bool FavDddTreeSource::groupTitle(WORD functionId, std::u16string* title) {
@@ -122,6 +165,41 @@ void FavDddTreeSource::settingLines(const FavTreeRecord& record, FavTreeNode* pa
     CdmValue def;
     if (cdmGetDefaultData(c_.finfo, id, &def) != 1) return;
     cdmDmIdDefaultDataFree(id, &def);
+  }
+  // Colour matching only where the system offers it; 0x053D never in the
+  // browser's protected process.
+  if (id == 0x0017) {
+    WORD version = 0;
+    if (osVer_IsAvaliableICM(&version) != 1) return;
+  }
+  if (id == 0x053D && qzlib_IsIEProtectedProcess()) return;
+  if (id == kInsertPositionFirst) {
+    // The insert positions: twenty page numbers shown as one list.
+    WORD now[kInsertPositions] = {}, then[kInsertPositions] = {};
+    for (int i = 0; i < kInsertPositions; ++i) {
+      now[i] = static_cast<WORD>(local_Value(c_, static_cast<WORD>(kInsertPositionFirst + i)));
+      then[i] = static_cast<WORD>(local_Default(c_, static_cast<WORD>(kInsertPositionFirst + i)));
+    }
+    const std::u16string shown = uiCom_MakePositionText(now, kInsertPositions);
+    local_AddLine(c_, id, shown, shown != uiCom_MakePositionText(then, kInsertPositions), parent, differs);
+    return;
+  }
+  if (id == 0x0008 || id == 0x0106) {
+    // A forms-database paper by the database's name, a user-defined paper
+    // by its defined name; other papers as ordinary lines.
+    const DWORD paper = local_Value(c_, id);
+    std::u16string shown;
+    if (id == 0x0008 && PapDat_IsSupportFormDBPapers(c_.finfo) == 1 && paper <= 0xFFFF) {
+      const WORD key = static_cast<WORD>(paper);
+      const WCHAR* name = nullptr;
+      if (PapDat_getPaperInfo(c_.finfo, PAPDAT_PAPERID, &key, PAPDAT_NAME, &name) == PAPDAT_OK && name != nullptr)
+        shown = name;
+    }
+    if (shown.empty()) shown = local_UserPaperName(c_, paper);
+    if (!shown.empty()) {
+      local_AddLine(c_, id, shown, local_DiffersFromDefault(c_, id), parent, differs);
+      return;
+    }
   }
   if (id == 0x0131 || id == 0x0166) {
     // The stamp and header fonts by their face names alone.
@@ -252,7 +330,55 @@ void FavDddTreeSource::settingLines(const FavTreeRecord& record, FavTreeNode* pa
   *differs = *differs || differ;
 }
 
-void FavDddTreeSource::specialLines(int, FavTreeNode*, bool*) {}
+void FavDddTreeSource::specialLines(int stringId, FavTreeNode* parent, bool* differs) {
+  // The paper margins, only while the margin switch is not its default: one
+  // node per paper of the list with its four margins from the favourite's
+  // margin store (the defaults where none is stored).
+  if (stringId != kMarginsNode || !local_DiffersFromDefault(c_, 0x0183)) return;
+  FavTreeNode margins;
+  if (!uiCom_LoadString(c_.module, static_cast<UINT>(kMarginsNode), &margins.text, 256) || margins.text.empty()) return;
+  std::u16string sides[PPMGN_SIDES];
+  for (int k = 0; k < PPMGN_SIDES; ++k) sides[k] = local_Name(c_, static_cast<WORD>(0x0721 + k));
+  CdmSelectInfo* papers =
+      cdmCreateSelectItemInfo(c_.printer, c_.finfo, 0x0008, c_.module, 0, 0, c_.devmode, c_.printerData);
+  if (papers == nullptr) return;
+  int layout = static_cast<int>(local_Value(c_, 0x0007));
+  if (layout != 1 && layout != 2) layout = 1;
+  DWORD standard[PPMGN_SIDES] = {};
+  PpMgn_GetDefaultUiMargin(standard, layout);
+  HKEY key = nullptr;
+  const bool stored = c_.favorite != 0 && OpenCurrentUserUserSelPpMgn(c_.printer, c_.finfo, &key, c_.favorite);
+  for (int i = 0; i < papers->count; ++i) {
+    const DWORD paper = static_cast<DWORD>(papers->items[i].value);
+    FavTreeNode node;
+    node.text = local_UserPaperName(c_, paper);
+    if (node.text.empty()) {
+      node.text = papers->items[i].name != nullptr ? papers->items[i].name : u"";
+      if (const std::size_t cr = node.text.rfind(u'\r'); cr != std::u16string::npos) node.text.resize(cr);
+    }
+    DWORD m[PPMGN_SIDES] = {standard[0], standard[1], standard[2], standard[3]};
+    const std::u16string valueName = local_Number(static_cast<LONG>(paper), 0);
+    if (stored && !GetCurrentUserUserSelPpMgnbyPaperID(0, key, valueName.c_str(), layout, m))
+      for (int k = 0; k < PPMGN_SIDES; ++k) m[k] = standard[k];
+    for (int k = 0; k < PPMGN_SIDES; ++k) {
+      if (sides[k].empty() || sides[k][0] == u'!') continue;
+      const bool differ = m[k] != standard[k];
+      FavTreeNode line;
+      line.text = std::u16string(differ ? u"*" : u"") + sides[k] + u" : " +
+                  local_Length(c_, static_cast<WORD>(0x0721 + k), static_cast<LONG>(m[k]));
+      node.children.push_back(std::move(line));
+      node.expanded = node.expanded || differ;
+    }
+    if (node.text.empty() || node.children.empty()) continue;
+    margins.expanded = margins.expanded || node.expanded;
+    margins.children.push_back(std::move(node));
+  }
+  if (key != nullptr) RegCloseKey(key);
+  cdmSelectInfoFree(papers);
+  if (margins.children.empty()) return;
+  parent->children.push_back(std::move(margins));
+  *differs = true;
+}
 
 const FavTreeRecord* FavDddTreeSource::valueTable(WORD functionId) {
   if (functionId != 0x014E && functionId != 0x0141) return nullptr;

@@ -19,6 +19,7 @@ struct FavTreeContext {
   const BYTE* printerData;  // the sheet's
   WORD unit;                // the sheet's default unit: 0 mm, 1 inch
   WORD coverKind;           // cover/insert dialog kind: 0, 1, other
+  DWORD favorite = 0;       // the favourite's number, for its paper margins (0: none stored)
 };
 
 // The line builders over the device description.
