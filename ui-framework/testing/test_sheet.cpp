@@ -358,6 +358,7 @@ LONG local_Init(PROPSHEETUI_INFO* info, SheetRun* run) {
   d->helpFile = run->help.empty() ? nullptr : run->help.data();
   d->userSelWorkArea = o.userSelWorkArea;
   uiData_InitDDDCapabilities(d);
+  uiData_InitEnableAltVRK(d);
   d->doc = uiData_CreateDrvUiDoc(run->list, run->count);
   SettingData current{o.devmode->data(), o.printerData->data(), 0, nullptr};
   run->table = uiLParamMakeLParamTbl(nullptr, d, &current, nullptr);

@@ -6,6 +6,7 @@
 
 #include "core/common/qzlib_module.h"
 #include "core/common/qzlib_password.h"
+#include "core/common/qzlib_system.h"
 #include "core/ddd/qzlib_device.h"
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/cdm_services.h"
@@ -14,8 +15,11 @@
 #include "core/settings/ddm_tables.h"
 #include "core/settings/ddm_value.h"
 #include "core/stores/curuser.h"
+#include "core/stores/pd_system.h"
 #include "platform/base/memory.h"
 #include "platform/system/resource.h"
+#include "platform/spooler/spooler.h"
+#include "platform/window/commdlg.h"
 #include "platform/window/controls.h"
 #include "platform/window/window.h"
 #include "ui-framework/common/uicom_text.h"
@@ -284,6 +288,17 @@ void local_OK(HWND dialog, VrkContext* c) {
   EndDialog(dialog, 1);
 }
 
+// The help button: the driver's help file (the printer's driver names it)
+// at the popup's topic.
+void local_Help(HWND dialog, const VrkContext* c) {
+  BYTE* block = MyGetPrinterDriver(c->printer, 3);
+  if (block == nullptr) return;
+  const auto* info = reinterpret_cast<const DRIVER_INFO_3W*>(block);
+  if (info->pHelpFile != nullptr && *info->pHelpFile != 0)
+    WinHelpW(dialog, info->pHelpFile, HELP_CONTEXT, VRK_HELP_CONTEXT);
+  GlobalFree(block);
+}
+
 }  // namespace
 
 INT_PTR uiDlgVRKPopup(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -314,6 +329,10 @@ INT_PTR uiDlgVRKPopup(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
       if (id == 1091 || id == IDCANCEL) {
         uiMsgWindow(dialog, kCaption, nullptr, MB_ICONEXCLAMATION | MB_OK, static_cast<int>(kCancelWarning), nullptr);
         EndDialog(dialog, 0);
+        return TRUE;
+      }
+      if (id == VRK_HELP && code == BN_CLICKED) {
+        local_Help(dialog, c);
         return TRUE;
       }
       if ((id == VRK_KIND_USER || id == VRK_KIND_BILLING) && code == BN_CLICKED) {
@@ -357,8 +376,9 @@ int OpenVRKDialog(HANDLE printer, BYTE* devmode, BYTE* printerData, Finfo* finfo
   if (result != 1) return 2;
   std::memcpy(devmode, c.devmode.data(), KVTDM_FULL_SIZE);
   std::memcpy(printerData, c.printerData.data(), KVTDM_PRINTERDATA_SIZE);
+  // The browser's protected process may not write the user's store.
   std::vector<BYTE> record(CURUSER_RECORD_BYTES, 0);
-  if (GetCurrentUserSettingInfo(printer, finfo, printerData, record.data()))
+  if (!qzlib_IsIEProtectedProcess() && GetCurrentUserSettingInfo(printer, finfo, printerData, record.data()))
     SaveCurrentUserSettingInfo(printer, finfo, record.data(), 4);
   local_Wipe(c.printerData.data(), c.printerData.size());
   return 1;

@@ -13,6 +13,8 @@ inline constexpr UINT VRK_DIALOG_TEMPLATE = 3550;
 inline constexpr int VRK_USERID = 1343, VRK_PASSWORD = 1347, VRK_ACCOUNT = 3523;
 inline constexpr int VRK_BILLING_ID = 3531, VRK_BILLING_PASSWORD = 3532;
 inline constexpr int VRK_KIND_USER = 3552, VRK_KIND_BILLING = 3553;
+inline constexpr int VRK_HELP = 1341;
+inline constexpr ULONG_PTR VRK_HELP_CONTEXT = 42730;  // the popup's topic in the driver's help file
 
 // 1 confirmed (devmode and printer data updated), 2 cancelled, -1 for bad
 // arguments, no memory, no resource file or a dialog that cannot be made.

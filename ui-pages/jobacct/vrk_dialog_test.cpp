@@ -22,6 +22,8 @@
 #include "core/settings/ddm_value.h"
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
+#include "platform/spooler/spooler.h"
+#include "platform/window/commdlg.h"
 #include "ui-framework/testing/sheet_fixture.h"
 #include "ui-pages/jobacct/vrk_popup.h"
 
@@ -110,6 +112,32 @@ TEST_F(VrkDialog, AConfirmHandsTheValuesToTheJobWithThePasswordEncoded) {
   EXPECT_EQ(Text(0x1436), u"alice");
   EXPECT_NE(Text(0x1437), u"s3cret");
   EXPECT_EQ(Decoded(0x1437), u"s3cret");
+}
+
+// The help button opens the driver's help file at the popup's topic.
+TEST_F(VrkDialog, TheHelpButtonOpensTheDriversHelpAtThePopupsTopic) {
+  DWORD needed = 0;
+  GetPrinterDriverW(printer, nullptr, 3, nullptr, 0, &needed);
+  std::vector<BYTE> block(needed);
+  ASSERT_TRUE(GetPrinterDriverW(printer, nullptr, 3, block.data(), needed, &needed));
+  DRIVER_INFO_3W info = *reinterpret_cast<const DRIVER_INFO_3W*>(block.data());
+  std::u16string help = u"zkdriver.hlp";
+  info.pHelpFile = help.data();
+  ASSERT_TRUE(AddPrinterDriverW(nullptr, 3, reinterpret_cast<LPBYTE>(&info)));
+  const std::size_t before = zk_help_calls().size();
+  Set({"0x143F=0", "0x1454=0", "0x110F=0"});
+  EXPECT_EQ(Run(FALSE,
+                [&](ZkSheetDriver& d) {
+                  ASSERT_TRUE(d.click(VRK_HELP));
+                  zkAnswerBox(IDOK);
+                  d.click(1091);
+                }),
+            2);
+  const std::vector<ZkHelpCall> calls = zk_help_calls();
+  ASSERT_EQ(calls.size(), before + 1);
+  EXPECT_EQ(calls.back().command, HELP_CONTEXT);
+  EXPECT_EQ(calls.back().data, VRK_HELP_CONTEXT);
+  EXPECT_NE(calls.back().file.find(u"zkdriver.hlp"), std::u16string::npos);
 }
 
 TEST_F(VrkDialog, CancelLeavesTheJobsSettingsAsTheyWere) {

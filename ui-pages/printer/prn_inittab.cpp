@@ -4,9 +4,12 @@
 
 #include "core/ddd/qzlib_device.h"
 #include "core/devmode/cddd.h"
+#include "core/devmode/dme_table.h"
+#include "core/selectitem/cdm_selectitem.h"
 #include "core/settings/ddm_value.h"
 #include "platform/window/controls.h"
 #include "platform/window/window.h"
+#include "ui-framework/common/uicom_text.h"
 #include "ui-framework/data/uicom_sheet.h"
 #include "ui-pages/printer/prn_fontdlg.h"
 #include "ui-pages/printer/prn_initsel.h"
@@ -89,6 +92,65 @@ const UiButtonTable kBtnPapers{UI_BTN_DIALOG, &kOpenPapers, {0, 0}};
 constexpr UiButtonTable kBtnDefault{UI_BTN_DEFAULT, nullptr, {0, 0}};
 const WORD kLabelFollows = UI_PERM_LABEL_FOLLOWS;
 
+// The mode an owner-name check last saw, kept on the page: Cancel at 492
+// puts the mode back to it.
+constexpr const char16_t* kModeBefore = u"zkOwnerModeBefore";
+
+// The device description's longest owner name for a setting (a range of
+// lengths), or fallback.
+LONG local_NameMaximum(MsgInfo* info, WORD id, LONG fallback) {
+  UiData* uiData = uiGetUiData(info->dlg);
+  CdmSelectInfo* list = cdmCreateSelectItemInfo(uiData != nullptr ? uiData->printer : nullptr, info->finfo, id,
+                                                nullptr, 0, 0, info->devmode, info->printerData);
+  LONG maximum = fallback;
+  if (list != nullptr && list->method == 6 && list->count >= 2 && list->items != nullptr)
+    maximum = static_cast<LONG>(list->items[1].value);
+  if (list != nullptr) cdmSelectInfoFree(list);
+  return maximum;
+}
+
+// Modes 4 and 6 send the owner name with 9 characters of their own: a
+// stored name longer than the rest asks whether to shorten it (492). OK cuts
+// it; Cancel puts the mode back. False when the mode was put back.
+bool local_JobOwnerErrMsgWindow(MsgInfo* info, bool configA, DWORD mode) {
+  const WORD modeId = configA ? 0x1407 : 0x143A;
+  const WORD nameId = configA ? 0x1401 : 0x141E;
+  const auto before = reinterpret_cast<DWORD_PTR>(GetPropW(info->dlg, kModeBefore));
+  SetPropW(info->dlg, kModeBefore, reinterpret_cast<HANDLE>(static_cast<DWORD_PTR>(mode) + 1));
+  if (mode != 4 && mode != 6) return true;
+  const int limit = static_cast<int>(local_NameMaximum(info, nameId, 31)) - 9;
+  std::u16string name = local_Text(info, nameId);
+  if (limit < 0 || name.empty() || uiCom_GetStringLength(name.c_str()) <= limit) return true;
+  WCHAR* text = nullptr;
+  int answer = IDCANCEL;
+  if (uiMakeMsg(&text, 1024, 492, name.c_str()) && text != nullptr) {
+    answer = uiMsgWindow(info->dlg, 265, nullptr, MB_ICONINFORMATION | MB_OKCANCEL, UI_NONE, text);
+    GlobalFree(text);
+  }
+  if (answer == IDOK) {
+    BOOL cut = FALSE;
+    uiCom_CutString(limit, name.data(), &cut);
+    name.resize(std::char_traits<char16_t>::length(name.c_str()));
+    const WCHAR* p = name.c_str();
+    ddm_SetValue(nameId, info->devmode, info->printerData, 6, static_cast<DWORD>((name.size() + 1) * sizeof(WCHAR)),
+                 &p);
+    return true;
+  }
+  // Cancel, or a box that cannot be shown: the mode before the choice.
+  const DWORD back = before != 0 ? static_cast<DWORD>(before - 1) : 0;
+  SetPropW(info->dlg, kModeBefore, reinterpret_cast<HANDLE>(static_cast<DWORD_PTR>(back) + 1));
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR value = 0;
+  if (ddm_GetValue(modeId, info->devmode, info->printerData, &type, &size, &value) == DDM_OK) {
+    value = back;
+    ddm_SetValue(modeId, info->devmode, info->printerData, type, size, &value);
+  }
+  const WORD changed[] = {modeId, 0};
+  uiUpdateDisplay(info, changed);
+  return false;
+}
+
 LRESULT uiInitSetActive(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int dlgNo, UiMsgContext* ctx) {
   const LRESULT result = uiMsg_SetActive(dialog, message, wParam, lParam, dlgNo, ctx);
   UiData* uiData = uiGetUiData(dialog);
@@ -113,7 +175,7 @@ const UiIdTbl kInitTable[] = {
     {1063, 1, k1412, UI_CT_COMBOBOX, nullptr, &kCombo, 1066, UI_NONE, nullptr},
     {3470, 1, k1421, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
     {3483, 1, k1452, UI_CT_COMBOBOX, nullptr, &kCombo, 3482, UI_NONE, nullptr},
-    {3480, 1, k1451, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {3480, 1, k1451, UI_CT_CHECKBOX, uiInitEnableDMEmulate, nullptr, UI_NONE, UI_NONE, nullptr},
     {3481, 1, k1450, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
 };
 const uiControlInfo kInitInfo{kInitTable, 13, 0, nullptr, nullptr, 0};
@@ -181,6 +243,8 @@ LRESULT uiInitConstDetailSetForEdit(MsgInfo* info, UINT message, WPARAM wParam, 
     return 1;
   }
   if (!local_IsUpdate(message, lParam)) return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  // A mode put back redisplays the page; that redisplay shows the field.
+  if (!local_JobOwnerErrMsgWindow(info, configA, local_Mode(info))) return 0;
   const WORD id = prninit_OwnerNameId(configA, local_Mode(info));
   const int pos = local_Pos(record, id);
   if (pos >= 0) uiTabSetDspPos(info->dlg, record, pos);
@@ -220,6 +284,25 @@ LRESULT uiInitJobOwnerPasswordProc(MsgInfo* info, UINT message, WPARAM wParam, L
   if (uiData != nullptr && uiData->permission == 0) enabled = !hidden && (id == 0x141C || id == 0x1429);
   EnableWindow(edit, enabled);
   EnableWindow(GetDlgItem(info->dlg, record->labelId), enabled);
+  return result;
+}
+
+LRESULT uiInitEnableDMEmulate(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                              const void* typeTable) {
+  // The switch means something only where the pre-configuration file
+  // enables its devmode-extension section.
+  const bool update = info != nullptr && record != nullptr && local_IsUpdate(message, lParam);
+  const bool hidden = update && (info->finfo == nullptr || dme_IsEnableDME(info->finfo->dme) == 0);
+  if (hidden) {
+    TabConstInfo* c = uiTabGetConstInfoByAppointDdmId(info->dlg, 0x1451);
+    if (c != nullptr && c->func != nullptr) c->func->action = UI_ACT_HIDDEN;
+  }
+  const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  if (hidden) {
+    HWND box = GetDlgItem(info->dlg, record->ctlId);
+    ShowWindow(box, SW_HIDE);
+    EnableWindow(box, FALSE);
+  }
   return result;
 }
 

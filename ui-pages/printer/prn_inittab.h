@@ -18,6 +18,9 @@ INT_PTR uiDlgInit(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT uiInitChangeDdmIDProc(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiInitConstDetailSetForEdit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiInitJobOwnerPasswordProc(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// Check box 3480 (0x1451): hidden unless the pre-configuration file enables
+// its devmode-extension section.
+LRESULT uiInitEnableDMEmulate(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiIntDefaultButton(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 
 // The tab's wnd-info (root page with the two sub-dialogs) and the list of

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "core/devmode/dme_table.h"
 #include "platform/base/unicode.h"
 #include "platform/system/timeutil.h"
 #include "platform/window/window.h"
@@ -45,7 +46,7 @@ record 4 0x1407
   name "Owner Name A"
   option_field 2
   default 1
-  items [403, 404]
+  items [403, 404, 409, 410]
 end
 record 4 0x143A
   name "Owner Name B"
@@ -60,6 +61,14 @@ end
 record 14 404
   name "Given"
   value 3:7
+end
+record 14 409
+  name "With Date"
+  value 3:4
+end
+record 14 410
+  name "With Number"
+  value 3:6
 end
 record 4 0x1401
   name "Owner A"
@@ -142,6 +151,56 @@ TEST_F(InitTab, TheSubDialogButtonsOpenTheirDialogsAlsoWithoutPermission) {
     ASSERT_TRUE(s.click(PRNDLG_INIT_FONTSUBST));
     zkExpectDialog(PRNDLG_USERPAPER_TEMPLATE, [](ZkSheetDriver& d) { d.click(1305); });
     ASSERT_TRUE(s.click(PRNDLG_INIT_PAPERS));
+  });
+}
+
+// Modes 4 and 6 send 9 characters of their own with the name: a stored name
+// longer than the device's maximum less 9 asks whether to shorten it. OK
+// cuts it; Cancel puts the mode back.
+TEST_F(InitTab, ModesFourAndSixAskToShortenALongOwnerName) {
+  const std::u16string longName = u"abcdefghijklmnopqrstuvwxy";  // 25 of 31, 22 allowed
+  struct Case {
+    int modeLine;  // 2: mode 4, 3: mode 6
+    int answer;
+    DWORD mode;
+    std::u16string name;
+  };
+  const Case cases[] = {
+      {2, IDOK, 4, longName.substr(0, 22)},
+      {3, IDOK, 6, longName.substr(0, 22)},
+      {2, IDCANCEL, 0, longName},
+  };
+  for (const Case& c : cases) {
+    Set({"0x1407=0", "0x1401=abcdefghijklmnopqrstuvwxy"});
+    std::u16string shown;
+    RunTab([&](ZkSheetDriver& s) {
+      zkAnswerBox(c.answer, [&](const ZkModalCall& call) { shown = call.text; });
+      ASSERT_TRUE(s.select(PRNDLG_INIT_MODE, c.modeLine));
+      EXPECT_NE(shown.find(longName), std::u16string::npos) << "message 492 names the stored name";
+      EXPECT_EQ(s.value(0x1407), c.mode);
+      EXPECT_EQ(s.selection(PRNDLG_INIT_MODE), c.answer == IDOK ? c.modeLine : 0);
+      EXPECT_EQ(s.textValue(0x1401), c.name);
+    });
+    EXPECT_FALSE(shown.empty()) << c.modeLine << " " << c.answer;
+  }
+  // A name within the limit asks nothing.
+  Set({"0x1407=0", "0x1401=short"});
+  RunTab([&](ZkSheetDriver& s) {
+    ASSERT_TRUE(s.select(PRNDLG_INIT_MODE, 2));
+    EXPECT_EQ(s.value(0x1407), 4u);
+    EXPECT_EQ(s.textValue(0x1401), u"short");
+  });
+}
+
+// The emulation switch is shown only where the pre-configuration file
+// enables its devmode-extension section.
+TEST_F(InitTab, TheEmulationSwitchFollowsThePreConfigurationFile) {
+  RunTab([&](ZkSheetDriver& s) { EXPECT_FALSE(s.visible(3480)) << "no pre-configuration file"; });
+  finfo->dme = DMETbl_CreateFromSection(u"paper.property=2\0");
+  ASSERT_NE(finfo->dme, nullptr);
+  RunTab([&](ZkSheetDriver& s) {
+    EXPECT_TRUE(s.visible(3480));
+    EXPECT_TRUE(s.enabled(3480));
   });
 }
 

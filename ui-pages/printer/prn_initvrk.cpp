@@ -89,7 +89,7 @@ const UiIdTbl kInitVrkTable[] = {
     {1063, 1, k1412, UI_CT_COMBOBOX, nullptr, &kCombo, 1066, UI_NONE, nullptr},
     {3470, 1, k1421, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
     {3483, 1, k1452, UI_CT_COMBOBOX, nullptr, &kCombo, 3482, UI_NONE, nullptr},
-    {3480, 1, k1451, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {3480, 1, k1451, UI_CT_CHECKBOX, uiInitEnableDMEmulate, nullptr, UI_NONE, UI_NONE, nullptr},
     {3481, 1, k1450, UI_CT_CHECKBOX, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
 };
 const uiControlInfo kInitVrkInfo{kInitVrkTable, sizeof kInitVrkTable / sizeof kInitVrkTable[0], 0, nullptr, nullptr,

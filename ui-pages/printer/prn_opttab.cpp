@@ -13,6 +13,7 @@
 #include "core/settings/iobinlib_config.h"
 #include "platform/window/controls.h"
 #include "platform/window/window.h"
+#include "ui-framework/frame/uibitmap.h"
 #include "ui-pages/devconfig/adc_ctl.h"
 #include "ui-pages/devconfig/adc_display.h"
 
@@ -189,6 +190,8 @@ const UiIdTbl kOptionTable[] = {
     {UI_NONE, 1, kConfigState, UI_CT_DUMMY, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
     {1013, 1, kStatus, UI_CT_DUMMY, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
     {1189, 13, kDeviceInfo, UI_CT_DUMMY, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    // The printer with its installed options, drawn again as they change.
+    {PRNDLG_OPT_PICTURE, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, nullptr},
 };
 constexpr INT kDimOut[] = {1050, 3740, 1748, UI_NONE};
 const uiControlInfo kOptionInfo{kOptionTable, sizeof kOptionTable / sizeof kOptionTable[0], 0, nullptr, kDimOut, 0};

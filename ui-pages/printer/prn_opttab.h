@@ -19,6 +19,7 @@ inline constexpr int PRNDLG_OPT_KINDNAME_LABEL = 1748;
 inline constexpr int PRNDLG_OPT_GETINFO = 1749;
 inline constexpr int PRNDLG_OPT_ADDRESS = 1750;
 inline constexpr int PRNDLG_OPT_BIDI = 1753;
+inline constexpr int PRNDLG_OPT_PICTURE = 1310;  // the printer with its options
 
 // The paper size a tray may not be set to by hand unless it already is (the
 // user size the device reports).

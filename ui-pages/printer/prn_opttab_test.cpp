@@ -29,7 +29,35 @@ std::string BuildFile(const std::string& name) {
   return std::string(b != nullptr ? b : ".") + "/ui-pages/printer/" + name;
 }
 
+// The printer picture: the printer, and the hard disk while it is installed.
+constexpr COLORREF kPrinterColour = RGB(0, 102, 204);
+constexpr COLORREF kDiskColour = RGB(204, 51, 0);
 constexpr const char* kOptionRecords = R"(
+record 12 2
+  format 1
+  width 40
+  height 30
+  skipped x:0000
+  data bmp(40, 30, 0x0066CC)
+end
+record 12 3
+  format 1
+  width 10
+  height 10
+  skipped x:0000
+  data bmp(10, 10, 0xCC3300)
+end
+record 9 2
+  x 0
+  y 0
+  image 2
+end
+record 9 3
+  conditions [(0, 2, 0x1001, 5:0, 3)]
+  x 20
+  y 10
+  image 3
+end
 record 3 0x1001
   name "Hard Disk"
   option_field 2
@@ -155,6 +183,12 @@ class OptionTab : public SheetTest {
       EXPECT_TRUE(s.ok());
     });
   }
+  static int Count(int id, ZkSheetDriver& s, COLORREF colour) {
+    const ZkPixels px = zkPagePixels(s.item(id));
+    int n = 0;
+    for (COLORREF c : px.px) n += c == colour;
+    return n;
+  }
   static int Find(const std::vector<std::u16string>& lines, const std::u16string& start) {
     for (std::size_t i = 0; i < lines.size(); ++i)
       if (lines[i].rfind(start, 0) == 0) return static_cast<int>(i);
@@ -177,6 +211,14 @@ TEST_F(OptionTab, TheOptionValueFollowsTheSelectedOption) {
     EXPECT_EQ(s.lines(PRNDLG_OPT_VALUE), (std::vector<std::u16string>{u"Standard", u"Inch series"}));
     EXPECT_FALSE(s.visible(PRNDLG_OPT_BIDI)) << "the bidirectional switch is never shown";
     zkSavePagePng(s.page(), "ui-pages/printer", "option-tab.png");
+    // The printer picture 1310 shows the installed hard disk once it is chosen.
+    EXPECT_GT(Count(PRNDLG_OPT_PICTURE, s, kPrinterColour), 0) << "the printer is drawn";
+    EXPECT_GT(Count(PRNDLG_OPT_PICTURE, s, kDiskColour), 0) << "the installed disk is drawn";
+    ASSERT_TRUE(s.select(PRNDLG_OPT_OPTIONS, disk));
+    ASSERT_TRUE(s.select(PRNDLG_OPT_VALUE, 0));
+    EXPECT_EQ(s.value(0x1001), 0u);
+    EXPECT_EQ(Count(PRNDLG_OPT_PICTURE, s, kDiskColour), 0) << "a disk taken out leaves the picture";
+    ASSERT_TRUE(s.select(PRNDLG_OPT_VALUE, 1));
   });
   DWORD stored = 0;
   ASSERT_TRUE(cdm_GetNumber(0x1001, devmode.data(), devmode.size(), printerData.data(), &stored));
