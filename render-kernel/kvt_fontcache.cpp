@@ -4,6 +4,17 @@
 #include "core/kvtstream/kvt_text.h"
 #include "platform/engine/engine.h"
 
+#include <cstdint>
+#include <iterator>
+#include <new>
+#include <unordered_map>
+
+// A glyph's keys in one word; a key held twice (registered again without a
+// lookup) keeps both blocks, the lookup takes the more recent as the walk did.
+struct FtsIndex {
+  std::unordered_multimap<std::uint64_t, FtsBlock*> blocks;
+};
+
 namespace {
 constexpr ULONG kTag = 0x7374666B;  // "kfts"
 
@@ -23,11 +34,30 @@ void local_PushMru(FtsCache* c, FtsBlock* b) {
   c->mru = b;
 }
 
-void local_Clear(FtsBlock* b) {
-  b->font = 0;
-  b->ch = 0;
-  b->kind = 0;
+std::uint64_t local_Key(WORD ch, WORD font, BYTE kind) {
+  return std::uint64_t{ch} | std::uint64_t{font} << 16 | std::uint64_t{kind} << 32;
 }
+
+void local_Unindex(FtsCache* c, FtsBlock* b) {
+  if (b->kind == 0) return;
+  auto [at, end] = c->index->blocks.equal_range(local_Key(b->ch, b->font, b->kind));
+  for (; at != end; ++at) {
+    if (at->second == b) {
+      c->index->blocks.erase(at);
+      return;
+    }
+  }
+}
+
+void local_SetKeys(FtsCache* c, FtsBlock* b, WORD ch, WORD font, BYTE kind) {
+  local_Unindex(c, b);
+  b->font = font;
+  b->ch = ch;
+  b->kind = kind;
+  if (kind != 0) c->index->blocks.emplace(local_Key(ch, font, kind), b);
+}
+
+void local_Clear(FtsCache* c, FtsBlock* b) { local_SetKeys(c, b, 0, 0, 0); }
 
 DWORD local_Round(DWORD size) {
   return static_cast<DWORD>((static_cast<ULONGLONG>(size) + KVT_CHARMEM_UNIT - 1) / KVT_CHARMEM_UNIT *
@@ -63,7 +93,7 @@ WORD local_Place(FtsCache* c, DWORD r, bool commit, DWORD* address, FtsBlock** h
         n->address = *address;
         n->size = r;
         b->size -= r;
-        local_Clear(b);  // part of its memory is overwritten
+        local_Clear(c, b);  // part of its memory is overwritten
         local_PushMru(c, n);
         *holder = n;
       }
@@ -88,12 +118,13 @@ WORD local_Place(FtsCache* c, DWORD r, bool commit, DWORD* address, FtsBlock** h
     FtsBlock* nb = local_Neighbour(c, start, end);
     if (nb == nullptr || nb == first) return FTS_NOROOM;
     if (nb->address == end) end += nb->size; else start = nb->address;
+    local_Unindex(c, nb);
     local_Unlink(c, nb);
     fts_free_data(nb);
   }
   first->address = start;
   first->size = end - start;
-  local_Clear(first);
+  local_Clear(c, first);
   *address = end - r;
   if (first->size == r) {
     *holder = first;
@@ -120,6 +151,12 @@ WORD fts_init(FtsCache** cache, DWORD size) {
     EngFreeMem(c);
     return FTS_NOMEM;
   }
+  c->index = new (std::nothrow) FtsIndex;
+  if (c->index == nullptr) {
+    fts_free_data(b);
+    EngFreeMem(c);
+    return FTS_NOMEM;
+  }
   c->total = size / KVT_CHARMEM_UNIT * KVT_CHARMEM_UNIT;
   b->size = c->total;
   local_PushMru(c, b);
@@ -134,21 +171,26 @@ WORD fts_release(FtsCache* cache) {
     fts_free_data(b);
     b = next;
   }
+  delete cache->index;
   EngFreeMem(cache);
   return FTS_OK;
 }
 
 WORD fts_get_char(FtsCache* cache, WORD ch, WORD font, BYTE kind, DWORD* address) {
   if (cache == nullptr) return FTS_NOCACHE;
-  for (FtsBlock* b = cache->mru; b; b = b->lessRecent) {
-    if (b->ch == ch && b->font == font && b->kind == kind && kind != 0) {
-      local_Unlink(cache, b);
-      local_PushMru(cache, b);
-      if (address) *address = b->address;
-      return FTS_OK;
-    }
+  if (kind == 0) return FTS_NOTFOUND;
+  auto [at, end] = cache->index->blocks.equal_range(local_Key(ch, font, kind));
+  if (at == end) return FTS_NOTFOUND;
+  FtsBlock* b = at->second;
+  if (std::next(at) != end) {
+    // Held twice: the more recent one.
+    for (b = cache->mru; b; b = b->lessRecent)
+      if (b->ch == ch && b->font == font && b->kind == kind) break;
   }
-  return FTS_NOTFOUND;
+  local_Unlink(cache, b);
+  local_PushMru(cache, b);
+  if (address) *address = b->address;
+  return FTS_OK;
 }
 
 WORD fts_regist_char(FtsCache* cache, WORD ch, WORD font, BYTE kind, DWORD* address, DWORD size, int commit) {
@@ -162,9 +204,7 @@ WORD fts_regist_char(FtsCache* cache, WORD ch, WORD font, BYTE kind, DWORD* addr
   if (commit) {
     local_Unlink(cache, holder);
     local_PushMru(cache, holder);
-    holder->ch = ch;
-    holder->font = font;
-    holder->kind = kind;
+    local_SetKeys(cache, holder, ch, font, kind);
     at = holder->address;
   }
   if (address) *address = at;

@@ -25,10 +25,13 @@ struct FtsBlock {
   FtsBlock* lessRecent;
 };
 
+struct FtsIndex;  // the held glyphs by key, for the lookup
+
 struct FtsCache {
   DWORD total;      // the memory's size, a multiple of 64
   FtsBlock* mru;    // most recently used
   FtsBlock* lru;    // least recently used
+  FtsIndex* index;  // every block of a kind other than 0, by its keys
 };
 
 // A cache of size bytes (rounded down to 64) holding one empty block.

@@ -1,6 +1,7 @@
 // The text and glyph record writers read back through the decoder, the glyph
 // data's sizes and fillers, and the model of the character memory.
 #include <gtest/gtest.h>
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -267,6 +268,51 @@ TEST(KvtFontCache, AFullMemoryReusesTheLeastRecentAndMergesNeighbours) {
   EXPECT_EQ(fts_get_char(c, 3, 1, 33, &at), FTS_NOTFOUND);
   EXPECT_EQ(fts_get_char(c, 4, 1, 33, &at), FTS_OK);
   EXPECT_EQ(fts_block_count(c), 15u);
+  fts_release(c);
+}
+
+// The lookup goes through an index of the held glyphs: over a long mixed
+// run of registrations (glyphs registered again among them) and lookups it
+// answers exactly what a walk from the most recent block answers.
+TEST(KvtFontCache, TheIndexedLookupAnswersAsTheWalkFromTheMostRecentBlock) {
+  FtsCache* c = nullptr;
+  ASSERT_EQ(fts_init(&c, 8192), FTS_OK);
+  std::uint32_t seed = 12345;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  auto walk = [&](WORD ch, WORD font, BYTE kind) -> const FtsBlock* {
+    for (const FtsBlock* b = c->mru; b; b = b->lessRecent)
+      if (kind != 0 && b->ch == ch && b->font == font && b->kind == kind) return b;
+    return nullptr;
+  };
+  int found = 0, missing = 0;
+  for (int step = 0; step < 4000; ++step) {
+    const WORD ch = static_cast<WORD>(next(60)), font = static_cast<WORD>(1 + next(3));
+    const BYTE kind = next(4) == 0 ? 17 : 33;
+    if (next(3) == 0) {
+      DWORD at = 0;
+      ASSERT_EQ(fts_regist_char(c, ch, font, kind, &at, 1 + next(700), 1), FTS_OK) << step;
+      continue;
+    }
+    const FtsBlock* expected = walk(ch, font, kind);
+    const DWORD expectedAt = expected ? expected->address : 0;
+    DWORD at = 0;
+    const WORD r = fts_get_char(c, ch, font, kind, &at);
+    ASSERT_EQ(r, expected ? FTS_OK : FTS_NOTFOUND) << step;
+    if (expected) {
+      ASSERT_EQ(at, expectedAt) << step;
+      ASSERT_EQ(c->mru, expected) << step;
+      ++found;
+    } else {
+      ++missing;
+    }
+  }
+  EXPECT_GT(found, 100);
+  EXPECT_GT(missing, 100);
+  DWORD at = 0;
+  EXPECT_EQ(fts_get_char(c, 0, 0, 0, &at), FTS_NOTFOUND);  // kind 0 is an empty block
   fts_release(c);
 }
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 // Forms of a downloaded glyph (the third key).
@@ -33,6 +34,16 @@ struct UmGlyphBlock {
 struct UmGlyphMemory {
   std::uint32_t size = 0;  // S
   std::list<UmGlyphBlock> blocks;  // front: most recently used
+  // The blocks holding a glyph, by key, for the lookup (a key held twice
+  // keeps both; the lookup takes the more recent, as the walk does).
+  std::unordered_multimap<std::uint64_t, std::list<UmGlyphBlock>::iterator> index;
+
+  UmGlyphMemory() = default;
+  UmGlyphMemory(UmGlyphMemory&&) = default;
+  UmGlyphMemory& operator=(UmGlyphMemory&&) = default;
+  // A copy indexes its own blocks.
+  UmGlyphMemory(const UmGlyphMemory& other);
+  UmGlyphMemory& operator=(const UmGlyphMemory& other);
 };
 
 // A memory of bytes rounded down to 64, one free block; size 0 when below 64.

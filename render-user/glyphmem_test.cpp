@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -99,6 +101,54 @@ TEST(GlyphMemory, NeighboursMergeIntoTheLeastRecentBlock)
   for (std::uint16_t g : {1, 2, 3}) EXPECT_FALSE(kvt_findGlyph(&m, key(g), &offset)) << g;
   glyphMemory_reset(&m);
   EXPECT_EQ(layout(m), "0+256:-");
+}
+
+// The lookup goes through an index of the held glyphs: over a long mixed
+// run of allocations (keys allocated again among them), merges and lookups
+// it answers what a walk from the front answers, and a copy of the memory
+// answers alike.
+TEST(GlyphMemory, TheIndexedLookupAnswersAsTheWalkFromTheFront)
+{
+  UmGlyphMemory m = glyphMemory_make(8192);
+  std::uint32_t seed = 777;
+  auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % n;
+  };
+  int found = 0, missing = 0;
+  for (int step = 0; step < 4000; ++step) {
+    const UmGlyphKey k{static_cast<std::uint16_t>(next(60)), static_cast<std::uint16_t>(1 + next(3)),
+                       next(4) == 0 ? UM_GLYPH_OUTLINE : UM_GLYPH_BITMAP};
+    if (next(3) == 0) {
+      std::uint32_t offset = 0;
+      ASSERT_TRUE(kvt_allocGlyph(&m, 1 + next(900), k, &offset)) << step;
+      continue;
+    }
+    std::vector<UmGlyphBlock> before = glyphMemory_blocks(m);
+    auto held = std::find_if(before.begin(), before.end(), [&](const UmGlyphBlock& b) { return b.key == k; });
+    if (step % 97 == 0) {
+      UmGlyphMemory copy = m;
+      std::uint32_t offset = 0;
+      ASSERT_EQ(kvt_findGlyph(&copy, k, &offset), held != before.end()) << step;
+    }
+    std::uint32_t offset = 0;
+    ASSERT_EQ(kvt_findGlyph(&m, k, &offset), held != before.end()) << step;
+    if (held == before.end()) {
+      ++missing;
+      continue;
+    }
+    ++found;
+    ASSERT_EQ(offset, held->offset) << step;
+    std::rotate(before.begin(), held, held + 1);
+    const std::vector<UmGlyphBlock> after = glyphMemory_blocks(m);
+    ASSERT_EQ(after.size(), before.size()) << step;
+    for (std::size_t i = 0; i < after.size(); ++i) {
+      ASSERT_EQ(after[i].offset, before[i].offset) << step;
+      ASSERT_EQ(after[i].key, before[i].key) << step;
+    }
+  }
+  EXPECT_GT(found, 200);
+  EXPECT_GT(missing, 200);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include FT_TRUETYPE_TABLES_H
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -431,10 +432,11 @@ HGLYPH zk_font_face_glyph(const ZkFontFace& face, char32_t c) {
   return FT_Get_Char_Index(face.ft, c);
 }
 
-std::unique_ptr<ZkFont> zk_font_realize(std::shared_ptr<ZkFontFace> face, long double pixels_per_em,
-                                        long double angle_degrees, SIZE dpi, FLONG sim) {
-  if (!face || !(pixels_per_em > 0)) return nullptr;
-  long double k = pixels_per_em / face->units_per_em;
+namespace {
+// The transform of a size and angle: m11, m12, m21, m22.
+std::array<long double, 4> size_angle_xform(const ZkFontFace& face, long double pixels_per_em,
+                                            long double angle_degrees) {
+  long double k = pixels_per_em / face.units_per_em;
   long double a = angle_degrees * kPi / 180;
   long double c = std::cos(a), s = std::sin(a);
   // Exact values at the right angles, so upright text has an exact transform.
@@ -444,7 +446,15 @@ std::unique_ptr<ZkFont> zk_font_realize(std::shared_ptr<ZkFontFace> face, long d
     c = kCos[q];
     s = kSin[q];
   }
-  return zk_font_realize_xform(std::move(face), k * c, -k * s, k * s, k * c, dpi, sim);
+  return {k * c, -k * s, k * s, k * c};
+}
+}  // namespace
+
+std::unique_ptr<ZkFont> zk_font_realize(std::shared_ptr<ZkFontFace> face, long double pixels_per_em,
+                                        long double angle_degrees, SIZE dpi, FLONG sim) {
+  if (!face || !(pixels_per_em > 0)) return nullptr;
+  const auto m = size_angle_xform(*face, pixels_per_em, angle_degrees);
+  return zk_font_realize_xform(std::move(face), m[0], m[1], m[2], m[3], dpi, sim);
 }
 
 std::unique_ptr<ZkFont> zk_font_realize_xform(std::shared_ptr<ZkFontFace> face, long double m11, long double m12,
@@ -473,6 +483,46 @@ std::unique_ptr<ZkFont> zk_font_realize_xform(std::shared_ptr<ZkFontFace> face, 
   fo.ulStyleSize = dpi.cy > 0 ? static_cast<ULONG>(std::lround(pixels_per_em * 72 / dpi.cy)) : 0;
   font->face = std::move(face);
   return font;
+}
+
+// --- the device's realized fonts -----------------------------------------------------------------------------
+struct ZkFontRealizations {
+  struct Key {
+    ULONG face;  // the face's id: ids are never reused, and the font holds its face
+    std::array<long double, 4> m;
+    LONG dpi_x, dpi_y;
+    FLONG sim;
+    auto operator<=>(const Key&) const = default;
+  };
+  std::map<Key, std::unique_ptr<ZkFont>> fonts;
+};
+
+ZkFont* zk_font_realize_xform_cached(ZkEngDevice* dev, std::shared_ptr<ZkFontFace> face, long double m11,
+                                     long double m12, long double m21, long double m22, SIZE dpi, FLONG sim) {
+  if (!dev || !face) return nullptr;
+  for (long double v : {m11, m12, m21, m22})
+    if (!std::isfinite(v)) return nullptr;
+  // As zk_font_realize_xform stores them, so that -0 and 0 are one key.
+  ZkFontRealizations::Key key{face->id, {m11 + 0.0L, m12 + 0.0L, m21 + 0.0L, m22 + 0.0L}, dpi.cx, dpi.cy,
+                              sim & (FO_SIM_BOLD | FO_SIM_ITALIC)};
+  if (!dev->fonts) dev->fonts = std::make_shared<ZkFontRealizations>();
+  auto& fonts = dev->fonts->fonts;
+  if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
+  auto font = zk_font_realize_xform(std::move(face), m11, m12, m21, m22, dpi, sim);
+  if (!font) return nullptr;
+  if (fonts.size() >= kZkFontRealizationsMax) fonts.clear();
+  return fonts.emplace(key, std::move(font)).first->second.get();
+}
+
+ZkFont* zk_font_realize_cached(ZkEngDevice* dev, std::shared_ptr<ZkFontFace> face, long double pixels_per_em,
+                               long double angle_degrees, SIZE dpi, FLONG sim) {
+  if (!face || !(pixels_per_em > 0)) return nullptr;
+  const auto m = size_angle_xform(*face, pixels_per_em, angle_degrees);
+  return zk_font_realize_xform_cached(dev, std::move(face), m[0], m[1], m[2], m[3], dpi, sim);
+}
+
+std::size_t zk_font_realizations(const ZkEngDevice* dev) {
+  return dev && dev->fonts ? dev->fonts->fonts.size() : 0;
 }
 
 // --- FONTOBJ services ---------------------------------------------------------------------------------------
@@ -565,21 +615,27 @@ std::unique_ptr<ZkString> build_string(ZkFont* font, std::u16string_view text, P
   const auto* ifi = reinterpret_cast<const IFIMETRICS*>(face->ifi.data());
   long double asc = ifi->fwdWinAscender, desc = ifi->fwdWinDescender;
   RECTL bk{origin.x, origin.y, origin.x, origin.y};
+  // The background covers every pixel a glyph's cell corner falls in. The
+  // bounds are kept unrounded and floored once at the end (floor is
+  // monotonic, so this is the same box as flooring every corner).
   bool first_box = true;
-  auto grow = [&](long double nx, long double ny) {
-    DevPoint d = to_device(x, {nx, ny});
-    LONG gx = static_cast<LONG>(std::floor(px + d.x)), gy = static_cast<LONG>(std::floor(py + d.y));
+  long double lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0;
+  auto grow = [&](const DevPoint& d) {
+    const long double vx = px + d.x, vy = py + d.y;
     if (first_box) {
-      bk = {gx, gy, gx + 1, gy + 1};
+      lo_x = hi_x = vx;
+      lo_y = hi_y = vy;
       first_box = false;
     }
-    bk.left = std::min(bk.left, gx);
-    bk.top = std::min(bk.top, gy);
-    bk.right = std::max(bk.right, gx + 1);
-    bk.bottom = std::max(bk.bottom, gy + 1);
+    lo_x = std::min(lo_x, vx);
+    lo_y = std::min(lo_y, vy);
+    hi_x = std::max(hi_x, vx);
+    hi_y = std::max(hi_y, vy);
   };
+  const DevPoint top = to_device(x, {0, asc}), bottom = to_device(x, {0, -desc});
   {
     std::lock_guard lock(face->mutex);
+    str->positions.reserve(str->chars.size());
     for (std::size_t i = 0; i < str->chars.size(); ++i) {
       const char16_t ch = str->chars[i];
       HGLYPH hg = glyph_indices ? ch : zk_font_face_glyph(*face, ch);
@@ -593,13 +649,17 @@ std::unique_ptr<ZkString> build_string(ZkFont* font, std::u16string_view text, P
       str->positions.push_back(gp);
       const ZkGlyphOutline* outline = glyph_outline(face, hg);
       long double adv = outline ? outline->advance : 0;
-      grow(0, asc);
-      grow(0, -desc);
-      grow(adv, asc);
-      grow(adv, -desc);
+      grow(top);
+      grow(bottom);
+      grow(to_device(x, {adv, asc}));
+      grow(to_device(x, {adv, -desc}));
       px += adv * x.m11;
       py += adv * x.m12;
     }
+  }
+  if (!first_box) {
+    bk = {static_cast<LONG>(std::floor(lo_x)), static_cast<LONG>(std::floor(lo_y)),
+          static_cast<LONG>(std::floor(hi_x)) + 1, static_cast<LONG>(std::floor(hi_y)) + 1};
   }
   STROBJ& so = str->so;
   so.cGlyphs = static_cast<ULONG>(str->positions.size());

@@ -1,5 +1,6 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/font.h"
+#include "platform/engine/host.h"
 
 #include <gtest/gtest.h>
 
@@ -235,4 +236,61 @@ TEST(DocumentFonts, FaceFromMemoryPlacedGlyphsAndAnyTransform) {
   EXPECT_LE(str->so.rclBkGround.left, 100);
   EXPECT_GE(str->so.rclBkGround.right, 130);
   EXPECT_EQ(zk_string_build_placed(font.get(), glyphs, {{0, 0}}, 0), nullptr);
+}
+
+// A device keeps its realizations as an engine's font cache does: text in
+// the same face, transform, resolution and simulation gets the same font
+// object and iUniq (a driver's glyph memory is keyed by it); anything else
+// that differs gives another.
+TEST(DeviceFonts, TheSameFaceTransformAndSimulationShareOneRealization) {
+  auto face = zk_font_face_box();
+  auto other = zk_font_face_box();
+  ASSERT_TRUE(face && other);
+  ZkEngDevice dev;
+  const long double k = 0.02L;
+  ZkFont* a = zk_font_realize_xform_cached(&dev, face, k, 0, 0, k, {600, 600});
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(zk_font_realize_xform_cached(&dev, face, k, -0.0L, 0, k, {600, 600}), a);
+  // The size-and-angle form reaches the same transform.
+  EXPECT_EQ(zk_font_realize_cached(&dev, face, k * 1000, 0, {600, 600}), a);
+  EXPECT_EQ(zk_font_realizations(&dev), 1u);
+  const ULONG uniq = a->fo.iUniq;
+  struct Differs {
+    const char* what;
+    std::shared_ptr<ZkFontFace> face;
+    long double m11, m12, m21, m22;
+    SIZE dpi;
+    FLONG sim;
+  } cases[] = {
+      {"another face", other, k, 0, 0, k, {600, 600}, 0},
+      {"another size", face, k * 2, 0, 0, k * 2, {600, 600}, 0},
+      {"turned", face, 0, -k, k, 0, {600, 600}, 0},
+      {"slanted", face, k, 0, k / 4, k, {600, 600}, 0},
+      {"another resolution", face, k, 0, 0, k, {300, 300}, 0},
+      {"bold", face, k, 0, 0, k, {600, 600}, FO_SIM_BOLD},
+  };
+  for (const Differs& c : cases) {
+    ZkFont* f = zk_font_realize_xform_cached(&dev, c.face, c.m11, c.m12, c.m21, c.m22, c.dpi, c.sim);
+    ASSERT_NE(f, nullptr) << c.what;
+    EXPECT_NE(f, a) << c.what;
+    EXPECT_NE(f->fo.iUniq, uniq) << c.what;
+    EXPECT_EQ(zk_font_realize_xform_cached(&dev, c.face, c.m11, c.m12, c.m21, c.m22, c.dpi, c.sim), f) << c.what;
+  }
+  EXPECT_EQ(zk_font_realizations(&dev), 7u);
+  EXPECT_EQ(zk_font_realize_xform_cached(&dev, face, k, 0, 0, k, {600, 600})->fo.iUniq, uniq);
+
+  // Singular and non-finite transforms realize nothing and are not kept.
+  EXPECT_EQ(zk_font_realize_xform_cached(&dev, face, k, k, k, k, {600, 600}), nullptr);
+  EXPECT_EQ(zk_font_realize_xform_cached(&dev, face, NAN, 0, 0, k, {600, 600}), nullptr);
+  EXPECT_EQ(zk_font_realize_xform_cached(&dev, face, k, 0, 0, INFINITY, {600, 600}), nullptr);
+  EXPECT_EQ(zk_font_realize_xform_cached(nullptr, face, k, 0, 0, k, {600, 600}), nullptr);
+  EXPECT_EQ(zk_font_realizations(&dev), 7u);
+
+  // A device full of realizations starts over.
+  for (std::size_t i = zk_font_realizations(&dev); i < kZkFontRealizationsMax; ++i)
+    ASSERT_NE(zk_font_realize_xform_cached(&dev, face, k + static_cast<long double>(i), 0, 0, k, {600, 600}), nullptr);
+  EXPECT_EQ(zk_font_realizations(&dev), kZkFontRealizationsMax);
+  ZkFont* again = zk_font_realize_xform_cached(&dev, face, k * 3, 0, 0, k * 3, {600, 600});
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(zk_font_realizations(&dev), 1u);
 }

@@ -12,6 +12,7 @@
 
 #include "platform/engine/engine_internal.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,22 @@ std::unique_ptr<ZkFont> zk_font_realize(std::shared_ptr<ZkFontFace> face, long d
 // pixels (shear and mirroring included); null for a singular one.
 std::unique_ptr<ZkFont> zk_font_realize_xform(std::shared_ptr<ZkFontFace> face, long double m11, long double m12,
                                               long double m21, long double m22, SIZE dpi, FLONG sim = 0);
+
+// The same realizations kept by a device, as an engine's font cache keeps
+// them: a face under the same transform (bit for bit), resolution and
+// simulation gives the same font object, and so the same iUniq, for as long
+// as the device lives, so that a driver's glyph memory keyed by it holds
+// across text calls and pages. The device owns the font; a device holding
+// kZkFontRealizationsMax of them starts over, so the pointer is for use until
+// the next realization on the device. Null also for a transform that is not
+// finite.
+inline constexpr std::size_t kZkFontRealizationsMax = 1024;
+ZkFont* zk_font_realize_cached(ZkEngDevice* dev, std::shared_ptr<ZkFontFace> face, long double pixels_per_em,
+                               long double angle_degrees, SIZE dpi, FLONG sim = 0);
+ZkFont* zk_font_realize_xform_cached(ZkEngDevice* dev, std::shared_ptr<ZkFontFace> face, long double m11,
+                                     long double m12, long double m21, long double m22, SIZE dpi, FLONG sim = 0);
+// How many realizations the device holds (for tests).
+std::size_t zk_font_realizations(const ZkEngDevice* dev);
 
 // A printer font (face 1..cFonts of DEVINFO) as the driver describes it:
 // DrvQueryFont gives its IFIMETRICS, DrvQueryFontTree its glyph set; the

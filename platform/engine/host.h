@@ -37,6 +37,8 @@ struct ZkEngDriver {
   PFN_DrvDisableDriver disable_driver = nullptr;
 };
 
+struct ZkFontRealizations;  // the device's realized fonts (platform/engine/font.h)
+
 struct ZkEngDevice {
   ZkEngDriver* driver = nullptr;
   HANDLE printer = nullptr;
@@ -53,6 +55,7 @@ struct ZkEngDevice {
   bool in_doc = false;
   bool in_page = false;
   ULONG text_batch = 0;  // glyphs per STROBJ_bEnum batch; 0 hands the positions whole
+  std::shared_ptr<ZkFontRealizations> fonts;
 };
 
 // Loads and enables a rendering library; false with a reason in *error.

@@ -296,6 +296,16 @@ bool local_DrawOutline(KvtContext* writer, const OutlineGlyph& g, HGLYPH hg, ULO
 bool local_DrawOne(GlyphRun& run, GLYPHPOS* gp, POINTL at)
 {
   KvtContext* w = W(run.pdev);
+  // A glyph the memory holds in the run's form is shown without taking its
+  // outline or bitmap from the engine again (the same glyph of the same font
+  // gives the same data, so the result is the one the full path gives).
+  if (TextMemory* memory = local_Memory(w); memory != nullptr && gp->hg <= 0xFFFF) {
+    const UmGlyphKey key{static_cast<std::uint16_t>(gp->hg), local_FontNumber(memory, run.font->iUniq),
+                         run.outline ? UM_GLYPH_OUTLINE : UM_GLYPH_BITMAP};
+    bool shown = false;
+    if (!local_Held(w, memory, key, at, &shown)) return false;
+    if (shown) return true;
+  }
   if (run.outline) {
     KvtOutline o;
     if (GetOutline(run.font, gp->hg, &o)) {

@@ -12,7 +12,6 @@ extern "C" {
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <set>
 
 namespace {
 
@@ -266,6 +265,20 @@ struct Bitmap {
   BYTE* row(LONG y) const { return static_cast<BYTE*>(so->pvScan0) + static_cast<std::ptrdiff_t>(y) * so->lDelta; }
 };
 
+// The engine faces of a document's fonts, for all its pages: a font keeps
+// its face, and with it the realizations the device holds, from page to page.
+// Each font is held so its address names it until the end.
+struct DocumentFaces {
+  fz_context* ctx;
+  std::map<fz_font*, std::shared_ptr<ZkFontFace>> faces;  // null: the engine cannot read it
+  explicit DocumentFaces(fz_context* c) : ctx(c) {}
+  DocumentFaces(const DocumentFaces&) = delete;
+  DocumentFaces& operator=(const DocumentFaces&) = delete;
+  ~DocumentFaces() {
+    for (auto& [font, face] : faces) fz_drop_font(ctx, font);
+  }
+};
+
 class Bridge;
 struct BridgeDevice {
   fz_device super;
@@ -282,7 +295,8 @@ class Bridge {
   }
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
-  Bridge(fz_context* ctx, ZkEngDevice* dev, ZkPdfPageReport* report) : ctx_(ctx), dev_(dev), report_(report) {
+  Bridge(fz_context* ctx, ZkEngDevice* dev, DocumentFaces* faces, ZkPdfPageReport* report)
+      : ctx_(ctx), dev_(dev), faces_(faces), report_(report) {
     surface_ = {0, 0, dev->so ? dev->so->sizlBitmap.cx : 0, dev->so ? dev->so->sizlBitmap.cy : 0};
     dpi_ = {static_cast<LONG>(dev->gdi.ulLogPixelsX), static_cast<LONG>(dev->gdi.ulLogPixelsY)};
   }
@@ -323,6 +337,7 @@ class Bridge {
 
   fz_context* ctx_;
   ZkEngDevice* dev_;
+  DocumentFaces* faces_;
   ZkPdfPageReport* report_;
   RECTL surface_{};
   SIZE dpi_{};
@@ -330,8 +345,6 @@ class Bridge {
   std::unique_ptr<ZkClip> clip_;
   bool clip_dirty_ = true;
   bool clip_empty_ = false;
-  std::map<fz_font*, std::shared_ptr<ZkFontFace>> faces_;
-  std::set<fz_font*> unreadable_;
 
   struct Tile {
     fz_display_list* list = nullptr;
@@ -584,21 +597,16 @@ void Bridge::stroke_path(const fz_path* path, const fz_stroke_state* stroke, fz_
 }
 
 std::shared_ptr<ZkFontFace> Bridge::face_of(fz_font* font) {
-  auto it = faces_.find(font);
-  if (it != faces_.end()) return it->second;
-  if (unreadable_.count(font) || !font->buffer) {
-    unreadable_.insert(font);
-    return nullptr;
+  auto it = faces_->faces.find(font);
+  if (it != faces_->faces.end()) return it->second;
+  std::shared_ptr<ZkFontFace> face;
+  if (font->buffer) {
+    unsigned char* data = nullptr;
+    const std::size_t n = fz_buffer_storage(ctx_, font->buffer, &data);
+    std::string error;
+    face = zk_font_face_from_memory(std::vector<BYTE>(data, data + n), fz_font_name(ctx_, font), &error);
   }
-  unsigned char* data = nullptr;
-  const std::size_t n = fz_buffer_storage(ctx_, font->buffer, &data);
-  std::string error;
-  auto face = zk_font_face_from_memory(std::vector<BYTE>(data, data + n), fz_font_name(ctx_, font), &error);
-  if (!face) {
-    unreadable_.insert(font);
-    return nullptr;
-  }
-  faces_[font] = face;
+  faces_->faces.emplace(fz_keep_font(ctx_, font), face);
   return face;
 }
 
@@ -672,11 +680,12 @@ void Bridge::fill_text(const fz_text* text, fz_matrix ctm, ULONG rgb, float alph
     fz_matrix lin = ctm;
     lin.e = lin.f = 0;
     m = fz_concat(m, lin);
-    std::unique_ptr<ZkFont> realized;
+    ZkFont* realized = nullptr;
     if (face) {
       const long double upem = zk_font_face_units_per_em(*face);
-      // Notional units run y down, MuPDF's glyph space y up.
-      realized = zk_font_realize_xform(face, m.a / upem, m.b / upem, -m.c / upem, -m.d / upem, dpi_);
+      // Notional units run y down, MuPDF's glyph space y up. The device keeps
+      // the realization: text in the same font and size shares it.
+      realized = zk_font_realize_xform_cached(dev_, face, m.a / upem, m.b / upem, -m.c / upem, -m.d / upem, dpi_);
     }
     if (!realized) {
       approximate("text as outlines (font the engine cannot read)");
@@ -697,11 +706,11 @@ void Bridge::fill_text(const fz_text* text, fz_matrix ctm, ULONG rgb, float alph
       at.push_back({static_cast<LONG>(std::lround(p.x)), static_cast<LONG>(std::lround(p.y))});
     }
     if (glyphs.empty()) continue;
-    auto str = zk_string_build_placed(realized.get(), glyphs, at, dev_->text_batch);
+    auto str = zk_string_build_placed(realized, glyphs, at, dev_->text_batch);
     ZkClip* c = clip();
     if (clip_empty_ || !str) continue;
     auto fore = zk_eng_solid_brush(dev_, rgb);
-    passed("text", zk_eng_text_out(dev_, str.get(), realized.get(), c, nullptr, nullptr, fore.get(), nullptr, nullptr,
+    passed("text", zk_eng_text_out(dev_, str.get(), realized, c, nullptr, nullptr, fore.get(), nullptr, nullptr,
                                    kCopyPen));
   }
 }
@@ -1101,6 +1110,21 @@ bool zk_pdf_info(const std::string& path, ZkPdfDocumentInfo* info, std::string* 
   return ok;
 }
 
+bool zk_pdf_page_count(const std::string& path, int* count, std::string* error) {
+  Context c;
+  if (!c.open(path)) {
+    if (error) *error = c.error;
+    return false;
+  }
+  bool ok = true;
+  fz_try(c.ctx) { *count = fz_count_pages(c.ctx, c.doc); }
+  fz_catch(c.ctx) {
+    if (error) *error = path + ": " + fz_caught_message(c.ctx);
+    ok = false;
+  }
+  return ok;
+}
+
 bool zk_pdf_parse_pages(const std::string& list, int count, std::vector<int>* pages, std::string* error) {
   pages->clear();
   if (list.empty()) {
@@ -1139,6 +1163,7 @@ bool zk_pdf_play(ZkEngDevice* dev, const std::string& path, const std::vector<in
       fz_scale(static_cast<float>(sx), static_cast<float>(sy)),
       fz_translate(static_cast<float>(-dev->gdi.ptlPhysOffset.x), static_cast<float>(-dev->gdi.ptlPhysOffset.y)));
   const int count = count_pages(c.ctx, c.doc);
+  DocumentFaces faces(c.ctx);
   for (int number : pages) {
     if (number < 1 || number > count) {
       if (error) *error = "page " + std::to_string(number) + " is not in " + path;
@@ -1161,7 +1186,7 @@ bool zk_pdf_play(ZkEngDevice* dev, const std::string& path, const std::vector<in
       return false;
     }
     {
-      Bridge bridge(c.ctx, dev, &report);
+      Bridge bridge(c.ctx, dev, &faces, &report);
       fz_device* device = new_bridge_device(c.ctx, &bridge);
       if (!run_page(c.ctx, page, device, ctm, &why)) ++report.approximated["page ended early: " + why];
       bridge.flush();

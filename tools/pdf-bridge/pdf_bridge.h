@@ -42,6 +42,8 @@ struct ZkPdfDocumentInfo {
 
 // Opens a PDF for its page count and sizes; false with a reason.
 bool zk_pdf_info(const std::string& path, ZkPdfDocumentInfo* info, std::string* error);
+// The page count alone, without loading every page; false with a reason.
+bool zk_pdf_page_count(const std::string& path, int* count, std::string* error);
 
 // Pages by a list such as "1,3-5" (1-based, in the given order); an empty
 // list is every page. False for a page outside 1..count or a malformed list.

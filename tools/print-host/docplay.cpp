@@ -142,9 +142,10 @@ struct Player {
   void text(const DocOp& op) {
     if (!face) face = zk_font_face_box();
     long double em = px(op.nums[2]);
-    auto font = zk_font_realize(face, em, op.angle, {dpi, dpi}, font_sim);
+    // The device keeps the realization: text in the same font and size shares it.
+    ZkFont* font = zk_font_realize_cached(dev, face, em, op.angle, {dpi, dpi}, font_sim);
     std::u16string chars = utf8_to_u16(op.str);
-    auto str = zk_string_build(font.get(), chars, {dev_units(op.nums[0]), dev_units(op.nums[1])}, false, text_batch);
+    auto str = zk_string_build(font, chars, {dev_units(op.nums[0]), dev_units(op.nums[1])}, false, text_batch);
     if (!font || !str) {
       note(op, "the font cannot be realized");
       return;
@@ -152,7 +153,7 @@ struct Player {
     // The text colour is the current fill colour, as a solid brush.
     auto fore = zk_eng_solid_brush(dev, fill && fill->bo.iSolidColor != 0xFFFFFFFF ? fill->fore_rgb : 0);
     POINTL org{0, 0};
-    if (!zk_eng_text_out(dev, str.get(), font.get(), clip.get(), nullptr, nullptr, fore.get(), nullptr, &org,
+    if (!zk_eng_text_out(dev, str.get(), font, clip.get(), nullptr, nullptr, fore.get(), nullptr, &org,
                          kCopyPen)) {
       note(op, "DrvTextOut failed");
     }

@@ -145,9 +145,9 @@ int main(int argc, char** argv) {
   bool ok = false;
   const std::string ext = std::filesystem::path(file).extension().string();
   if (ext == ".pdf" || ext == ".PDF") {
-    ZkPdfDocumentInfo info;
-    if (pdf.dpi < 72 || pdf.dpi > 2400 || !zk_pdf_info(file, &info, &error) ||
-        !zk_pdf_parse_pages(pages, static_cast<int>(info.page_sizes_pt.size()), &pdf.pages, &error)) {
+    int count = 0;
+    if (pdf.dpi < 72 || pdf.dpi > 2400 || !zk_pdf_page_count(file, &count, &error) ||
+        !zk_pdf_parse_pages(pages, count, &pdf.pages, &error)) {
       std::fprintf(stderr, "print-host: %s\n", error.empty() ? "--dpi takes 72 to 2400" : error.c_str());
       return 1;
     }

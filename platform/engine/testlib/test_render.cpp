@@ -240,7 +240,7 @@ std::string font_text(FONTOBJ* pfo) {
   char m[96];
   std::snprintf(m, sizeof m, "(%.6g %.6g %.6g %.6g)", x.eM11, x.eM12, x.eM21, x.eM22);
   return "font='" + face + "' em=" + std::to_string(ifi ? ifi->fwdUnitsPerEm : 0) + " type=" + hex(pfo->flFontType) +
-         " size=" + std::to_string(pfo->ulStyleSize) + "pt xform=" + m;
+         " size=" + std::to_string(pfo->ulStyleSize) + "pt xform=" + m + " uniq=" + std::to_string(pfo->iUniq);
 }
 
 std::string glyph_text(FONTOBJ* pfo, HGLYPH hg) {

@@ -11,10 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -321,6 +324,43 @@ TEST_F(PdfBridge, TextOfARealDocumentGoesOutInItsEmbeddedFonts) {
   EXPECT_EQ(count(log, "DrvSendPage"), 1);
 }
 
+// The device keeps each realized font: text in the same font, size and
+// transform, on one page or the next, reaches the driver as one font object
+// (one iUniq, which a driver's glyph memory is keyed by).
+TEST_F(PdfBridge, TextInTheSameFontAndSizeSharesOneRealizationAcrossPages) {
+  ASSERT_TRUE(std::filesystem::exists(kRealPdf)) << "scripts/setup installs glpk-doc";
+  std::vector<ZkPdfPageReport> reports;
+  const std::string log = play(kRealPdf, {1, 2, 1}, &reports, u"A4");
+  ASSERT_EQ(reports.size(), 3u);
+  const std::regex font("(font='[^']*' em=[0-9]+ type=[0-9A-Fa-fx]+ size=[0-9]+pt xform=\\([^)]*\\)) uniq=([0-9]+)");
+  // Faces of one family (a document's subsets) share a description, so go
+  // from the iUniq: each names one description.
+  std::map<std::string, std::set<std::string>> descriptions;  // iUniq -> font descriptions
+  std::vector<std::set<std::string>> per_page(3);
+  // Glyph handles are written as characters, so a record may run over lines: search the whole log.
+  std::vector<std::size_t> page_ends;
+  for (std::size_t at = log.find("DrvSendPage"); at != std::string::npos; at = log.find("DrvSendPage", at + 1))
+    page_ends.push_back(at);
+  ASSERT_EQ(page_ends.size(), 3u);
+  int texts = 0;
+  for (auto it = std::sregex_iterator(log.begin(), log.end(), font); it != std::sregex_iterator(); ++it) {
+    const std::smatch& m = *it;
+    ++texts;
+    descriptions[m[2].str()].insert(m[1].str());
+    const auto page = std::upper_bound(page_ends.begin(), page_ends.end(), static_cast<std::size_t>(m.position(0))) -
+                      page_ends.begin();
+    ASSERT_LT(page, 3);
+    per_page[page].insert(m[2].str());
+  }
+  EXPECT_EQ(texts, static_cast<int>(lines_starting(log, "DrvTextOut ").size()));
+  ASSERT_GT(texts, 20);
+  for (const auto& [uniq, d] : descriptions) EXPECT_EQ(d.size(), 1u) << uniq;
+  // Realized once per font and size, not once per call.
+  EXPECT_LT(descriptions.size() * 4, static_cast<std::size_t>(texts)) << descriptions.size() << " fonts";
+  // Page 1 printed again uses the fonts it had the first time.
+  EXPECT_EQ(per_page[2], per_page[0]);
+}
+
 TEST(PdfPages, ListsAndRanges) {
   struct Case {
     const char* list;
@@ -347,6 +387,10 @@ TEST(PdfInfo, ABrokenFileIsRefusedWithItsName) {
   ZkPdfDocumentInfo info;
   std::string error;
   EXPECT_FALSE(zk_pdf_info(path, &info, &error));
+  EXPECT_NE(error.find("not_a_pdf.pdf"), std::string::npos) << error;
+  int count = 0;
+  error.clear();
+  EXPECT_FALSE(zk_pdf_page_count(path, &count, &error));
   EXPECT_NE(error.find("not_a_pdf.pdf"), std::string::npos) << error;
   std::filesystem::remove(path);
 }
