@@ -292,7 +292,8 @@ void device_path(const ZkGlyphOutline& outline, const ZkXform& x, ZkPath* path) 
 }
 
 // Renders the device path as a 1-bit GLYPHBITS through FreeType's rasterizer.
-bool render_bits(ZkFontFace* face, const ZkPath& path, std::vector<BYTE>* out, RECTL* ink) {
+// bits false: only the ink box (a glyph asked for as a path is not rasterized).
+bool render_bits(ZkFontFace* face, const ZkPath& path, std::vector<BYTE>* out, RECTL* ink, bool bits = true) {
   std::vector<FT_Vector> points;
   std::vector<char> tags;
   std::vector<short> contours;
@@ -324,6 +325,10 @@ bool render_bits(ZkFontFace* face, const ZkPath& path, std::vector<BYTE>* out, R
       top = -y1;
       width = x1 - x0;
       rows = y1 - y0;
+      if (!bits) {
+        *ink = {left, top, left + width, top + rows};
+        return true;
+      }
       FT_Outline_Translate(&o, -x0 * 64, -y0 * 64);
       std::size_t pitch = static_cast<std::size_t>((width + 7) / 8);
       out->assign(offsetof(GLYPHBITS, aj) + pitch * static_cast<std::size_t>(rows), 0);
@@ -343,6 +348,8 @@ bool render_bits(ZkFontFace* face, const ZkPath& path, std::vector<BYTE>* out, R
     }
   }
   // A blank glyph: one clear pixel at the origin.
+  *ink = {0, 0, 0, 0};
+  if (!bits) return true;
   out->assign(offsetof(GLYPHBITS, aj) + 4, 0);
   auto* gb = reinterpret_cast<GLYPHBITS*>(out->data());
   gb->ptlOrigin = {0, 0};
@@ -561,7 +568,7 @@ ULONG FONTOBJ_cGetGlyphs(FONTOBJ* pfo, ULONG iMode, ULONG cGlyph, HGLYPH* phg, P
   gd.fxInkBottom = to_fix(ymin * k);
   gd.ptqD = {std::llround(adx * 4294967296.0L), std::llround(ady * 4294967296.0L)};
   RECTL ink{0, 0, 0, 0};
-  if (!render_bits(face, font->glyph_path, &font->glyph_bits, &ink)) return 0;
+  if (!render_bits(face, font->glyph_path, &font->glyph_bits, &ink, iMode == FO_GLYPHBITS)) return 0;
   gd.rclInk = ink;
   if (iMode == FO_GLYPHBITS) {
     gd.gdf.pgb = reinterpret_cast<GLYPHBITS*>(font->glyph_bits.data());
