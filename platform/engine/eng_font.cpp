@@ -652,7 +652,8 @@ std::unique_ptr<ZkString> build_string(ZkFont* font, std::u16string_view text, P
       }
       GLYPHPOS gp{};
       gp.hg = hg;
-      gp.ptl = {static_cast<LONG>(std::lround(px)), static_cast<LONG>(std::lround(py))};
+      // A placed glyph stands on its whole-pixel position as given.
+      gp.ptl = placed ? (*placed)[i] : POINTL{static_cast<LONG>(std::lround(px)), static_cast<LONG>(std::lround(py))};
       str->positions.push_back(gp);
       const ZkGlyphOutline* outline = glyph_outline(face, hg);
       long double adv = outline ? outline->advance : 0;
