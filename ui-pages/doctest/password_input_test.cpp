@@ -9,50 +9,18 @@
 #include <vector>
 
 #include "core/common/qzlib_password.h"
-#include "platform/base/codepage.h"
 #include "platform/base/unicode.h"
-#include "platform/testing/modal_script.h"
-#include "ui-pages/docpaper/docpaper.h"
-#include "ui-pages/docpaper/docpaper_printtype.h"
-#include "ui-pages/docpaper/docpaper_sheet.h"
+#include "ui-pages/doctest/double_byte_dialogs.h"
 
 namespace {
 
-class DoubleBytePasswords : public DocPageSheet {
+class DoubleBytePasswords : public ZkDoubleByteDialogs {
  public:
-  explicit DoubleBytePasswords(DWORD low = 0x00400000) { Variant({low, 0}); }
-  void SetUp() override {
-    DocPageSheet::SetUp();
-    ASSERT_TRUE(zk_codepage_set_acp(932));
-  }
-  void TearDown() override {
-    zk_codepage_set_acp(1252);
-    DocPageSheet::TearDown();
-  }
+  explicit DoubleBytePasswords(DWORD low = 0x00400000) : ZkDoubleByteDialogs(low) {}
   // Types the password into the secure print dialog and OKs the sheet; the
   // texts of every message box shown.
   std::vector<std::u16string> TypeSecure(const std::u16string& password) {
-    std::vector<std::u16string> boxes;
-    for (int i = 0; i < 4; ++i)
-      zk_modal_expect(zk_message_box(), [&boxes](const ZkModalCall& call) -> INT_PTR {
-        boxes.push_back(call.text);
-        return IDOK;
-      });
-    zkExpectDialog(DOCPAPER_TMPL_SECURE, [&](ZkSheetDriver& s) {
-      EXPECT_TRUE(s.retype(DOCPAPER_USERID, u"alice"));
-      EXPECT_TRUE(s.retype(DOCPAPER_PASSWORD, password));
-      EXPECT_TRUE(s.click(1092));
-      if (IsWindow(s.page())) {
-        EXPECT_TRUE(s.click(1091));  // refused: the dialog stayed
-      }
-    });
-    RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
-      ASSERT_TRUE(d.select(DOCPAPER_PRINTTYPE, 1));
-      EXPECT_TRUE(d.click(DOCPAPER_PRINTTYPE_BTN));
-      EXPECT_TRUE(d.ok());
-    });
-    zk_modal_clear();
-    return boxes;
+    return TypeInto(1, DOCPAPER_TMPL_SECURE, {{DOCPAPER_USERID, u"alice"}, {DOCPAPER_PASSWORD, password}});
   }
 };
 

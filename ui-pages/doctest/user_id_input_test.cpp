@@ -10,49 +10,18 @@
 #include <string>
 #include <vector>
 
-#include "platform/base/codepage.h"
 #include "platform/base/unicode.h"
-#include "platform/testing/modal_script.h"
-#include "ui-pages/docpaper/docpaper.h"
-#include "ui-pages/docpaper/docpaper_printtype.h"
-#include "ui-pages/docpaper/docpaper_sheet.h"
+#include "ui-pages/doctest/double_byte_dialogs.h"
 
 namespace {
 
-class DoubleByteFields : public DocPageSheet {
+class DoubleByteFields : public ZkDoubleByteDialogs {
  public:
-  explicit DoubleByteFields(DWORD low = 0x00400000) { Variant({low, 0}); }
-  void SetUp() override {
-    DocPageSheet::SetUp();
-    ASSERT_TRUE(zk_codepage_set_acp(932));
-  }
-  void TearDown() override {
-    zk_codepage_set_acp(1252);
-    DocPageSheet::TearDown();
-  }
+  explicit DoubleByteFields(DWORD low = 0x00400000) : ZkDoubleByteDialogs(low) {}
   // Types into the field of the print type's dialog and OKs the dialog and
   // the sheet; the texts of every message box shown.
   std::vector<std::u16string> Type(int printType, UINT tmpl, int field, const std::u16string& typed) {
-    std::vector<std::u16string> boxes;
-    for (int i = 0; i < 4; ++i)
-      zk_modal_expect(zk_message_box(), [&boxes](const ZkModalCall& call) -> INT_PTR {
-        boxes.push_back(call.text);
-        return IDOK;
-      });
-    zkExpectDialog(tmpl, [&](ZkSheetDriver& s) {
-      EXPECT_TRUE(s.retype(field, typed));
-      EXPECT_TRUE(s.click(1092));
-      if (IsWindow(s.page())) {
-        EXPECT_TRUE(s.click(1091));  // refused: the dialog stayed
-      }
-    });
-    RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
-      ASSERT_TRUE(d.select(DOCPAPER_PRINTTYPE, printType));
-      EXPECT_TRUE(d.click(DOCPAPER_PRINTTYPE_BTN));
-      EXPECT_TRUE(d.ok());
-    });
-    zk_modal_clear();
-    return boxes;
+    return TypeInto(printType, tmpl, {{field, typed}});
   }
 };
 
