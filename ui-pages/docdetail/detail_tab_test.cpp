@@ -229,6 +229,56 @@ TEST_F(DetailModel, AValueWithoutAChoiceSaysItCannotBeSelected) {
   }
 }
 
+// The scale as a range of 25 to 400 %. A range record's default is its first
+// item (the smallest scale); its items are SHORT values like the setting's.
+// The reader finds a setting's choice by value at the item's position among
+// the choices, so the two new choices go after all others, at the positions
+// their numbers name (46 and 47).
+class DetailZoomRange : public DetailSheet {
+ protected:
+  void SetUp() override {
+    sourceEdits.push_back({"record 4 0x000B\n  name \"Scale\"\n  option_field 2\n  default 1\n  items [45]\nend\n",
+                           "record 4 0x000B\n  name \"Scale\"\n  option_field 4\n  default 1\n  items [46, 47]\nend\n"});
+    const std::string anchor = "item 29 \"http://printer.example/setup\"";
+    sourceEdits.push_back({anchor, anchor + "\nrecord 14 46\n  name \"Minimum\"\n  value 2:25\nend\n"
+                                            "record 14 47\n  name \"Maximum\"\n  value 2:400\nend\n"});
+    DetailSheet::SetUp();
+  }
+};
+
+// A scale the range no longer holds, left unchanged in the zoom edit, is told
+// with string 700 when the edit loses the focus, which comes back to it; a
+// scale within the range leaves the edit without a message. Leaving the page
+// with the unchanged scale is refused without a second message.
+TEST_F(DetailZoomRange, AnUnchangedScaleOutsideTheRangeIsToldOnFocusLoss) {
+  static const uiWndInfo* const list[] = {&uiWndInfoDetail};
+  EXPECT_EQ(zkDevmodeValue(0x000B, devmode, printerData), 25u);  // the range's default
+  Set({"0x000B=500"});
+  const std::vector<BYTE> before = devmode;
+  RunList(list, 1, [&](ZkSheetDriver& s) {
+    ASSERT_TRUE(s.visible(DTL_CTL_ZOOM) && s.enabled(DTL_CTL_ZOOM)) << s.listing();
+    EXPECT_EQ(s.text(DTL_CTL_ZOOM), u"500");
+    int other = 0;  // a control the focus can move to
+    for (int id : {3300, 3290, 1044, 3295, 3297, DTL_CTL_REPORT})
+      if (other == 0 && s.visible(id) && s.enabled(id)) other = id;
+    ASSERT_NE(other, 0) << s.listing();
+    ASSERT_TRUE(s.focus(DTL_CTL_ZOOM));
+    std::vector<std::u16string> shown;
+    zkAnswerBox(IDOK, [&](const ZkModalCall& box) { shown.push_back(box.text); });
+    EXPECT_TRUE(s.focus(other));
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], u"Scale takes values from 25 to 400.");
+    EXPECT_EQ(GetFocus(), s.item(DTL_CTL_ZOOM));
+    // A scale within the range: no message, the focus goes on.
+    EXPECT_TRUE(s.retype(DTL_CTL_ZOOM, u"150"));
+    EXPECT_TRUE(s.focus(other));
+    EXPECT_EQ(GetFocus(), s.item(other));
+    EXPECT_EQ(s.value(0x000B), 150u);
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_EQ(devmode, before);
+}
+
 // On every model variant, with the two check boxes' settings in the model:
 // each through Apply, Cancel and OK, read by DDM ID after each step.
 class DetailVariantModel : public DetailSheet, public ::testing::WithParamInterface<ZkModelVariant> {
