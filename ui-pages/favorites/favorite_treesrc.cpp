@@ -347,7 +347,10 @@ void FavDddTreeSource::specialLines(int stringId, FavTreeNode* parent, bool* dif
   DWORD standard[PPMGN_SIDES] = {};
   PpMgn_GetDefaultUiMargin(standard, layout);
   HKEY key = nullptr;
-  const bool stored = c_.favorite != 0 && OpenCurrentUserUserSelPpMgn(c_.printer, c_.finfo, &key, c_.favorite);
+  // Only a favourite with stored margins has its key opened: opening makes
+  // a missing key, and showing the tree must not change the store.
+  const bool stored = c_.favorite != 0 && GetCurrentUserUserSelPpMgnNum(c_.printer, c_.finfo, c_.favorite) > 0 &&
+                      OpenCurrentUserUserSelPpMgn(c_.printer, c_.finfo, &key, c_.favorite);
   for (int i = 0; i < papers->count; ++i) {
     const DWORD paper = static_cast<DWORD>(papers->items[i].value);
     FavTreeNode node;

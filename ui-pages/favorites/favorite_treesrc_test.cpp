@@ -265,6 +265,7 @@ TEST_F(FavTreeLines, PaperMarginsComeFromTheFavouritesMarginStore) {
   favorite = 2;
   const DWORD a4[PPMGN_SIDES] = {10, 20, 30, PPMGN_DEFAULT};
   ASSERT_TRUE(SaveCurrentUserUserSelPpMgnbyPaperID(printer, finfo, favorite, 1, u"9", a4));
+  ASSERT_TRUE(SaveCurrentUserUserSelPpMgnNum(printer, finfo, favorite, 1));
   const std::vector<std::u16string> expected = {
       u"+Paper margins",
       u"  +A4",
