@@ -34,10 +34,14 @@ std::vector<ZkSplJob> zk_spl_jobs(std::u16string_view printer) {
 bool zk_spl_job_bytes(std::u16string_view printer, DWORD job_id, std::vector<BYTE>* bytes) {
   for (const auto& j : zk_spl_jobs(printer)) {
     if (j.id != job_id || j.state == ZkJobState::aborted) continue;
-    std::ifstream in(j.host_path, std::ios::binary);
+    std::ifstream in(j.host_path, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    // Read whole: a job can hold hundreds of megabytes of images.
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    bytes->resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes->data()), size));
   }
   return false;
 }
