@@ -59,8 +59,9 @@ HBITMAP EngCreateBitmap(SIZEL sizl, LONG lWidth, ULONG iFormat, FLONG fl, PVOID 
   auto surface = std::make_unique<ZkSurface>();
   BYTE* base = static_cast<BYTE*>(pvBits);
   if (!base) {
-    surface->bits.assign(static_cast<std::size_t>(size), 0);
-    base = surface->bits.data();
+    surface->bits.reset(static_cast<BYTE*>(std::calloc(static_cast<std::size_t>(size), 1)));
+    if (!surface->bits) return nullptr;
+    base = surface->bits.get();
   }
   SURFOBJ& so = surface->so;
   so.sizlBitmap = sizl;

@@ -8,6 +8,7 @@
 #include "platform/engine/engine.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,7 +88,12 @@ inline ZkXform* zk_xform(XFORMOBJ* pxo) { return reinterpret_cast<ZkXform*>(pxo)
 // --- surfaces ------------------------------------------------------------------------------------
 struct ZkSurface {
   SURFOBJ so{};            // first member
-  std::vector<BYTE> bits;  // engine-owned bits (empty for device surfaces and caller bits)
+  // Engine-owned bits (none for device surfaces and caller bits), from calloc:
+  // a large bitmap's zero pages then cost nothing until they are written.
+  struct FreeBits {
+    void operator()(BYTE* p) const { std::free(p); }
+  };
+  std::unique_ptr<BYTE, FreeBits> bits;
   FLONG hooks = 0;
   ZkEngDevice* device = nullptr;
   HPALETTE palette = 0;  // of a bitmap whose colours are not the device's
