@@ -1,6 +1,8 @@
 // Pixels of the bit-block calls.
 #include "render-kernel/job/image_pixels.h"
 
+#include <immintrin.h>
+
 #include <cstring>
 
 #include "platform/engine/engine.h"
@@ -35,26 +37,76 @@ DWORD CheckXlateObj(XLATEOBJ* xlate, ULONG bitsPerPixel) {
   return flags;
 }
 
+namespace {
+// Four pixels at a time, read as 16 bytes and stored as the 12 they hold: no
+// read overlaps an earlier store, so a row can be exchanged in place at full
+// speed.
+[[gnu::target("ssse3")]] DWORD local_SwapBlocks24(const BYTE* s, BYTE* d, DWORD count) {
+  const __m128i order = _mm_setr_epi8(2, 1, 0, 5, 4, 3, 8, 7, 6, 11, 10, 9, -1, -1, -1, -1);
+  DWORD i = 0;
+  for (; i + 6 <= count; i += 4) {
+    const __m128i v = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + U64(i) * 3)), order);
+    BYTE* out = d + U64(i) * 3;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(out), v);
+    const int high = _mm_cvtsi128_si32(_mm_srli_si128(v, 8));
+    std::memcpy(out + 8, &high, 4);
+  }
+  return i;
+}
+
+[[gnu::target("ssse3")]] DWORD local_Blocks32(const BYTE* s, BYTE* d, DWORD count, bool swap) {
+  const __m128i order = swap ? _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1)
+                             : _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  DWORD i = 0;
+  // 16 bytes stored for 12: the last block stops where its store would pass the row.
+  for (; i + 6 <= count; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + U64(i) * 4));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + U64(i) * 3), _mm_shuffle_epi8(v, order));
+  }
+  return i;
+}
+
+bool local_Ssse3() {
+  static const bool usable = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return usable;
+}
+
+// Three of each pixel's bytes, the first and third exchanged when swap.
+void local_Copy3(const BYTE* s, BYTE* d, DWORD count, DWORD step, bool swap) {
+  DWORD i = 0;
+  if (local_Ssse3()) i = step == 3 ? (swap ? local_SwapBlocks24(s, d, count) : 0) : local_Blocks32(s, d, count, swap);
+  if (step == 3 && !swap) {
+    std::memmove(d, s, U64(count) * 3);
+    return;
+  }
+  for (s += U64(i) * step, d += U64(i) * 3; i < count; ++i, s += step, d += 3) {
+    const BYTE b0 = s[0], b1 = s[1], b2 = s[2];
+    d[0] = swap ? b2 : b0;
+    d[1] = b1;
+    d[2] = swap ? b0 : b2;
+  }
+}
+}  // namespace
+
+void kvtImage_SwapRedBlue(const BYTE* source, BYTE* destination, DWORD count) {
+  local_Copy3(source, destination, count, 3, true);
+}
+
 void XlateColor(const BYTE* source, BYTE* destination, XLATEOBJ* xlate, DWORD flags, ULONG bitsPerPixel,
                 DWORD count) {
   if (bitsPerPixel != 16 && bitsPerPixel != 24 && bitsPerPixel != 32) return;
   const DWORD step = bitsPerPixel / 8;
-  if (bitsPerPixel != 16 && (xlate == nullptr || (xlate->flXlate & XO_TRIVIAL))) {
-    // A translation that changes nothing: the pixel's own three low bytes.
-    for (DWORD i = 0; i < count; ++i, source += step, destination += 3) std::memcpy(destination, source, 3);
-    return;
+  if (bitsPerPixel != 16) {
+    // A translation that changes nothing: the pixel's own three low bytes;
+    // one that only exchanges red and blue: those bytes exchanged.
+    if (xlate == nullptr || (xlate->flXlate & XO_TRIVIAL)) return local_Copy3(source, destination, count, step, false);
+    if (flags & 4) return local_Copy3(source, destination, count, step, true);
+    if (bitsPerPixel == 32 && (flags & 8)) return local_Copy3(source, destination, count, step, false);
   }
   for (DWORD i = 0; i < count; ++i, source += step, destination += 3) {
-    if (bitsPerPixel != 16 && (flags & 4)) {
-      destination[0] = source[2];
-      destination[1] = source[1];
-      destination[2] = source[0];
-      continue;
-    }
-    if (bitsPerPixel == 32 && (flags & 8)) {
-      std::memcpy(destination, source, 3);
-      continue;
-    }
     ULONG pixel = 0;
     std::memcpy(&pixel, source, step);
     const ULONG c = XLATEOBJ_iXlate(xlate, pixel);

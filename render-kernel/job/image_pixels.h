@@ -21,6 +21,9 @@ DWORD CheckXlateObj(XLATEOBJ* xlate, ULONG bitsPerPixel);
 // byte first; other depths write nothing.
 void XlateColor(const BYTE* source, BYTE* destination, XLATEOBJ* xlate, DWORD flags, ULONG bitsPerPixel,
                 DWORD count);
+// count 3-byte pixels with their first and third bytes exchanged; source may
+// be destination.
+void kvtImage_SwapRedBlue(const BYTE* source, BYTE* destination, DWORD count);
 // The run of bitCount bits that starts `shift` bits into source's first
 // byte, moved to start at the top bit of destination's first byte.
 void ShiftLeft(const BYTE* source, BYTE* destination, DWORD bitCount, DWORD shift);
