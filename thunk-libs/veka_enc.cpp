@@ -194,6 +194,11 @@ struct BitWriter {
     nbits += len;
   }
   void put(Packed code) { put(bitsOf(code), lenOf(code)); }
+  // len 1..57 with nbits + len <= 64; bits < 2^len.
+  void putWide(std::uint64_t bits, unsigned len) {
+    acc |= bits << (64 - nbits - len);
+    nbits += len;
+  }
 
   // Writes every complete byte; fewer than 8 bits stay pending.
   void flush() {
@@ -294,7 +299,7 @@ struct WideOps {
 bool wideOpsUsable() {
   static const bool usable = [] {
     __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+    return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") && __builtin_cpu_supports("bmi2");
   }();
   return usable;
 }
@@ -332,15 +337,72 @@ inline void putLiteral(BitWriter& w, const BYTE* cur, const Packed* symbols, UIN
   if constexpr (P == 1) {
     w.put(kLiterals8[table][static_cast<std::size_t>(255 + static_cast<int>(p[0]) - static_cast<int>(p[-1]))]);
   } else {
+    // The whole literal as one code (at most 2 + 4 x 11 bits), built apart
+    // from the writer so that consecutive literals overlap.
     const Packed s = symbols[SYM_LITERAL];
     const Packed d0 = diffCode(p[0], p[-static_cast<int>(P)]);
     const Packed d1 = diffCode(p[1], p[1 - static_cast<int>(P)]);
     const Packed d2 = diffCode(p[2], p[2 - static_cast<int>(P)]);
-    w.put(bitsOf(s) << lenOf(d0) | bitsOf(d0), lenOf(s) + lenOf(d0));
-    w.put(bitsOf(d1) << lenOf(d2) | bitsOf(d2), lenOf(d1) + lenOf(d2));
-    if constexpr (P == 4) w.put(diffCode(p[3], p[-1]));
+    std::uint64_t bits = std::uint64_t{bitsOf(s) << lenOf(d0) | bitsOf(d0)} << lenOf(d1) | bitsOf(d1);
+    bits = bits << lenOf(d2) | bitsOf(d2);
+    unsigned len = lenOf(s) + lenOf(d0) + lenOf(d1) + lenOf(d2);
+    if constexpr (P == 4) {
+      const Packed d3 = diffCode(p[3], p[-1]);
+      bits = bits << lenOf(d3) | bitsOf(d3);
+      len += lenOf(d3);
+    }
+    w.putWide(bits, len);
   }
   w.flush();
+}
+
+// The bits of a window's equality masks where its pixels start (windows start on a pixel).
+template <unsigned P>
+constexpr std::uint64_t kPixelStarts = [] {
+  std::uint64_t m = 0;
+  for (unsigned i = 0; i < 64; i += P) m |= std::uint64_t{1} << i;
+  return m;
+}();
+
+// n literals from pixel x. The writer's state stays in registers while 8
+// bytes of room remain; the last bytes of the buffer go through putLiteral.
+template <unsigned P>
+inline void putLiterals(BitWriter& w, const BYTE* cur, const Packed* symbols, UINT table, UINT x, UINT n) {
+  if constexpr (P == 1) {
+    for (UINT i = 0; i < n; ++i) putLiteral<P>(w, cur, symbols, table, x + i);
+  } else {
+    const std::uint64_t sBits = bitsOf(symbols[SYM_LITERAL]);
+    const unsigned sLen = lenOf(symbols[SYM_LITERAL]);
+    std::uint64_t acc = w.acc;
+    unsigned nbits = w.nbits;
+    BYTE* next = w.next;
+    const BYTE* p = cur + P * static_cast<std::size_t>(x);
+    UINT i = 0;
+    for (; i < n && w.end - next >= 8; ++i, p += P) {
+      const Packed d0 = diffCode(p[0], p[-static_cast<int>(P)]);
+      const Packed d1 = diffCode(p[1], p[1 - static_cast<int>(P)]);
+      const Packed d2 = diffCode(p[2], p[2 - static_cast<int>(P)]);
+      std::uint64_t bits = (sBits << lenOf(d0) | bitsOf(d0)) << lenOf(d1) | bitsOf(d1);
+      bits = bits << lenOf(d2) | bitsOf(d2);
+      unsigned len = sLen + lenOf(d0) + lenOf(d1) + lenOf(d2);
+      if constexpr (P == 4) {
+        const Packed d3 = diffCode(p[3], p[-1]);
+        bits = bits << lenOf(d3) | bitsOf(d3);
+        len += lenOf(d3);
+      }
+      acc |= bits << (64 - nbits - len);
+      nbits += len;
+      const std::uint64_t bigEndian = __builtin_bswap64(acc);
+      std::memcpy(next, &bigEndian, 8);
+      next += nbits >> 3;
+      acc <<= nbits & 56;
+      nbits &= 7;
+    }
+    w.acc = acc;
+    w.nbits = nbits;
+    w.next = next;
+    for (; i < n; ++i) putLiteral<P>(w, cur, symbols, table, x + i);
+  }
 }
 
 // Encodes the current line buffer into w. False when the output overflowed.
@@ -435,10 +497,13 @@ bool encodeLine(VekaEncoder& e, BitWriter& w) {
     }
     const UINT off = xb - winStart;
     if (((whole >> off) & 1) == 0) {
-      putLiteral<P>(w, C, symbols, table, x);
+      // Literals up to the next pixel that some reference matches, or to the window's end.
+      const std::uint64_t starts = (whole & kPixelStarts<P>) >> off;
+      const UINT n = (starts != 0 ? static_cast<UINT>(std::countr_zero(starts)) : winEnd - xb) / P;
+      putLiterals<P>(w, C, symbols, table, x, n);
       afterRun = 0;
-      --balance;
-      ++x;
+      balance -= static_cast<int>(n);
+      x += n;
       continue;
     }
     // A run: each reference's length inside the window, then the longest
@@ -494,7 +559,7 @@ bool encodeLineAs(VekaEncoder& e, BitWriter& w) {
 
 [[gnu::flatten]] bool encodeLineBaseline(VekaEncoder& e, BitWriter& w) { return encodeLineAs<BaselineOps>(e, w); }
 
-[[gnu::target("avx2,bmi"), gnu::flatten]] bool encodeLineWide(VekaEncoder& e, BitWriter& w) {
+[[gnu::target("avx2,bmi,bmi2"), gnu::flatten]] bool encodeLineWide(VekaEncoder& e, BitWriter& w) {
   return encodeLineAs<WideOps>(e, w);
 }
 
