@@ -20,7 +20,9 @@
 #include "spool-gen/image/image_tempfile.h"
 #include "spool-gen/image/imagecomp.h"
 #include "spool-gen/image/imgrot.h"
+#include "spool-gen/drvio.h"
 #include "spool-gen/jobdata.h"
+#include "thunk-libs/compress_loader.h"
 #include "thunk-libs/resoconv.h"
 
 // One queued image: its clip, its description and its bytes.
@@ -35,14 +37,17 @@ struct UmQueuedImage {
   HGLOBAL mask;        // the 1-bit mask rows of a four-operand image, or null
   BOOL keepUnturned;   // four-operand images are not rotated
   BOOL banded;         // a band of a picture (the colour module's group)
+  BOOL redFirst;       // colour pixels already red, green, blue (nothing converts them)
 };
 
-// The job's image work: the rotation buffer and the compressors' file.
+// The job's image work: the rotation buffer, the compressors' file and the
+// outside bitmap compressor.
 struct UmImageWork {
   ImgRotHandle* rotation;
   ImgTempFile file;
   ImageCompTempFile fileOps;
   BOOL fileReady;
+  CompressHandle* compressor;  // null when the model has none for images
 };
 
 namespace {
@@ -64,6 +69,8 @@ constexpr DWORD kSourceCopy = 0xCC;
 constexpr BYTE kTypeRgb = 4;
 constexpr BYTE kTypeIndex = 11;
 constexpr DWORD kRotateAbove = 64;  // both sides must exceed this to be turned
+constexpr WORD kCompressorKind = 5;         // the model's library list: the bitmap compressor
+constexpr DWORD kOutsideImageCompression = 0x01010901;
 
 // The operations that use no source.
 constexpr ROP4 kSourceless[] = {0x0505, 0x0A0A, 0x0F0F, 0x5050, 0x5555, 0x5A5A, 0x5F5F, 0xA0A0,
@@ -115,6 +122,14 @@ UmImageWork* local_Work(UmPdev* pdev) {
   w->rotation = imgrot_CreateHandle();
   imgTempFile_init(&w->file, &w->fileOps);
   w->fileReady = TRUE;
+  // The outside compressor takes the images the line codes do not suit.
+  KvtJob& job = pdev->job;
+  if (!job.jobInfo.hostBased && Qf_IsSupportFunction(&job, kOutsideImageCompression)) {
+    if (WCHAR* path = MakeDllFullPath(job.hPrinter, kCompressorKind)) {
+      w->compressor = Compress_LoadCompress32(path);
+      GlobalFree(path);
+    }
+  }
   pdev->imageWork = w;
   return w;
 }
@@ -137,13 +152,24 @@ Colours local_Colours(UmQueuedImage* e, BYTE* data) {
   return {data, DWORD{e->desc.width} * e->desc.height};
 }
 
+// Whether the job's conversion can change the colours of an image: a white-point
+// or profile transform, the outside colour module, the images' colour adjustment.
+bool local_Converts(UmPdev* pdev) {
+  const ColorConvParam* param = pdev->color;
+  if (param == nullptr) return false;
+  const ColorModule& m = param->module;
+  const bool module = local_Setting(pdev, kDdmColorModule) != 0 && m.handle != 0 && m.begin && m.param && m.end &&
+                      m.convert;
+  return param->wpGm != nullptr || param->profile2 != nullptr || param->lccImage != nullptr || module;
+}
+
 // The images of the page through the job's conversion: the white-point or
 // profile transform, the outside colour module over a picture's bands (its
 // group: every band announced, then every band converted), the images'
 // colour adjustment. FALSE when the module refuses a conversion.
 BOOL local_ConvertQueue(UmPdev* pdev) {
   ColorConvParam* param = pdev->color;
-  if (param == nullptr) return TRUE;
+  if (param == nullptr || !local_Converts(pdev)) return TRUE;
   const CIL_CST_PARAM* transform = param->wpGm != nullptr ? param->wpGm : param->profile2;
   ColorModule* m = &param->module;
   const DWORD value = local_Setting(pdev, kDdmColorModule);
@@ -156,6 +182,11 @@ BOOL local_ConvertQueue(UmPdev* pdev) {
     auto* data = static_cast<BYTE*>(GlobalLock(e->data));
     if (data == nullptr) return FALSE;
     const Colours c = local_Colours(e, data);
+    // The conversions read blue first.
+    if (e->redFirst) {
+      kvtImage_SwapRedBlue(data, data, DWORD{e->desc.width} * e->desc.height);
+      e->redFirst = FALSE;
+    }
     if (transform != nullptr && c.pixels != 0) cil_CST_Conv_sBGR(transform, c.bytes, c.bytes, c.pixels);
     // The module reads width x height x 3 bytes: colour images only.
     if (moduleOn && (e->desc.colorType != kTypeRgb ||
@@ -186,9 +217,7 @@ BOOL local_ConvertQueue(UmPdev* pdev) {
 }
 
 // --- writing one image -----------------------------------------------------------------------------------------
-void local_Swap(BYTE* bytes, DWORD pixels) {
-  for (DWORD i = 0; i < pixels; ++i) std::swap(bytes[3 * i], bytes[3 * i + 2]);
-}
+void local_Swap(BYTE* bytes, DWORD pixels) { kvtImage_SwapRedBlue(bytes, bytes, pixels); }
 
 BOOL local_WriteClip(UmPdev* pdev, const UmQueuedImage* e) {
   if (e->clipKind == DC_TRIVIAL) return OutputClip(pdev, nullptr, nullptr, nullptr);
@@ -244,6 +273,7 @@ int local_Compress(UmPdev* pdev, KvtImageDesc* d, BYTE* data, BYTE request) {
   r.paletteEntryBits = 8;
   r.paletteEntries = d->entryCount;
   r.paletteBytes = d->tableBytes;
+  r.compressor = work != nullptr ? work->compressor : nullptr;
   const int result = ImageComp_CompressImageData(&r, data);
   d->dataLength = length;
   return result;
@@ -257,7 +287,7 @@ BOOL local_WriteImage(UmPdev* pdev, UmQueuedImage* e, BYTE request) {
   if (data == nullptr) return FALSE;
   KvtImageDesc d = e->desc;
   // The command carries red, green, blue.
-  if (d.colorType == kTypeRgb) local_Swap(data, DWORD{d.width} * d.height);
+  if (d.colorType == kTypeRgb && !e->redFirst) local_Swap(data, DWORD{d.width} * d.height);
   local_Swap(e->table, d.entryCount);
   d.table = d.entryCount != 0 ? e->table : nullptr;
   const BYTE* bytes = data;
@@ -396,6 +426,8 @@ BOOL local_Queue(UmPdev* pdev, const Source& s, CLIPOBJ* clip, const RECTL& dest
     d.colorType = kTypeRgb;
     d.bitsPerComponent = 8;
     xlateFlags = s.xlate != nullptr ? CheckXlateObj(s.xlate, bits) : 0;
+    // Without a conversion the rows are put in the command's order while they are at hand.
+    e->redFirst = !local_Converts(pdev);
   }
 
   const U64 converted = bits <= 8 ? (U64(s.width) * bits + 7) / 8 + 1 : U64(s.width) * 3;
@@ -403,20 +435,24 @@ BOOL local_Queue(UmPdev* pdev, const Source& s, CLIPOBJ* clip, const RECTL& dest
   DWORD written = 0;
   for (LONG y = 0; y < s.height && written < h; ++y) {
     const BYTE* row = local_Row(s.surface, s.origin.y + y);
-    const BYTE* line = work.data();
+    // A row kept as it is converted goes straight into the queue.
+    const bool direct = !reducing && !expand4;
+    BYTE* const convertInto = direct ? out + written * rowBytes : work.data();
+    const BYTE* line = convertInto;
     if (bits <= 8) {
-      kvtImage_SourceBits(row, s.origin.x, bits, s.width, work.data());
+      kvtImage_SourceBits(row, s.origin.x, bits, s.width, convertInto);
       if (expand4) {
         for (LONG x = 0; x < s.width; ++x)
           wide[static_cast<std::size_t>(x)] = static_cast<BYTE>((x & 1) ? work[x / 2] & 0xF : work[x / 2] >> 4);
         line = wide.data();
       }
     } else {
-      XlateColor(row + U64(s.origin.x) * (bits / 8), work.data(), s.xlate, xlateFlags, bits,
+      XlateColor(row + U64(s.origin.x) * (bits / 8), convertInto, s.xlate, xlateFlags, bits,
                  static_cast<DWORD>(s.width));
+      if (e->redFirst) kvtImage_SwapRedBlue(convertInto, convertInto, static_cast<DWORD>(s.width));
     }
     if (!reducing) {
-      std::memcpy(out + written * rowBytes, line, static_cast<std::size_t>(rowBytes));
+      if (!direct) std::memcpy(out + written * rowBytes, line, static_cast<std::size_t>(rowBytes));
       ++written;
       continue;
     }
@@ -666,6 +702,7 @@ void um_ReleaseImageWork(UmPdev* pdev) {
   if (UmImageWork* w = pdev->imageWork) {
     if (w->fileReady) imgTempFile_closeAndDelete(&w->file);
     imgrot_DeleteHandle(w->rotation);
+    if (w->compressor != nullptr) Compress_FreeCompress32(w->compressor);
     HeapFree(pdev->heap, 0, w);
   }
   pdev->imageWork = nullptr;

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "render-kernel/job/testing/job_testing.h"
 #include "render-user/ddi/testing/um_fixture.h"
 #include "spool-gen/color/testing/vux_install.h"
+#include "spool-gen/image/imagecomp.h"
 #include "tools/zekor-dump/zekor_decode.h"
 
 namespace {
@@ -282,6 +284,38 @@ TEST_F(UmImage, TheJobsCompressionRequestIsApplied) {
   EXPECT_LT(images[0].data.size(), 6000u);
   // A 4-bit image goes out a byte a pixel when the job compresses.
   EXPECT_EQ(images[1].method, 8);
+}
+
+// A 1-bit image, which the line codes do not suit, goes through the model's
+// outside bitmap compressor when there is one; without it, raw.
+TEST_F(UmImage, OneBitImagesGoThroughTheOutsideCompressor) {
+  ASSERT_TRUE(Set(330, 1));
+  // A job version that has the outside compressor for images.
+  std::vector<BYTE> pd;
+  jobTest_ExtendedDevmode(handle_, DmBuild::Newer, &pd);
+  ASSERT_TRUE(jobTest_SetPrinterSetting(&pd, 0x200D, 0x01020003));
+  ASSERT_TRUE(jobTest_StorePrinterData(printer_.name, pd));
+  Bitmap stripes(256, 64, BMF_1BPP, [](LONG x, LONG y) { return static_cast<ULONG>((x / 8 + y / 4) % 2); });
+  auto draw = [&](ZkEngDevice* dev) {
+    EXPECT_EQ(Blt(dev, stripes, Indexed({0, 0xFFFFFF}), {0, 0, 256, 64}, 0xCCCC), TRUE);
+  };
+  std::vector<Image> raw;
+  Page(draw, &raw);
+  // The stand-in compressor in the place of the one the model names.
+  std::string host;
+  ASSERT_TRUE(zk_path_to_host(zk_driver_directory(), &host));
+  std::error_code ec;
+  std::filesystem::create_symlink(std::filesystem::path(zk_test_build_lib_dir()) / "libqzcmpsd.so",
+                                  std::filesystem::path(host) / "libQRVZCMP.so", ec);
+  ASSERT_FALSE(ec) << ec.message();
+  std::vector<Image> compressed;
+  Page(draw, &compressed);
+  ASSERT_EQ(raw.size(), 1u);
+  ASSERT_EQ(compressed.size(), 1u);
+  EXPECT_EQ(raw[0].method, 1);
+  EXPECT_EQ(raw[0].data.size(), 256u / 8 * 64);
+  EXPECT_EQ(compressed[0].method, IMAGECOMP_DELTAROW);
+  EXPECT_LT(compressed[0].data.size(), raw[0].data.size());
 }
 
 // JPEG goes through the job's temporary file: when writing it fails, the
