@@ -239,6 +239,22 @@ TEST_F(ColorPipeTest, MonochromeMakesGreyImagesOfAThirdOfTheData)
   EXPECT_FALSE(hasRun(r.job, 0x40, 192));
 }
 
+// Image data of megabytes (read in steps, its block growing as the bytes
+// arrive) goes out byte for byte.
+TEST_F(ColorPipeTest, ImageDataOfMegabytesGoesOutWhole)
+{
+  SplPayload record = image(1024, 1000, 0);
+  const std::size_t dataAt = record.bytes.size() - std::size_t{1024} * 1000 * 3;
+  for (std::size_t i = dataAt; i < record.bytes.size(); ++i)
+    record.bytes[i] = static_cast<std::uint8_t>(i * 7 + i / 4099);
+  SplStream body;
+  body.rec(KVT_CQ, record);
+  const SplTestRun r = run(body);
+  EXPECT_NE(std::search(r.job.begin(), r.job.end(), record.bytes.begin() + static_cast<std::ptrdiff_t>(dataAt),
+                        record.bytes.end()),
+            r.job.end());
+}
+
 TEST_F(ColorPipeTest, RecordsWhoseBytesDoNotMatchStopTheJob)
 {
   struct Case {

@@ -82,6 +82,44 @@ bool local_fill(SplJob* job, BYTE* block, DWORD n, const std::vector<BYTE>& stag
   return true;
 }
 
+// A part of n payload bytes read into a new block of the object, without a
+// second copy: the block grows (doubling from a megabyte) with the bytes that
+// really arrive, so a forged length costs at most twice what came. Null when
+// the bytes do not all arrive or memory fails.
+BYTE* local_read_part(SplJob* job, BYTE* object, DWORD n)
+{
+  if (std::uint64_t{n} + SPL_OBJ_HEADER_SIZE > 0x7FFFFFFFu) return nullptr;
+  DWORD room = std::min(n, kStagedFrom);
+  auto* block = static_cast<BYTE*>(HeapAlloc(job->heap, 0, SPL_OBJ_HEADER_SIZE + std::max<DWORD>(room, 1)));
+  if (!block) return nullptr;
+  for (DWORD done = 0; done < n;) {
+    if (done == room) {
+      room = static_cast<DWORD>(std::min<std::uint64_t>(n, std::uint64_t{room} * 2));
+      auto* grown = static_cast<BYTE*>(HeapReAlloc(job->heap, 0, block, SPL_OBJ_HEADER_SIZE + room));
+      if (!grown) {
+        HeapFree(job->heap, 0, block);
+        return nullptr;
+      }
+      block = grown;
+    }
+    const DWORD take = std::min<DWORD>(room - done, kStagedFrom);
+    if (!local_read(job, block + SPL_OBJ_HEADER_SIZE + done, take)) {
+      HeapFree(job->heap, 0, block);
+      return nullptr;
+    }
+    done += take;
+  }
+  // An empty part keeps a block of one zero byte, as every block has a byte.
+  std::memset(block, 0, SPL_OBJ_HEADER_SIZE + (n == 0 ? 1 : 0));
+  SplObjHeader* last = spl_obj_header(object);
+  while (last->next) last = last->next;
+  auto* h = reinterpret_cast<SplObjHeader*>(block);
+  h->prev = last;
+  h->length = n ? n : 1;
+  last->next = h;
+  return block + SPL_OBJ_HEADER_SIZE;
+}
+
 // Reads and drops n payload bytes.
 bool local_skip(SplJob* job, DWORD n)
 {
@@ -293,10 +331,8 @@ int Parse_Image(SplJob* job, WORD code, DWORD length)
   DWORD left = length - o.head;
   auto part = [&](DWORD n, SplRef* ref) -> bool {
     if (n > left) return false;
-    std::vector<BYTE> staged;
-    if (!local_stage(job, n, staged)) return false;
-    BYTE* block = KVTAllocMore(job, obj, n ? n : 1);
-    if (!block || !local_fill(job, block, n, staged)) return false;
+    BYTE* block = local_read_part(job, obj, n);
+    if (!block) return false;
     left -= n;
     *ref = {block, n};
     return true;
