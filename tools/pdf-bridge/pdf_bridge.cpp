@@ -124,8 +124,10 @@ fz_pixmap* image_pixmap(fz_context* ctx, fz_image* img, fz_matrix ctm, bool rgb)
   fz_try(ctx) {
     int w = 0, h = 0;
     pix = fz_get_pixmap_from_image(ctx, img, nullptr, &ctm, &w, &h);
-    out = rgb ? fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr, fz_default_color_params, 1)
-              : fz_keep_pixmap(ctx, pix);
+    // Samples already in the device's colour space are read as they are.
+    const bool as_is = !rgb || fz_pixmap_colorspace(ctx, pix) == fz_device_rgb(ctx);
+    out = as_is ? fz_keep_pixmap(ctx, pix)
+                : fz_convert_pixmap(ctx, pix, fz_device_rgb(ctx), nullptr, nullptr, fz_default_color_params, 1);
   }
   fz_always(ctx) { fz_drop_pixmap(ctx, pix); }
   fz_catch(ctx) { out = nullptr; }
@@ -760,7 +762,18 @@ void Bridge::fill_image(fz_image* img, fz_matrix ctm, float alpha) {
   if (src.so) {
     const bool flip_x = turned ? ctm.c < 0 : ctm.a < 0;
     const bool flip_y = turned ? ctm.b < 0 : ctm.d < 0;
-    for (LONG y = 0; y < sh; ++y) {
+    // Upright opaque colour rows, the common case, are copied a row at a time.
+    const bool rows = !turned && !flip_x && n == 3 && !has_alpha;
+    for (LONG y = 0; rows && y < sh; ++y) {
+      const unsigned char* in = samples + (flip_y ? sh - 1 - y : y) * stride;
+      BYTE* out = src.row(y);
+      for (LONG x = 0; x < sw; ++x, in += 3, out += 3) {
+        out[0] = in[2];
+        out[1] = in[1];
+        out[2] = in[0];
+      }
+    }
+    for (LONG y = 0; !rows && y < sh; ++y) {
       BYTE* out = src.row(y);
       for (LONG x = 0; x < sw; ++x) {
         LONG dx = flip_x ? sw - 1 - x : x, dy = flip_y ? sh - 1 - y : y;

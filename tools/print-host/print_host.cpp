@@ -26,6 +26,8 @@
 #include "tools/print-host/print_job.h"
 #include "tools/print-host/printdoc.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,6 +62,11 @@ const char* state_name(ZkJobState s) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A job's images are buffers of many megabytes, made and freed image by
+  // image (the page's picture, the engine's bitmap, the renderer's queue):
+  // kept in the heap they are reused instead of mapped and zeroed anew.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
   ZkPrintOptions options;
   std::string file, build, install, lib_dir, pages, fax_list;
   std::vector<std::pair<WORD, DWORD>> printer_data;

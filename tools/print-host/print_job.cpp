@@ -17,10 +17,16 @@
 #include "tools/pdf-bridge/pdf_bridge.h"
 #include "tools/print-host/docplay.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 namespace fs = std::filesystem;
 
@@ -196,11 +202,38 @@ bool zk_print_set_printer_data(std::u16string_view printer, const std::vector<st
 }
 
 namespace {
+// A finished job's file mapped for reading: a job of images holds hundreds of
+// megabytes, which are then neither copied nor read twice.
+struct MappedJob {
+  void* data = MAP_FAILED;
+  std::size_t size = 0;
+  MappedJob(std::u16string_view printer, DWORD job_id) {
+    for (const ZkSplJob& j : zk_spl_jobs(printer)) {
+      if (j.id != job_id || j.state == ZkJobState::aborted || j.host_path.empty()) continue;
+      const int fd = open(j.host_path.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) return;
+      struct stat st{};
+      if (fstat(fd, &st) == 0 && st.st_size > 0) {
+        size = static_cast<std::size_t>(st.st_size);
+        data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+      }
+      close(fd);
+      return;
+    }
+  }
+  ~MappedJob() {
+    if (data != MAP_FAILED) munmap(data, size);
+  }
+  MappedJob(const MappedJob&) = delete;
+  MappedJob& operator=(const MappedJob&) = delete;
+};
+
 // The spooler's side of the older build: the renderer's record stream goes to the generator.
 bool run_generator(const ZkPrintOptions& options, DWORD job_id, const std::string& document, ZkPrintReport* report,
                    std::string* error) {
+  const MappedJob mapped(options.printer, job_id);
   std::vector<BYTE> stream;
-  if (!zk_spl_job_bytes(options.printer, job_id, &stream)) {
+  if (mapped.data == MAP_FAILED && !zk_spl_job_bytes(options.printer, job_id, &stream)) {
     if (error) *error = "the renderer's job has no bytes";
     return false;
   }
@@ -214,7 +247,8 @@ bool run_generator(const ZkPrintOptions& options, DWORD job_id, const std::strin
   ZkSplRun run;
   run.printer = options.printer;
   run.document = utf8_to_u16(document);
-  run.bytes = stream;
+  run.bytes = mapped.data != MAP_FAILED ? std::span<const BYTE>(static_cast<const BYTE*>(mapped.data), mapped.size)
+                                        : std::span<const BYTE>(stream);
   run.chunking = options.chunking;
   ZkSplResult result;
   bool ok = zk_splhost_run(gen, run, &result, error);
