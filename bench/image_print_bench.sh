@@ -1,19 +1,49 @@
 #!/usr/bin/env bash
 # Pages of images through each build of the driver and through Ghostscript's
 # PCL-XL colour device: pdf_print_bench.sh on a PDF of image pages that
-# Ghostscript makes here from a PostScript program (a photo-like picture, a
-# picture drawn as strips, an index-colour image and a 1-bit image on each
-# page). Run by hand on a release build; never part of the test run.
+# Ghostscript makes here from a PostScript program. Two kinds of page:
+#   drawn   a photo-like picture, a picture drawn as strips, an index-colour
+#           image and a 1-bit image on each page;
+#   photos  real photographs (JPEG, 1365 x 1074 and 3088 x 2056 pixels) from
+#           the lomiri-wallpapers-16.04 package, one a page, alternately.
+# Run by hand on a release build; never part of the test run.
 #
-#   bench/image_print_bench.sh [PAGES] [DPI]
-#   (defaults: 5 pages, 600 dots per inch; ZK_PRINT_SET as for
-#   pdf_print_bench.sh, default 330=1: the drivers compress images by VEKA)
+#   bench/image_print_bench.sh [PAGES] [DPI] [drawn|photos]
+#   (defaults: 5 pages, 600 dots per inch, drawn; ZK_PRINT_SET as for
+#   pdf_print_bench.sh, default 330=1: the drivers compress images by VEKA,
+#   330=2 by JPEG)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pages=${1:-5}
 dpi=${2:-600}
+kind=${3:-drawn}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+photos=/usr/share/backgrounds
+if [ "$kind" = photos ]; then
+  cat >"$work/images.ps" <<'EOF'
+%!PS
+% One photograph (file, width, height) 7.5 inches wide at the top of the page.
+/photo {
+  /h exch def /w exch def /f exch def
+  gsave 36 756 540 h mul w div sub translate 540 540 h mul w div scale
+  /DeviceRGB setcolorspace
+  << /ImageType 1 /Width w /Height h /BitsPerComponent 8 /Decode [0 1 0 1 0 1]
+     /ImageMatrix [w 0 0 h neg 0 h] /DataSource f (r) file /DCTDecode filter >> image
+  grestore } def
+EOF
+  for ((p = 1; p <= pages; ++p)); do
+    if ((p % 2)); then
+      echo "($photos/Picture_1A_by_freespace.jpg) 1365 1074 photo showpage" >>"$work/images.ps"
+    else
+      echo "($photos/aitzgorri_by_Aitzol_Berasategi.jpg) 3088 2056 photo showpage" >>"$work/images.ps"
+    fi
+  done
+  gs -q -dNOPAUSE -dBATCH -dSAFER --permit-file-read="$photos/" -sDEVICE=pdfwrite -sOutputFile="$work/images.pdf" \
+    "$work/images.ps"
+  ZK_PRINT_SET=${ZK_PRINT_SET-330=1} bash bench/pdf_print_bench.sh "$work/images.pdf" "1-$pages" "$dpi"
+  exit
+fi
 
 cat >"$work/images.ps" <<'EOF'
 %!PS-Adobe-3.0
