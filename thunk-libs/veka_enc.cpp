@@ -194,7 +194,7 @@ struct BitWriter {
     nbits += len;
   }
   void put(Packed code) { put(bitsOf(code), lenOf(code)); }
-  // len 1..57 with nbits + len <= 64; bits < 2^len.
+  // len 1..56 with nbits + len < 64; bits < 2^len.
   void putWide(std::uint64_t bits, unsigned len) {
     acc |= bits << (64 - nbits - len);
     nbits += len;
@@ -377,19 +377,22 @@ inline void putLiterals(BitWriter& w, const BYTE* cur, const Packed* symbols, UI
     unsigned nbits = w.nbits;
     BYTE* next = w.next;
     const BYTE* p = cur + P * static_cast<std::size_t>(x);
-    UINT i = 0;
-    for (; i < n && w.end - next >= 8; ++i, p += P) {
-      const Packed d0 = diffCode(p[0], p[-static_cast<int>(P)]);
-      const Packed d1 = diffCode(p[1], p[1 - static_cast<int>(P)]);
-      const Packed d2 = diffCode(p[2], p[2 - static_cast<int>(P)]);
+    // One literal's code: at most 2 + 4 x 11 bits.
+    auto code = [&](const BYTE* q, unsigned* len) {
+      const Packed d0 = diffCode(q[0], q[-static_cast<int>(P)]);
+      const Packed d1 = diffCode(q[1], q[1 - static_cast<int>(P)]);
+      const Packed d2 = diffCode(q[2], q[2 - static_cast<int>(P)]);
       std::uint64_t bits = (sBits << lenOf(d0) | bitsOf(d0)) << lenOf(d1) | bitsOf(d1);
       bits = bits << lenOf(d2) | bitsOf(d2);
-      unsigned len = sLen + lenOf(d0) + lenOf(d1) + lenOf(d2);
+      *len = sLen + lenOf(d0) + lenOf(d1) + lenOf(d2);
       if constexpr (P == 4) {
-        const Packed d3 = diffCode(p[3], p[-1]);
+        const Packed d3 = diffCode(q[3], q[-1]);
         bits = bits << lenOf(d3) | bitsOf(d3);
-        len += lenOf(d3);
+        *len += lenOf(d3);
       }
+      return bits;
+    };
+    auto put = [&](std::uint64_t bits, unsigned len) {
       acc |= bits << (64 - nbits - len);
       nbits += len;
       const std::uint64_t bigEndian = __builtin_bswap64(acc);
@@ -397,6 +400,25 @@ inline void putLiterals(BitWriter& w, const BYTE* cur, const Packed* symbols, UI
       next += nbits >> 3;
       acc <<= nbits & 56;
       nbits &= 7;
+    };
+    UINT i = 0;
+    // Two literals at a time, as one code when they fit beside the 7 bits
+    // that may be pending (as they do for all but the noisiest pixels); the
+    // accumulator never fills to 64 bits, whose shift would be undefined.
+    for (; i + 2 <= n && w.end - next >= 16; i += 2, p += 2 * P) {
+      unsigned len0 = 0, len1 = 0;
+      const std::uint64_t c0 = code(p, &len0), c1 = code(p + P, &len1);
+      if (len0 + len1 <= 56) {
+        put(c0 << len1 | c1, len0 + len1);
+      } else {
+        put(c0, len0);
+        put(c1, len1);
+      }
+    }
+    for (; i < n && w.end - next >= 8; ++i, p += P) {
+      unsigned len = 0;
+      const std::uint64_t c = code(p, &len);
+      put(c, len);
     }
     w.acc = acc;
     w.nbits = nbits;
