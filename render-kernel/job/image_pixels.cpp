@@ -76,12 +76,12 @@ bool local_Ssse3() {
 
 // Three of each pixel's bytes, the first and third exchanged when swap.
 void local_Copy3(const BYTE* s, BYTE* d, DWORD count, DWORD step, bool swap) {
-  DWORD i = 0;
-  if (local_Ssse3()) i = step == 3 ? (swap ? local_SwapBlocks24(s, d, count) : 0) : local_Blocks32(s, d, count, swap);
   if (step == 3 && !swap) {
     std::memmove(d, s, U64(count) * 3);
     return;
   }
+  DWORD i = 0;
+  if (local_Ssse3()) i = step == 3 ? local_SwapBlocks24(s, d, count) : local_Blocks32(s, d, count, swap);
   for (s += U64(i) * step, d += U64(i) * 3; i < count; ++i, s += step, d += 3) {
     const BYTE b0 = s[0], b1 = s[1], b2 = s[2];
     d[0] = swap ? b2 : b0;
