@@ -639,6 +639,12 @@ struct ZkPlaceholderStyle {
   RECT key_rect{};      // a magenta rectangle inside (empty: none)
   int first_index = 0;  // 8 bits: the colour-table indices the pixels use
   int last_index = 255;
+  // 8 bits: horizontal bands, top first, each running through its own
+  // indices in shades of its own colour (band 0 the ID's colour, band k
+  // zk_placeholder_colour(id + 0x10000 * k)); replaces first/last_index.
+  int band_count = 0;
+  int band_first[8] = {};
+  int band_last[8] = {};
 };
 // A packed DIB (RT_BITMAP resource): header, colour table, bottom-up rows.
 std::vector<std::uint8_t> zk_placeholder_bitmap(UINT id, const ZkPlaceholderStyle& style);

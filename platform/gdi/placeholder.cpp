@@ -30,9 +30,7 @@ bool in_key(const ZkPlaceholderStyle& s, int x, int y) {
   return x >= s.key_rect.left && x < s.key_rect.right && y >= s.key_rect.top && y < s.key_rect.bottom;
 }
 
-}  // namespace
-
-COLORREF zk_placeholder_colour(UINT id) {
+COLORREF local_colour(UINT id) {
   std::uint32_t h = id * 2654435761u;
   h ^= h >> 15;
   BYTE r = static_cast<BYTE>((h >> 24) & 0x7F);  // red below 128: never near white or magenta
@@ -41,9 +39,55 @@ COLORREF zk_placeholder_colour(UINT id) {
   return RGB(r, g, b);
 }
 
+// Shade k of n of a colour: from the colour itself halfway to white.
+RGBQUAD local_shade(COLORREF c, int k, int n) {
+  auto shade = [&](BYTE v) { return static_cast<BYTE>(v + (255 - v) * k / (2 * n)); };
+  return RGBQUAD{shade(GetBValue(c)), shade(GetGValue(c)), shade(GetRValue(c)), 0};
+}
+
+// One band per index range (a picture whose colour table is split by object kind).
+std::vector<std::uint8_t> local_banded(UINT id, const ZkPlaceholderStyle& s, int w, int h) {
+  std::vector<std::uint8_t> b = header(w, h, 8, 256);
+  const int bands = s.band_count > 8 ? 8 : s.band_count;
+  int lo[8], hi[8];
+  bool used[256] = {};
+  for (int k = 0; k < bands; ++k) {
+    lo[k] = s.band_first[k] < 0 ? 0 : s.band_first[k] > 255 ? 255 : s.band_first[k];
+    hi[k] = s.band_last[k] < lo[k] ? lo[k] : s.band_last[k] > 255 ? 255 : s.band_last[k];
+    const COLORREF c = local_colour(id + 0x10000u * static_cast<UINT>(k));
+    for (int i = lo[k]; i <= hi[k]; ++i) {
+      const RGBQUAD q = local_shade(c, i - lo[k], hi[k] - lo[k] + 1);
+      std::memcpy(&b[40 + 4 * static_cast<size_t>(i)], &q, 4);
+      used[i] = true;
+    }
+  }
+  // The key colour in the last index no band uses.
+  int key = 255;
+  while (key > 0 && used[key]) --key;
+  const RGBQUAD magenta{255, 0, 255, 0};
+  if (!used[key]) std::memcpy(&b[40 + 4 * static_cast<size_t>(key)], &magenta, 4);
+  size_t stride = static_cast<size_t>((w + 3) / 4 * 4);
+  size_t at = b.size();
+  b.resize(at + stride * static_cast<size_t>(h), 0);
+  for (int row = 0; row < h; ++row) {
+    int y = h - 1 - row;
+    const int k = y * bands / h;
+    for (int x = 0; x < w; ++x) {
+      int index = in_key(s, x, y) ? key : lo[k] + x * (hi[k] - lo[k] + 1) / w;
+      b[at + stride * static_cast<size_t>(row) + x] = static_cast<std::uint8_t>(index);
+    }
+  }
+  return b;
+}
+
+}  // namespace
+
+COLORREF zk_placeholder_colour(UINT id) { return local_colour(id); }
+
 std::vector<std::uint8_t> zk_placeholder_bitmap(UINT id, const ZkPlaceholderStyle& s) {
   int w = s.width > 0 ? s.width : 1, h = s.height > 0 ? s.height : 1;
   COLORREF c = zk_placeholder_colour(id);
+  if (s.bpp == 8 && s.band_count > 0) return local_banded(id, s, w, h);
   if (s.bpp == 8) {
     // The pixels run through the indices first..last from left to right; the
     // first of them holds the ID's colour, the others shades of it; a key

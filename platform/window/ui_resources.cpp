@@ -226,6 +226,18 @@ int placeholder(const std::vector<std::string_view>& lines, size_t at, std::vect
         std::string r;
         if (!lx.word(&r) || !range(r, &v1, &v2) || v2 > 255) return fail(error, "expected indices first-last");
         st.first_index = static_cast<int>(v1), st.last_index = static_cast<int>(v2);
+      } else if (w == "bands") {
+        // bands a-b c-d ...: until the next word that is not a range.
+        std::string r;
+        while (!lx.at_end()) {
+          ZkResLexer peek = lx;
+          if (!peek.word(&r) || !range(r, &v1, &v2)) break;
+          if (v2 > 255 || st.band_count == 8) return fail(error, "bands are at most 8 ranges of indices 0-255");
+          st.band_first[st.band_count] = static_cast<int>(v1), st.band_last[st.band_count] = static_cast<int>(v2);
+          ++st.band_count;
+          lx = peek;
+        }
+        if (st.band_count == 0) return fail(error, "expected bands first-last ...");
       } else {
         return fail(error, "unknown placeholder word '" + w + "'");
       }

@@ -14,6 +14,7 @@
 //   icon <id> "<file>"                an icon image (colour rows, then the mask)
 //   cursor <id> "<file>"
 //   placeholder bitmap <id>[-<last>] <width> <height> [bpp 8] [frame <n>] [key <x> <y> <cx> <cy>] [indices <a>-<b>]
+//       [bands <a>-<b> <c>-<d> ...]   (8 bits: one horizontal band per index range)
 //   placeholder icon <id>[-<last>] [<width> <height>]
 //   placeholder cursor <id>[-<last>]
 //       Pictures made by zk_placeholder_bitmap and zk_placeholder_icon

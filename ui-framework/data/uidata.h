@@ -179,6 +179,13 @@ struct UiData {
   void* lccPreview;
   WNDPROC pictureWndProc;
   WNDPROC pictureReplaceProc;
+  // The stamp previews: their previous window procedure (saved at the
+  // sheet's first subclassing) and the replacement; the stamp font list
+  // (LOGFONTs of the fonts a stamp can use, owned by the Stamp tab).
+  WNDPROC stampWndProc;
+  WNDPROC stampReplaceProc;
+  LOGFONTW* stampFonts;
+  int stampFontCount;
 };
 
 struct UiDialogState {

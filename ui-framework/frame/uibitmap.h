@@ -21,6 +21,15 @@ LRESULT uiBitmap(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, cons
 LRESULT uiBitmapLayout(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                        const void* typeTable);
 
+// The manual-tray orientation picture (3465): the bitmap of the control's
+// current value (setting 438) from the model's list; 6 without arguments,
+// for control ID -3 or a value without a bitmap.
+WORD bmp_MakeLayerManualOrientation(HINSTANCE instance, HWND dialog, int controlId, BmpLayer** layers,
+                                    HPALETTE* palette);
+// The bitmap of the control's current display entry, or BMP_NO_BITMAP.
+DWORD local_GetNowBmp(HWND dialog, const BmpIdList& list, int controlId);
+extern const UiBitmapTbl BitmapManualOrientationMnl;
+
 // ---- The layout picture's icon tooltips ------------------------------------------------
 
 inline constexpr UINT UI_STR_PIECE_NAME_SEP = 5314;  // between a function name and its item

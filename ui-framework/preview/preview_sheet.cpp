@@ -62,7 +62,8 @@ WORD local_BuildDispatched(const UiBitmapDispatch& entry, HINSTANCE instance, HW
     case BmpDispatchKind::ModelLogo:
       return local_MakeLayerModelLogo(instance, dialog, picture, id, uiGetUiData(dialog), layers, palette);
     case BmpDispatchKind::SingleBitmap: return local_MakeLayerSingleBmp(instance, dialog, id, layers, palette);
-    case BmpDispatchKind::ColourAdjustment:  // the colour-adjustment preview builds its own block
+    case BmpDispatchKind::ColourAdjustment:
+      return bmp_MakeLayerLCC(instance, picture, dialog, id, pair.devmode, layers, palette);
     case BmpDispatchKind::None: break;
   }
   return BMP_ERR_OTHER;

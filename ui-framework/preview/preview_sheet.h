@@ -21,6 +21,8 @@
 #include "ui-framework/data/uidata.h"
 #include "ui-framework/preview/preview_draw.h"
 #include "ui-framework/preview/preview_layout.h"
+#include "ui-framework/preview/preview_lcc.h"
+#include "ui-framework/preview/preview_mixsize.h"
 
 // Window property of every type-14 picture: its control record.
 inline constexpr const WCHAR* BMP_PROP_BITMAPTBL = u"KVT_BITMAPTBL";
@@ -114,3 +116,34 @@ WORD bmp_GetLayoutOption(const BYTE* devmode, HWND dialog, LayoutOption* out);
 WORD bmp_GetOptionValue(const BYTE* devmode, HWND dialog, WORD id, DWORD* value);
 // The same without the check: 0, 2, 4.
 WORD bmp_GetOptionValueNonCheck(const BYTE* devmode, HWND dialog, WORD id, DWORD* value);
+
+// ---- Colour adjustment, margin icons, mixed sizes --------------------------------------
+
+// The sheet's colour-adjustment block (UiData's lccPreview): bitmap 373 and a
+// working copy of its header and colour table, rewritten at every paint.
+struct LccPreviewBlock {
+  HGLOBAL resource;
+  const BYTE* bitmap;  // the locked resource: header, colour table, pixels
+  DWORD bitmapSize;
+  BYTE* working;       // header + colour table
+  DWORD workingSize;
+};
+// Loads bitmap 373 into a new block: 0, 1, 6 (no sheet data), 5 (missing,
+// unreadable or without the colour entries 0 to 127), 2; on 5 and 2 the block is released.
+WORD bmp_InitLCC(HINSTANCE instance, HWND dialog);
+void bmp_EndLCC(HWND dialog);
+// The preview of the devmode's colour adjustment (control 1282), one layer
+// at (0, 0) and its palette: 1, 3 (1314 unreadable), a range's result, 6 (no
+// block, palette or bitmap), 2.
+WORD bmp_MakeLayerLCC(HINSTANCE instance, HWND picture, HWND dialog, int controlId, const BYTE* devmode,
+                      BmpLayer** layers, HPALETTE* palette);
+// One range: its kind's settings read and its entries converted. 1, 6 (no sheet data or block), or the conversion's result.
+WORD LCC_Conv(const LccRange* range, const BYTE* devmode, HWND dialog);
+// The margin (1199, 1205) or booklet (1508, 1531) icon of the devmode set on
+// the control: 0, 3 (a setting unreadable), 1 (no icon for the values), 5 (icon missing).
+WORD bmp_DrawMarginIcon(HINSTANCE instance, HWND dialog, const BYTE* devmode, int controlId);
+
+// The mixed-size staple picture (1527) of the dialog's current settings: 1,
+// 6 (no control or settings), 3, 2, 5 (a bitmap failed to load; the others drawn).
+WORD bmp_MakeLayerMixsizeLayout(HINSTANCE instance, HWND dialog, int controlId, BmpLayer** layers, HPALETTE* palette);
+extern const UiBitmapTbl BitmapMixsizeLayoutImage;
