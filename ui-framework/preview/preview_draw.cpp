@@ -73,6 +73,14 @@ WORD bmp_FreeBitmap(BmpLayer* layers) {
 }
 
 bool bmp_CheckDib(const BYTE* dib, std::size_t size, BmpDibInfo* out) {
+  BmpDibInfo info;
+  if (!bmp_CheckDibHeader(dib, size, &info)) return false;
+  if (info.bitsSize > size - info.bitsOffset) return false;
+  if (out != nullptr) *out = info;
+  return true;
+}
+
+bool bmp_CheckDibHeader(const BYTE* dib, std::size_t size, BmpDibInfo* out) {
   if (dib == nullptr || size < 40) return false;
   const DWORD headerSize = Read32(dib);
   if (headerSize < 40 || headerSize > size) return false;
@@ -102,7 +110,6 @@ bool bmp_CheckDib(const BYTE* dib, std::size_t size, BmpDibInfo* out) {
   if (info.bitsOffset > size) return false;
   const std::size_t rows = static_cast<std::size_t>(info.height < 0 ? -info.height : info.height);
   info.bitsSize = Stride(info.width, info.bitCount) * rows;
-  if (info.bitsSize > size - info.bitsOffset) return false;
   if (out != nullptr) *out = info;
   return true;
 }
@@ -126,7 +133,7 @@ void UnloadBitmapResource(HGLOBAL) {}
 
 HPALETTE CreateDIBPalette(const BYTE* dib, std::size_t size) {
   BmpDibInfo info;
-  if (!bmp_CheckDib(dib, size, &info) || info.colours == 0) return nullptr;
+  if (!bmp_CheckDibHeader(dib, size, &info) || info.colours == 0) return nullptr;
   std::vector<BYTE> block(sizeof(LOGPALETTE) + sizeof(PALETTEENTRY) * info.colours);
   auto* lp = reinterpret_cast<LOGPALETTE*>(block.data());
   lp->palVersion = 0x300;
@@ -141,7 +148,8 @@ HPALETTE CreateDIBPalette(const BYTE* dib, std::size_t size) {
 HBITMAP ConvertDIBToDDB(HWND window, const BYTE* header, std::size_t headerSize, const BYTE* bits,
                         std::size_t bitsSize, HPALETTE palette) {
   BmpDibInfo described, source;
-  if (!bmp_CheckDib(header, headerSize, &described) || !bmp_CheckDib(bits, bitsSize, &source)) return nullptr;
+  // The header needs only its header and colour table: the rows are the bits DIB's.
+  if (!bmp_CheckDibHeader(header, headerSize, &described) || !bmp_CheckDib(bits, bitsSize, &source)) return nullptr;
   // The header's rows must be the pixels' rows.
   if (described.width != source.width || described.height != source.height || described.bitCount != source.bitCount)
     return nullptr;

@@ -57,6 +57,8 @@ inline constexpr LONG BMP_DIB_MAX_SIDE = 4096;
 // header inside the bytes, 1 plane, 1/4/8/16/24/32 bits, at most 2^bits (and
 // 256) colours, the table and every row inside the bytes.
 bool bmp_CheckDib(const BYTE* dib, std::size_t size, BmpDibInfo* out);
+// The same for the header and colour table alone (a working copy whose rows are another DIB's).
+bool bmp_CheckDibHeader(const BYTE* dib, std::size_t size, BmpDibInfo* out);
 
 // The locked RT_BITMAP resource (null when missing) and its length.
 const BYTE* LoadBitmapResource(HINSTANCE instance, UINT bitmapId, HGLOBAL* resource, DWORD* size);
