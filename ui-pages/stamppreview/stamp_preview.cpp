@@ -52,7 +52,7 @@ bool stamp_PreviewBase(const StampPreviewSettings& s, bool grey, StampPreviewBas
     }
   }
   b.colourIndex = s.light != 0 ? STAMP_COLOUR_FREE_LIGHT : STAMP_COLOUR_FREE;
-  b.colour = STAMP_PALETTE_RELATIVE | static_cast<COLORREF>(b.colourIndex);
+  b.colour = STAMP_PALETTE_ENTRY | static_cast<COLORREF>(b.colourIndex);
   b.scale = STAMP_PAGE_PIXELS / (s.resolution * STAMP_PAGE_INCHES);
   const double height = ScaledPoints(s.height, s.resolution, b.scale);
   b.fontHeight = -std::max<LONG>(4, static_cast<LONG>(std::trunc(height)));

@@ -38,8 +38,10 @@ inline constexpr UINT STAMP_PAPER_PORTRAIT = 530;
 inline constexpr int STAMP_PALETTE_SIZE = 16;
 inline constexpr int STAMP_COLOUR_FREE = 7;
 inline constexpr int STAMP_COLOUR_FREE_LIGHT = 15;
-// Palette-relative colours (PALETTEINDEX).
-inline constexpr COLORREF STAMP_PALETTE_RELATIVE = 0x02000000;
+// The stamp colour names its palette entry (0x01000000 | index): a
+// palette-relative RGB (0x02000000 | index) would name the colour nearest to
+// RGB(index, 0, 0), i.e. black, whatever the stamp's colour.
+inline constexpr COLORREF STAMP_PALETTE_ENTRY = 0x01000000;
 // The picture shows 7.952756 inches of page width in 106 pixels.
 inline constexpr double STAMP_PAGE_INCHES = 7.952756;
 inline constexpr double STAMP_PAGE_PIXELS = 106.0;
@@ -53,7 +55,7 @@ struct StampPreviewBase {
   // The palette (every entry PC_NOCOLLAPSE) and the stamp's entry.
   PALETTEENTRY palette[STAMP_PALETTE_SIZE] = {};
   int colourIndex = STAMP_COLOUR_FREE;
-  COLORREF colour = 0;  // palette-relative
+  COLORREF colour = 0;  // the palette entry
   double scale = 0;
   // The font (lfFaceName etc. from the stamp font) and the frame pen.
   LONG fontHeight = 0;  // negative: character height
