@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/common/qzlib_module.h"
+#include "core/settings/ddm_value.h"
 #include "platform/base/unicode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
@@ -429,6 +430,143 @@ TEST_F(PictureSheet, WithoutTheRootPagesTooltipNoTrayBlockIsMade) {
     EXPECT_TRUE(IsWindow(tip));
   });
 }
+
+// ---- Layout tooltips on a model with the collate and insert-sheet choices ---------------
+
+// The test model's last record, where the additions go (records are appended).
+constexpr const char* kModelEnd = "record 14 39\n  name \"Maximum\"\n  value 2:4318\nend";
+constexpr const char* kTipChoices = R"(
+record 4 0x0012
+  name "Collate"
+  option_field 2
+  default 1
+  items [901, 902]
+end
+record 4 0x014C
+  name "Insert Sheets"
+  option_field 2
+  default 1
+  items [903, 904]
+end
+record 4 0x0194
+  name "Insert Sheet 1"
+  option_field 2
+  default 1
+  items [905, 906]
+end
+record 14 901
+  name "Off"
+  value 2:0
+end
+record 14 902
+  name "On"
+  value 2:1
+end
+record 14 903
+  name "Off"
+  value 3:0
+end
+record 14 904
+  name "On"
+  value 3:1
+end
+record 14 905
+  name "Off"
+  value 3:0
+end
+record 14 906
+  name "On"
+  value 3:1
+end)";
+
+class LayoutTips : public PictureSheet, public ::testing::WithParamInterface<bool> {
+ protected:
+  LayoutTips() {
+    sourceEdits.push_back({kModelEnd, std::string(kModelEnd) + kTipChoices});
+    // Capability bit 0x8000000: the newer added-sheet settings name the icon.
+    if (GetParam()) sourceEdits.push_back({"item 26 0x00400000", "item 26 0x08400000"});
+  }
+};
+
+TEST_P(LayoutTips, EveryIconWithSettingsGetsItsTextAndRectangle) {
+  Set({"0x0012=1", "0x014C=1", "0x0194=1"});
+  Run([&](ZkSheetDriver& d) {
+    UiData* ui = uiGetUiData(d.page());
+    const std::vector<ZkTool> tools = zk_tooltip_tools(uiData_GetToolTip(ui, UI_WND_ROOT));
+    RECT pr{};
+    GetWindowRect(d.item(kLayout), &pr);
+    POINT corner{pr.left, pr.top};
+    ScreenToClient(d.page(), &corner);
+    const std::u16string texts[6] = {u"Orientation: Portrait", u"Collate: On",
+                                     GetParam() ? u"Insert Sheet 1: On" : u"Insert Sheets: On", u"", u"", u""};
+    for (int i = 0; i < 6; ++i) {
+      const ZkTool* t = FindTool(tools, 7000 + i);
+      ASSERT_NE(t, nullptr) << i;
+      EXPECT_EQ(t->text, texts[i]) << i;
+      if (texts[i].empty()) {
+        EXPECT_EQ(t->rect.right - t->rect.left, 0) << i;
+        continue;
+      }
+      const LONG left = (i / 4) * 34 + corner.x + 2, top = (i % 4) * 32 + corner.y;
+      EXPECT_EQ(t->rect.left, left) << i;
+      EXPECT_EQ(t->rect.top, top) << i;
+      EXPECT_EQ(t->rect.right, left + 32) << i;
+      EXPECT_EQ(t->rect.bottom, top + 32) << i;
+    }
+    // A display update after a change rebuilds the texts: collate off still names its item.
+    DdmPrtData pair{};
+    ASSERT_TRUE(uiGetDdmPrtDataByHDlg(d.page(), &pair));
+    SHORT off = 0;
+    ASSERT_EQ(ddm_SetValue(0x0012, pair.devmode, pair.printerData, 2, 2, &off), 0);
+    MsgInfo info{};
+    uiInitMsgInfo(&info, d.page(), GetParent(d.page()), kPage, UI_WND_ROOT);
+    EXPECT_TRUE(uiBitmapLayoutTTUpdate(&info, kLayout));
+    const std::vector<ZkTool> after = zk_tooltip_tools(uiData_GetToolTip(ui, UI_WND_ROOT));
+    ASSERT_NE(FindTool(after, 7001), nullptr);
+    EXPECT_EQ(FindTool(after, 7001)->text, u"Collate: Off");
+  });
+}
+
+INSTANTIATE_TEST_SUITE_P(Capability, LayoutTips, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Mask8000000" : "Plain"; });
+
+// ---- Tray tooltips by feed direction, with and without capability bit 0x80000000 -------
+
+class TrayFeed : public TrayTips, public ::testing::WithParamInterface<bool> {
+ protected:
+  TrayFeed() {
+    // Tray 1's list gains A3, which the tray feeds short edge first (direction 1).
+    sourceEdits.push_back({"items [3203, 3204]", "items [3203, 3204, 3207]"});
+    sourceEdits.push_back({kModelEnd, std::string(kModelEnd) + "\nrecord 14 3207\n  name \"A3\"\n  value 3:8\nend"});
+    if (GetParam()) sourceEdits.push_back({"item 26 0x00400000", "item 26 0x80400000"});
+  }
+};
+
+TEST_P(TrayFeed, AShortEdgeFirstPaperIsNamedByItsOrientationOrTheTraysFirstPaper) {
+  struct Row {
+    const char* orientation;
+    std::u16string plain, sefLand;
+  };
+  // Direction 1: named with its orientation when portrait, or, with the bit, when landscape;
+  // otherwise the tray's first paper names it.
+  const Row rows[] = {{"0x1810=1", u"A3 Portrait", u"A4"}, {"0x1810=2", u"A4", u"A3 Landscape"}};
+  for (const Row& r : rows) {
+    Set({"0x1201=1", "0x1203=0", "0x1204=1", "0x1801=8", r.orientation, "0x1804=9", "0x1813=1"});
+    Run([&](ZkSheetDriver& d) {
+      ASSERT_TRUE(Install(d));
+      const std::vector<ZkTool> tools = Tools(d);
+      const ZkTool* upper = FindTool(tools, 1);
+      ASSERT_NE(upper, nullptr);
+      EXPECT_EQ(upper->text, GetParam() ? r.sefLand : r.plain) << r.orientation;
+      // The paper fed edge first is named alike either way.
+      ASSERT_NE(FindTool(tools, 257), nullptr);
+      EXPECT_EQ(FindTool(tools, 257)->text, u"A4 Portrait");
+    });
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Capability, TrayFeed, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Mask80000000" : "Plain"; });
 
 TEST(PictureDispatch, ControlIdsAndTheirPictures) {
   struct Row {
