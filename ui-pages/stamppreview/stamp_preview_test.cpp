@@ -17,6 +17,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "ui-framework/preview/preview_draw.h"
+#include "ui-framework/testing/client_pixels.h"
 #include "ui-framework/testing/sheet_fixture.h"
 
 namespace {
@@ -169,22 +170,7 @@ std::string BuildFile(const std::string& name) {
   return std::string(b != nullptr ? b : ".") + "/ui-pages/stamppreview/" + name;
 }
 
-ZkPixels ClientPixels(HWND window) {
-  ZkPixels whole, out;
-  EXPECT_TRUE(zk_window_pixels(window, &whole));
-  RECT w{}, c{};
-  GetWindowRect(window, &w);
-  GetClientRect(window, &c);
-  POINT origin{0, 0};
-  ClientToScreen(window, &origin);
-  const int dx = origin.x - w.left, dy = origin.y - w.top;
-  out.width = c.right;
-  out.height = c.bottom;
-  for (int y = 0; y < c.bottom; ++y)
-    for (int x = 0; x < c.right; ++x)
-      out.px.push_back(x + dx < whole.width && y + dy < whole.height ? whole.at(x + dx, y + dy) : 0);
-  return out;
-}
+ZkPixels ClientPixels(HWND window) { return zkClientPixels(window); }
 
 class StampPreviewSheet : public SheetTest {
  protected:
