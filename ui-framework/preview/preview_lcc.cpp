@@ -25,21 +25,11 @@ WORD GetLCCValue(WORD kind, LccReader read, void* context, LccConvRecord* out) {
   return BMP_OK;
 }
 
-namespace {
-DWORD Read32(const BYTE* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24; }
-WORD Read16(const BYTE* p) { return static_cast<WORD>(p[0] | p[1] << 8); }
-}  // namespace
-
 bool lcc_CheckHeader(const BYTE* dib, std::size_t size, LccTable* out) {
-  if (dib == nullptr || size < 40 || Read32(dib) < 40 || Read32(dib) > size) return false;
-  const WORD bits = Read16(dib + 14);
-  const DWORD used = Read32(dib + 32);
-  if (bits == 0 || bits > 8) return false;  // only a picture with a colour table can be recoloured
-  const DWORD colours = used != 0 ? used : 1u << bits;
-  if (colours > (1u << bits)) return false;
-  const std::size_t headerBytes = Read32(dib) + 4u * static_cast<std::size_t>(colours);
-  if (headerBytes > size) return false;
-  if (out != nullptr) *out = {colours, headerBytes};
+  BmpDibInfo info;
+  // Only a picture with a colour table can be recoloured.
+  if (!bmp_CheckDibHeader(dib, size, &info) || info.bitCount > 8 || info.colours == 0) return false;
+  if (out != nullptr) *out = {info.colours, info.bitsOffset};
   return true;
 }
 
@@ -65,8 +55,8 @@ WORD ChangeInfoHeaderLCC(const LccConvRecord* record, BYTE* working, std::size_t
   } catch (...) {
     return BMP_ERR_MEMORY;
   }
-  const BYTE* rtable = resource + Read32(resource);
-  BYTE* wtable = working + Read32(working);
+  const BYTE* rtable = resource + (rt.headerBytes - 4u * rt.colours);
+  BYTE* wtable = working + (wt.headerBytes - 4u * wt.colours);
   for (std::size_t i = 0; i < n; ++i) std::memcpy(&in[3 * i], rtable + 4 * (record->first + i), 3);
   if (lightness == 0 && chroma == 0 && contrast == 0) {
     conv = in;
