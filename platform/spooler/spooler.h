@@ -39,6 +39,7 @@ inline constexpr DWORD PRINTER_ATTRIBUTE_SHARED = 0x00000008;
 inline constexpr DWORD PRINTER_ATTRIBUTE_NETWORK = 0x00000010;
 inline constexpr DWORD PRINTER_ATTRIBUTE_HIDDEN = 0x00000020;
 inline constexpr DWORD PRINTER_ATTRIBUTE_LOCAL = 0x00000040;
+inline constexpr DWORD PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS = 0x00000100;
 
 inline constexpr DWORD PRINTER_ENUM_DEFAULT = 0x00000001;
 inline constexpr DWORD PRINTER_ENUM_LOCAL = 0x00000002;
@@ -165,6 +166,14 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten);
 BOOL EndPagePrinter(HANDLE hPrinter);
 BOOL EndDocPrinter(HANDLE hPrinter);
 BOOL AbortPrinter(HANDLE hPrinter);  // the job is listed as aborted and its bytes dropped
+// Level 0 only. JOB_CONTROL_SENT_TO_PRINTER and JOB_CONTROL_LAST_PAGE_EJECTED
+// say a printed job has gone to the device: its spool file is deleted unless
+// the printer has PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS (the job stays listed as
+// printed, without bytes). ERROR_INVALID_PARAMETER for another job or command,
+// ERROR_INVALID_PRINTER_STATE for a job still spooling.
+inline constexpr DWORD JOB_CONTROL_SENT_TO_PRINTER = 6;
+inline constexpr DWORD JOB_CONTROL_LAST_PAGE_EJECTED = 7;
+BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command);
 
 // --- properties ----------------------------------------------------------------
 // Answered by the printer's driver user-interface library (DRIVER_INFO_2's
@@ -204,7 +213,8 @@ struct ZkSplJob {
 };
 // Jobs of a printer in the order they were started; empty when there is none.
 std::vector<ZkSplJob> zk_spl_jobs(std::u16string_view printer);
-// The bytes of one job; false when there is no such job (or it was aborted).
+// The bytes of one job; false when there is no such job (or it was aborted,
+// or its spool file was deleted when it had gone to the device).
 bool zk_spl_job_bytes(std::u16string_view printer, DWORD job_id, std::vector<BYTE>* bytes);
 // Removes all finished jobs of a printer.
 void zk_spl_purge_jobs(std::u16string_view printer);

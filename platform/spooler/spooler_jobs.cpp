@@ -12,7 +12,6 @@ using namespace zk_spl;
 
 namespace {
 
-constexpr DWORD ERROR_INVALID_PRINTER_STATE = 1906;
 
 constexpr const char16_t* kDatatypes[] = {u"RAW", u"RAW [FF appended]", u"RAW [FF auto]", u"NT EMF 1.003",
                                           u"NT EMF 1.006", u"NT EMF 1.007", u"NT EMF 1.008", u"TEXT"};
@@ -189,5 +188,30 @@ BOOL AbortPrinter(HANDLE hPrinter) {
   if (!p) return FALSE;
   if (!p->job) return fail(ERROR_SPL_NO_STARTDOC);
   DWORD r = finish_job(*p, kAborted);
+  return r == ERROR_SUCCESS ? TRUE : fail(r);
+}
+
+BOOL SetJobW(HANDLE hPrinter, DWORD JobId, DWORD Level, LPBYTE pJob, DWORD Command) {
+  auto p = job_printer(hPrinter);
+  if (!p) return FALSE;
+  if (Level != 0 || pJob || (Command != JOB_CONTROL_SENT_TO_PRINTER && Command != JOB_CONTROL_LAST_PAGE_EJECTED))
+    return fail(ERROR_INVALID_PARAMETER);
+  DWORD r = zk_db_run(true, [&](sqlite3* db) -> DWORD {
+    PrinterRow row;
+    DWORD e = load_printer(db, p->id, &row);
+    if (e != ERROR_SUCCESS) return e;
+    ZkStmt s(db, "SELECT state, file FROM spl_job WHERE id = ? AND printer = ?");
+    s.bind(1, JobId).bind(2, p->id);
+    if (s.step() != SQLITE_ROW) return ERROR_INVALID_PARAMETER;
+    const std::int64_t state = s.int64(0);
+    const std::string host = job_file_host(s.text(1));
+    if (state == kSpooling) return ERROR_INVALID_PRINTER_STATE;
+    // A printed job's bytes stay on disk only when the printer keeps its printed jobs.
+    if (state != kPrinted || (row.attributes & PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS) != 0) return ERROR_SUCCESS;
+    if (!host.empty() && unlink(host.c_str()) != 0 && errno != ENOENT) return ERROR_ACCESS_DENIED;
+    ZkStmt f(db, "UPDATE spl_job SET file = '' WHERE id = ?");
+    f.bind(1, JobId);
+    return f.step() == SQLITE_DONE ? ERROR_SUCCESS : ERROR_CAN_NOT_COMPLETE;
+  });
   return r == ERROR_SUCCESS ? TRUE : fail(r);
 }

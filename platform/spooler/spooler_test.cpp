@@ -359,6 +359,63 @@ TEST(Spooler, EachJobLandsInItsOwnQueueFile) {
   EXPECT_NE(jobs[0].host_path.find("/spool/PRINTERS/ZEKOR Test Printer/"), std::string::npos);
 }
 
+TEST(Spooler, APrintedJobsSpoolFileGoesWhenItHasReachedTheDeviceUnlessThePrinterKeepsIt) {
+  TempSysroot root;
+  install(root);
+  HANDLE h = open();
+  auto print = [&](const char* text) {
+    std::u16string doc = u"d";
+    DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+    const DWORD job = StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info));
+    DWORD written = 0;
+    EXPECT_TRUE(WritePrinter(h, const_cast<char*>(text), static_cast<DWORD>(std::strlen(text)), &written));
+    return job;
+  };
+  auto file_of = [&](DWORD job) {
+    for (const ZkSplJob& j : zk_spl_jobs(kName))
+      if (j.id == job) return j.host_path;
+    return std::string("(not listed)");
+  };
+  const DWORD job = print("secret");
+  // Still spooling: nothing has reached the device.
+  EXPECT_FALSE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_SENT_TO_PRINTER));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PRINTER_STATE);
+  ASSERT_TRUE(EndDocPrinter(h));
+  const std::string path = file_of(job);
+  ASSERT_TRUE(std::filesystem::exists(path));
+  EXPECT_FALSE(SetJobW(h, job, 0, nullptr, 99));
+  EXPECT_FALSE(SetJobW(h, job + 100, 0, nullptr, JOB_CONTROL_SENT_TO_PRINTER));
+  EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+  ASSERT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_SENT_TO_PRINTER));
+  EXPECT_FALSE(std::filesystem::exists(path));
+  std::vector<BYTE> bytes;
+  EXPECT_FALSE(zk_spl_job_bytes(kName, job, &bytes));
+  ASSERT_EQ(zk_spl_jobs(kName).size(), 1u);
+  EXPECT_EQ(zk_spl_jobs(kName)[0].state, ZkJobState::printed);
+  EXPECT_TRUE(SetJobW(h, job, 0, nullptr, JOB_CONTROL_LAST_PAGE_EJECTED));  // once gone, it stays gone
+
+  // An aborted job leaves no file either.
+  const DWORD aborted = print("secret");
+  const std::string abortedPath = file_of(aborted);
+  ASSERT_TRUE(AbortPrinter(h));
+  EXPECT_FALSE(std::filesystem::exists(abortedPath));
+
+  // A printer told to keep its printed jobs keeps the bytes.
+  DWORD needed = 0;
+  GetPrinterW(h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> buf(needed);
+  ASSERT_TRUE(GetPrinterW(h, 2, buf.data(), needed, &needed));
+  auto* info = reinterpret_cast<PRINTER_INFO_2W*>(buf.data());
+  info->Attributes |= PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS;
+  ASSERT_TRUE(SetPrinterW(h, 2, buf.data(), 0));
+  const DWORD kept = print("kept");
+  ASSERT_TRUE(EndDocPrinter(h));
+  ASSERT_TRUE(SetJobW(h, kept, 0, nullptr, JOB_CONTROL_SENT_TO_PRINTER));
+  ASSERT_TRUE(zk_spl_job_bytes(kName, kept, &bytes));
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "kept");
+  ClosePrinter(h);
+}
+
 TEST(Spooler, InjectedShortWriteIsReported) {
   TempSysroot root;
   install(root);

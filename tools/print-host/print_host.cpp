@@ -6,6 +6,7 @@
 //              [--install MODEL_DIR [--lib-dir DIR]]
 //              [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files)
 //              [--set ID=VALUE ...] [--printer-data ID=VALUE ...] [--plugin] [--fax-list FILE]
+//              [--keep-printed]
 //
 // --set ID="TEXT" (the quotes part of the argument) writes a text setting.
 //
@@ -21,7 +22,9 @@
 // --plugin raises the build's user-interface plug-in's document events around
 // the print (its escapes go to the renderer) and lists each with its answer.
 // --fax-list stores a destination list with the printer first; the plug-in
-// hands it to a fax model's renderer.
+// hands it to a fax model's renderer. The older build's renderer job is
+// deleted once the generator has run it, as a spooler deletes a printed job;
+// --keep-printed has the printer keep its printed jobs' bytes.
 #include "platform/base/unicode.h"
 #include "tools/print-host/print_job.h"
 #include "tools/print-host/printdoc.h"
@@ -48,7 +51,8 @@ int usage() {
       "                                          or a text: ID=\"TEXT\")\n"
       "                  [--printer-data ID=VALUE ...]   (a number setting of the printer's printer data)\n"
       "                  [--plugin]   (the plug-in's document events around the print)\n"
-      "                  [--fax-list FILE]   (a fax destination list kept with the printer)\n");
+      "                  [--fax-list FILE]   (a fax destination list kept with the printer)\n"
+      "                  [--keep-printed]   (the printer keeps its printed jobs' spool files)\n");
   return 2;
 }
 
@@ -101,6 +105,8 @@ int main(int argc, char** argv) {
       fax_list = v;
     } else if (a == "--plugin") {
       options.plugin = true;
+    } else if (a == "--keep-printed") {
+      options.keep_printed = true;
     } else if (a == "--landscape") {
       pdf.landscape = true;
     } else if (a == "--set" && (v = value())) {
@@ -139,6 +145,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "print-host: %s\n", error.c_str());
       return 1;
     }
+  }
+  if (options.keep_printed && !zk_print_keep_printed(options.printer, true, &error)) {
+    std::fprintf(stderr, "print-host: %s\n", error.c_str());
+    return 1;
   }
   if (!printer_data.empty() && !zk_print_set_printer_data(options.printer, printer_data, &error)) {
     std::fprintf(stderr, "print-host: %s\n", error.c_str());

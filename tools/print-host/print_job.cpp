@@ -253,6 +253,12 @@ bool run_generator(const ZkPrintOptions& options, DWORD job_id, const std::strin
   ZkSplResult result;
   bool ok = zk_splhost_run(gen, run, &result, error);
   zk_splhost_unload(&gen);
+  // The generator has taken the renderer's job to the device.
+  if (result.started) {
+    PrinterHandle p(options.printer);
+    if (!p.h || !SetJobW(p.h, job_id, 0, nullptr, JOB_CONTROL_SENT_TO_PRINTER))
+      report->errors.push_back("the renderer's job was not marked as sent");
+  }
   if (!result.started) report->errors.push_back("DrvSplStartDoc refused the job");
   for (std::size_t i = 0; i < result.writes.size(); ++i) {
     if (!result.writes[i]) report->errors.push_back("DrvSplWritePrinter refused piece " + std::to_string(i + 1));
@@ -266,6 +272,22 @@ std::u16string renderer_of(const ZkPrintOptions& options) {
   return options.newer ? u"qrvtwjim.dll" : u"qrvtwjhk.dll";
 }
 }  // namespace
+
+bool zk_print_keep_printed(std::u16string_view printer, bool keep, std::string* error) {
+  PrinterHandle p(printer, PRINTER_ALL_ACCESS);
+  DWORD needed = 0;
+  if (p.h) GetPrinterW(p.h, 2, nullptr, 0, &needed);
+  std::vector<BYTE> info(needed);
+  bool ok = p.h && needed > 0 && GetPrinterW(p.h, 2, info.data(), needed, &needed);
+  if (ok) {
+    auto* i2 = reinterpret_cast<PRINTER_INFO_2W*>(info.data());
+    i2->Attributes = keep ? (i2->Attributes | PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS)
+                          : (i2->Attributes & ~PRINTER_ATTRIBUTE_KEEPPRINTEDJOBS);
+    ok = SetPrinterW(p.h, 2, info.data(), 0) != FALSE;
+  }
+  if (!ok && error) *error = "the printer's attributes cannot be set";
+  return ok;
+}
 
 bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPrintReport* report, std::string* error) {
   *report = {};

@@ -28,11 +28,18 @@ struct ZkPrintOptions {
   // --plugin: the build's user-interface plug-in raises its document events
   // around the print (qrvtwjhu.dll older, qrvtwjiu.dll newer).
   bool plugin = false;
+  // --keep-printed: the printer keeps its printed jobs' spool files. Otherwise
+  // the renderer's job of the older build, once the generator has run it, is
+  // deleted as a spooler deletes a job that has gone to the device.
+  bool keep_printed = false;
 };
 
 // --fax-list: a TFAX001 destination list file stored with the printer's
 // non-devmode data, where the plug-in takes a fax job's destinations from.
 bool zk_print_store_fax_list(std::u16string_view printer, const std::string& path, std::string* error);
+
+// Whether the printer keeps its printed jobs (--keep-printed).
+bool zk_print_keep_printed(std::u16string_view printer, bool keep, std::string* error);
 
 struct ZkPrintReport {
   std::vector<ZkSplJob> jobs;       // every job of the run, in the order started

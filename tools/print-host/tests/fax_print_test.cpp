@@ -4,6 +4,7 @@
 // destination and the generator sends one spooler job per destination.
 #include "core/stores/fax_list.h"
 #include "platform/spooler/spooler.h"
+#include "platform/system/sysroot.h"
 #include "platform/testing/temp_sysroot.h"
 #include "tools/kvt-dump/kvt_decode.h"
 #include "tools/print-host/tests/run_print_host.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -29,8 +32,9 @@ void PutText(BYTE* at, const std::string& s) {
   for (std::size_t i = 0; i < s.size(); ++i) at[2 * i] = static_cast<BYTE>(s[i]);
 }
 
-// A TFAX001 list of count destinations with their numbers and names.
-std::string WriteList(const TempSysroot& root, int count) {
+// A TFAX001 list of count destinations with their numbers and names (and,
+// with codes, their F-codes and passwords).
+std::string WriteList(const TempSysroot& root, int count, bool codes = false) {
   std::vector<BYTE> b(FaxListBytes(static_cast<std::size_t>(count)), 0);
   PutText(b.data(), "TFAX001");
   b[16] = static_cast<BYTE>(count);
@@ -38,6 +42,11 @@ std::string WriteList(const TempSysroot& root, int count) {
     BYTE* e = b.data() + FAX_HEADER_BYTES + FAX_ENTRY_BYTES * static_cast<std::size_t>(i);
     PutText(e + offsetof(FaxEntry, number), Number(i));
     PutText(e + offsetof(FaxEntry, recipient), Name(i));
+    if (codes) {
+      PutText(e + offsetof(FaxEntry, fCode), "FCODESECRET" + std::to_string(i));
+      PutText(e + offsetof(FaxEntry, fCodePassword), "PWSECRET");
+      PutText(e + offsetof(FaxEntry, mailboxPassword), "MBSECRET");
+    }
   }
   const std::string path = root.path() + "/destinations.bin";
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), static_cast<long>(b.size()));
@@ -82,11 +91,41 @@ struct Printed {
 };
 
 // Prints numbered.txt (eight pages) with three destinations in the list.
+std::string PrintFaxArgs(const TempSysroot& root, const std::string& settings, bool codes = false) {
+  return " --printer \"Fax Printer\" --install " + build_dir() + "/testdata/models/fax --build older " + build_dir() +
+         "/testdata/docs/numbered.txt --plugin --fax-list " + WriteList(root, 3, codes) + " --set 0x017C=3 " + settings;
+}
+
+// The files under the system root that hold a code of the list in clear
+// (8-bit or UTF-16). The platform's own store (registry and printer data),
+// where the printer keeps the list the user saved before the job, is not a
+// file of the job.
+std::vector<std::string> FilesWithCodes(const TempSysroot& root) {
+  std::vector<std::string> needles = {"FCODESECRET", "PWSECRET", "MBSECRET"};
+  for (std::size_t i = 0, n = needles.size(); i < n; ++i) {
+    std::string wide;
+    for (char c : needles[i]) wide += {c, '\0'};
+    needles.push_back(wide);
+  }
+  std::vector<std::string> found;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path())) {
+    const std::string name = entry.path().filename().string();
+    if (!entry.is_regular_file() || name == "destinations.bin" || name.rfind("zekor-platform.db", 0) == 0) continue;
+    std::ifstream in(entry.path(), std::ios::binary);
+    const std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const std::string& needle : needles)
+      if (data.find(needle) != std::string::npos) {
+        found.push_back(entry.path().string());
+        break;
+      }
+  }
+  return found;
+}
+
+// With the printer keeping its printed jobs, so that the renderer's records can be read.
 Printed PrintFax(const TempSysroot& root, const std::string& settings) {
   Printed p;
-  p.out = run_print_host(" --printer \"Fax Printer\" --install " + build_dir() + "/testdata/models/fax --build older " +
-                         build_dir() + "/testdata/docs/numbered.txt --plugin --fax-list " + WriteList(root, 3) +
-                         " --set 0x017C=3 " + settings);
+  p.out = run_print_host(PrintFaxArgs(root, "--keep-printed " + settings));
   std::vector<ZkSplJob> all = zk_spl_jobs(kPrinter);
   std::sort(all.begin(), all.end(), [](const ZkSplJob& a, const ZkSplJob& b) { return a.id < b.id; });
   for (const ZkSplJob& job : all) {
@@ -129,6 +168,26 @@ TEST(FaxPrint, ThreeDestinationsGiveThreeJobsEachWithItsOwnNumberSheetAndThePage
   for (int i = 1; i < 3; ++i)
     for (std::size_t page = 1; page < 9 && page < pictures[static_cast<std::size_t>(i)].size(); ++page)
       EXPECT_EQ(pictures[static_cast<std::size_t>(i)][page].rgb, pictures[0][page].rgb) << i << " page " << page;
+}
+
+TEST(FaxPrint, EveryTraceBitOnLeavesNoCodeInAnyFileAfterTheJob) {
+  TempSysroot root;
+  // The driver directory's trace settings: every bit on.
+  ASSERT_TRUE(root.write_file(zk_driver_directory() + u"\\qrvtwj.cfg", "[LOG]\r\nLog=0x7FFFFFFF\r\n"));
+  const PrintHostOutput out = run_print_host(PrintFaxArgs(root, "--set 0x0178=1", true));
+  EXPECT_EQ(out.status, 0) << out.text;
+  std::vector<ZkSplJob> all = zk_spl_jobs(kPrinter);
+  ASSERT_EQ(all.size(), 4u) << out.text;
+  // The renderer's job (its list went in clear to the generator) has gone with its spool file.
+  std::sort(all.begin(), all.end(), [](const ZkSplJob& a, const ZkSplJob& b) { return a.id < b.id; });
+  std::vector<BYTE> bytes;
+  EXPECT_FALSE(zk_spl_job_bytes(kPrinter, all.front().id, &bytes));
+  bool traced = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root.path()))
+    traced = traced || (entry.is_regular_file() && entry.path().string().find("DEBUG_LOG") != std::string::npos);
+  EXPECT_TRUE(traced);
+  const std::vector<std::string> found = FilesWithCodes(root);
+  EXPECT_TRUE(found.empty()) << found.front();
 }
 
 TEST(FaxPrint, OneJobForAllAndFaxModeOneSendOneJob) {

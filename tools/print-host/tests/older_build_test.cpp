@@ -55,7 +55,7 @@ std::set<int> refused_lines(const std::string& text) {
 TEST(OlderBuild, SampleDocumentsPrintThroughTheRendererAndTheGenerator) {
   TempSysroot root;
   const std::string args = " --printer \"Older Printer\" --install " + build_dir() + "/testdata/models/sample" +
-                           " --build older " + build_dir() + "/testdata/docs/";
+                           " --build older --keep-printed " + build_dir() + "/testdata/docs/";
   DWORD next = 1;
   for (const char* doc : {"shapes.txt", "text.txt", "images.txt", "pages.txt"}) {
     SCOPED_TRACE(doc);

@@ -38,7 +38,8 @@ class PrintHost : public ::testing::Test {
   TempSysroot root_;
 };
 
-const char* kArgs = " --printer \"Print Host Printer\" --renderer zktestrender.dll --generator zktestspl.dll ";
+const char* kArgs =
+    " --printer \"Print Host Printer\" --renderer zktestrender.dll --generator zktestspl.dll --keep-printed ";
 }  // namespace
 
 TEST_F(PrintHost, SampleDocumentsPrintThroughBothBuilds) {

@@ -19,7 +19,7 @@ std::string build_dir() { return std::getenv("ZK_BUILD_DIR"); }
 TEST(PrintPlugin, TheOlderBuildsPlugInRaisesEveryDocumentEventAroundThePrint) {
   TempSysroot root;
   const std::string args = " --printer \"Plugin Printer\" --install " + build_dir() + "/testdata/models/sample" +
-                           " --build older --plugin " + build_dir() + "/testdata/docs/";
+                           " --build older --keep-printed --plugin " + build_dir() + "/testdata/docs/";
   const PrintHostOutput out = run_print_host(args + "pages.txt");
   ASSERT_EQ(out.text.find("printing failed"), std::string::npos) << out.text;
   for (const char* line : {"event CREATEDCPRE 1\n", "event CREATEDCPOST 1\n", "event STARTDOC 1\n",
@@ -42,7 +42,7 @@ TEST(PrintPlugin, TheOlderBuildsPlugInRaisesEveryDocumentEventAroundThePrint) {
 TEST(PrintPlugin, WithSetting1333TheJobCarriesTheQjclHeaderTable) {
   TempSysroot root;
   const std::string args = " --printer \"Plugin Printer\" --install " + build_dir() + "/testdata/models/sample" +
-                           " --build older --set 0x0535=1 --plugin " + build_dir() + "/testdata/docs/";
+                           " --build older --keep-printed --set 0x0535=1 --plugin " + build_dir() + "/testdata/docs/";
   const PrintHostOutput out = run_print_host(args + "pages.txt");
   ASSERT_EQ(out.text.find("printing failed"), std::string::npos) << out.text;
   EXPECT_NE(out.text.find("event STARTDOCPOST 1\n"), std::string::npos) << out.text;

@@ -1,3 +1,0 @@
-#include "spool-gen/spl_seams.h"
-
-bool lvdm_IsValid() { return false; }
