@@ -13,6 +13,7 @@
 #include "core/ddd/ddd_sys.h"
 #include "core/devmode/cddd.h"
 #include "core/fonts/xfm_metrics.h"
+#include "core/outside/lvdm_jobdata.h"
 #include "core/stores/fax_list.h"
 #include "core/trace/logout_trace.h"
 #include "platform/base/memory.h"
@@ -92,10 +93,14 @@ void local_delete_temp(SplJob* job, WCHAR*& name) {
   name = nullptr;
 }
 
+// A destination's monitor job runs when the destination was sent, and is
+// ended without running otherwise.
 void local_monitor_end(HANDLE& monitorJob, bool go) {
   if (!monitorJob) return;
-  // No document monitor is bound on this side yet: a held job is only ended.
-  if (!go) lvdm_Reset(monitorJob);
+  if (go)
+    lvdm_Go(monitorJob);
+  else
+    lvdm_Reset(monitorJob);
   monitorJob = nullptr;
 }
 

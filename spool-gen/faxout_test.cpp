@@ -12,7 +12,9 @@
 #include <iterator>
 #include <string>
 
+#include "core/devmode/cdm_devmode.h"
 #include "core/stores/fax_list.h"
+#include "core/testing/outside_standins.h"
 #include "platform/base/fault.h"
 #include "platform/system/files.h"
 #include "platform/system/sysroot.h"
@@ -180,6 +182,56 @@ TEST_F(FaxJobTest, AFailedDestinationLeavesTheOthersWhole) {
   EXPECT_FALSE(Contains(third, Number(1)));
   const BYTE page[4] = {'A', 'D', 0x01, 0x41};
   EXPECT_NE(std::search(third.begin(), third.end(), page, page + 4), third.end());
+  ExpectNoCodesLeft();
+}
+
+TEST_F(FaxJobTest, EachDestinationHoldsItsOwnMonitorJobAndAFailedOneEndsOnlyItsOwn) {
+  std::string error;
+  ASSERT_TRUE(zk_test_install_monitor("zkrvlapi", &error)) << error;
+  // The monitor is on for the printer and for the job.
+  ASSERT_EQ(cdm_PutNumber(0x0529, devmode.data(), devmode.size(), nullptr, 1), 1);
+  ASSERT_EQ(cdm_PutNumber(0x2009, nullptr, 0, printerData.data(), 1), 1);
+  // The renderer's framing: each destination's header (its own job start)
+  // after FF E4 and FF E6, the pages once after the first destination's.
+  auto stream = [&] {
+    SplStream s = spl_test_job_start(devmode, printerData, kVersion, false);
+    s.rec(KVT_FF_DF, FaxInfo(3, true)).rec(KVT_FF_D9, FaxList(3)).rec(KVT_FF_E0, SplPayload().zeros(32));
+    SplStream body;
+    body.rec(KVT_AD, SplPayload().u16(321));
+    for (int i = 0; i < 3; ++i) {
+      s.rec(KVT_FF_E4, SplPayload().u16(static_cast<std::uint32_t>(i))).rec(KVT_FF_E6);
+      s.rec(KVT_EA, SplPayload().u8(0x90)).rec(KVT_FF_E1);
+      if (i == 0) s.rec(KVT_FF_DA).append(spl_test_page(body));
+      s.rec(KVT_FF_E5, SplPayload().u32(1));
+    }
+    return s.append(spl_test_job_end());
+  };
+  struct Case {
+    const char* name;
+    bool failSecond;
+  };
+  for (const Case c : {Case{"all sent", false}, Case{"the second fails", true}}) {
+    SCOPED_TRACE(c.name);
+    zk_test_monitor_clear_log();
+    // The second destination's spooler job cannot start (the first start is the job itself).
+    if (c.failSecond) zk_fault_set("StartDocPrinterW", 5, 1, 1);
+    SplTestRun run;
+    ASSERT_TRUE(spl_test_run(kPrinter, stream().bytes, {}, &run, &error)) << error;
+    zk_fault_clear();
+    EXPECT_EQ(run.result.jobs.size(), c.failSecond ? 2u : 3u);
+    const std::vector<ZkMonitorJob> jobs = zk_test_monitor_jobs();
+    ASSERT_EQ(jobs.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      const ZkMonitorJob& job = jobs[static_cast<std::size_t>(i)];
+      EXPECT_EQ(job.ran, !(c.failSecond && i == 1)) << "destination " << i;
+      EXPECT_TRUE(job.ended) << "destination " << i;
+    }
+    // Each header carries its own destination's monitor job; the last one
+    // registered the last destination.
+    const std::vector<BYTE> record = zk_test_monitor_record();
+    EXPECT_TRUE(Contains(record, Number(2)));
+    EXPECT_FALSE(Contains(record, Number(1)));
+  }
   ExpectNoCodesLeft();
 }
 

@@ -15,7 +15,6 @@
 #include "spool-gen/qf_support.h"
 #include "spool-gen/qjclcmnt.h"
 #include "spool-gen/colorpipe.h"
-#include "spool-gen/spl_seams.h"
 #include "spool-gen/tempfile.h"
 
 namespace {

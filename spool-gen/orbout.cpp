@@ -8,11 +8,13 @@
 #include "core/ddd/ddd_file.h"
 #include "core/ddd/qzlib_device.h"
 #include "core/devmode/cddd.h"
+#include "core/outside/lvdm_jobdata.h"
 #include "core/trace/logout_trace.h"
 #include "platform/base/codepage.h"
 #include "platform/base/unicode.h"
 #include "platform/system/timeutil.h"
 #include "spool-gen/drvio.h"
+#include "spool-gen/faxout.h"
 #include "spool-gen/jobdata.h"
 #include "spool-gen/joboutput.h"
 #include "spool-gen/spl_hooks.h"
@@ -124,7 +126,7 @@ int outORB_SetORBSetting(OrbCtrlHandle* handle, SplJob* job) {
   return result;
 }
 
-const BYTE* outORB_LumenvaleReady(SplJob* job, DWORD output, HANDLE* accounting) {
+const BYTE* outORB_LumenvaleReady(SplJob* job, DWORD output, HANDLE* accounting, BYTE* own) {
   *accounting = nullptr;
   const SplHeldBlock& ids = job->jcids;
   if (ids.data && ids.size >= ORB_JCID_HEAD) {
@@ -135,13 +137,23 @@ const BYTE* outORB_LumenvaleReady(SplJob* job, DWORD output, HANDLE* accounting)
     }
     return ids.data + ORB_JCID_HEAD + ORB_JCID_RECORD * output;
   }
-  // Accounting of its own needs the document monitor, which is not bound on this side.
-  return nullptr;
+  if (output == 0 || !own) return nullptr;
+  Finfo* finfo = cddd_Open(job->printer);
+  if (!finfo) return nullptr;
+  WCHAR user[257] = {};
+  DWORD size = 257;
+  if (!GetUserNameW(user, &size)) user[0] = 0;
+  static_assert(ORB_MONITOR_RECORD == LVDM_ID_BYTES);
+  std::memset(own, 0, ORB_MONITOR_RECORD);
+  *accounting = spl_monitor_ready(job, finfo, user, 0, static_cast<WORD>(job->faxInfo[SPLFAX_DESTINATIONS] & 0xFFFF),
+                                  reinterpret_cast<char*>(own));
+  cddd_Close(finfo);
+  return *accounting ? own : nullptr;
 }
 
 int outORB_LumenvaleGo(SplJob*, const BYTE*, DWORD, HANDLE* accounting, bool go) {
   if (!accounting || !*accounting) return 0;
-  const int step = go ? 1 : lvdm_Reset(*accounting);
+  const int step = go ? lvdm_Go(*accounting) : lvdm_Reset(*accounting);
   *accounting = nullptr;
   return step == 1 ? 0 : -1;
 }
@@ -151,11 +163,12 @@ int outORB_outORBJobs(OrbCtrlHandle* handle, DWORD outputs, const WCHAR* spoolFi
   if (!drvio_tmpFileName_make(marked)) return -1;
   TFReg_Entry(job->tempRegRoot, marked);
   std::vector<BYTE> buffer(ORB_COPY_PIECE);
+  BYTE own[ORB_MONITOR_RECORD] = {};
   bool all = true;
   bool opened = false;
   HANDLE accounting = nullptr;
   for (DWORD i = 0; i < outputs && all; ++i) {
-    const BYTE* record = outORB_LumenvaleReady(job, i, &accounting);
+    const BYTE* record = outORB_LumenvaleReady(job, i, &accounting, own);
     // A file the tool leaves unwritten must not resend the previous output.
     drvio_file_delete(marked);
     bool ok = orb_ctrl_AddTM(handle, i + 1, spoolFile, marked, record) == ORB_OK;

@@ -24,8 +24,12 @@ OrbCtrlHandle* outORB_GetORBHandle(SplJob* job);
 int outORB_SetORBSetting(OrbCtrlHandle* handle, SplJob* job);
 int outORB_outORBJobs(OrbCtrlHandle* handle, DWORD outputs, const WCHAR* spoolFile, SplJob* job);
 // The accounting record of output (0-based): FF CF's record when the block
-// holds it whole, else none here. *accounting receives its handle (null).
-const BYTE* outORB_LumenvaleReady(SplJob* job, DWORD output, HANDLE* accounting);
+// holds it whole; without the block, for outputs after the first (the first
+// is the job's own monitor job), the job announced to the document monitor
+// when it is on: its identifier text in own (ORB_MONITOR_RECORD bytes) and
+// its monitor job in *accounting. Null when there is none.
+inline constexpr std::size_t ORB_MONITOR_RECORD = 64;
+const BYTE* outORB_LumenvaleReady(SplJob* job, DWORD output, HANDLE* accounting, BYTE* own);
 // 0, or -1 when the step does not report 1. Clears the handle.
 int outORB_LumenvaleGo(SplJob* job, const BYTE* record, DWORD output, HANDLE* accounting, bool go);
 

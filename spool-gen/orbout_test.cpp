@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/devmode/cdm_devmode.h"
 #include "core/settings/qzlib_settings.h"
 #include "core/testing/outside_standins.h"
 #include "platform/base/unicode.h"
@@ -133,6 +134,35 @@ TEST_F(MarkingJobTest, AFailingOutputStopsTheLoop) {
   int addTm = 0;
   for (const std::string& call : zk_test_marking_calls()) addTm += call.find("QZORB_AddTM") != std::string::npos;
   EXPECT_EQ(addTm, 2);
+}
+
+TEST_F(MarkingJobTest, EveryOutputRunsAMonitorJobAndAFailedOneEndsItsOwnUnrun) {
+  std::string error;
+  ASSERT_TRUE(zk_test_install_monitor("zkrvlapi", &error)) << error;
+  // The monitor is on for the printer and for the job.
+  ASSERT_EQ(cdm_PutNumber(0x0529, devmode.data(), devmode.size(), nullptr, 1), 1);
+  ASSERT_EQ(cdm_PutNumber(0x2009, nullptr, 0, printerData.data(), 1), 1);
+  zk_test_marking_switch(u"Outputs", 3);
+  // The first output is the job's own monitor job, each later one has its own.
+  {
+    SplTestRun run = Run(3);
+    ASSERT_EQ(run.result.jobs.size(), 4u);
+    const std::vector<ZkMonitorJob> jobs = zk_test_monitor_jobs();
+    ASSERT_EQ(jobs.size(), 3u);
+    for (const ZkMonitorJob& job : jobs) EXPECT_TRUE(job.ran && job.ended) << job.handle;
+  }
+  // The second output fails: its monitor job ends without running, and no third is made.
+  zk_test_monitor_clear_log();
+  zk_test_marking_switch(u"FailOutput", 2);
+  {
+    SplTestRun run = Run(3);
+    ASSERT_EQ(run.result.jobs.size(), 2u);
+    const std::vector<ZkMonitorJob> jobs = zk_test_monitor_jobs();
+    ASSERT_EQ(jobs.size(), 2u);
+    EXPECT_TRUE(jobs[0].ran);
+    EXPECT_FALSE(jobs[1].ran);
+    EXPECT_TRUE(jobs[1].ended);
+  }
 }
 
 TEST_F(MarkingJobTest, AnOutputTheToolDidNotWriteIsNotTheLastOneAgain) {

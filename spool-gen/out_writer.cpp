@@ -13,6 +13,7 @@
 #include "core/ddd/ddd_types.h"
 #include "core/devmode/cddd.h"
 #include "core/jobheader/qjcl_header.h"
+#include "core/outside/lvdm_jobdata.h"
 #include "core/settings/coreddm_value.h"
 #include "platform/base/codepage.h"
 #include "platform/base/format.h"
@@ -20,10 +21,11 @@
 #include "platform/spooler/spooler.h"
 #include "platform/system/timeutil.h"
 #include "spool-gen/cgs_cache.h"
+#include "spool-gen/faxout.h"
 #include "spool-gen/joboutput.h"
 #include "spool-gen/qf_support.h"
 #include "spool-gen/qjclcmnt.h"
-#include "spool-gen/spl_seams.h"
+#include "spool-gen/spl_hooks.h"
 
 namespace {
 
@@ -719,8 +721,25 @@ int OutputQJCL(SplJob* job, int start)
         DWORD units = QJCL_USER_NAME_CHARS;
         if (!qzLib_GetUserName(context.userName, &units)) context.userName[0] = 0;
         context.userName[QJCL_USER_NAME_CHARS] = 0;
-        // The document monitor is not installed here (lvdm_IsValid), so the
-        // job is announced to none and carries no job identifier.
+        // With the document monitor on, the job (a fax job sent per destination:
+        // the current destination) is announced to it, and the header carries
+        // the monitor's job identifier.
+        if (job->monitorJob) {
+          // A monitor job still held from an earlier header would never run.
+          lvdm_Reset(job->monitorJob);
+          job->monitorJob = nullptr;
+        }
+        const bool perDestination = job->faxInfo[SPLFAX_PER_DESTINATION] != 0;
+        char identifier[LVDM_ID_BYTES] = {};
+        job->monitorJob = spl_monitor_ready(
+            job, finfo, context.userName, perDestination ? job->faxDestination : 0,
+            static_cast<WORD>(perDestination ? 1 : (job->faxInfo[SPLFAX_DESTINATIONS] & 0xFFFF)), identifier);
+        if (job->monitorJob) {
+          // The joined identifier is shorter than LVDM_JOINED_ID_LIMIT, so it fits the header's field.
+          static_assert(QJCL_JOB_ID_BYTES >= LVDM_JOINED_ID_LIMIT);
+          std::memcpy(context.jobId, identifier, QJCL_JOB_ID_BYTES - 1);
+          context.jobIdPresent = 1;
+        }
         const int n = qjcl_getQJCLCommandsHead(device, &context, header.data(), header.size());
         if (n > 0) result = write(header.data(), n) ? 1 : 0;
       }

@@ -9,11 +9,13 @@
 #include <new>
 #include <vector>
 
+#include "core/bindings/ravlet_client.h"
 #include "core/common/qzlib_module.h"
 #include "core/ddd/ddd_alloc.h"
 #include "core/ddd/ddd_file.h"
 #include "core/devmode/cddd.h"
 #include "core/jobheader/ij_comment.h"
+#include "core/outside/lvdm_jobdata.h"
 #include "core/stores/pd_printerdata.h"
 #include "core/trace/logout_trace.h"
 #include "platform/base/memory.h"
@@ -24,8 +26,8 @@
 #include "spool-gen/jobdata.h"
 #include "spool-gen/qjclcmnt.h"
 #include "spool-gen/spl_parse.h"
+#include "spool-gen/spl_settings.h"
 #include "spool-gen/colorpipe.h"
-#include "spool-gen/spl_seams.h"
 #include "spool-gen/tempfile.h"
 #include "thunk-libs/compress_loader.h"
 
@@ -122,9 +124,32 @@ void spl_job_fail(SplJob* job)
 
 int lvdm_Reset(HANDLE monitorJob)
 {
-  // The document-monitor client is not installed here, so no job ever holds
-  // a monitor handle that could be reset.
-  return monitorJob ? 3 : 6;
+  if (!monitorJob) return LVDM_ERR_ARGUMENT;
+  return UnInitializeRavlet(monitorJob) ? LVDM_OK : LVDM_ERR_MONITOR;
+}
+
+HANDLE spl_monitor_ready(SplJob* job, Finfo* finfo, const WCHAR* userName, WORD index, WORD count,
+                         char* identifier)
+{
+  constexpr WORD kDdmMonitorPrinter = 0x2009, kDdmMonitorJob = 0x0529;
+  if (spl_setting_number(job, kDdmMonitorPrinter) == 0 || spl_setting_number(job, kDdmMonitorJob) == 0 ||
+      !lvdm_IsValid())
+    return nullptr;
+  LvdmJobInfo info{};
+  info.resource = resource_get_hInstance();
+  info.printer = job->printer;
+  info.finfo = finfo;
+  info.devmode = job->devmodeSnapshot;
+  info.printerData = job->printerData;
+  info.fax = job->faxInfo[SPLFAX_IS_FAX] != 0 ? 1 : 0;
+  info.userName = userName;
+  info.documentName = job->documentName;
+  info.portName = job->portName;
+  info.printerName = job->printerName;
+  info.faxAddress = job->fax ? job->fax->addresses : nullptr;
+  info.destinationIndex = index;
+  info.destinationCount = count;
+  return Lumenvale_Ready(&info, identifier);
 }
 
 HANDLE DDI_DrvSplStartDoc(HANDLE printer, DWORD jobId)
@@ -217,7 +242,7 @@ DWORD GetData(SplJob* job, BYTE* destination, DWORD n)
       // End of input: every later call returns at once.
       job->bufferTaken = 1;
       if (job->monitorJob) {
-        // lvdm_Go: no monitor is installed here; nothing to release.
+        lvdm_Go(job->monitorJob);
         job->monitorJob = nullptr;
       }
       return total;

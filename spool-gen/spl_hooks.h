@@ -4,6 +4,7 @@
 // bytes each record asks for, across any number of buffers.
 #pragma once
 
+#include "core/devmode/cddd.h"
 #include "platform/base/wintypes.h"
 #include "spool-gen/spl_job.h"
 
@@ -29,3 +30,9 @@ void spl_release_colour_and_compressors(SplJob* job);
 
 // The document-monitor job: 1 reset, 3 when the monitor failed, 6 for none.
 int lvdm_Reset(HANDLE monitorJob);
+// Announces the job to the document monitor when the printer (0x2009) and
+// the job (0x0529) both ask for it and the monitor is installed: the monitor
+// job (null when none) and its identifier text (LVDM_ID_BYTES bytes).
+// index and count name the fax destinations the monitor job covers.
+HANDLE spl_monitor_ready(SplJob* job, Finfo* finfo, const WCHAR* userName, WORD index, WORD count,
+                         char* identifier);

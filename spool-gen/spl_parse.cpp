@@ -23,7 +23,6 @@
 #include "spool-gen/qjclcmnt.h"
 #include "spool-gen/spl_hooks.h"
 #include "spool-gen/colorpipe.h"
-#include "spool-gen/spl_seams.h"
 #include "spool-gen/tempfile.h"
 #include "thunk-libs/compress_loader.h"
 

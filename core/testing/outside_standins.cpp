@@ -1,5 +1,7 @@
 #include "core/testing/outside_standins.h"
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -115,6 +117,29 @@ std::vector<BYTE> zk_test_monitor_record()
 {
   const std::string bytes = readFile(std::u16string(kMonitorLog) + u".rec");
   return std::vector<BYTE>(bytes.begin(), bytes.end());
+}
+
+std::vector<ZkMonitorJob> zk_test_monitor_jobs()
+{
+  std::vector<ZkMonitorJob> jobs;
+  for (const std::string& line : zk_test_monitor_calls()) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string::npos) continue;
+    const std::string entry = line.substr(0, space);
+    std::string handle = line.substr(space + 1);
+    handle = handle.substr(0, handle.find(' '));
+    if (entry == "RvlSetRvlDataEx" || entry == "RvlSetRvlData") {
+      jobs.push_back({handle});
+      continue;
+    }
+    for (auto job = jobs.rbegin(); job != jobs.rend(); ++job) {
+      if (job->handle != handle || job->ended) continue;
+      if (entry == "RvlExecRavlet") job->ran = true;
+      if (entry == "RvlUnInitializeRavlet") job->ended = true;
+      break;
+    }
+  }
+  return jobs;
 }
 
 void zk_test_monitor_clear_log()

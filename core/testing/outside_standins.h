@@ -26,6 +26,16 @@ void zk_test_monitor_switch(const std::u16string& name, const std::u16string& va
 std::vector<std::string> zk_test_monitor_calls();
 std::vector<BYTE> zk_test_monitor_record();
 void zk_test_monitor_clear_log();
+// The monitor jobs of the log, in the order they were made (given a job
+// record), each with whether it was run and whether it was ended. A handle's
+// number comes back after the library was unloaded, so a call belongs to the
+// latest job of its handle that has not been ended.
+struct ZkMonitorJob {
+  std::string handle;
+  bool ran = false;
+  bool ended = false;
+};
+std::vector<ZkMonitorJob> zk_test_monitor_jobs();
 
 // Installs the built library (zkorbtool or zkorbno<entry>) as the marking
 // tool's, with "PRINTERS" value "TYPE_1" listing each model of models.

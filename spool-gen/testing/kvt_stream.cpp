@@ -63,7 +63,7 @@ SplStream& SplStream::append(const SplStream& other)
 }
 
 SplStream spl_test_job_start(const std::vector<std::uint8_t>& devmode, std::vector<std::uint8_t> printerData,
-                        std::uint32_t pdlVersion)
+                        std::uint32_t pdlVersion, bool withHeader)
 {
   printerData.resize(KVT_PRINTERDATA_SIZE);
   ddm_SetValue(0x200D, nullptr, printerData.data(), DDM_TYPE_DWORD, 4, &pdlVersion);
@@ -87,6 +87,7 @@ SplStream spl_test_job_start(const std::vector<std::uint8_t>& devmode, std::vect
   s.rec(KVT_FF_FC, devmode).rec(KVT_FF_FB, docName);
   s.rec(KVT_FF_D6, jobInfo).rec(KVT_FF_DC).rec(KVT_FF_DB, printerData).rec(KVT_FF_D6, jobInfo).rec(KVT_FF_D5, layout).rec(KVT_FF_D4, pageCtrl);
   s.rec(KVT_FF_FC, devmode).rec(KVT_FF_FB, docName);
+  if (!withHeader) return s;
   s.rec(KVT_EA, SplPayload().u8(0x90));
   for (int kind : {1, 6, 7}) s.rec(KVT_EP, SplPayload().u8(kind).u8(0).u32(0));
   s.rec(KVT_FA, SplPayload().u8(1).u16(600));

@@ -35,9 +35,11 @@ struct SplStream {
 // enable, open, the job information, start job, printer data, the blocks,
 // devmode and name, the job header EA with its three time stamps and FA.
 // devmode is the full 5,380-byte form; the printer data block (4,744 bytes)
-// gets the page-language version as setting 0x200D.
+// gets the page-language version as setting 0x200D. Without withHeader the
+// job header (EA, its time stamps, FA) is left for the caller, as a job that
+// defers it (fax destinations) sends it later.
 SplStream spl_test_job_start(const std::vector<std::uint8_t>& devmode, std::vector<std::uint8_t> printerData,
-                        std::uint32_t pdlVersion);
+                        std::uint32_t pdlVersion, bool withHeader = true);
 // Start page (A4 portrait, paper direction 1), set coordinate, the page
 // body, show page, end page.
 SplStream spl_test_page(const SplStream& body);
