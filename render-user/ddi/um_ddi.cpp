@@ -32,6 +32,7 @@
 #include "render-user/ddi/um_image.h"
 #include "render-user/ddi/um_text.h"
 #include "render-user/ddi/um_joboutput.h"
+#include "render-user/ddi/um_marking.h"
 #include "render-user/ddi/um_process.h"
 
 namespace {
@@ -294,6 +295,9 @@ BOOL um::DDI_DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     n->headerSent = o->headerSent;
     n->traceClock = o->traceClock;
     n->jobId = o->jobId;
+    um_MarkingRelease(n);
+    n->marking = o->marking;
+    o->marking = UmMarking{};
     um_ReleaseImageWork(n);
     n->images = o->images;
     n->imageWork = o->imageWork;
@@ -384,6 +388,7 @@ BOOL um::DDI_DrvEndDoc(SURFOBJ* pso, FLONG fl) {
       result = FALSE;
     }
   }
+  _faxctrl_DeleteAddressFile(pdev);
   jobCtrl_Disable(&job);
   job.flags &= ~(KVT_DF_IN_DOC | KVT_DF_OPENED_BY_PAGE | KVT_DF_RESET_PDEV);
   pdev->state &= ~UM_STATE_IN_DOC;

@@ -28,6 +28,7 @@
 #include "render-user/ddi/um_color.h"
 #include "render-user/ddi/um_draw.h"
 #include "render-user/ddi/um_image.h"
+#include "render-user/ddi/um_marking.h"
 #include "render-user/ddi/um_pagestore.h"
 #include "render-user/ddi/um_process.h"
 #include "render-user/ddi/um_text.h"
@@ -191,7 +192,12 @@ int uw_enable(KvtJob* job) {
 }
 int uw_disable(KvtJob* job) { return _releaseAllocatedResourceAtJob(P(job)); }
 int uw_open(KvtJob* job, const WCHAR*) { return local_StartDocOutput(P(job)); }
-int uw_close(KvtJob* job, BOOL succeeded) { return pdl_ctrl_close(P(job), succeeded); }
+// A marked job's marked outputs go out before the job's own output closes.
+int uw_close(KvtJob* job, BOOL succeeded) {
+  const int marked = um_MarkingFinish(P(job), succeeded);
+  const int closed = pdl_ctrl_close(P(job), succeeded);
+  return marked != 0 ? -1 : closed;
+}
 
 // The job's blocks stay in this process; only the job version reaches the command writer.
 int uw_sendStruct(KvtJob* job, KvtStruct which) {
@@ -202,6 +208,8 @@ int uw_startJobInfo(KvtJob*) { return 0; }
 
 int uw_startJob(KvtJob* job, BYTE, BYTE, BYTE) {
   UmPdev* pdev = P(job);
+  // A marked job goes into its temporary file from its header on.
+  if (um_MarkingStartSpool(pdev) != 0) return -1;
   if (_send_Qjcl_header(pdev) != 0 || OutputHeader(pdev) != 0) return -1;
   if (kvt_startjob(pdev->writer, 2, 1, static_cast<int>(pdev->letterPaper & 1)) != 0) return -1;
   pdev->headerSent = 1;
@@ -537,6 +545,7 @@ int _releaseAllocatedResourceAtJob(UmPdev* pdev) {
   ColorConv_DisposeParam(&pdev->color);
   kvt_deleteContext(pdev->writer);
   pdev->writer = nullptr;
+  um_MarkingRelease(pdev);
   if (pdl_ctrl_disable(pdev) != 0) r = -1;
   return r;
 }

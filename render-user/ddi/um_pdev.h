@@ -10,6 +10,7 @@
 #include "platform/engine/ddi.h"
 #include "render-kernel/job/image_pixels.h"
 #include "render-kernel/job/kvt_job.h"
+#include "render-user/ddi/um_marking.h"
 
 struct JobData;
 struct KvtContext;
@@ -85,6 +86,7 @@ struct UmPdev {
   UmImageWork* imageWork;
   UmBandJudge band;
   UmEscapeData* esc;  // what the escapes keep for the job, null until one needs it
+  UmMarking marking;  // a marked job's spooled file
   DWORD signatureEnd;
 };
 

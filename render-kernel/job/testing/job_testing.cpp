@@ -14,9 +14,10 @@
 #include "platform/system/registry.h"
 
 bool jobTest_InstallSamplePrinter(ZkTestPrinter* printer, const std::u16string& driverLibrary,
-                                  const std::vector<std::string>& libraries, std::string* error) {
+                                  const std::vector<std::string>& libraries, std::string* error,
+                                  const std::string& model) {
   const char* build = std::getenv("ZK_BUILD_DIR");
-  const std::string models = std::string(build ? build : ".") + "/testdata/models/sample/";
+  const std::string models = std::string(build ? build : ".") + "/testdata/models/" + model + "/";
   printer->data_file = models + "QRVTWJ00.DDD";
   printer->extra_files = {models + "QRVTWJ00.DDC", models + "qrvtwjhr.qrs"};
   printer->driver_library = driverLibrary;
@@ -92,7 +93,7 @@ std::vector<BYTE> jobTest_LastJobBytes(const std::u16string& printer) {
 
 void JobHostTest::SetUp() {
   std::string error;
-  ASSERT_TRUE(jobTest_InstallSamplePrinter(&printer_, driverLibrary_, libraries_, &error)) << error;
+  ASSERT_TRUE(jobTest_InstallSamplePrinter(&printer_, driverLibrary_, libraries_, &error, model_)) << error;
   ASSERT_TRUE(zk_eng_load_driver(driverLibrary_, ZK_ENGINE_VERSION, &driver_, &error)) << error;
   ASSERT_TRUE(OpenPrinterW(printer_.name.data(), &handle_, nullptr));
   devmode_ = jobTest_ExtendedDevmode(handle_, build_);

@@ -21,7 +21,8 @@
 // named libraries (built shared libraries, "qrvtwjhk" ...) linked into the
 // driver directory and the renderer given as the driver's library.
 bool jobTest_InstallSamplePrinter(ZkTestPrinter* printer, const std::u16string& driverLibrary,
-                                  const std::vector<std::string>& libraries, std::string* error);
+                                  const std::vector<std::string>& libraries, std::string* error,
+                                  const std::string& model = "sample");
 
 // The model's default devmode of a build in its extended form (5,404 bytes):
 // the default full devmode and a tail without application margins. Printer
@@ -59,6 +60,7 @@ class JobHostTest : public ::testing::Test {
   bool Set(WORD ddmId, DWORD value) { return jobTest_SetSetting(&devmode_, ddmId, value); }
 
   TempSysroot root_;
+  std::string model_ = "sample";  // the built model the printer is installed on (set before SetUp)
   ZkTestPrinter printer_;
   ZkEngDriver driver_;
   HANDLE handle_ = nullptr;
