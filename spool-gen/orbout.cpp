@@ -40,18 +40,16 @@ bool local_ansi(const WCHAR* text, char* out, int capacity) {
   return true;
 }
 
-// Copies the marked file into the job output: pieces until one is short; a
-// read error fails the copy.
-bool local_copy(SplJob* job, HANDLE file, std::vector<BYTE>& buffer) {
+}  // namespace
+
+bool outORB_CopyMarkedFile(JobData* sink, HANDLE file, BYTE* buffer) {
   for (;;) {
     DWORD got = 0;
-    if (!drvio_file_read(file, buffer.data(), ORB_COPY_PIECE, &got)) return false;
-    if (got > 0 && jobData_spool_write(job->sink, got, buffer.data()) < 0) return false;
+    if (!drvio_file_read(file, buffer, ORB_COPY_PIECE, &got)) return false;
+    if (got > 0 && jobData_spool_write(sink, got, buffer) < 0) return false;
     if (got < ORB_COPY_PIECE) return true;
   }
 }
-
-}  // namespace
 
 DWORD local_ExtractORBNumOfSerial(const OrbCtrlHandle* handle) { return handle ? handle->numOfSerial : 0; }
 
@@ -180,7 +178,7 @@ int outORB_outORBJobs(OrbCtrlHandle* handle, DWORD outputs, const WCHAR* spoolFi
     }
     if (ok && outputs > 1) ok = jobData_openPrinter(job->sink, job->printer, job->documentName) == 0;
     if (ok) {
-      ok = local_copy(job, file, buffer);
+      ok = outORB_CopyMarkedFile(job->sink, file, buffer.data());
       if (outputs > 1) ok = jobData_closePrinter(job->sink) == 0 && ok;
     }
     if (file != INVALID_HANDLE_VALUE) drvio_file_close(file);

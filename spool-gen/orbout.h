@@ -9,6 +9,8 @@
 #include "platform/base/wintypes.h"
 #include "spool-gen/spl_job.h"
 
+struct JobData;
+
 // Job-information words of the marking output.
 inline constexpr std::size_t SPL_JI_TEMP_SPOOL = 192;
 inline constexpr std::size_t SPL_JI_MARKED_OUTPUTS = 1292;
@@ -42,6 +44,9 @@ int orb_ctrl_RegisterJobAttr(OrbCtrlHandle* handle, int level, const WCHAR* docu
 int orb_ctrl_AddTM(OrbCtrlHandle* handle, DWORD output, const WCHAR* spoolFile, const WCHAR* outputFile,
                    const void* accountingRecord);
 DWORD local_ExtractORBNumOfSerial(const OrbCtrlHandle* handle);
+// Copies a marked file into the sink's job in pieces of ORB_COPY_PIECE bytes
+// (buffer holds one) until a piece is short; a read or write error fails.
+bool outORB_CopyMarkedFile(JobData* sink, HANDLE file, BYTE* buffer);
 
 // The job texts the tool registers (level 1): four ANSI texts of 256 bytes.
 struct OrbJobInfo {

@@ -124,22 +124,11 @@ const BYTE* local_Record(UmPdev* pdev, DWORD output, HANDLE* accounting, BYTE* o
   return *accounting ? own : nullptr;
 }
 
-// The marked file into the stream's job: pieces until one is short; a read
-// or write error fails the copy.
-bool local_Copy(UmPdev* pdev, HANDLE file, std::vector<BYTE>& buffer) {
-  for (;;) {
-    DWORD got = 0;
-    if (!drvio_file_read(file, buffer.data(), UM_MARKING_PIECE, &got)) return false;
-    if (got > 0 && jobData_spool_write(pdev->stream, got, buffer.data()) < 0) return false;
-    if (got < UM_MARKING_PIECE) return true;
-  }
-}
-
 int local_Outputs(UmPdev* pdev, OrbCtrlHandle* handle) {
   const DWORD n = pdev->marking.outputs;
   WCHAR marked[DRVIO_TMPNAME_CHARS] = {};
   if (!drvio_tmpFileName_make(marked)) return -1;
-  std::vector<BYTE> buffer(UM_MARKING_PIECE);
+  std::vector<BYTE> buffer(ORB_COPY_PIECE);
   BYTE own[LVDM_ID_BYTES] = {};
   KvtJob& job = pdev->job;
   bool all = true;
@@ -153,7 +142,7 @@ int local_Outputs(UmPdev* pdev, OrbCtrlHandle* handle) {
     ok = ok && file != INVALID_HANDLE_VALUE;
     if (ok && n > 1) ok = jobData_openPrinter(pdev->stream, job.hPrinter, job.jobInfo.docName) == 0;
     if (ok) {
-      ok = local_Copy(pdev, file, buffer);
+      ok = outORB_CopyMarkedFile(pdev->stream, file, buffer.data());
       if (n > 1) ok = jobData_closePrinter(pdev->stream) == 0 && ok;
     }
     if (file != INVALID_HANDLE_VALUE) drvio_file_close(file);

@@ -16,8 +16,6 @@ struct UmMarking {
   DWORD outputs;     // the outputs the marking status announced
 };
 
-// Copy pieces of a marked file into the job.
-inline constexpr DWORD UM_MARKING_PIECE = 32768;
 // A record of the plug-in's accounting list (escape ESC_SetORBJCID): the
 // output's number and the monitor's identifier text.
 inline constexpr DWORD UM_MARKING_RECORD = 68;
