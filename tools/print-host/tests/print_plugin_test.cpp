@@ -59,8 +59,8 @@ TEST(PrintPlugin, WithSetting1333TheJobCarriesTheQjclHeaderTable) {
 TEST(PrintPlugin, AStampedPageCarriesItsStampBetweenTheModeCommands) {
   TempSysroot root;
   const std::string args = " --printer \"Plugin Printer\" --install " + build_dir() + "/testdata/models/sample" +
-                           " --build older --set '0x0129=\"Draft\"' --set '0x012B=\"COPY\"' --plugin " + build_dir() +
-                           "/testdata/docs/";
+                           " --build older --keep-printed --set '0x0129=\"Draft\"' --set '0x012B=\"COPY\"' --plugin " +
+                           build_dir() + "/testdata/docs/";
   const PrintHostOutput out = run_print_host(args + "pages.txt");
   ASSERT_EQ(out.text.find("printing failed"), std::string::npos) << out.text;
   EXPECT_NE(out.text.find("event ENDPAGE 1\n"), std::string::npos) << out.text;
