@@ -51,12 +51,6 @@ class UmMarking : public UmHostTest {
     }
     std::string error;
     ASSERT_TRUE(zk_test_install_marking("zkorbtool", {modelName}, &error)) << error;
-    // This renderer's resource file (its string 32767) with the renderers' strings: the
-    // tool is opened in the language of string 5146.
-    std::string driverDir;
-    ASSERT_TRUE(zk_path_to_host(zk_driver_directory(), &driverDir));
-    std::filesystem::copy_file(std::string(std::getenv("ZK_BUILD_DIR")) + "/testdata/models/marking/qrvtwjhr.qrs",
-                               driverDir + "/qrvtwjir.qrs", std::filesystem::copy_options::overwrite_existing);
     // The tool asks for the duplex setting.
     WORD dma = 0;
     ASSERT_TRUE(qzLib_ConvertFuncIDtoDmaID(0x0010, &dma));

@@ -19,7 +19,7 @@ bool jobTest_InstallSamplePrinter(ZkTestPrinter* printer, const std::u16string& 
   const char* build = std::getenv("ZK_BUILD_DIR");
   const std::string models = std::string(build ? build : ".") + "/testdata/models/" + model + "/";
   printer->data_file = models + "QRVTWJ00.DDD";
-  printer->extra_files = {models + "QRVTWJ00.DDC", models + "qrvtwjhr.qrs"};
+  printer->extra_files = {models + "QRVTWJ00.DDC", models + "qrvtwjhr.qrs", models + "qrvtwjir.qrs"};
   printer->driver_library = driverLibrary;
   printer->libraries = libraries;
   return zk_test_install_printer(*printer, error);
