@@ -37,10 +37,17 @@ UiCtlProc uiSearchControlFunc(DWORD type) {
 
 LRESULT uiCallRecord(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record) {
   if (info == nullptr || record == nullptr) return 0;
+  // A display procedure may call another record before it forwards to its own
+  // type handler: the caller's handler comes back when this record is done.
+  const UiCtlProc outer = info->typeHandler;
   info->typeHandler = uiSearchControlFunc(record->type);
-  if (record->dspProc != nullptr) return record->dspProc(info, message, wParam, lParam, record, record->typeTable);
-  if (info->typeHandler != nullptr) return info->typeHandler(info, message, wParam, lParam, record, record->typeTable);
-  return 0;
+  LRESULT result = 0;
+  if (record->dspProc != nullptr)
+    result = record->dspProc(info, message, wParam, lParam, record, record->typeTable);
+  else if (info->typeHandler != nullptr)
+    result = info->typeHandler(info, message, wParam, lParam, record, record->typeTable);
+  info->typeHandler = outer;
+  return result;
 }
 
 LRESULT uiCallTypeHandler(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,

@@ -3,13 +3,15 @@
 // others showing that setting show afterwards; then the constraint boxes
 // answered by the script: an accepted warning writes the value and its
 // solutions, a refused one and a dimmed item leave the old value shown, and
-// a second write while a box is open is refused.
+// a second write while a box is open is refused; and a record that calls
+// another keeps its own type handler.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "core/settings/ddm_value.h"
 #include "platform/base/unicode.h"
+#include "ui-framework/frame/uiframe.h"
 #include "ui-framework/testing/sheet_fixture.h"
 
 namespace {
@@ -170,6 +172,33 @@ TEST_F(Controls, ADimmedItemShowsTheOldValue) {
     EXPECT_EQ(s.lines(ZK_TS_DUPLEX).size(), 3u);
     EXPECT_TRUE(s.cancel());
   });
+}
+
+// A display procedure that calls another record first still forwards to its
+// own type handler afterwards, and the caller's handler is back at the end.
+UiCtlProc g_seen[2] = {};
+
+LRESULT InnerRecord(MsgInfo* info, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*) {
+  g_seen[1] = info->typeHandler;
+  return 0;
+}
+
+const UiIdTbl kInner{2, 0, nullptr, UI_CT_DUMMY, InnerRecord, nullptr, UI_NONE, UI_NONE, nullptr};
+
+LRESULT OuterRecord(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl*, const void*) {
+  uiCallRecord(info, message, wParam, lParam, &kInner);
+  g_seen[0] = info->typeHandler;
+  return 7;
+}
+
+TEST(CallRecord, ANestedRecordLeavesTheCallersTypeHandler) {
+  const UiIdTbl outer{1, 0, nullptr, UI_CT_STATICTEXT, OuterRecord, nullptr, UI_NONE, UI_NONE, nullptr};
+  MsgInfo info{};
+  EXPECT_EQ(uiCallRecord(&info, WM_NULL, 0, 0, &outer), 7);
+  EXPECT_EQ(g_seen[1], uiSearchControlFunc(UI_CT_DUMMY));
+  EXPECT_EQ(g_seen[0], uiSearchControlFunc(UI_CT_STATICTEXT));
+  EXPECT_NE(g_seen[0], nullptr);
+  EXPECT_EQ(info.typeHandler, nullptr);
 }
 
 }  // namespace

@@ -134,7 +134,8 @@ struct UiControlFuncEntry {
 extern const UiControlFuncEntry uiControlFunc[];
 extern const UiIdTbl UiIdTblComButton[5];
 UiCtlProc uiSearchControlFunc(DWORD type);
-// Calls the record's display procedure, else its type handler (0 with neither).
+// Calls the record's display procedure, else its type handler (0 with neither);
+// the MsgInfo's type handler is the caller's again afterwards.
 LRESULT uiCallRecord(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record);
 // The type handler stored in MsgInfo for a display procedure to forward to.
 LRESULT uiCallTypeHandler(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,

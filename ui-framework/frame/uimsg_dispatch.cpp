@@ -45,7 +45,6 @@ LRESULT uiMsg_SndMsgTargetControl(HWND dialog, UINT message, WPARAM wParam, LPAR
   info->message = message;
   const LRESULT result = uiCallRecord(info, message, wParam, lParam, record);
   uiFrame_RunUpdate(info);
-  info->typeHandler = nullptr;
   return result;
 }
 
@@ -62,7 +61,6 @@ LRESULT uiAllControl(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, 
   for (int r = 0; r < count; ++r) {
     info->message = message;
     const LRESULT one = uiCallRecord(info, message, wParam, lParam, &table[r]);
-    info->typeHandler = nullptr;
     if (one == neutral) continue;
     result = one;
     if (message == UI_WM_VALIDATE) break;

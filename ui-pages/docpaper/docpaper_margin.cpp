@@ -488,11 +488,8 @@ LRESULT uiFll_MarginSpin(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lPar
       count = uiGetControlInfoNum(uiGetControlInfoByDlgNo(info->dlg, DOCPAPER_DLG_FULLSCALE));
       const UiIdTbl* edit = table != nullptr ? uiGetSameControlTbl(table, count, record, UI_CT_EDIT) : nullptr;
       if (edit != nullptr) {
-        // The edit's record runs with its own type handler; the spin's comes back after it.
-        const UiCtlProc spinHandler = info->typeHandler;
         uiGetDmIdData(info, edit);
         uiCallRecord(info, UI_WM_UPDATE, 0, 0, edit);
-        info->typeHandler = spinHandler;
       }
       uiCallTypeHandler(info, UI_WM_UPDATE, 0, 0, record, typeTable);
       uiMsgWindow(info->dlg, 265, nullptr, MB_OK | MB_ICONEXCLAMATION, DOCPAPER_MSG_MARGIN_AREA, nullptr);
