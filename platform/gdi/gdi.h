@@ -526,6 +526,7 @@ BOOL DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWi
 // Resources are packed DIBs (RT_BITMAP) and icon DIBs (RT_ICON: colour rows then
 // the AND mask, the header's height doubled), read from a module's resource file.
 HBITMAP LoadBitmapW(HINSTANCE hInstance, LPCWSTR lpBitmapName);
+// The same icon for every load of one module's icon (shared: DestroyIcon leaves it).
 HICON LoadIconW(HINSTANCE hInstance, LPCWSTR lpIconName);
 HANDLE LoadImageW(HINSTANCE hInst, LPCWSTR name, UINT type, int cx, int cy, UINT fuLoad);
 // The stock cursors (IDC_*) and cursor resources are handles that only record their use.

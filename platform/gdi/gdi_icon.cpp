@@ -8,6 +8,7 @@
 #include "platform/base/reset.h"
 #include "platform/base/winerror.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -35,6 +36,30 @@ void reset() {
 const bool registered = (zk_platform_register_reset(reset), true);
 
 std::shared_ptr<GdiIcon> icon_of(HICON h) { return gdi_get_as<GdiIcon>(h, GdiKind::icon); }
+
+// Loaded icons are shared, as callers expect: one icon per module and name,
+// which DestroyIcon leaves alone. The picture's bytes are kept with it, so a
+// module loaded later at a freed module's handle gets its own pictures.
+struct SharedIcon {
+  std::vector<std::uint8_t> bytes;
+  HICON icon = nullptr;
+};
+
+struct IconState {
+  std::mutex mutex;
+  std::map<std::pair<HINSTANCE, std::u16string>, SharedIcon> loaded;
+};
+
+IconState& icons() {
+  static IconState* s = new IconState;
+  return *s;
+}
+
+std::u16string name_key(LPCWSTR name) {
+  // A number starts with a NUL, which no name holds.
+  if (IS_INTRESOURCE(name)) return {u'\0', static_cast<char16_t>(reinterpret_cast<ULONG_PTR>(name))};
+  return name ? std::u16string(name) : std::u16string();
+}
 
 HICON insert_icon(std::shared_ptr<GdiIcon> icon) { return static_cast<HICON>(gdi_insert(std::move(icon))); }
 
@@ -213,23 +238,42 @@ HBITMAP LoadBitmapW(HINSTANCE inst, LPCWSTR name) {
 }
 
 HICON LoadIconW(HINSTANCE inst, LPCWSTR name) {
+  std::span<const std::uint8_t> bytes;
   if (!inst) {
     // The system's stock icons: a plain 32x32 picture each.
     if (int_id(name) < 32512 || int_id(name) > 32518) {
       SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
       return nullptr;
     }
+  } else {
+    bytes = resource_bytes(inst, name, RT_ICON);
+    if (bytes.empty()) return nullptr;
+  }
+  IconState& st = icons();
+  std::lock_guard lock(st.mutex);
+  SharedIcon& shared = st.loaded[{inst, name_key(name)}];
+  if (shared.icon && icon_of(shared.icon) &&
+      std::equal(bytes.begin(), bytes.end(), shared.bytes.begin(), shared.bytes.end()))
+    return shared.icon;
+  HICON h = nullptr;
+  if (!inst) {
     auto icon = std::make_shared<GdiIcon>();
     icon->colour = std::make_shared<ZkRaster>(32, 32, zk_gdi_display_depth());
     icon->mask = std::make_shared<ZkRaster>(32, 32, 1);
     icon->resource_id = int_id(name);
-    icon->stock = true;
-    return insert_icon(icon);
+    h = insert_icon(icon);
+  } else {
+    h = icon_from_dib(bytes, int_id(name));
   }
-  auto bytes = resource_bytes(inst, name, RT_ICON);
-  if (bytes.empty()) return nullptr;
-  HICON h = icon_from_dib(bytes, int_id(name));
-  if (!h) SetLastError(ERROR_BAD_FORMAT);
+  if (!h) {
+    SetLastError(ERROR_BAD_FORMAT);
+    return nullptr;
+  }
+  // Shared from now on. An older picture under this key (another module at a
+  // freed module's handle) stays valid for whoever still shows it.
+  icon_of(h)->stock = true;
+  shared.bytes.assign(bytes.begin(), bytes.end());
+  shared.icon = h;
   return h;
 }
 

@@ -121,6 +121,30 @@ std::u16string class_of(HWND h) {
 bool logged(const std::string& line) { return std::find(g_log.begin(), g_log.end(), line) != g_log.end(); }
 size_t index_of(const std::string& line) { return static_cast<size_t>(std::find(g_log.begin(), g_log.end(), line) - g_log.begin()); }
 
+// Each load of a module's icon gives the one shared icon (a display update
+// that loads it again leaks nothing), and DestroyIcon leaves it for the others.
+TEST(Dialog, LoadedIconsAreSharedPerModuleAndName) {
+  Resources res;
+  ASSERT_NE(res.module, nullptr);
+  HICON first = LoadIconW(res.module, MAKEINTRESOURCEW(252));
+  ASSERT_NE(first, nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(LoadIconW(res.module, MAKEINTRESOURCEW(252)), first);
+  EXPECT_TRUE(DestroyIcon(first));
+  ICONINFO info{};
+  ASSERT_TRUE(GetIconInfo(first, &info));
+  EXPECT_NE(info.hbmColor, nullptr);
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+  EXPECT_EQ(LoadIconW(res.module, MAKEINTRESOURCEW(252)), first);
+  EXPECT_EQ(LoadIconW(nullptr, IDI_APPLICATION), LoadIconW(nullptr, IDI_APPLICATION));
+  EXPECT_EQ(LoadIconW(res.module, MAKEINTRESOURCEW(253)), nullptr);
+  // A copy is the caller's own.
+  HICON copy = CopyIcon(first);
+  EXPECT_NE(copy, first);
+  EXPECT_TRUE(DestroyIcon(copy));
+  EXPECT_FALSE(GetIconInfo(copy, &info));
+}
+
 TEST(Dialog, RunsHeadlessFromATemplate) {
   Resources res;
   ASSERT_NE(res.module, nullptr);
