@@ -103,7 +103,7 @@ HWND zk_sheet_page(HWND sheet, int index);  // null until the page was first sho
 int zk_sheet_page_count(HWND sheet);
 int zk_sheet_current(HWND sheet);
 bool zk_sheet_select(HWND sheet, int index);  // as a click on the page's tab
-bool zk_sheet_ok(HWND sheet);
+bool zk_sheet_ok(HWND sheet);                 // false when a page refuses to close (the sheet stays open)
 bool zk_sheet_apply(HWND sheet);              // false when the Apply button is off or absent
 bool zk_sheet_cancel(HWND sheet);
 bool zk_sheet_help(HWND sheet);

@@ -428,7 +428,9 @@ bool zk_sheet_ok(HWND sheet) {
   SheetState* s = sheet_of(sheet);
   if (!s || s->ended) return false;
   press(sheet, *s, IDOK);
-  return true;
+  // A page that refuses to close keeps the sheet open: the press did not close it.
+  s = sheet_of(sheet);
+  return s == nullptr || s->ended;
 }
 bool zk_sheet_apply(HWND sheet) {
   SheetState* s = sheet_of(sheet);

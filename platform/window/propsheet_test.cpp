@@ -237,8 +237,8 @@ TEST_F(PropertySheet, RefusalsKeepThePageAndTheSheet) {
     EXPECT_EQ(zk_sheet_current(sheet), 0);
     CheckDlgButton(p0, kRefuse, BST_UNCHECKED);
     g_apply_answer = PSNRET_INVALID_NOCHANGEPAGE;
-    EXPECT_TRUE(zk_sheet_ok(sheet));
-    EXPECT_TRUE(IsWindow(sheet));  // still open
+    EXPECT_FALSE(zk_sheet_ok(sheet));  // the page refused: still open
+    EXPECT_TRUE(IsWindow(sheet));
     EXPECT_TRUE(zk_sheet_help(sheet));
     g_apply_answer = PSNRET_NOERROR;
     EXPECT_TRUE(zk_sheet_ok(sheet));

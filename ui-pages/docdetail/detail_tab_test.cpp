@@ -80,7 +80,7 @@ TEST_F(DetailSheet, AnEmptyAddressWithTheReportOnKeepsThePage) {
     }
     std::u16string shown;
     zkAnswerBox(IDOK, [&](const ZkModalCall& box) { shown = box.text; });
-    EXPECT_TRUE(s.ok());
+    EXPECT_FALSE(s.ok());             // refused:
     EXPECT_TRUE(IsWindow(s.page()));  // the page stays
     EXPECT_NE(shown.find(u"is on but"), std::u16string::npos);
     EXPECT_TRUE(s.cancel());

@@ -201,7 +201,7 @@ TEST_F(MarginSheet, FullScaleApplyThatFailsKeepsThePage) {
       EXPECT_TRUE(s.click(DOCPAPER_FLL_USE));
     }
     zk_fault_set("RegSetValueExW", ERROR_DISK_FULL, 1, 1);
-    EXPECT_TRUE(s.ok());
+    EXPECT_FALSE(s.ok());  // refused
     zk_fault_clear();
     EXPECT_TRUE(IsWindow(s.sheet()));
     EXPECT_TRUE(s.cancel());
@@ -238,7 +238,7 @@ TEST_F(WideMarginSheet, AMarginLeavingNoPrintableAreaIsRefused) {
     EXPECT_EQ(s.text(DOCPAPER_FLL_LEFT), u"100.0");
     EXPECT_TRUE(s.retype(DOCPAPER_FLL_RIGHT, u"110.0"));  // 100 + 110 mm reach A4's 210 mm
     docpageAnswer(IDOK, &told);
-    EXPECT_TRUE(s.ok());
+    EXPECT_FALSE(s.ok());  // refused
     EXPECT_EQ(told, u"The margin does not fit the printable area of the paper.");
     EXPECT_EQ(s.text(DOCPAPER_FLL_RIGHT), u"0.0");  // the last accepted value again
     // Just short of the width, then one step of the spin onto it.

@@ -295,7 +295,7 @@ TEST_F(PaperTabBit46, LeavingWithoutUserIdOpensTheDialog) {
     UiData* ui = uiGetUiData(d.page());
     ASSERT_NE(ui, nullptr);
     EXPECT_TRUE(uiCom_CheckCapability(ui, qzLib_CapabilityBit(46)));
-    EXPECT_TRUE(d.ok());
+    EXPECT_FALSE(d.ok());              // refused:
     EXPECT_TRUE(IsWindow(d.sheet()));  // the page stays
     zk_pump();                         // the posted command opens the dialog
     EXPECT_TRUE(d.cancel());
