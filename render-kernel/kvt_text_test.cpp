@@ -26,7 +26,7 @@
 namespace {
 
 constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr ULONG kSwiss = 2, kDutch = 3, kGothic = 4;  // device font faces of the sample
+constexpr ULONG kCourier = 1, kSwiss = 2, kDutch = 3, kGothic = 4;  // device font faces of the sample
 
 // The text records of a listing (lines of codes D*), one a line.
 std::string TextRecords(const std::string& listing) {
@@ -169,6 +169,17 @@ TEST_F(KvtText, DeviceFontRecordsAndTheirBytes) {
       EXPECT_EQ(r.fields, "font=0x0301");
     }
   }
+}
+
+// The fixed-pitch device font takes its codes from its width table: Latin
+// letters and a Windows-1252 accented one go as the printer's codes.
+TEST_F(KvtText, FixedPitchDeviceFontCodes) {
+  bool drawn = false;
+  const std::string listing =
+      Page([&](ZkEngDevice* dev) { return DeviceText(dev, kCourier, u"AB\u00E9", {300, 400}); }, &drawn);
+  EXPECT_TRUE(drawn);
+  EXPECT_NE(TextRecords(listing).find("DA font=0x0101"), std::string::npos) << listing;
+  EXPECT_NE(TextRecords(listing).find("codes=0041,0042,00E9"), std::string::npos) << listing;
 }
 
 // The Shift-JIS device font: U+00A5 goes as 0x5C and U+00A0 as 0x20; its

@@ -145,7 +145,7 @@ TEST_F(SubstTable, SampleFontRecordsCarryRealMetrics) {
     WORD pitchFamily, avgWidth, maxWidth, widthOfA, kernPairs;
   };
   const Expected fonts[] = {
-      {"Courier", 0x30, 602, 602, 0, 0}, {"Swiss", 0x21, 507, 1342, 684, 12}, {"Dutch", 0x11, 513, 1342, 722, 12}};
+      {"Courier", 0x30, 602, 602, 602, 0}, {"Swiss", 0x21, 507, 1342, 684, 12}, {"Dutch", 0x11, 513, 1342, 722, 12}};
   for (WORD index = 1; index <= 3; ++index) {
     const Expected& e = fonts[index - 1];
     void* record = nullptr;
@@ -170,12 +170,9 @@ TEST_F(SubstTable, SampleFontRecordsCarryRealMetrics) {
     EXPECT_EQ(u32(59), 81u);
     EXPECT_EQ(u32(6 + 81 + 3 * 4) >> 16, 729u);  // m3: capital height
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(x + 6 + u32(79))), "000" + std::to_string(index));
-    if (e.widthOfA == 0) {
-      EXPECT_EQ(u32(63), 0u);  // every character is max_width wide
-    } else {
-      ASSERT_LE(6 + u32(63) + 224 * 2, font->metricsSize);
-      EXPECT_EQ(u16(6 + u32(63) + (65 - 32) * 2), e.widthOfA);
-    }
+    ASSERT_NE(u32(63), 0u);  // a width table
+    ASSERT_LE(6 + u32(63) + 224 * 2, font->metricsSize);
+    EXPECT_EQ(u16(6 + u32(63) + (65 - 32) * 2), e.widthOfA);
     EXPECT_EQ(u32(71) == 0 ? 0 : u16(6 + u32(71)), e.kernPairs);
     ddd_Free(&record, DDD_KIND_FROM_HEADER);
   }

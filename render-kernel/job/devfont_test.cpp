@@ -156,9 +156,10 @@ TEST_F(DevFontSample, EveryRecordIsOfferedWithItsNumberAndMetrics) {
   }
   EXPECT_EQ(kvtFont_OfFace(&fonts_, 0), nullptr);
   EXPECT_EQ(kvtFont_OfFace(&fonts_, 5), nullptr);
-  // Widths: Courier has none but its largest; the gothic's double-byte codes
-  // come from its extension, user-defined codes have none.
-  EXPECT_EQ(kvtFont_CharWidth(kvtFont_OfFace(&fonts_, 1), 'A'), -1);
+  // Widths: Courier's table gives every code the same; the gothic's double-byte
+  // codes come from its extension, user-defined codes have none.
+  EXPECT_EQ(kvtFont_CharWidth(kvtFont_OfFace(&fonts_, 1), 'A'), 602);
+  EXPECT_EQ(kvtFont_CharWidth(kvtFont_OfFace(&fonts_, 1), 0xE9), 602);
   EXPECT_EQ(kvtFont_Header(kvtFont_OfFace(&fonts_, 1)->block)->widths['A'], 602);
   const KvtDevFont* gothic = kvtFont_OfFace(&fonts_, 4);
   EXPECT_EQ(kvtFont_CharWidth(gothic, 'A'), 500);
