@@ -1,9 +1,11 @@
 #include "render-kernel/kvt_escape.h"
 
 #include <bit>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/escape/pesc_codes.h"
 #include "core/escape/pesc_qjcl.h"
 #include "core/trace/logout_trace.h"
 #include "platform/base/byteorder.h"
@@ -29,6 +31,21 @@ KvtEscapeData* data(PDEV* pdev) {
     pdev->esc = static_cast<KvtEscapeData*>(EngAllocMem(FL_ZERO_MEMORY, sizeof(KvtEscapeData), 0));
   }
   return pdev->esc;
+}
+
+// The input rule the shared escape table gives a code; a code outside the
+// table does not compile.
+consteval PescRule inputRule(std::uint16_t code) {
+  for (const PescInfo& row : PESC_TABLE)
+    if (row.code == code) return row.input;
+  throw "not a private escape of the shared table";
+}
+
+// Whether an escape's input has the size the shared escape table gives its code.
+template <std::uint16_t Code>
+bool inputOk(const BYTE* in, ULONG cjIn) {
+  static constexpr PescRule rule = inputRule(Code);
+  return pesc_SizeOk(rule, in, cjIn);
 }
 
 // ---- the plug-in's escapes ----
@@ -72,7 +89,7 @@ LONG GetSetHeaderMode(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE*
 }
 
 LONG SetPaperOffset(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
-  if (in == nullptr || cjIn != 8) return 1;
+  if (!inputOk<ESC_SetPaperOffset>(in, cjIn)) return 1;
   KvtJob& job = J(pdev);
   if (!(job.pageCtrl.flags & KVT_PC_LOGICAL) && jobCtrl_StartPage(&job) != 0) return -1;
   FLOATOBJ_XFORM m;
@@ -98,7 +115,7 @@ LONG SetPaperOffset(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 LONG SetDevMode(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   if (in == nullptr) return -1;
   if (windowClosed(pdev)) return 1;
-  if (cjIn != KVTDM_FULL_SIZE) return -1;
+  if (!inputOk<ESC_SetDevMode>(in, cjIn)) return -1;
   std::memcpy(&J(pdev).devmode, in, KVTDM_FULL_SIZE);
   if (started(pdev) && !kvt_setdevmode(pdev)) return -1;
   return 1;
@@ -109,13 +126,13 @@ LONG GetHeaderFooter(PDEV* pdev, ULONG, const BYTE*, ULONG cjOut, BYTE* out) {
 }
 
 LONG SetHeaderFooter(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
-  if (in != nullptr && !windowClosed(pdev) && cjIn == KVT_HEADERFOOTER_SIZE && data(pdev) == nullptr) return -1;
+  if (!windowClosed(pdev) && inputOk<ESC_SetHeaderFooter>(in, cjIn) && data(pdev) == nullptr) return -1;
   return pescJob_SetHeaderFooter(&J(pdev), pdev->esc ? &pdev->esc->blocks : nullptr, cjIn, in);
 }
 
 LONG SetPrinterData(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   if (windowClosed(pdev)) return 1;
-  if (in == nullptr || cjIn != KVT_PRINTERDATA_SIZE || J(pdev).printerData == nullptr) return -1;
+  if (!inputOk<ESC_SetPrinterData>(in, cjIn) || J(pdev).printerData == nullptr) return -1;
   std::memcpy(J(pdev).printerData, in, KVT_PRINTERDATA_SIZE);
   if (started(pdev) && !kvt_setprinterdata(pdev)) return -1;
   return 1;
@@ -130,7 +147,7 @@ LONG SetFaxAddressInfo(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 
 LONG SetJCLHeader(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   if (windowClosed(pdev)) return 1;
-  if (in == nullptr || cjIn < 16) return -1;
+  if (!inputOk<ESC_SetJCLHeader>(in, cjIn)) return -1;
   const std::uint64_t count = le_get32(in), entry = le_get32(in + 4);
   const std::uint64_t length = 16 + count * (entry + 4);
   if (length > cjIn) return -1;
@@ -142,7 +159,7 @@ LONG SetJCLHeader(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 }
 
 LONG SetTVWZ(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
-  if (in == nullptr || cjIn != KVT_CLIENTDATA_SIZE) return -1;
+  if (!inputOk<ESC_SetTVWZ>(in, cjIn)) return -1;
   std::memcpy(pdev->clientData, in, KVT_CLIENTDATA_SIZE);
   if (started(pdev) && pdl_setclientdata(pdev) != 0) return -1;
   return 1;
@@ -180,7 +197,7 @@ LONG GetORBDATA(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out) 
 }
 
 LONG SetLetterFlag(PDEV*, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
-  if (in == nullptr || cjIn < 1) return -1;
+  if (!inputOk<ESC_SetLetterFlag>(in, cjIn)) return -1;
   Logout_OutputString(u"DrvEscape: the letter flag is not available");
   return 1;
 }
@@ -279,35 +296,37 @@ constexpr PescEscapeRow<PDEV> kEscapes[] = {
     {KVT_ESC_PAGE_COLOR, onJob<pescJob_PageColorMode>, 1},
     {KVT_ESC_LAYOUT, onJob<pescJob_Layout>, 1},
     {KVT_ESC_MARKING, Marking, 1},
-    {0x5001, onJob<pescJob_GetPageInfo>, 1},
-    {0x5002, onJob<pescJob_GetDevMode>, 1},
-    {0x5003, GetSetStampMode, 1},
-    {0x5004, SetPaperOffset, 1},
-    {0x5005, SetDevMode, 1},
-    {0x5006, GetHeaderFooter, 1},
-    {0x5007, SetHeaderFooter, 1},
-    {0x5008, GetSetHeaderMode, 1},
-    {0x5009, onJob<pescJob_GetIsFax>, 1},
-    {0x500A, onJob<pescJob_GetPageNumber>, 1},
-    {0x500B, SetPrinterData, 1},
-    {0x5010, onJob<pescJob_SetAppMargin>, 1},
-    {0x5020, onJob<pescJob_SetStartDocFlag>, 1},
-    {0x5021, onJob<pescJob_SetStatus>, 1},
-    {0x5023, onJob<pescJob_SetDocName>, 1},
-    {0x5024, SetFaxAddressInfo, 1},
-    {0x5025, SetJCLHeader, 1},
-    {0x5028, onJob<pescJob_GetPEscapeStatus>, 1},
-    {0x5029, onJob<pescJob_SetPEscapeStatus>, 1},
-    {0x502A, onJob<pescJob_QueryEMFSpool>, 1},
-    {0x502B, onJob<pescJob_DisableFormFile>, 1},
-    {0x502C, SetTVWZ, 1},
-    {0x502D, SetORBDATA, 1},
-    {0x502E, GetORBDATA, 1},
-    {0x502F, SetORBJCID, 1},
-    {0x5030, onJob<pescJob_SetORBSTATUS>, 1},
-    {0x5031, SetExtORBDATA, 1},
-    {0x5100, SetLetterFlag, 1},
+    {ESC_GetPageInfo, onJob<pescJob_GetPageInfo>, 1},
+    {ESC_GetDevMode, onJob<pescJob_GetDevMode>, 1},
+    {ESC_GetSetStampMode, GetSetStampMode, 1},
+    {ESC_SetPaperOffset, SetPaperOffset, 1},
+    {ESC_SetDevMode, SetDevMode, 1},
+    {ESC_GetHeaderFooter, GetHeaderFooter, 1},
+    {ESC_SetHeaderFooter, SetHeaderFooter, 1},
+    {ESC_GetSetHeaderMode, GetSetHeaderMode, 1},
+    {ESC_GetIsFax, onJob<pescJob_GetIsFax>, 1},
+    {ESC_GetPageNumber, onJob<pescJob_GetPageNumber>, 1},
+    {ESC_SetPrinterData, SetPrinterData, 1},
+    {ESC_SetAppMargin, onJob<pescJob_SetAppMargin>, 1},
+    {ESC_SetStartDocFlag, onJob<pescJob_SetStartDocFlag>, 1},
+    {ESC_SetStatus, onJob<pescJob_SetStatus>, 1},
+    {ESC_SetDocName, onJob<pescJob_SetDocName>, 1},
+    {ESC_SetFaxAddressInfo, SetFaxAddressInfo, 1},
+    {ESC_SetJCLHeader, SetJCLHeader, 1},
+    {ESC_GetPEscapeStatus, onJob<pescJob_GetPEscapeStatus>, 1},
+    {ESC_SetPEscapeStatus, onJob<pescJob_SetPEscapeStatus>, 1},
+    {ESC_Query_EMFSpool, onJob<pescJob_QueryEMFSpool>, 1},
+    {ESC_DisableFormFile, onJob<pescJob_DisableFormFile>, 1},
+    {ESC_SetTVWZ, SetTVWZ, 1},
+    {ESC_SetORBDATA, SetORBDATA, 1},
+    {ESC_GetORBDATA, GetORBDATA, 1},
+    {ESC_SetORBJCID, SetORBJCID, 1},
+    {ESC_SetORBSTATUS, onJob<pescJob_SetORBSTATUS>, 1},
+    {ESC_SetExtORBDATA, SetExtORBDATA, 1},
+    {ESC_SetLetterFlag, SetLetterFlag, 1},
 };
+// Every private code of the shared table has its handler here.
+static_assert(std::size(kEscapes) == std::size(PESC_TABLE) + 7);
 
 }  // namespace
 
