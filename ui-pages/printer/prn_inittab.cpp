@@ -85,6 +85,11 @@ constexpr UiCharCheck kPasswordChars{kPasswordSingle, kPasswordDouble, nullptr, 
 constexpr EditInfo kPasswordInfo{UI_ED_TEXT | UI_ED_CUT, 0, 12, &kPasswordChars, nullptr,
                                  UI_CHK_KILLACTIVE | UI_CHK_KILLFOCUS | UI_CHK_VALIDATE, nullptr};
 constexpr UiEditTable kPasswordEdit{&kPasswordInfo};
+// The same field over the encoded forms (0x1428, 0x1429): shown decoded,
+// stored encoded.
+constexpr EditInfo kPasswordEncodedInfo{UI_ED_TEXT | UI_ED_CUT | UI_ED_ENCODED, 0, 12, &kPasswordChars, nullptr,
+                                        UI_CHK_KILLACTIVE | UI_CHK_KILLFOCUS | UI_CHK_VALIDATE, nullptr};
+constexpr UiEditTable kPasswordEncodedEdit{&kPasswordEncodedInfo};
 const UiButtonDialogParam kOpenSubst{uiDlgFontSubstDialogs, 0, 0, 0};
 const UiButtonDialogParam kOpenPapers{uiDlgUserDefineDialogs, 0, 0, 0};
 const UiButtonTable kBtnSubst{UI_BTN_DIALOG, &kOpenSubst, {0, 0}};
@@ -266,10 +271,13 @@ LRESULT uiInitConstDetailSetForEdit(MsgInfo* info, UINT message, WPARAM wParam, 
 LRESULT uiInitJobOwnerPasswordProc(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                                    const void* typeTable) {
   if (info == nullptr || record == nullptr) return 0;
-  if (!local_IsUpdate(message, lParam)) return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
   bool secret = false;
   const WORD id = prninit_OwnerPasswordId(local_ConfigA(info), local_Mode(info), local_Capable(info, kPasswordEncoded),
                                           local_Capable(info, kOwnerPassword), &secret);
+  // A secret field keeps its setting encoded: every message of the field
+  // goes to the edit with the encoding.
+  if (secret) typeTable = &kPasswordEncodedEdit;
+  if (!local_IsUpdate(message, lParam)) return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
   const int pos = local_Pos(record, id);
   if (pos >= 0) uiTabSetDspPos(info->dlg, record, pos);
   const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);

@@ -15,6 +15,7 @@
 #include "platform/system/timeutil.h"
 #include "platform/window/window.h"
 #include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/printer/prn_test_models.h"
 #include "ui-pages/doctest/page_pixels.h"
 #include "ui-pages/printer/prn_fontdlg.h"
 #include "ui-pages/printer/prn_userpaper.h"
@@ -26,79 +27,6 @@ std::string BuildFile(const std::string& name) {
   return std::string(b != nullptr ? b : ".") + "/ui-pages/printer/" + name;
 }
 
-// The owner settings of both configurations with their choices.
-constexpr const char* kOwnerRecords = R"(
-record 4 0x142B
-  name "Settings"
-  option_field 2
-  default 1
-  items [401, 402]
-end
-record 14 401
-  name "A"
-  value 8:0
-end
-record 14 402
-  name "B"
-  value 8:1
-end
-record 4 0x1407
-  name "Owner Name A"
-  option_field 2
-  default 1
-  items [403, 404, 409, 410]
-end
-record 4 0x143A
-  name "Owner Name B"
-  option_field 2
-  default 1
-  items [403, 404]
-end
-record 14 403
-  name "Computer"
-  value 3:0
-end
-record 14 404
-  name "Given"
-  value 3:7
-end
-record 14 409
-  name "With Date"
-  value 3:4
-end
-record 14 410
-  name "With Number"
-  value 3:6
-end
-record 4 0x1401
-  name "Owner A"
-  option_field 6
-  default 3
-  items [405, 406, 407]
-end
-record 4 0x141E
-  name "Owner B"
-  option_field 6
-  default 3
-  items [405, 406, 408]
-end
-record 14 405
-  name "Shortest"
-  value 2:0
-end
-record 14 406
-  name "Longest"
-  value 2:31
-end
-record 14 407
-  name "Default"
-  value 6:"ownerA"
-end
-record 14 408
-  name "Default"
-  value 6:"ownerB"
-end
-)";
 
 class InitTab : public SheetTest {
  protected:

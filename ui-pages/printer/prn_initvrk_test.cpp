@@ -23,6 +23,7 @@
 #include "platform/window/jobowner.h"
 #include "platform/window/window.h"
 #include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/printer/prn_test_models.h"
 #include "ui-pages/doctest/page_pixels.h"
 #include "ui-pages/jobacct/vrk_dialog.h"
 #include "ui-pages/jobacct/vrk_popup.h"
@@ -34,66 +35,6 @@ std::string BuildFile(const std::string& name) {
   return std::string(b != nullptr ? b : ".") + "/ui-pages/printer/" + name;
 }
 
-constexpr const char* kAccountingRecords = R"(
-record 4 0x142C
-  name "Ask A"
-  option_field 2
-  default 1
-  items [601, 602]
-end
-record 4 0x142D
-  name "Ask B"
-  option_field 2
-  default 1
-  items [601, 602]
-end
-record 14 601
-  name "Use these settings"
-  value 8:0
-end
-record 14 602
-  name "Ask at print"
-  value 8:1
-end
-record 4 0x143B
-  name "Billing User ID"
-  option_field 6
-  default 3
-  items [603, 604, 605]
-end
-record 4 0x143D
-  name "Billing Password"
-  option_field 6
-  default 3
-  items [603, 606, 605]
-end
-record 4 0x142E
-  name "Account ID"
-  option_field 6
-  default 3
-  items [603, 607, 605]
-end
-record 14 603
-  name "Shortest"
-  value 2:0
-end
-record 14 604
-  name "Longest"
-  value 2:24
-end
-record 14 605
-  name "Default"
-  value 6:""
-end
-record 14 606
-  name "Longest"
-  value 2:12
-end
-record 14 607
-  name "Longest"
-  value 2:32
-end
-)";
 
 class InitVrk : public SheetTest {
  protected:

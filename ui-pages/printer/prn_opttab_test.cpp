@@ -20,6 +20,7 @@
 #include "platform/window/window.h"
 #include "ui-pages/devconfig/adc_stub.h"
 #include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/printer/prn_test_models.h"
 #include "ui-pages/doctest/page_pixels.h"
 
 namespace {
@@ -32,135 +33,6 @@ std::string BuildFile(const std::string& name) {
 // The printer picture: the printer, and the hard disk while it is installed.
 constexpr COLORREF kPrinterColour = RGB(0, 102, 204);
 constexpr COLORREF kDiskColour = RGB(204, 51, 0);
-constexpr const char* kOptionRecords = R"(
-record 12 2
-  format 1
-  width 40
-  height 30
-  skipped x:0000
-  data bmp(40, 30, 0x0066CC)
-end
-record 12 3
-  format 1
-  width 10
-  height 10
-  skipped x:0000
-  data bmp(10, 10, 0xCC3300)
-end
-record 9 2
-  x 0
-  y 0
-  image 2
-end
-record 9 3
-  conditions [(0, 2, 0x1001, 5:0, 3)]
-  x 20
-  y 10
-  image 3
-end
-record 3 0x1001
-  name "Hard Disk"
-  option_field 2
-  default 1
-  items [501, 502]
-end
-record 13 501
-  name "Not Installed"
-  value 1:0
-end
-record 13 502
-  name "Installed"
-  value 1:1
-end
-record 4 0x2010
-  name "Tray"
-  option_field 2
-  default 1
-  items [503, 504]
-end
-record 14 503
-  name "Tray 1"
-  value 3:1
-end
-record 14 504
-  name "Tray 2"
-  value 3:257
-end
-record 4 0x1801
-  name "Paper Size"
-  option_field 2
-  default 1
-  items [505, 506, 507]
-end
-record 4 0x1804
-  name "Paper Size"
-  option_field 2
-  default 1
-  items [505, 506, 507]
-end
-record 14 505
-  name "A4"
-  value 3:9
-end
-record 14 506
-  name "Letter"
-  value 3:1
-end
-record 14 507
-  name "Device Size"
-  value 3:275
-end
-record 4 0x181F
-  name "Paper Type"
-  option_field 2
-  default 1
-  items [508, 509, 510]
-end
-record 14 508
-  name "Plain"
-  value 3:1
-end
-record 14 509
-  name "Thick"
-  value 3:2
-end
-record 14 510
-  name "User Type 1"
-  value 3:13
-end
-record 4 0x1901
-  name "User Type 1 Name"
-  option_field 6
-  default 3
-  items [511, 512, 513]
-end
-record 14 511
-  name "Shortest"
-  value 2:0
-end
-record 14 512
-  name "Longest"
-  value 2:24
-end
-record 14 513
-  name "Default"
-  value 6:"Recycled Blue"
-end
-record 4 0x2011
-  name "Address"
-  option_field 6
-  default 3
-  items [511, 514, 515]
-end
-record 14 514
-  name "Longest"
-  value 2:22
-end
-record 14 515
-  name "Default"
-  value 6:""
-end
-)";
 
 class OptionTab : public SheetTest {
  protected:
