@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +19,9 @@
 #include "core/devmode/dme_table.h"
 #include "core/devmode/papdat.h"
 #include "core/stores/ppmgn.h"
+#include "platform/system/sysroot.h"
 #include "platform/system/timeutil.h"
+#include "platform/testing/printer_fixture.h"
 #include "ui-framework/data/uidata.h"
 #include "ui-framework/testing/sheet_fixture.h"
 
@@ -134,14 +137,20 @@ record 14 801
   name "User Paper 1"
   value 2:262
 end
+record 4 0x053D
+  name "Print From Browser"
+  option_field 2
+  default 1
+  items [701, 702]
+end
 )";
 
 class FavTreeLines : public SheetTest {
  protected:
   void SetUp() override {
-    sourceEdits = {{"item 29 \"http://printer.example/setup\"",
-                    std::string("item 29 \"http://printer.example/setup\"\n") + kProfileRecords},
-                   {"  items [1, 2, 3, 4]\n  icon 1", "  items [1, 2, 3, 4, 801]\n  icon 1"}};
+    sourceEdits.push_back({"item 29 \"http://printer.example/setup\"",
+                           std::string("item 29 \"http://printer.example/setup\"\n") + kProfileRecords});
+    sourceEdits.push_back({"  items [1, 2, 3, 4]\n  icon 1", "  items [1, 2, 3, 4, 801]\n  icon 1"});
     SheetTest::SetUp();
     if (HasFatalFailure()) return;
     resources.reset();
@@ -223,6 +232,46 @@ TEST_F(FavTreeLines, ColourMatchingShowsOnlyWhereTheSystemOffersIt) {
   zk_version_set(2, 4, 0, 1381);  // a system without colour matching
   EXPECT_TRUE(Lines(0x0017).empty());
   zk_version_set(2, 6, 1, 7601, u"Service Pack 1");
+}
+
+// The browser switch never shows in a protected browser process (the
+// browser library's stand-in says it is one); without the library it shows.
+TEST_F(FavTreeLines, TheBrowserSwitchIsLeftOutInAProtectedBrowserProcess) {
+  EXPECT_EQ(Lines(0x053D), std::vector<std::u16string>{u"Print From Browser : Off"});
+  std::string why;
+  ASSERT_TRUE(zk_test_link_library("ieframe", &why)) << why;
+  EXPECT_TRUE(Lines(0x053D).empty());
+  std::filesystem::remove(root.host(zk_driver_directory()) + "/libieframe.so");
+  EXPECT_EQ(Lines(0x053D).size(), 1u);
+}
+
+// The scale shows while it is used (0x052C) or where the model gives it a
+// default. The printer's device description is swapped for a variant
+// without the scale's default (a devmode cannot be made from that one).
+TEST_F(FavTreeLines, OnAModelWithoutTheScalesDefaultTheScaleShowsOnlyWhileItIsUsed) {
+  sourceEdits = {{"  name \"Scale\"\n  option_field 2\n  default 1", "  name \"Scale\"\n  option_field 2\n  default 0"}};
+  const std::string variant = BuildVariant();
+  ASSERT_FALSE(variant.empty());
+  const std::string driverDir = root.host(zk_driver_directory());
+  for (const auto& entry : std::filesystem::directory_iterator(variant))
+    std::filesystem::copy_file(entry.path(), driverDir + "/" + entry.path().filename().string(),
+                               std::filesystem::copy_options::overwrite_existing);
+  Finfo* sample = finfo;
+  finfo = cddd_Open(printer);
+  ASSERT_NE(finfo, nullptr);
+  CdmValue def;
+  EXPECT_NE(cdmGetDefaultData(finfo, 0x000B, &def), 1) << "the variant has no default for the scale";
+  Set({"0x052C=0"});
+  EXPECT_TRUE(Lines(0x000B).empty());
+  Set({"0x052C=1"});
+  EXPECT_EQ(Lines(0x000B).size(), 1u);
+  cddd_Close(finfo);
+  finfo = sample;
+}
+
+TEST_F(FavTreeLines, TheScaleWithADefaultShowsAlsoWhileItIsNotUsed) {
+  Set({"0x052C=0"});
+  EXPECT_EQ(Lines(0x000B), std::vector<std::u16string>{u"Scale : 100 %"});
 }
 
 TEST_F(FavTreeLines, AUserDefinedPaperShowsItsDefinedName) {

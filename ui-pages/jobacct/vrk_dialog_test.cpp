@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -20,9 +21,11 @@
 #include "core/trace/logout_trace.h"
 #include "platform/system/sysroot.h"
 #include "core/settings/ddm_value.h"
+#include "core/stores/curuser.h"
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
 #include "platform/spooler/spooler.h"
+#include "platform/testing/printer_fixture.h"
 #include "platform/window/commdlg.h"
 #include "ui-framework/testing/sheet_fixture.h"
 #include "ui-pages/jobacct/vrk_popup.h"
@@ -112,6 +115,41 @@ TEST_F(VrkDialog, AConfirmHandsTheValuesToTheJobWithThePasswordEncoded) {
   EXPECT_EQ(Text(0x1436), u"alice");
   EXPECT_NE(Text(0x1437), u"s3cret");
   EXPECT_EQ(Decoded(0x1437), u"s3cret");
+}
+
+// A confirm stores the user's entries as the job-accounting part of the
+// user's own settings, except in a protected browser process, which may not
+// write the user's store (the browser library's stand-in says it is one).
+TEST_F(VrkDialog, AConfirmStoresTheUsersEntriesExceptInAProtectedBrowserProcess) {
+  Set({"0x143F=0", "0x1454=0", "0x110F=0"});
+  const std::string link = root.host(zk_driver_directory()) + "/libieframe.so";
+  for (const bool protectedProcess : {true, false}) {
+    if (protectedProcess) {
+      std::string why;
+      ASSERT_TRUE(zk_test_link_library("ieframe", &why)) << why;
+    } else {
+      std::filesystem::remove(link);
+    }
+    zkExpectDialog(VRK_DIALOG_TEMPLATE, [&](ZkSheetDriver& d) {
+      ASSERT_TRUE(d.retype(VRK_USERID, protectedProcess ? u"erin" : u"frank"));
+      d.click(1092);
+    });
+    ASSERT_EQ(OpenVRKDialog(printer, devmode.data(), printerData.data(), finfo, FALSE, TRUE, FALSE), 1);
+    EXPECT_EQ(Text(0x1436), protectedProcess ? u"erin" : u"frank") << "the job gets the entries either way";
+    std::vector<BYTE> record(CURUSER_RECORD_BYTES, 0);
+    const int loaded = LoadCurrentUserData(printer, finfo, record.data(), CURUSER_RECORD_BYTES, nullptr,
+                                           u"UserSettingInfo");
+    EXPECT_EQ(loaded, protectedProcess ? 1 : 0) << (protectedProcess ? "nothing stored" : "stored");
+  }
+  std::vector<BYTE> back(KVTDM_PRINTERDATA_SIZE, 0);
+  std::vector<BYTE> record(CURUSER_RECORD_BYTES, 0);
+  ASSERT_TRUE(LoadCurrentUserSettingInfo(printer, finfo, record.data(), 4, FALSE));
+  SetCurrentUserSettingInfo(back.data(), record.data(), 4);
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR v = 0;
+  ASSERT_EQ(ddm_GetValue(0x1436, devmode.data(), back.data(), &type, &size, &v), DDM_OK);
+  EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(v)), u"frank");
 }
 
 // The help button opens the driver's help file at the popup's topic.
