@@ -15,6 +15,7 @@
 #include "platform/base/unicode.h"
 #include "platform/window/window.h"
 #include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/printer/prn_test_models.h"
 #include "ui-pages/printer/prn_fontdlg.h"
 #include "ui-pages/printer/prn_userpaper.h"
 #include "ui-pages/printer/prn_version.h"
@@ -215,21 +216,7 @@ class FontSubstDialog : public DetailDialogs {
                   {u"Courier New", u"Courier New", u"Regular", true, 0, 400, false},
                   {u"Times New Roman", u"Times New Roman", u"Regular", true, 0, 400, false}});
   }
-  // The stored table as face -> device font lines, "" when none is stored.
-  std::string Stored() {
-    WCHAR* table = ttsb_CurrentTrueTypeSubstTableNODEFAULT(printer, 0);
-    if (table == nullptr) return "";
-    std::string out;
-    for (const WCHAR* p = table; *p != 0;) {
-      const std::u16string face = p;
-      p += face.size() + 1;
-      const std::u16string device = p;
-      p += device.size() + 1;
-      out += u16_to_utf8(face) + "=" + u16_to_utf8(device) + ";";
-    }
-    ttsb_FreeTrueTypeSubstTable(table);
-    return out;
-  }
+  std::string Stored() { return prnTestSubstTable(printer); }
 };
 
 TEST_F(FontSubstDialog, EachFaceShowsItsDeviceFontAndAChangeIsStoredOnOK) {

@@ -203,21 +203,6 @@ class PrinterSheet : public SheetTest, public ::testing::WithParamInterface<Vari
     EXPECT_EQ(now.fontSub == want.fontSub, true) << step << ": FontSubTable";
     EXPECT_EQ(now.forms, want.forms) << step << ": forms";
   }
-  // The stored substitution table as face=device font lines.
-  std::string SubstTable() {
-    WCHAR* table = ttsb_CurrentTrueTypeSubstTableNODEFAULT(printer, 0);
-    if (table == nullptr) return "";
-    std::string out;
-    for (const WCHAR* p = table; *p != 0;) {
-      const std::u16string face = p;
-      p += face.size() + 1;
-      const std::u16string device = p;
-      p += device.size() + 1;
-      out += u16_to_utf8(face) + "=" + u16_to_utf8(device) + ";";
-    }
-    ttsb_FreeTrueTypeSubstTable(table);
-    return out;
-  }
   static std::string Diff(const std::vector<BYTE>& a, const std::vector<BYTE>& b) {
     std::ostringstream out;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
@@ -383,7 +368,7 @@ TEST_P(PrinterSheet, TheSubDialogsStoreWhatTheUserMayChange) {
     EXPECT_TRUE(s.click(PRNDLG_INIT_FONTSUBST));
     // OK stores the whole table, the model's defaults with the change.
     if (mayStore) {
-      EXPECT_EQ(SubstTable(),
+      EXPECT_EQ(prnTestSubstTable(printer),
                 "Courier New=Courier;Courier10=Courier;Arial=Dutch;Times New Roman=Dutch;IPAGothic=QZ Gothic;"
                 "IPAPGothic=QZ Gothic;");
       want.fontSub = Now().fontSub;

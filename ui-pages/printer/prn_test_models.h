@@ -2,7 +2,13 @@
 // put in after the model's web address (kPrnRecordsAfter): the owner
 // settings of both configurations, the job-accounting settings of both, and two
 // options, two trays with their paper settings and the printer picture.
+// Also the printer's stored font substitution as text.
 #pragma once
+
+#include <string>
+
+#include "core/stores/ttsb_table.h"
+#include "platform/base/unicode.h"
 
 inline constexpr const char* kPrnRecordsAfter = "item 29 \"http://printer.example/setup\"";
 
@@ -324,3 +330,20 @@ record 14 515
   value 6:""
 end
 )";
+
+// The printer's stored substitution table as "face=device font;" lines, ""
+// when none is stored.
+inline std::string prnTestSubstTable(HANDLE printer) {
+  WCHAR* table = ttsb_CurrentTrueTypeSubstTableNODEFAULT(printer, 0);
+  if (table == nullptr) return "";
+  std::string out;
+  for (const WCHAR* p = table; *p != 0;) {
+    const std::u16string face = p;
+    p += face.size() + 1;
+    const std::u16string device = p;
+    p += device.size() + 1;
+    out += u16_to_utf8(face) + "=" + u16_to_utf8(device) + ";";
+  }
+  ttsb_FreeTrueTypeSubstTable(table);
+  return out;
+}
