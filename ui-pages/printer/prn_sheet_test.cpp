@@ -413,6 +413,48 @@ TEST_P(PrinterSheet, TheSubDialogsStoreWhatTheUserMayChange) {
   ExpectStores(want, "OK");
 }
 
+// Modes 4 and 6 send the owner name with characters of their own: an owner
+// name longer than the rest asks whether to shorten it (492), on the tab or
+// in the detail dialog of a job-accounting model. OK shortens it, Cancel
+// keeps the mode before. Configuration A is the administrator's: without
+// permission the mode cannot be chosen.
+TEST_P(PrinterSheet, AnOwnerNameTooLongForModeFourIsShortenedOrTheModeKept) {
+  const Variant& v = GetParam();
+  const std::u16string longName = u"abcdefghijklmnopqrstuvwxy";  // 25 of 31, 22 allowed
+  for (const int answer : {IDOK, IDCANCEL}) {
+    Set({"0x142B=0", "0x1407=0", "0x1401=abcdefghijklmnopqrstuvwxy", "0x1442=0", "0x142C=1"});
+    const Stores before = Now();
+    std::u16string said;
+    auto choose = [&](ZkSheetDriver& page) {
+      EXPECT_EQ(page.enabled(PRNDLG_INIT_MODE), v.permission);
+      if (!v.permission) return;
+      zkAnswerBox(answer, [&](const ZkModalCall& box) { said = box.text; });
+      ASSERT_TRUE(page.select(PRNDLG_INIT_MODE, 2));
+      EXPECT_EQ(page.value(0x1407), answer == IDOK ? 4u : 0u);
+      EXPECT_EQ(page.selection(PRNDLG_INIT_MODE), answer == IDOK ? 2 : 0);
+    };
+    RunSheet([&](ZkSheetDriver& s) {
+      if (!v.accounting()) {
+        choose(s);
+      } else {
+        zkExpectDialog(PRNDLG_VRKDETAIL_TEMPLATE, [&](ZkSheetDriver& d) {
+          choose(d);
+          d.click(v.permission ? PRNDLG_VRKDETAIL_OK : 1091);
+        });
+        EXPECT_TRUE(s.click(PRNDLG_INITVRK_DETAIL));
+      }
+      EXPECT_TRUE(s.ok());
+    });
+    if (!v.permission) {
+      ExpectStores(before, "no permission");
+      continue;
+    }
+    EXPECT_NE(said.find(longName), std::u16string::npos) << "492 names the stored name";
+    ExpectStores(answer == IDOK ? Expect(before, {"0x1407=4", "0x1401=" + u16_to_utf8(longName.substr(0, 22))}) : before,
+                 answer == IDOK ? "492 OK" : "492 Cancel");
+  }
+}
+
 std::string Name(const ::testing::TestParamInfo<Variant>& info) {
   return std::string(info.param.name) + (info.param.permission ? "" : "NoPermission") +
          (info.param.admin ? "Admin" : "User");
