@@ -14,10 +14,13 @@
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/kvtdevmode.h"
 #include "core/settings/ddm_value.h"
+#include "core/settings/qzlib_settings.h"
 #include "platform/base/codepage.h"
 #include "platform/base/memory.h"
 #include "ui-framework/common/uicom_text.h"
+#include "ui-framework/data/uicom_font.h"
 #include "ui-framework/data/uicom_sheet.h"
+#include "ui-framework/frame/uibitmap.h"
 
 namespace {
 
@@ -249,6 +252,19 @@ LRESULT uiMixStapleHelp(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lPara
   UiStaticTextTable chosen{};
   uiStaticTextReMakeResIdTbl(static_cast<const UiStaticTextTable*>(typeTable), static_cast<WORD>(id), &chosen);
   return uiCallTypeHandler(info, message, wParam, lParam, record, &chosen);
+}
+
+LRESULT uiMixLayoutImage(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                         const void* typeTable) {
+  if (info == nullptr || record == nullptr) return 0;
+  if (message == WM_INITDIALOG && GetDlgItem(info->dlg, record->ctlId) == nullptr) {
+    UiData* d = uiGetUiData(info->dlg);
+    // Models of the second tab design draw their pictures without an edge.
+    const bool plain = d != nullptr && d->finfo != nullptr && qzLib_IsPCL6Driver(d->finfo->main);
+    uiCom_CreateBitmapImageControl(info->dlg, record->ctlId, UI_LAYOUT_PLACEHOLDER, POINT{0, 0}, SIZE{0, 0},
+                                   plain ? 0 : WS_EX_CLIENTEDGE);
+  }
+  return uiBitmapCtl(info, message, wParam, lParam, record, typeTable);
 }
 
 WORD local_DecideDirectionID(DWORD foldType) {

@@ -60,6 +60,9 @@ LRESULT uiMixStapleHelp(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const vo
 // The mixed-size dialog's paper sizes: only those the device description lets
 // be mixed (its printer information item 34) stay available.
 LRESULT uiMixPaperSize(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// The mixed-size dialog's picture (1527): made at the placeholder 3620 when
+// the template has no such control, then a picture control like the others.
+LRESULT uiMixLayoutImage(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiDspCvi_InsertPositionEdit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiFprDirectionFrame(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiFprDirection(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);

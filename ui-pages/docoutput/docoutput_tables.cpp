@@ -177,7 +177,7 @@ const UiIdTbl UiIdTblMixStaple[] = {
     {1530, 1, kMixPaper, UI_CT_STATICTEXT, nullptr, &kItemName, 1176, UI_NONE, nullptr},
     {1009, 1, kMixOrient, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 1177, 9078, nullptr},
     {1524, 0, nullptr, UI_CT_STATICTEXT, uiMixStapleHelp, &kStateOnly, UI_NONE, UI_NONE, nullptr},
-    {1527, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1527, 0, nullptr, UI_CT_BITMAPCTL, uiMixLayoutImage, &BitmapMixsizeLayoutImage, UI_NONE, UI_NONE, nullptr},
     {1779, 1, kRotation, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 1778, 9079, nullptr},
     {1532, 1, kMixStapleSet, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 1178, 9080, nullptr},
     {1780, 1, kHoles, UI_CT_RADIO, nullptr, &kMixHoles, UI_NONE, UI_NONE, nullptr},
@@ -243,7 +243,7 @@ const UiIdTbl UiIdTblPaperTypeForAPS[] = {COMBO(3492, kApsType, 3491, 9141)};
 const UiIdTbl UiIdTblManualTray[] = {
     COMBO(3464, kPaperType, 3463, 9008),
     COMBO(3462, kManualOrient, 3461, 9083),
-    {3465, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {3465, 1, kManualOrient, UI_CT_BITMAPCTL, nullptr, &BitmapManualOrientationMnl, UI_NONE, UI_NONE, nullptr},
 };
 #undef COMBO
 #undef CHECK

@@ -3,20 +3,26 @@
 // margins with their store.
 #include "ui-pages/docpaper/docpaper_margin.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <vector>
 
+#include "core/common/qzlib_module.h"
 #include "core/ddd/ddd_file.h"
 #include "core/ddd/ddd_sys.h"
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/kvtdevmode.h"
+#include "core/selectitem/cdm_selectitem.h"
 #include "core/stores/ppmgn.h"
 #include "platform/base/format.h"
 #include "platform/base/memory.h"
 #include "platform/base/winerror.h"
+#include "platform/gdi/gdi.h"
+#include "platform/system/resource.h"
 #include "platform/system/transaction.h"
 #include "ui-framework/constraint/cnst_alldev.h"
+#include "ui-framework/frame/uibitmap.h"
 
 namespace {
 
@@ -85,8 +91,7 @@ const UiIdTbl UiIdTblMargin[DOCPAPER_MARGIN_RECORDS] = {
     {1206, 1, kMgnB, UI_CT_SPIN, nullptr, &kSpin, UI_NONE, UI_NONE, nullptr},
     {1209, 1, kMgnB, UI_CT_STATICTEXT, uiMmInchUnitTxtCtr, &kStateOnly, UI_NONE, UI_NONE, nullptr},
     {1203, 1, kMgnB, UI_CT_STATICTEXT, uiMMInchLimitTxtCtr, &kStateOnly, 1203, 9074, nullptr},
-    // The margin pictures: placeholders until the sheet's picture controls are in the library.
-    {1199, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1199, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, nullptr},
     {1205, 1, kMgnPos, UI_CT_NONE, uiMgnLandIcon, nullptr, UI_NONE, UI_NONE, nullptr},
     {UI_NONE, static_cast<DWORD>(std::size(kMgnLayout)), kMgnLayout, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE,
      nullptr},
@@ -97,8 +102,8 @@ const UiIdTbl UiIdTblMargin[DOCPAPER_MARGIN_RECORDS] = {
 const UiIdTbl UiIdTblPrintPosition[DOCPAPER_PRINTPOS_RECORDS] = {
     {UI_NONE, 1, kShiftOn, UI_CT_NONE, uiPrintPositionShowChange, nullptr, UI_NONE, UI_NONE, nullptr},
     {1648, 1, kOrigin, UI_CT_COMBOBOX, nullptr, &kPlainCombo, 1647, 9138, nullptr},
-    {1645, 1, kOrigin, UI_CT_NONE, nullptr, &kIcon, UI_NONE, UI_NONE, nullptr},
-    {1646, 1, kOrigin, UI_CT_NONE, nullptr, &kIcon, UI_NONE, UI_NONE, nullptr},
+    {1645, 1, kOrigin, UI_CT_NONE, uiPrp_PrintPositionIcon, &kIcon, UI_NONE, UI_NONE, nullptr},
+    {1646, 1, kOrigin, UI_CT_NONE, uiPrp_PrintPositionIcon, &kIcon, UI_NONE, UI_NONE, nullptr},
     {1651, 0, nullptr, UI_CT_STATICTEXT, nullptr, &kText5053, UI_NONE, UI_NONE, nullptr},
     {1653, 0, nullptr, UI_CT_STATICTEXT, nullptr, &kText5054, UI_NONE, UI_NONE, nullptr},
     {2787, 1, kShiftOn, UI_CT_RADIO, nullptr, &kShiftRadio, UI_NONE, UI_NONE, nullptr},
@@ -130,11 +135,10 @@ const UiIdTbl UiIdTblFullScale[DOCPAPER_FULLSCALE_RECORDS] = {
     {1677, 1, kFllTop, UI_CT_SPIN, uiFll_MarginSpin, &kSpin, UI_NONE, UI_NONE, nullptr},
     {1682, 1, kFllRight, UI_CT_SPIN, uiFll_MarginSpin, &kSpin, UI_NONE, UI_NONE, nullptr},
     {1687, 1, kFllBottom, UI_CT_SPIN, uiFll_MarginSpin, &kSpin, UI_NONE, UI_NONE, nullptr},
-    // The space icons: placeholders until the sheet's picture controls are in the library.
-    {1661, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
-    {1662, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
-    {1663, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
-    {1664, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1661, 0, nullptr, UI_CT_NONE, uiFll_SpaceIcon, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1662, 0, nullptr, UI_CT_NONE, uiFll_SpaceIcon, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1663, 0, nullptr, UI_CT_NONE, uiFll_SpaceIcon, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1664, 0, nullptr, UI_CT_NONE, uiFll_SpaceIcon, nullptr, UI_NONE, UI_NONE, nullptr},
     {1665, 1, kFllLeft, UI_CT_STATICTEXT, uiMMInchLimitTxtCtr, &kStateOnly, 1665, 9040, nullptr},
     {1680, 1, kFllRight, UI_CT_STATICTEXT, uiMMInchLimitTxtCtr, &kStateOnly, 1680, 9041, nullptr},
     {1675, 1, kFllTop, UI_CT_STATICTEXT, uiMMInchLimitTxtCtr, &kStateOnly, 1675, 9042, nullptr},
@@ -244,7 +248,7 @@ BOOL local_InitImageableAreaInfo(MsgInfo* info) {
   if (key == nullptr) return FALSE;
   w.key = key;
   dddFreeBlock(key);
-  CdmSelectInfo* papers = cdmCreateSelectItemInfo(d->printer, d->finfo, 0x0720, uiGetDlgHInst(), 0, 0, info->devmode,
+  CdmSelectInfo* papers = cdmCreateSelectItemInfo(d->printer, d->finfo, 0x0720, uiGetDlgHInst(info), 0, 0, info->devmode,
                                                   info->printerData);
   if (papers == nullptr) return FALSE;
   for (int i = 0; i < papers->count; ++i) {
@@ -310,7 +314,7 @@ INT_PTR uiDlgFullScalePrinting(HWND dialog, UINT message, WPARAM wParam, LPARAM 
 
 LRESULT uiMgnLandIcon(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                       const void* typeTable) {
-  const LRESULT r = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  const LRESULT r = uiBitmap(info, message, wParam, lParam, record, typeTable);
   if (info != nullptr && record != nullptr && local_Shows(message, lParam)) {
     const int id = record->ctlId;
     local_ShowIds(info->dlg, &id, 1, local_Number(info, 0x010B) != 0);
@@ -338,6 +342,90 @@ int docpaper_PrintPositionIcon(int ctlId, DWORD origin, DWORD rotation) {
   if (ctlId == 1645) return k1645[origin][rotation == 2 || rotation == 3 ? 1 : 0];
   if (ctlId == 1646) return k1646[origin][rotation == 1 || rotation == 3 ? 1 : 0];
   return 0;
+}
+
+LRESULT uiCom_DrawIconByUiSetting(MsgInfo* info, UINT message, WPARAM, LPARAM lParam, const UiIdTbl* record,
+                                  DocIconFn icon) {
+  if (info == nullptr || record == nullptr || icon == nullptr) return 0;
+  if (local_Code(message, lParam) != PSN_SETACTIVE && message != UI_WM_UPDATE) return 0;
+  const WORD function = record->dspCount > 0 && record->dspInfo != nullptr ? UI_DSP_ID(record->dspInfo[0]) : 0;
+  UINT id = 0;
+  if (icon(info, function, record->ctlId, &id) != 0) return 0;
+  // A shared icon: it stays valid while the control shows it.
+  HICON handle = LoadIconW(resource_get_hInstance_forBitmap(), MAKEINTRESOURCEW(id));
+  if (handle != nullptr)
+    SendDlgItemMessageW(info->dlg, record->ctlId, STM_SETICON, reinterpret_cast<WPARAM>(handle), 0);
+  return 0;
+}
+
+int docpaper_SpaceIcon(int ctlId, int position) {
+  static constexpr struct {
+    int ctlId;
+    int icon[2];  // portrait, landscape
+  } kIcons[] = {{1661, {876, 900}}, {1662, {882, 881}}, {1663, {884, 883}}, {1664, {880, 879}}};
+  if (position < 0 || position > 1) return 0;
+  for (const auto& row : kIcons)
+    if (row.ctlId == ctlId) return row.icon[position];
+  return 0;
+}
+
+namespace {
+
+// The position of the current orientation among its choices (at most two).
+int local_SpaceIconId(MsgInfo* info, WORD, int ctlId, UINT* iconId) {
+  DWORD orientation = 0;
+  if (cdm_GetNumber(0x0007, info->devmode, KVTDM_FULL_SIZE, info->printerData, &orientation) != 1)
+    return BMP_ERR_SETTING;
+  UiData* d = uiGetUiData(info->dlg);
+  const SelInfo* shared = uiTabGetSelInfoTblPtr(info->dlg, 0x0007);
+  CdmSelectInfo* own = nullptr;
+  const CdmSelectInfo* list = shared != nullptr ? shared->list : nullptr;
+  if (list == nullptr && d != nullptr)
+    list = own = cdmCreateSelectItemInfo(d->printer, d->finfo, 0x0007, uiGetDlgHInst(info), 0, 0, info->devmode,
+                                         info->printerData);
+  int result = BMP_ERR_OTHER;
+  if (list != nullptr && list->count >= 0 && list->count <= 2) {
+    result = BMP_ERR_ARGUMENT;
+    for (int i = 0; i < list->count; ++i) {
+      if (list->items[i].value != orientation) continue;
+      const int icon = docpaper_SpaceIcon(ctlId, i);
+      if (icon != 0) {
+        *iconId = static_cast<UINT>(icon);
+        result = BMP_OK;
+      }
+      break;
+    }
+  } else if (list != nullptr) {
+    result = BMP_ERR_ARGUMENT;
+  }
+  if (own != nullptr) cdmSelectInfoFree(own);
+  return result;
+}
+
+// The origin must be one of the first n values, n the number of its choices.
+int local_PrintPositionIconId(MsgInfo* info, WORD, int ctlId, UINT* iconId) {
+  DWORD origin = 0, rotation = 0;
+  if (cdm_GetNumber(0x017E, info->devmode, KVTDM_FULL_SIZE, info->printerData, &origin) != 1 ||
+      cdm_GetNumber(0x01B5, info->devmode, KVTDM_FULL_SIZE, info->printerData, &rotation) != 1)
+    return BMP_ERR_SETTING;
+  const SelInfo* sel = uiTabGetSelInfoTblPtr(info->dlg, 0x017E);
+  if (sel == nullptr || sel->list == nullptr) return BMP_ERR_OTHER;
+  if (origin >= static_cast<DWORD>(std::max(sel->list->count, 0))) return BMP_ERR_ARGUMENT;
+  const int icon = docpaper_PrintPositionIcon(ctlId, origin, rotation);
+  if (icon == 0) return BMP_ERR_ARGUMENT;
+  *iconId = static_cast<UINT>(icon);
+  return BMP_OK;
+}
+
+}  // namespace
+
+LRESULT uiFll_SpaceIcon(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record, const void*) {
+  return uiCom_DrawIconByUiSetting(info, message, wParam, lParam, record, local_SpaceIconId);
+}
+
+LRESULT uiPrp_PrintPositionIcon(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                                const void*) {
+  return uiCom_DrawIconByUiSetting(info, message, wParam, lParam, record, local_PrintPositionIconId);
 }
 
 LRESULT uiImageableAreaInfo(MsgInfo* info, UINT message, WPARAM, LPARAM lParam, const UiIdTbl*, const void*) {

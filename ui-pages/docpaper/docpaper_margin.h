@@ -48,6 +48,17 @@ LRESULT uiFll_MarginEdit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const v
 LRESULT uiFll_MarginSpin(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiFll_Default(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 
+// An icon control drawn from the settings: at activation and each display
+// update `icon` names the icon (answering 0), which the control then shows.
+using DocIconFn = int (*)(MsgInfo* info, WORD function, int ctlId, UINT* iconId);
+LRESULT uiCom_DrawIconByUiSetting(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                                  DocIconFn icon);
+LRESULT uiFll_SpaceIcon(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+LRESULT uiPrp_PrintPositionIcon(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// The full-scale page's space icons by control and orientation position
+// (0 portrait, 1 landscape): 0 for another control or position.
+int docpaper_SpaceIcon(int ctlId, int position);
+
 // Icons of the print-position page by origin (0..4) and rotation: 0 when the
 // origin has no row.
 int docpaper_PrintPositionIcon(int ctlId, DWORD origin, DWORD rotation);

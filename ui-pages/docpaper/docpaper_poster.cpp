@@ -93,9 +93,8 @@ const UiIdTbl UiIdTblPosterBookle[DOCPAPER_POSTER_RECORDS] = {
     {2984, 1, k126, UI_CT_COMBOBOX, nullptr, &kCombo, UI_NONE, UI_NONE, nullptr},
     {2986, 1, k532, UI_CT_COMBOBOX, nullptr, &kCombo, UI_NONE, UI_NONE, nullptr},
     {1534, 0, nullptr, UI_CT_BITMAPCTL, uiBitmapLayout, &BitmapLayoutImagePbo, UI_NONE, UI_NONE, nullptr},
-    // The booklet icons: placeholders until their pictures are in the library.
-    {1531, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
-    {1508, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1531, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, nullptr},
+    {1508, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, nullptr},
     {3838, 0, nullptr, UI_CT_STATICTEXT, nullptr, &kStateOnly, UI_NONE, UI_NONE, nullptr},
     DUMMY(1519, kDivision),
     DUMMY(1520, kDirection),
