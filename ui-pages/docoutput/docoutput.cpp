@@ -313,24 +313,6 @@ LRESULT uiFprDirection(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam
 
 // ---- insert positions -------------------------------------------------------------
 
-void local_MakeDispStr(const WORD* values, int count, WCHAR* buffer, int bufferChars) {
-  if (buffer == nullptr || bufferChars <= 0) return;
-  std::u16string text;
-  bool written = false;
-  for (int i = 0; values != nullptr && i < count; ++i) {
-    if (values[i] == 0) {
-      if (written) break;
-      continue;
-    }
-    if (written) text += u',';
-    for (char ch : std::to_string(values[i])) text += static_cast<char16_t>(ch);
-    written = true;
-  }
-  const size_t n = std::min(text.size(), static_cast<size_t>(bufferChars - 1));
-  std::copy_n(text.begin(), n, buffer);
-  buffer[n] = 0;
-}
-
 BOOL uiCvi_MakeDispPosStrByDmValue(WCHAR* buffer, int bufferChars, HWND dialog, const BYTE* devmode, const WORD* ids,
                                    int count) {
   if (buffer == nullptr || bufferChars <= 0 || devmode == nullptr || ids == nullptr || count < 0) return FALSE;
@@ -343,7 +325,10 @@ BOOL uiCvi_MakeDispPosStrByDmValue(WCHAR* buffer, int bufferChars, HWND dialog, 
     if (cdm_GetNumber(ids[i], devmode, KVTDM_FULL_SIZE, printerData, &v) != 1) return FALSE;
     values[static_cast<size_t>(i)] = static_cast<WORD>(v);
   }
-  local_MakeDispStr(values.data(), count, buffer, bufferChars);
+  const std::u16string text = uiCom_MakePositionText(values.data(), count);
+  const size_t n = std::min(text.size(), static_cast<size_t>(bufferChars - 1));
+  std::copy_n(text.begin(), n, buffer);
+  buffer[n] = 0;
   return TRUE;
 }
 

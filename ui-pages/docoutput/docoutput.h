@@ -98,5 +98,3 @@ int local_CheckDispString(const WCHAR* text, int kind, LONG minimum, LONG maximu
 // decimal, joined by "," (cut to the buffer). 1, or 0 for a bad argument.
 BOOL uiCvi_MakeDispPosStrByDmValue(WCHAR* buffer, int bufferChars, HWND dialog, const BYTE* devmode,
                                    const WORD* ids, int count);
-// The same over values already read.
-void local_MakeDispStr(const WORD* values, int count, WCHAR* buffer, int bufferChars);

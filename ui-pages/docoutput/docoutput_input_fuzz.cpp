@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "ui-framework/common/uicom_text.h"
 #include "ui-pages/docoutput/docoutput.h"
 #include "ui-pages/docpaper/docpaper_printtype.h"
 
@@ -21,9 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   WORD out[DOCOUTPUT_POSITIONS];
   const int rc = local_CheckDispString(text.data(), kind, minimum, maximum, out);
   if (rc == CVI_OK) {
-    WCHAR shown[DOCOUTPUT_POSITION_CHARS + 2];
-    local_MakeDispStr(out, DOCOUTPUT_POSITIONS, shown, DOCOUTPUT_POSITION_CHARS + 1);
-    if (std::char_traits<char16_t>::length(shown) > DOCOUTPUT_POSITION_CHARS) __builtin_trap();
+    if (uiCom_MakePositionText(out, DOCOUTPUT_POSITIONS).size() > static_cast<std::size_t>(DOCOUTPUT_POSITION_CHARS))
+      __builtin_trap();
   }
   // The wide text split at its first NUL: largest-box name, then a box number.
   const WCHAR* name = text.data();

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/base/unicode.h"
+#include "ui-framework/common/uicom_text.h"
 #include "ui-pages/docpaper/docpage_template_check.h"
 #include "ui-pages/docpaper/docpaper_sheet.h"
 
@@ -75,16 +76,8 @@ TEST(InsertPositions, TextOfTheValues) {
       {{0, 3, 5, 0, 7}, u"3,5"},  // ends at the first zero after a value
       {{65535, 1}, u"65535,1"},
   };
-  for (const auto& c : cases) {
-    WCHAR text[100] = {};
-    local_MakeDispStr(c.values.data(), static_cast<int>(c.values.size()), text, 100);
-    EXPECT_EQ(std::u16string(text), c.text);
-  }
-  // Cut to the buffer, never past it.
-  WCHAR small[4] = {1, 1, 1, 1};
-  const std::vector<WORD> v = Positions({123, 456});
-  local_MakeDispStr(v.data(), DOCOUTPUT_POSITIONS, small, 4);
-  EXPECT_EQ(std::u16string(small), u"123");
+  for (const auto& c : cases)
+    EXPECT_EQ(uiCom_MakePositionText(c.values.data(), static_cast<int>(c.values.size())), c.text);
 }
 
 TEST(OutputRules, HiddenItemsHaveNoLine) {
@@ -152,6 +145,22 @@ TEST_F(OutputTab, OpensAndCancelChangesNothing) {
                      }),
             CPSUI_CANCEL);
   EXPECT_EQ(devmode, before);
+}
+
+// The text of the devmode's insert positions is cut to the buffer, never past it.
+TEST_F(OutputTab, InsertPositionTextIsCutToTheBuffer) {
+  Set({"0x072A=123", "0x072B=456", "0x072C=7"});
+  WORD ids[DOCOUTPUT_POSITIONS];
+  for (int i = 0; i < DOCOUTPUT_POSITIONS; ++i) ids[i] = static_cast<WORD>(DOCOUTPUT_POSITION_FIRST + i);
+  WCHAR whole[DOCOUTPUT_POSITION_CHARS + 1] = {};
+  ASSERT_TRUE(uiCvi_MakeDispPosStrByDmValue(whole, DOCOUTPUT_POSITION_CHARS + 1, nullptr, devmode.data(), ids,
+                                            DOCOUTPUT_POSITIONS));
+  EXPECT_EQ(std::u16string(whole), u"123,456,7");
+  WCHAR small[5] = {1, 1, 1, 1, 1};
+  ASSERT_TRUE(uiCvi_MakeDispPosStrByDmValue(small, 4, nullptr, devmode.data(), ids, DOCOUTPUT_POSITIONS));
+  EXPECT_EQ(std::u16string(small), u"123");
+  EXPECT_EQ(small[4], 1);
+  EXPECT_FALSE(uiCvi_MakeDispPosStrByDmValue(small, 0, nullptr, devmode.data(), ids, DOCOUTPUT_POSITIONS));
 }
 
 // The manual-tray button first offers the manual tray: No keeps the tray, Yes switches.
