@@ -3,8 +3,14 @@
 #include <cmath>
 
 #include "core/common/qzlib_module.h"
+#include "core/constraint/cnst_engine.h"
 #include "core/settings/ddm_value.h"
+#include "platform/base/memory.h"
+#include "platform/window/window.h"
+#include "ui-framework/common/uicom_text.h"
 #include "ui-framework/common/uicom_units.h"
+#include "ui-framework/constraint/cnst_alldev.h"
+#include "ui-framework/constraint/cnst_sheet.h"
 #include "ui-framework/data/uicom_sheet.h"
 #include "ui-pages/printer/prn_userpaper.h"
 
@@ -28,6 +34,48 @@ WORD local_Unit(const MsgInfo* info) {
 }
 
 bool g_checking = false;  // a second check while the first one's box is open
+
+constexpr WORD kUserSize = 256;  // the paper-size code of the user-defined size
+constexpr UINT kNoPrintableArea = 728;
+
+// The size in one direction (0 width, 1 length) against the margins stored
+// for the user-defined size: -1 they leave nothing to print on, 1 it fits,
+// 0 when it cannot be judged.
+int local_CheckImageableArea(MsgInfo* info, int direction, LONG value) {
+  UiData* ui = uiGetUiData(info->dlg);
+  if (ui == nullptr || info->finfo == nullptr || value < 0 || value > 0xFFFF) return 0;
+  const CnstContext ctx{info->finfo, info->devmode, info->printerData};
+  WORD size[2] = {0, 0};
+  size[direction] = static_cast<WORD>(value);
+  return local_Const_CheckImageableArea(ui->printer, &ctx, kUserSize, direction, nullptr, size, 1);
+}
+
+// The paper-size rules for the size now set: true when none fires, or when
+// the user took the solutions the rules offer (they are written then).
+bool local_IsHitPaperSizeConstraint(MsgInfo* info) {
+  UiData* ui = uiGetUiData(info->dlg);
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR value = 0;
+  if (ui == nullptr || ddm_GetValue(0x0008, info->devmode, info->printerData, &type, &size, &value) != DDM_OK)
+    return false;
+  ConstData* data = const_AllocConstData();
+  if (data == nullptr) return false;
+  bool close = false;
+  if (const_UpdateConstDataX(CNST_MODE_CHECK, ui->printer, info->finfo, info->devmode, info->printerData, nullptr,
+                             0x0008, type, &value, data, nullptr, 0) == CNST_OK) {
+    close = data->action == 0;
+    if (!close) {
+      // No candidate: the rules are judged on the value already set.
+      WORD* changed = nullptr;
+      close = const_CheckCnst_CnfmMsg_SetDev(info->dlg, ui->printer, 0, info->finfo, info->devmode, info->printerData,
+                                             0x0008, type, nullptr, &changed, data) == CNSTDEV_WRITTEN;
+      if (changed != nullptr) GlobalFree(changed);
+    }
+  }
+  const_FreeConstData(data);
+  return close;
+}
 
 }  // namespace
 
@@ -65,6 +113,12 @@ int uiUpd_IsValidPaperSize(MsgInfo* info, UINT, const UiIdTbl* record, const Edi
     g_checking = false;
     return 2;
   }
+  if (local_CheckImageableArea(info, width ? 0 : 1, typed) == -1) {
+    g_checking = true;
+    uiMsgWindow(info->dlg, 265, nullptr, MB_OK | MB_ICONEXCLAMATION, kNoPrintableArea, nullptr);
+    g_checking = false;
+    return 2;
+  }
   return 1;
 }
 
@@ -75,6 +129,7 @@ LRESULT uiUpdOKButton(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam,
   if (controls != nullptr &&
       uiAllControl(info, UI_WM_VALIDATE, 0, 0, controls->table, static_cast<int>(controls->count), 0) != 0)
     return 0;
+  if (!local_IsHitPaperSizeConstraint(info)) return 0;
   info->message = message;
   return uiButton(info, message, wParam, lParam, record, typeTable);
 }

@@ -22,6 +22,10 @@ extern const Dialog uiDlgUserDefineDocPrpDialogs[];
 LONG upd_CorrectInputData(LONG typed, LONG stored, LONG minimum, LONG maximum);
 
 // The edits' input check: 1 accepts, 2 refuses (a message was shown), -1 fails.
+// A width over the length is refused, then a size the margins stored for the
+// user-defined size leave nothing to print on (string 728).
 int uiUpd_IsValidPaperSize(MsgInfo* info, UINT message, const UiIdTbl* record, const EditInfo* edit, DWORD checkFlag,
                            DWORD_PTR* value);
+// OK: every edit checked again, then the paper-size rules for the new size;
+// the dialog stays while an edit refuses or the user declines the rules' change.
 LRESULT uiUpdOKButton(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
