@@ -150,10 +150,25 @@ TEST_F(DetailSheet, HeaderControlsAreDimmedUnderTheLock) {
 class DetailModel : public DetailSheet {
  protected:
   void SetUp() override {
-    sourceEdits.push_back(zkModelAddition("ui-pages/docdetail/detail_model.txt"));
+    sourceEdits.push_back(zkModelAdditionAtEnd("ui-pages/docdetail/detail_model.txt"));
     DetailSheet::SetUp();
   }
 };
+
+// The tab's choices are found by their values where the reader looks them up
+// (at the positions their numbers name); a value without a choice finds none.
+TEST_F(DetailModel, TheModelsChoicesAreFoundByValue) {
+  struct Case {
+    WORD id;
+    DWORD value;
+    std::u16string name;
+  };
+  const Case cases[] = {
+      {0x015F, 0, u"Top Left"}, {0x015F, 1, u"Top Right"}, {0x0160, 1, u"Top Right"}, {0x0160, 2, u""},
+      {0x01B8, 0, u"Fine"},     {0x01B8, 1, u"Normal"},    {0x01B8, 5, u""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(zkChoiceNameByValue(finfo, c.id, c.value), c.name) << c.id << " " << c.value;
+}
 
 std::vector<std::u16string> zkListRows(HWND list) {
   std::vector<std::u16string> rows;
@@ -239,9 +254,8 @@ class DetailZoomRange : public DetailSheet {
   void SetUp() override {
     sourceEdits.push_back({"record 4 0x000B\n  name \"Scale\"\n  option_field 2\n  default 1\n  items [45]\nend\n",
                            "record 4 0x000B\n  name \"Scale\"\n  option_field 4\n  default 1\n  items [46, 47]\nend\n"});
-    const std::string anchor = "item 29 \"http://printer.example/setup\"";
-    sourceEdits.push_back({anchor, anchor + "\nrecord 14 46\n  name \"Minimum\"\n  value 2:25\nend\n"
-                                            "record 14 47\n  name \"Maximum\"\n  value 2:400\nend\n"});
+    sourceEdits.push_back(zkModelTextAtEnd("record 14 46\n  name \"Minimum\"\n  value 2:25\nend\n"
+                                           "record 14 47\n  name \"Maximum\"\n  value 2:400\nend\n"));
     DetailSheet::SetUp();
   }
 };
@@ -285,7 +299,7 @@ class DetailVariantModel : public DetailSheet, public ::testing::WithParamInterf
  protected:
   void SetUp() override {
     zkModelVariantEdits(GetParam(), &sourceEdits);
-    sourceEdits.push_back(zkModelAddition("ui-pages/docdetail/detail_model.txt"));
+    sourceEdits.push_back(zkModelAdditionAtEnd("ui-pages/docdetail/detail_model.txt"));
     DetailSheet::SetUp();
   }
 };

@@ -253,7 +253,7 @@ class FaxVariantModel : public FaxSheet, public ::testing::WithParamInterface<Zk
  protected:
   void SetUp() override {
     zkModelVariantEdits(GetParam(), &sourceEdits);
-    sourceEdits.push_back(zkModelAddition("ui-pages/docfax/fax_model.txt"));
+    sourceEdits.push_back(zkModelAdditionAtEnd("ui-pages/docfax/fax_model.txt"));
     FaxSheet::SetUp();
   }
 };
@@ -267,5 +267,21 @@ TEST_P(FaxVariantModel, CheckBoxThroughApplyCancelAndOk) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, FaxVariantModel, ::testing::ValuesIn(kZkModelVariants), zkModelVariantName);
+
+// The tab's choices are found by their values where the reader looks them up
+// (at the positions their numbers name); a value without a choice finds none.
+class FaxModel : public FaxSheet {
+ protected:
+  void SetUp() override {
+    sourceEdits.push_back(zkModelAdditionAtEnd("ui-pages/docfax/fax_model.txt"));
+    FaxSheet::SetUp();
+  }
+};
+
+TEST_F(FaxModel, TheModelsChoicesAreFoundByValue) {
+  EXPECT_EQ(zkChoiceNameByValue(finfo, 0x0743, 1), u"On");
+  EXPECT_EQ(zkChoiceNameByValue(finfo, 0x0743, 0), u"Off");
+  EXPECT_EQ(zkChoiceNameByValue(finfo, 0x0743, 7), u"");
+}
 
 }  // namespace

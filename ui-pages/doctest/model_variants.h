@@ -12,6 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/ddd/ddd_query.h"
+#include "core/ddd/ddd_sys.h"
+#include "core/devmode/cddd.h"
 #include "core/settings/ddm_value.h"
 #include "ui-framework/testing/sheet_driver.h"
 
@@ -46,6 +49,18 @@ inline DWORD zkDevmodeValue(WORD id, const std::vector<BYTE>& devmode, const std
   DWORD_PTR v = 0;
   EXPECT_EQ(ddm_GetValue(id, devmode.data(), printerData.data(), &type, &size, &v), DDM_OK) << id;
   return static_cast<DWORD>(v);
+}
+
+// The name of a setting's choice as the reader finds it by its value (the
+// item list read as positions among the model's choices), or empty.
+inline std::u16string zkChoiceNameByValue(Finfo* finfo, WORD ddmId, DWORD value) {
+  WCHAR* name = nullptr;
+  if (finfo == nullptr || ddma_GetNameFromDDD(finfo->main, finfo->companion, ddmId, &value, &name) != DDD_OK ||
+      name == nullptr)
+    return {};
+  const std::u16string found = name;
+  dddFreeBlock(name);
+  return found;
 }
 
 // run opens the tab on *devmode / *printerData and calls the body on it.

@@ -15,6 +15,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/window/controls.h"
 #include "platform/window/window.h"
+#include "ui-framework/testing/test_sheet.h"
 
 inline ZkPixels zkPagePixels(HWND window) {
   HWND page = window;
@@ -56,4 +57,26 @@ inline std::pair<std::string, std::string> zkModelAddition(const std::string& re
   EXPECT_FALSE(text.str().empty()) << relative;
   const std::string anchor = "item 29 \"http://printer.example/setup\"";
   return {anchor, anchor + "\n" + text.str()};
+}
+
+// A source edit that puts model text after the test model's last record.
+// The reader looks a choice up by value at the position its number names (its
+// place among the model's choices, category 14, in the order of the source),
+// so choices numbered on from the model's own (46, 47, ...) must come after
+// all of them. One such edit per model.
+inline std::pair<std::string, std::string> zkModelTextAtEnd(const std::string& text) {
+  std::ifstream in(zkTestSheetModelDir() + "/../sheet_model_source.txt");
+  std::ostringstream model;
+  model << in.rdbuf();
+  const std::string source = model.str();
+  const std::size_t last = source.rfind("\nrecord ");
+  EXPECT_NE(last, std::string::npos);
+  const std::string anchor = last != std::string::npos ? source.substr(last + 1) : source;
+  return {anchor, anchor + (anchor.ends_with('\n') ? "" : "\n") + text};
+}
+
+// zkModelAddition's file after the test model's last record.
+inline std::pair<std::string, std::string> zkModelAdditionAtEnd(const std::string& relative) {
+  const std::pair<std::string, std::string> edit = zkModelAddition(relative);
+  return zkModelTextAtEnd(edit.second.substr(edit.first.size() + 1));
 }
