@@ -151,6 +151,9 @@ BOOL uiStampMakeLogfontlist(HWND dialog) {
     GlobalFree(block);
     return FALSE;
   }
+  // The stamp previews draw with the sheet's list.
+  ui->stampFonts = block->fonts;
+  ui->stampFontCount = block->count;
   bool ok = true;
   for (WORD id : {STP_DDM_FONT_NAME, STP_DDM_HEADER_FONT_NAME}) ok = local_SetChoices(dialog, id, fonts) && ok;
   if (!ok) uiStampDeleteLogfontlist(dialog);
@@ -160,6 +163,11 @@ BOOL uiStampMakeLogfontlist(HWND dialog) {
 void uiStampDeleteLogfontlist(HWND dialog) {
   auto* block = static_cast<StampFontBlock*>(RemovePropW(local_Holder(dialog), STP_FONTLIST_PROP));
   if (block == nullptr) return;
+  UiData* ui = uiGetUiData(dialog);
+  if (ui != nullptr && ui->stampFonts == block->fonts) {
+    ui->stampFonts = nullptr;
+    ui->stampFontCount = 0;
+  }
   for (WORD id : {STP_DDM_FONT_NAME, STP_DDM_HEADER_FONT_NAME}) local_ReleaseChoices(dialog, id);
   GlobalFree(block);
 }

@@ -36,6 +36,13 @@ inline constexpr WORD STP_DDM_COLOUR = 0x012D;
 inline constexpr WORD STP_DDM_CUSTOM_COLOUR = 0x073F;
 inline constexpr WORD STP_DDM_MARKING_ON = 0x053B;  // the marking tool's settings are on
 inline constexpr int STP_CTL_MARKING = 1547;
+// Form registration.
+inline constexpr int STP_CTL_FORM_FOLDER = 1539;
+inline constexpr int STP_CTL_FORM_NAME = 1542;
+inline constexpr int STP_CTL_FORM_REGISTER = 1543;
+inline constexpr WORD STP_DDM_FORM_FOLDER = 0x0725;
+inline constexpr WORD STP_DDM_FORM_NAME = 0x0152;
+inline constexpr UINT STP_FORM_EXTENSION = 451;
 
 // Messages.
 inline constexpr UINT STP_MSG_FULL = 427;
@@ -44,6 +51,8 @@ inline constexpr UINT STP_MSG_DIFFERS = 429;
 inline constexpr UINT STP_MSG_REGISTER = 430;
 inline constexpr UINT STP_MSG_CANNOT_REGISTER = 431;
 inline constexpr UINT STP_MSG_DELETE = 484;
+inline constexpr UINT STP_MSG_FORM_NAME_LIMITS = 447;
+inline constexpr UINT STP_MSG_NO_FORM_FILE = 458;
 
 // The nine stamp settings of a devmode as a stamp record. 1, or 0 when one cannot be read.
 BOOL uiStampGetInfoFromDevmode(HWND dialog, Finfo* finfo, const BYTE* devmode, const BYTE* printerData,
@@ -80,6 +89,10 @@ LRESULT uiStamplist(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*)
 LRESULT uiStampNewEditButton(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampDelete(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStpDsp_CommonFormUnvisible(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// The Register button (1543): sends the form file of the folder 0x0725 and
+// the name 0x0152 to the printer; an empty or unusable name or folder is told
+// with its limits (447), a missing file with 458.
+LRESULT uiDspBtnFormReEnt(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStpDsp_HeaderBtn(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampDisplayInit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampString(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);

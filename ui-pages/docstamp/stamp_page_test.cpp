@@ -23,9 +23,13 @@
 #include "platform/base/unicode.h"
 #include "platform/base/codepage.h"
 #include "platform/testing/modal_script.h"
+#include "platform/spooler/spooler.h"
 #include "platform/window/commdlg.h"
 #include "platform/system/timeutil.h"
+#include "ui-framework/preview/preview_draw.h"
+#include "ui-framework/testing/client_pixels.h"
 #include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/stamppreview/stamp_preview.h"
 #include "ui-pages/docdetail/detail_tab.h"
 #include "ui-pages/doctest/model_variants.h"
 #include "ui-pages/doctest/page_pixels.h"
@@ -79,7 +83,7 @@ TEST(StampName, TextCutToThirtyTwoBytesWithoutSplittingACharacter) {
 class StampSheet : public SheetTest {
  protected:
   void SetUp() override {
-    sourceEdits.push_back(zkModelAddition("ui-pages/docstamp/stamp_model.txt"));
+    sourceEdits.push_back(zkModelAdditionAtEnd("ui-pages/docstamp/stamp_model.txt"));
     SheetTest::SetUp();
     if (HasFatalFailure()) return;
     resources.reset();
@@ -600,6 +604,146 @@ TEST_F(StampMarking, OkKeepsTheToolsSwitch) {
     EXPECT_TRUE(s.ok());
   });
   EXPECT_EQ(zkDevmodeValue(STP_DDM_MARKING_ON, devmode, printerData), 1u);
+}
+
+// The previews of the tab (1451) and of the edit dialog (1453) draw the
+// devmode's stamp with the tab's font list: the paper, the stamp's colour on
+// it and nowhere else; a stamp without text shows the paper alone.
+struct PreviewCount {
+  int inside = 0, outside = 0;
+};
+PreviewCount PreviewStampPixels(const ZkPixels& px, COLORREF colour) {
+  const RECT paper{42, 7, 148, 158};  // the portrait paper of the picture
+  PreviewCount c;
+  for (int y = 0; y < px.height; ++y)
+    for (int x = 0; x < px.width; ++x)
+      if (px.at(x, y) == colour)
+        (x >= paper.left && x < paper.right && y >= paper.top && y < paper.bottom ? c.inside : c.outside)++;
+  return c;
+}
+
+ZkPixels PreviewPixels(ZkSheetDriver& d, int id) {
+  bmp_SendWmPaintMsg(d.page(), id);
+  zk_pump();
+  return zkClientPixels(d.item(id));
+}
+
+TEST_F(StampSheet, ThePreviewsDrawTheStampWithTheTabsFontList) {
+  constexpr COLORREF kColour = RGB(200, 30, 40);
+  ASSERT_TRUE(stp_PutRecord(Record(u"Mine", u"DRAFT", kColour).data(), devmode.data(), printerData.data()));
+  // Large, opaque, unframed, in the middle, upright, in a listed font (an
+  // unlisted one leaves the preview unpainted).
+  Set({"0x0007=1", "0x0131=Dutch", "0x0132=48", "0x0133=700", "0x0134=0", "0x0507=0", "0x0508=0", "0x012E=0", "0x012F=0x0202",
+       "0x0137=0", "0x013F=0"});
+  ASSERT_EQ(qzStamp_Registration(printer, FromDevmode().data(), finfo), QZSTAMP_OK);
+  const std::vector<BYTE> before = devmode;
+  RunStamp([&](ZkSheetDriver& s) {
+    const UiData* ui = uiGetUiData(s.page());
+    ASSERT_NE(ui, nullptr);
+    int count = 0;
+    const LOGFONTW* list = stp_GetStampFontList(s.page(), &count);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ui->stampFonts, list);
+    EXPECT_EQ(ui->stampFontCount, count);
+    EXPECT_EQ(reinterpret_cast<WNDPROC>(GetWindowLongPtrW(s.item(1451), GWLP_WNDPROC)), uiStampDraw);
+    EXPECT_TRUE(s.visible(1451));
+    const ZkPixels tab = PreviewPixels(s, 1451);
+    ASSERT_GE(tab.width, 160);
+    ASSERT_GE(tab.height, 160);
+    EXPECT_EQ(tab.at(42, 7), zk_placeholder_colour(530));
+    EXPECT_EQ(tab.at(147, 157), zk_placeholder_colour(530));
+    const PreviewCount c = PreviewStampPixels(tab, kColour);
+    EXPECT_GT(c.inside, 20);
+    EXPECT_EQ(c.outside, 0);
+    zkSavePagePng(s.page(), "ui-pages/docstamp", "stamp-tab-preview.png");
+    zkExpectDialog(STP_TMPL_EDIT, [&](ZkSheetDriver& d) {
+      const ZkPixels shown = PreviewPixels(d, 1453);
+      ASSERT_GE(shown.width, 160);
+      EXPECT_EQ(shown.at(60, 60), zk_placeholder_colour(530));
+      EXPECT_GT(PreviewStampPixels(shown, kColour).inside, 20);
+      zkSavePagePng(d.page(), "ui-pages/docstamp", "stamp-edit-dialog.png");
+      // Without text the paper shows alone.
+      EXPECT_TRUE(d.retype(STP_CTL_TEXT, u""));
+      EXPECT_TRUE(d.focus(STP_CTL_NAME));
+      const ZkPixels empty = PreviewPixels(d, 1453);
+      EXPECT_EQ(PreviewStampPixels(empty, kColour).inside, 0);
+      EXPECT_EQ(empty.at(60, 60), zk_placeholder_colour(530));
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(STP_CTL_EDIT));
+    EXPECT_TRUE(s.cancel());
+  });
+  EXPECT_EQ(devmode, before);
+}
+
+// The Register button on a model that takes forms: the folder and form name
+// give the file (a "\" between them when the folder lacks one, the extension
+// of string 451) that goes to the printer in a job of its own. An empty
+// name, or a stored name or folder its edit would refuse (a separator, a
+// character of no code-page form), is told with the edit's limits and sends
+// nothing, whatever file the path would name; a missing file is told with
+// 458. The focus goes to the edit in question.
+class StampFormRegister : public StampSheet {
+ protected:
+  void SetUp() override {
+    sourceEdits.push_back({"item 26 0x00400000", "item 26 0x00400200"});
+    StampSheet::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(root.write_file(u"C:\\Forms\\logo.frm", "\x1b%-12345X@PJL JOB\n@PL>ZEKOR\nFORMDATA\x1b%-12345X"));
+    ASSERT_TRUE(root.write_file(u"C:\\logo.frm", "\x1b%-12345X@PJL JOB\n@PL>ZEKOR\nOUTSIDE\x1b%-12345X"));
+  }
+};
+
+TEST_F(StampFormRegister, TheButtonSendsOnlyAFileOfAUsableFolderAndName) {
+  struct Case {
+    std::string folder, name;
+    std::u16string told;  // the message, empty for none
+    int focus;            // where the focus goes after a message
+    bool sent;
+  };
+  const Case cases[] = {
+      {"C:\\Forms", "logo", u"", 0, true},
+      {"C:\\Forms\\", "logo", u"", 0, true},
+      {"C:\\Forms", "", u"Form Name: enter 1 to 8 characters.", STP_CTL_FORM_NAME, false},
+      {"C:\\Forms", "..\\logo", u"Form Name: enter 1 to 8 characters.", STP_CTL_FORM_NAME, false},
+      {"C:\\Forms", "lo:go", u"Form Name: enter 1 to 8 characters.", STP_CTL_FORM_NAME, false},
+      {"C:\\For\tms", "logo", u"Form Folder: enter 0 to 127 characters.", STP_CTL_FORM_FOLDER, false},
+      {"C:\\\xE4\xB8\x80", "logo", u"Form Folder: enter 0 to 127 characters.", STP_CTL_FORM_FOLDER, false},
+      {"C:\\Forms", "none", u"The form file cannot be opened.", STP_CTL_FORM_NAME, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.folder + " " + c.name);
+    Set({"0x0725=" + c.folder, "0x0152=" + c.name});
+    const std::vector<BYTE> before = devmode;
+    const std::size_t jobs = zk_spl_jobs(kPrinterName).size();
+    RunStamp([&](ZkSheetDriver& s) {
+      ASSERT_TRUE(s.visible(STP_CTL_FORM_REGISTER)) << s.listing();
+      std::vector<std::u16string> told;
+      if (!c.told.empty()) zkAnswerBox(IDOK, [&](const ZkModalCall& box) { told.push_back(box.text); });
+      const std::size_t earlier = zk_cursor_history().size();
+      EXPECT_TRUE(s.click(STP_CTL_FORM_REGISTER));
+      if (!c.told.empty()) {
+        EXPECT_EQ(told, std::vector<std::u16string>{c.told});
+        EXPECT_EQ(GetFocus(), s.item(c.focus));
+      }
+      const std::vector<UINT> cursors = zk_cursor_history();
+      ASSERT_GE(cursors.size(), earlier);
+      EXPECT_NE(std::find(cursors.begin() + static_cast<std::ptrdiff_t>(earlier), cursors.end(), 32514u),
+                cursors.end());  // the wait cursor while the job runs
+      EXPECT_TRUE(s.cancel());
+    });
+    EXPECT_EQ(devmode, before);
+    const auto after = zk_spl_jobs(kPrinterName);
+    ASSERT_EQ(after.size(), jobs + (c.sent ? 1 : 0));
+    if (c.sent) {
+      EXPECT_EQ(after.back().document, u"logo.frm");
+      std::vector<BYTE> bytes;
+      ASSERT_TRUE(zk_spl_job_bytes(kPrinterName, after.back().id, &bytes));
+      const std::string job(bytes.begin(), bytes.end());
+      EXPECT_NE(job.find("FORMDATA"), std::string::npos);
+      EXPECT_EQ(job.find("OUTSIDE"), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

@@ -2,18 +2,24 @@
 #include <string>
 #include <vector>
 
+#include "core/common/qzlib_module.h"
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/kvtdevmode.h"
 #include "core/outside/orb_ctrl.h"
+#include "core/selectitem/cdm_selectitem.h"
 #include "core/settings/ddm_value.h"
 #include "platform/base/memory.h"
 #include "platform/spooler/spooler.h"
+#include "platform/system/resource.h"
 #include "platform/window/window.h"
+#include "ui-framework/common/uicom_text.h"
 #include "ui-framework/data/uitabdef.h"
 #include "ui-framework/frame/uiframe.h"
 #include "ui-pages/docdetail/detail_tab.h"
 #include "ui-pages/docstamp/stamp_fonts.h"
 #include "ui-pages/docstamp/stamp_page.h"
+#include "ui-pages/formjob/formrent_job.h"
+#include "ui-pages/stamppreview/stamp_preview.h"
 
 namespace {
 
@@ -60,6 +66,67 @@ std::u16string local_PrinterName(HANDLE printer) {
   return info2->pPrinterName != nullptr ? info2->pPrinterName : u"";
 }
 
+// The printer's port (printer information level 2), or empty.
+std::u16string local_PortName(HANDLE printer) {
+  DWORD needed = 0;
+  GetPrinterW(printer, 2, nullptr, 0, &needed);
+  if (needed == 0) return {};
+  std::vector<BYTE> buffer(needed);
+  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return {};
+  const auto* info2 = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
+  return info2->pPortName != nullptr ? info2->pPortName : u"";
+}
+
+// The text of a text setting, or empty.
+std::u16string local_Text(const MsgInfo* info, WORD id) {
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR value = 0;
+  if (ddm_GetValue(id, info->devmode, info->printerData, &type, &size, &value) != DDM_OK || value == 0) return {};
+  return reinterpret_cast<const WCHAR*>(value);
+}
+
+// A stored text against the rules its edit gives typed text: the characters
+// its tables allow (each with a multibyte form) and a multibyte length within
+// the setting's limits, or the edit's maximum when the model gives none.
+bool local_PassesEdit(MsgInfo* info, const UiIdTbl* record, const std::u16string& text, LONG* minimum,
+                      LONG* maximum) {
+  const EditInfo* edit = static_cast<const UiEditTable*>(record->typeTable)->info;
+  if (!uiGetMinMax(info, record, minimum, maximum)) {
+    *minimum = 0;
+    *maximum = static_cast<LONG>(edit->maxLength);
+  }
+  if (text.size() > edit->maxLength) return false;
+  if (text.empty()) return *minimum <= 0;
+  char* mb = nullptr;
+  int bytes = 0;
+  if (!uiComWideCharToMultiByte_forUserInputStr(text.c_str(), &mb, &bytes) || mb == nullptr) return false;
+  WCHAR* back = nullptr;
+  int backLength = 0;
+  const bool carried = uiComMultiByteToWideChar(mb, &back, &backLength) && back != nullptr && back == text;
+  GlobalFree(mb);
+  if (back != nullptr) GlobalFree(back);
+  if (!carried) return false;
+  const UiCharCheck* c = edit->chars;
+  if (c != nullptr && !uiIsStr(text.c_str(), c->sbAllowed, c->dbAllowed, c->sbForbidden, c->dbForbidden, 0, 0))
+    return false;
+  return bytes >= *minimum && bytes <= *maximum;
+}
+
+// Tells the edit's limits (string 447 with the setting's name) and puts the focus on it.
+void local_TellLimits(MsgInfo* info, const UiIdTbl* record, LONG minimum, LONG maximum) {
+  CdmSelectInfo* list = uiGetNowSelInfo(info->dlg, record);
+  const WCHAR* name = list != nullptr ? cdmGetSelectFuncName(list) : nullptr;
+  WCHAR* text = nullptr;
+  if (uiMakeMsg(&text, 1024, STP_MSG_FORM_NAME_LIMITS, name != nullptr ? name : u"", static_cast<int>(minimum),
+                static_cast<int>(maximum)) &&
+      text != nullptr) {
+    uiMsgWindow(info->dlg, 265, nullptr, MB_OK | MB_ICONEXCLAMATION, UI_NONE, text);
+    GlobalFree(text);
+  }
+  SetFocus(GetDlgItem(info->dlg, record->ctlId));
+}
+
 // The marking tool's button is there only when the tool serves the model; it
 // opens the tool's dialog over the page's settings.
 LRESULT uiStpDsp_OrliskBasicBtn(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
@@ -91,6 +158,42 @@ LRESULT uiStpDsp_OrliskBasicBtn(MsgInfo* info, UINT message, WPARAM wParam, LPAR
   const bool available = known && orb_ctrl_IsAvailable(capabilities, reinterpret_cast<const WCHAR*>(model)) == 1;
   uiUpdateDisplayByConstAction(GetDlgItem(info->dlg, record->ctlId), available ? UI_ACT_NORMAL : UI_ACT_HIDDEN);
   return result;
+}
+
+const UiIdTbl* local_Record(int ctlId);
+
+// Sends the form file the folder and form name settings name to the printer.
+// The path is built only from a folder and a name that pass their edits'
+// rules, so a stored name cannot lead the path out of the folder.
+void local_RegisterForm(MsgInfo* info) {
+  const UiIdTbl* nameRecord = local_Record(STP_CTL_FORM_NAME);
+  const UiIdTbl* folderRecord = local_Record(STP_CTL_FORM_FOLDER);
+  UiData* ui = uiGetUiData(info->dlg);
+  if (nameRecord == nullptr || folderRecord == nullptr || ui == nullptr) return;
+  const std::u16string name = local_Text(info, STP_DDM_FORM_NAME);
+  const std::u16string folder = local_Text(info, STP_DDM_FORM_FOLDER);
+  LONG minimum = 0, maximum = 0;
+  if (!local_PassesEdit(info, nameRecord, name, &minimum, &maximum) || name.empty()) {
+    local_TellLimits(info, nameRecord, minimum, maximum);
+    return;
+  }
+  if (!local_PassesEdit(info, folderRecord, folder, &minimum, &maximum)) {
+    local_TellLimits(info, folderRecord, minimum, maximum);
+    return;
+  }
+  std::u16string extension;
+  uiCom_LoadString(resource_get_hInstance(), STP_FORM_EXTENSION, &extension);
+  std::u16string path = folder;
+  if (path.empty() || path.back() != u'\\') path += u'\\';
+  path += name + u"." + extension;
+  const std::u16string printer = local_PrinterName(ui->printer);
+  const std::u16string port = local_PortName(ui->printer);
+  const int sent = FormReEntry_NT(ui->finfo, info->devmode, info->printerData, path.c_str(), printer.c_str(),
+                                  port.c_str(), TRUE);
+  if (sent == FORMRENT_NO_FILE) {
+    uiMsgWindow(info->dlg, 265, nullptr, MB_OK | MB_ICONEXCLAMATION, static_cast<int>(STP_MSG_NO_FORM_FILE), nullptr);
+    SetFocus(GetDlgItem(info->dlg, STP_CTL_FORM_NAME));
+  }
 }
 
 // When the tab opens, the devmode's stamp is reconciled with the store; from
@@ -140,14 +243,26 @@ constexpr EditInfo kFontSizeInfo{UI_ED_NUMERIC, 0, 3, nullptr, nullptr,
 constexpr UiLbCbTable LbCbTblEspFontSize{1, 0, 0, UI_LB_EDITCOMBO, &kFontSizeInfo, nullptr, nullptr, nullptr};
 constexpr UiLbCbTable UiLbCbTblStampColor{1, 0, 0, UI_LB_SWATCH, nullptr, nullptr, nullptr, nullptr};
 constexpr DWORD kTextChecks = UI_CHK_KILLACTIVE | UI_CHK_KILLFOCUS | UI_CHK_VALIDATE;
-constexpr EditInfo kFolderInfo{UI_ED_TEXT, 0, 127, nullptr, nullptr, kTextChecks, nullptr};
-constexpr EditInfo kFormNameInfo{UI_ED_TEXT, 0, 8, nullptr, nullptr, kTextChecks, nullptr};
+// The form folder and the name to register: printable characters (double-byte
+// ones too); the name none that would leave the folder or the file name.
+constexpr UINT FormDirectoryMinMax1b[] = {9291, 0};
+constexpr UINT FormDirectoryMinMax2b[] = {9292, 0};
+constexpr UINT FormRegNameMinMax1b[] = {9291, 0};
+constexpr UINT FormRegNameMinMax2b[] = {9292, 0};
+constexpr UINT FormRegNameInihibitChar1b[] = {9293, 0};
+constexpr UiCharCheck kFolderChars{FormDirectoryMinMax1b, FormDirectoryMinMax2b, nullptr, nullptr,
+                                   static_cast<INT>(STP_MSG_FORM_NAME_LIMITS)};
+constexpr UiCharCheck kFormNameChars{FormRegNameMinMax1b, FormRegNameMinMax2b, FormRegNameInihibitChar1b, nullptr,
+                                     static_cast<INT>(STP_MSG_FORM_NAME_LIMITS)};
+constexpr EditInfo kFolderInfo{UI_ED_TEXT, 0, 127, &kFolderChars, nullptr, kTextChecks, nullptr};
+constexpr EditInfo kFormNameInfo{UI_ED_TEXT, 0, 8, &kFormNameChars, nullptr, kTextChecks, nullptr};
+constexpr EditInfo kFormUseNameInfo{UI_ED_TEXT, 0, 8, nullptr, nullptr, kTextChecks, nullptr};
 constexpr EditInfo kStampNameInfo{UI_ED_TEXT, 0, 32, nullptr, nullptr, kTextChecks, nullptr};
 constexpr EditInfo kStampTextInfo{UI_ED_TEXT, 0, 64, nullptr, nullptr, kTextChecks, nullptr};
 constexpr EditInfo kAngleInfo{UI_ED_NUMERIC | UI_ED_SIGNED, 0, 3, nullptr, nullptr, kTextChecks, nullptr};
 constexpr UiEditTable EditTblFormDirectory{&kFolderInfo};
 constexpr UiEditTable EditTblFormRegName{&kFormNameInfo};
-constexpr UiEditTable EditTblFormUseName{&kFormNameInfo};
+constexpr UiEditTable EditTblFormUseName{&kFormUseNameInfo};
 constexpr UiEditTable EditTblEspStampName{&kStampNameInfo};
 constexpr UiEditTable EditTblEspStampString{&kStampTextInfo};
 constexpr UiEditTable EditTblEspStampAngle{&kAngleInfo};
@@ -162,6 +277,7 @@ constexpr UiFileDialogTable BtnOpenFileTblFormDir{449, 450, 1, 8, 127, 260, 448,
                                                   UI_FILE_FOLDERLEN | UI_FILE_FILELEN | UI_FILE_NOEXT, nullptr, nullptr};
 const UiButtonTable ButtonFormDirectory{UI_BTN_OPENFILE, &BtnOpenFileTblFormDir, {0, 0}};
 const UiButtonTable StButtonNone{UI_BTN_NONE, nullptr, {0, 0}};
+const UiButtonTable ButtonFormRegist{UI_BTN_NONE, nullptr, {0, 0}};
 const UiButtonTable StButtonOk{UI_BTN_OK, nullptr, {0, 0}};
 
 const Dialog kNewDialog[] = {{STP_TMPL_EDIT, uiDlgProc<STP_NEW_DLGNO, UI_WND_CHILDDLG>, STP_NEW_DLGNO, 423, 0},
@@ -182,17 +298,14 @@ const UiIdTbl UiIdTblStamp[] = {
     {UI_NONE, 1, kText, UI_CT_NONE, local_StampTabInit, nullptr, UI_NONE, UI_NONE, nullptr},
     {1364, 0, nullptr, UI_CT_NONE, uiStpDsp_CommonFormUnvisible, nullptr, UI_NONE, UI_NONE, nullptr},
     {1537, 1, k0150, UI_CT_CHECKBOX, uiStpDsp_CommonFormUnvisible, nullptr, 1537, 9144, nullptr},
-    {1539, 1, k0725, UI_CT_EDIT, uiStpDsp_CommonFormUnvisible, &EditTblFormDirectory, 1538, 9145, nullptr},
-    {1542, 1, k0152, UI_CT_EDIT, uiStpDsp_CommonFormUnvisible, &EditTblFormRegName, 1541, 9146, nullptr},
+    {STP_CTL_FORM_FOLDER, 1, k0725, UI_CT_EDIT, uiStpDsp_CommonFormUnvisible, &EditTblFormDirectory, 1538, 9145, nullptr},
+    {STP_CTL_FORM_NAME, 1, k0152, UI_CT_EDIT, uiStpDsp_CommonFormUnvisible, &EditTblFormRegName, 1541, 9146, nullptr},
     {1544, 1, k0153, UI_CT_CHECKBOX, uiStpDsp_CommonFormUnvisible, nullptr, 1544, 9147, nullptr},
     {1546, 1, k0154, UI_CT_EDIT, uiStpDsp_CommonFormUnvisible, &EditTblFormUseName, 1545, 9148, nullptr},
     {1540, 0, nullptr, UI_CT_BUTTON, uiStpDsp_CommonFormUnvisible, &ButtonFormDirectory, UI_NONE, UI_NONE, nullptr},
-    // Registering the form file with the printer: the form job is not built yet.
-    {1543, 0, nullptr, UI_CT_BUTTON, uiStpDsp_CommonFormUnvisible, &StButtonNone, UI_NONE, UI_NONE, nullptr},
+    {1543, 0, nullptr, UI_CT_BUTTON, uiDspBtnFormReEnt, &ButtonFormRegist, UI_NONE, UI_NONE, nullptr},
     {1375, 0, nullptr, UI_CT_NONE, uiStpDsp_CommonFormUnvisible, nullptr, UI_NONE, UI_NONE, nullptr},
-    // The stamp preview is drawn by the preview pictures once they land.
-    // The stamp preview (uiStampPreview of the stamp-preview pages) goes here once it lands.
-    {1451, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
+    {1451, 0, nullptr, UI_CT_NONE, uiStampPreview, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {1091, 0, nullptr, UI_CT_BUTTON, uiStpDsp_HeaderBtn, &ButtonStpHeaderPrint, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {1547, 0, nullptr, UI_CT_BUTTON, uiStpDsp_OrliskBasicBtn, &StButtonNone, UI_NONE, UI_NONE, nullptr},
 };
@@ -226,9 +339,14 @@ const UiIdTbl UiIdTblEditStamp[] = {
     {1445, 1, kPosition, UI_CT_RADIO, nullptr, &RadioTblEspStampPos, UI_NONE, UI_NONE, nullptr},
     {STP_CTL_OK, 0, nullptr, UI_CT_BUTTON, uiStampOK, &StButtonOk, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {STP_CTL_DEFAULT, 0, nullptr, UI_CT_BUTTON, uiStampDefaultSet, &StButtonNone, UI_NONE, UI_NONE, nullptr},
-    // The stamp preview (uiStampPreview of the stamp-preview pages) goes here once it lands.
-    {1453, 0, nullptr, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
+    {1453, 0, nullptr, UI_CT_NONE, uiStampPreview, nullptr, UI_NONE, UI_NONE, &SubIdTbl_Admin},
 };
+
+const UiIdTbl* local_Record(int ctlId) {
+  for (const UiIdTbl& r : UiIdTblStamp)
+    if (r.ctlId == ctlId) return &r;
+  return nullptr;
+}
 
 template <std::size_t N>
 constexpr uiControlInfo Info(const UiIdTbl (&table)[N], DWORD help, const INT* dimOut) {
@@ -248,5 +366,17 @@ const uiTabSheet uiTabSheetStamp{STP_TMPL, uiDlgProc<STP_DLGNO, UI_WND_ROOT>, ST
 const uiWndInfo uiWndInfoStamp{STP_DLGNO, &uiControlInfoStamp, &uiTabSheetStamp};
 const uiWndInfo uiWndInfoStampNew{STP_NEW_DLGNO, &uiControlInfoEditStamp, nullptr};
 const uiWndInfo uiWndInfoStampEdit{STP_EDIT_DLGNO, &uiControlInfoEditStamp, nullptr};
+
+// The Register button: shown like the other form controls; a click sends the
+// form file under the wait cursor.
+LRESULT uiDspBtnFormReEnt(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                          const void* typeTable) {
+  const LRESULT result = uiStpDsp_CommonFormUnvisible(info, message, wParam, lParam, record, typeTable);
+  if (info == nullptr || record == nullptr || message != WM_COMMAND || HIWORD(wParam) != BN_CLICKED) return result;
+  HCURSOR before = SetCursor(LoadCursorW(nullptr, IDC_WAIT));
+  local_RegisterForm(info);
+  SetCursor(before);
+  return result;
+}
 
 void stp_RegisterPages() { uiTabDef_SetPage(UiTabPage::Stamp, &uiWndInfoStamp); }
