@@ -49,6 +49,19 @@ TEST(GraphicsPositions, MethodObjectAndHelp) {
 
 using GraphicsTab = GraphicsSheet;
 
+// The pages' choices are found by their values where the reader looks them
+// up (at the positions their numbers name); a value without a choice finds none.
+TEST_F(GraphicsTab, TheModelsChoicesAreFoundByValue) {
+  struct Case {
+    WORD id;
+    DWORD value;
+    std::u16string name;
+  };
+  const Case cases[] = {{0x0187, 0, u"Black"}, {0x0187, 3, u"Yellow"}, {0x0187, 7, u""},
+                        {0x0110, 1, u"Graphics"}, {0x0110, 2, u"Photos"}, {0x0110, 3, u""}};
+  for (const Case& c : cases) EXPECT_EQ(zkChoiceNameByValue(finfo, c.id, c.value), c.name) << c.id << " " << c.value;
+}
+
 TEST_F(GraphicsTab, FaxPrintTypeDimsDefaultAndCancelChangesNothing) {
   Set({"0x014E=5"});
   const std::vector<BYTE> before = devmode;

@@ -29,13 +29,8 @@ inline ZkPixels GrpPagePixels(HWND window) { return zkPagePixels(window); }
 
 class GraphicsSheet : public SheetTest {
  protected:
-  static constexpr const char* kAnchor = "item 29 \"http://printer.example/setup\"";
   void SetUp() override {
-    std::ifstream in(GrpSourceFile("graphics_model.txt"));
-    std::ostringstream text;
-    text << in.rdbuf();
-    ASSERT_FALSE(text.str().empty());
-    sourceEdits.push_back({kAnchor, std::string(kAnchor) + "\n" + text.str()});
+    sourceEdits.push_back(zkModelAdditionAtEnd("ui-pages/docgraphics/graphics_model.txt"));
     SheetTest::SetUp();
     if (HasFatalFailure()) return;
     resources.reset();
