@@ -55,26 +55,19 @@ int local_orb_OpenUI(HWND dialog, const WCHAR* printerName, const WCHAR* modelNa
 
 namespace {
 
-// The printer's name (printer information level 2), or empty.
-std::u16string local_PrinterName(HANDLE printer) {
+// The printer's name and port (printer information level 2); empty when unknown.
+struct PrinterNames {
+  std::u16string name, port;
+};
+PrinterNames local_PrinterNames(HANDLE printer) {
   DWORD needed = 0;
   GetPrinterW(printer, 2, nullptr, 0, &needed);
   if (needed == 0) return {};
   std::vector<BYTE> buffer(needed);
   if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return {};
   const auto* info2 = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  return info2->pPrinterName != nullptr ? info2->pPrinterName : u"";
-}
-
-// The printer's port (printer information level 2), or empty.
-std::u16string local_PortName(HANDLE printer) {
-  DWORD needed = 0;
-  GetPrinterW(printer, 2, nullptr, 0, &needed);
-  if (needed == 0) return {};
-  std::vector<BYTE> buffer(needed);
-  if (!GetPrinterW(printer, 2, buffer.data(), needed, &needed)) return {};
-  const auto* info2 = reinterpret_cast<const PRINTER_INFO_2W*>(buffer.data());
-  return info2->pPortName != nullptr ? info2->pPortName : u"";
+  return {info2->pPrinterName != nullptr ? info2->pPrinterName : u"",
+          info2->pPortName != nullptr ? info2->pPortName : u""};
 }
 
 // The text of a text setting, or empty.
@@ -137,7 +130,7 @@ LRESULT uiStpDsp_OrliskBasicBtn(MsgInfo* info, UINT message, WPARAM wParam, LPAR
     WORD type = 0;
     DWORD size = 0;
     DWORD_PTR model = 0;
-    const std::u16string printer = ui != nullptr ? local_PrinterName(ui->printer) : std::u16string();
+    const std::u16string printer = ui != nullptr ? local_PrinterNames(ui->printer).name : std::u16string();
     if (!printer.empty() && ddm_GetValue(0x0103, info->devmode, info->printerData, &type, &size, &model) == DDM_OK &&
         model != 0 &&
         local_orb_OpenUI(info->dlg, printer.c_str(), reinterpret_cast<const WCHAR*>(model)) == ORB_UI_CHANGED) {
@@ -186,10 +179,9 @@ void local_RegisterForm(MsgInfo* info) {
   std::u16string path = folder;
   if (path.empty() || path.back() != u'\\') path += u'\\';
   path += name + u"." + extension;
-  const std::u16string printer = local_PrinterName(ui->printer);
-  const std::u16string port = local_PortName(ui->printer);
-  const int sent = FormReEntry_NT(ui->finfo, info->devmode, info->printerData, path.c_str(), printer.c_str(),
-                                  port.c_str(), TRUE);
+  const PrinterNames printer = local_PrinterNames(ui->printer);
+  const int sent = FormReEntry_NT(ui->finfo, info->devmode, info->printerData, path.c_str(), printer.name.c_str(),
+                                  printer.port.c_str(), TRUE);
   if (sent == FORMRENT_NO_FILE) {
     uiMsgWindow(info->dlg, 265, nullptr, MB_OK | MB_ICONEXCLAMATION, static_cast<int>(STP_MSG_NO_FORM_FILE), nullptr);
     SetFocus(GetDlgItem(info->dlg, STP_CTL_FORM_NAME));
