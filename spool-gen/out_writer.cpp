@@ -1,6 +1,7 @@
 #include "spool-gen/out_writer.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdarg>
 #include <cstdio>
@@ -194,10 +195,21 @@ std::vector<CompiledRow> local_compile()
 
 const CompiledRow* local_row(WORD code)
 {
-  static const std::vector<CompiledRow> rows = local_compile();
-  for (const CompiledRow& r : rows)
-    if (r.code == code) return &r;
-  return nullptr;
+  // Looked up for every record: an index by code, the first row of a code winning.
+  struct Table {
+    std::vector<CompiledRow> rows = local_compile();
+    std::array<std::uint8_t, 0x10000> slot;
+    Table()
+    {
+      slot.fill(0xFF);
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        if (slot[rows[i].code] == 0xFF) slot[rows[i].code] = static_cast<std::uint8_t>(i);
+    }
+  };
+  static_assert(std::size(kRows) < 0xFF);
+  static const Table* table = new Table;
+  const std::uint8_t i = table->slot[code];
+  return i == 0xFF ? nullptr : &table->rows[i];
 }
 
 int Out_Table(SplJob* job, BYTE* p)

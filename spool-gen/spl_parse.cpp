@@ -1,6 +1,7 @@
 #include "spool-gen/spl_parse.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -706,9 +707,18 @@ static_assert(sizeof kSplCommandTable / sizeof kSplCommandTable[0] == SPL_COMMAN
 
 SplParseHandler spl_find_handler(WORD code)
 {
-  for (const SplCommand* c = kSplCommandTable; c->code != 0; ++c)
-    if (c->code == code) return c->handler;
-  return nullptr;
+  // Every record looks its handler up: one index by code, the first row of
+  // a code winning as the table's own search did.
+  static const auto index = [] {
+    auto* slots = new std::array<std::uint8_t, 0x10000>;
+    slots->fill(0xFF);
+    for (std::size_t i = 0; kSplCommandTable[i].code != 0; ++i)
+      if ((*slots)[kSplCommandTable[i].code] == 0xFF) (*slots)[kSplCommandTable[i].code] = static_cast<std::uint8_t>(i);
+    return slots;
+  }();
+  static_assert(SPL_COMMAND_COUNT < 0xFF);
+  const std::uint8_t slot = (*index)[code];
+  return code == 0 || slot == 0xFF ? nullptr : kSplCommandTable[slot].handler;
 }
 
 bool spl_parse_one(SplJob* job)
