@@ -8,6 +8,7 @@
 
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -91,11 +92,73 @@ struct Connection {
   std::string path;
   pid_t pid = 0;
   int depth = 0;
+  // Statements of this connection kept prepared by their text once a call is
+  // done with them: every public call runs the same few statements, and
+  // preparing costs more than running them.
+  std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle;
 };
 
 Connection& conn() {
   static Connection* c = new Connection;
   return *c;
+}
+
+constexpr std::size_t kIdlePerText = 4;
+
+// Finalizes the kept statements (before the connection closes) or, in a
+// child after fork, forgets the parent's.
+void drop_idle(Connection& c, bool finalize) {
+  if (finalize)
+    for (auto& [text, list] : c.idle)
+      for (sqlite3_stmt* st : list) sqlite3_finalize(st);
+  c.idle.clear();
+}
+
+// A kept statement of the current connection for this text, or a new one.
+sqlite3_stmt* take_statement(sqlite3* db, const char* sql) {
+  Connection& c = conn();
+  std::lock_guard lock(c.mutex);
+  const bool cached = db && db == c.db && c.pid == getpid();
+  if (cached) {
+    auto it = c.idle.find(sql);
+    if (it != c.idle.end() && !it->second.empty()) {
+      sqlite3_stmt* st = it->second.back();
+      it->second.pop_back();
+      return st;
+    }
+  }
+  sqlite3_stmt* st = nullptr;
+  if (sqlite3_prepare_v3(db, sql, -1, cached ? SQLITE_PREPARE_PERSISTENT : 0, &st, nullptr) != SQLITE_OK) {
+    sqlite3_finalize(st);
+    return nullptr;
+  }
+  return st;
+}
+
+// Back to the kept ones, reset and unbound, while its connection is the current one.
+void give_back(sqlite3_stmt* st) {
+  if (!st) return;
+  Connection& c = conn();
+  std::lock_guard lock(c.mutex);
+  sqlite3_reset(st);
+  sqlite3_clear_bindings(st);
+  if (sqlite3_db_handle(st) == c.db && c.db && c.pid == getpid()) {
+    auto& list = c.idle[sqlite3_sql(st)];
+    if (list.size() < kIdlePerText) {
+      list.push_back(st);
+      return;
+    }
+  }
+  sqlite3_finalize(st);
+}
+
+// A statement without rows (transaction control) through the kept statements.
+int run_statement(sqlite3* db, const char* sql) {
+  sqlite3_stmt* st = take_statement(db, sql);
+  if (!st) return sqlite3_errcode(db) != SQLITE_OK ? sqlite3_extended_errcode(db) : SQLITE_ERROR;
+  int rc = sqlite3_step(st);
+  give_back(st);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
 }
 
 DWORD error_of(int rc) {
@@ -109,6 +172,7 @@ void close_connection() {
   Connection& c = conn();
   std::lock_guard lock(c.mutex);
   // A connection inherited over fork belongs to the parent: leave it alone.
+  drop_idle(c, c.db && c.pid == getpid());
   if (c.db && c.pid == getpid()) sqlite3_close_v2(c.db);
   c.db = nullptr;
   c.path.clear();
@@ -161,6 +225,7 @@ DWORD connection(sqlite3** out) {
   if (root.empty()) return ERROR_ACCESS_DENIED;
   std::string path = root + "/zekor-platform.db";
   if (c.db && (c.pid != getpid() || c.path != path)) {
+    drop_idle(c, c.pid == getpid());
     if (c.pid == getpid()) sqlite3_close_v2(c.db);
     c.db = nullptr;
   }
@@ -201,41 +266,39 @@ DWORD zk_db_run(bool write, const std::function<DWORD(sqlite3*)>& fn) {
   if (c.depth > 0 && c.db && c.pid == getpid()) {
     // A nested call runs in a savepoint of the outer transaction: when it
     // fails it takes back its own writes, whatever the outer call then does.
-    int rc = sqlite3_exec(c.db, "SAVEPOINT zk_nested", nullptr, nullptr, nullptr);
+    int rc = run_statement(c.db, "SAVEPOINT zk_nested");
     if (rc != SQLITE_OK) return error_of(rc);
     ++c.depth;
     DWORD r = fn(c.db);
     --c.depth;
-    if (r != ERROR_SUCCESS) sqlite3_exec(c.db, "ROLLBACK TO zk_nested", nullptr, nullptr, nullptr);
-    rc = sqlite3_exec(c.db, "RELEASE zk_nested", nullptr, nullptr, nullptr);
+    if (r != ERROR_SUCCESS) run_statement(c.db, "ROLLBACK TO zk_nested");
+    rc = run_statement(c.db, "RELEASE zk_nested");
     if (r == ERROR_SUCCESS && rc != SQLITE_OK) r = error_of(rc);
     return r;
   }
   sqlite3* db = nullptr;
   DWORD r = connection(&db);
   if (r != ERROR_SUCCESS) return r;
-  int rc = sqlite3_exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr);
+  int rc = run_statement(db, write ? "BEGIN IMMEDIATE" : "BEGIN");
   if (rc != SQLITE_OK) return error_of(rc);
   c.depth = 1;
   r = fn(db);
   c.depth = 0;
   if (r == ERROR_SUCCESS) {
-    rc = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    rc = run_statement(db, "COMMIT");
     if (rc != SQLITE_OK) {
       r = error_of(rc);
-      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      run_statement(db, "ROLLBACK");
     }
   } else {
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    run_statement(db, "ROLLBACK");
   }
   return r;
 }
 
-ZkStmt::ZkStmt(sqlite3* db, const char* sql) {
-  if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK) stmt_ = nullptr;
-}
+ZkStmt::ZkStmt(sqlite3* db, const char* sql) : stmt_(take_statement(db, sql)) {}
 
-ZkStmt::~ZkStmt() { sqlite3_finalize(stmt_); }
+ZkStmt::~ZkStmt() { give_back(stmt_); }
 
 ZkStmt& ZkStmt::bind(int i, std::int64_t v) {
   if (stmt_) sqlite3_bind_int64(stmt_, i, v);
