@@ -38,6 +38,11 @@ struct Printer : ZkObject {
   bool in_page = false;
   DWORD pages = 0;
   std::uint64_t bytes = 0;
+  // Small writes collect here and reach the job's file in large pieces (at
+  // the latest at the page's or the job's end). Bytes a caller was told were
+  // written and that later fail to reach the file make the job lost.
+  std::vector<BYTE> pending;
+  bool pending_lost = false;
 };
 
 // A job's state in the job list.

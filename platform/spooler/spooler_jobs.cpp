@@ -20,6 +20,35 @@ constexpr const char16_t* kDatatypes[] = {u"RAW", u"RAW [FF appended]", u"RAW [F
 
 namespace {
 
+// The most a job holds back from its file: writers such as the renderers'
+// byte emitters write a few kilobytes at a time, and a call into the file
+// system for each piece costs more than the copy.
+constexpr std::size_t kJobBuffer = std::size_t{1} << 20;
+
+// Writes all of n bytes to the job's file; the error (0 when all went) and
+// how many bytes went.
+DWORD write_all(int fd, const BYTE* bytes, std::size_t n, std::size_t* done) {
+  *done = 0;
+  while (*done < n) {
+    ssize_t w = write(fd, bytes + *done, n - *done);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) return w < 0 && errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT;
+    *done += static_cast<std::size_t>(w);
+  }
+  return 0;
+}
+
+// The held-back bytes to the file. They were reported written already, so
+// failing here loses the job.
+DWORD flush_pending(Printer& p) {
+  if (p.pending.empty() || p.job_fd < 0) return 0;
+  std::size_t done = 0;
+  DWORD error = write_all(p.job_fd, p.pending.data(), p.pending.size(), &done);
+  p.pending.clear();
+  if (error) p.pending_lost = true;
+  return error;
+}
+
 DWORD finish_job(Printer& p, JobStateCode state) {
   // A job whose bytes cannot be flushed did not print, and its caller must hear so.
   // Every write was checked as it came; like any spooler this one does not
@@ -28,12 +57,16 @@ DWORD finish_job(Printer& p, JobStateCode state) {
   bool lost = false;
   if (p.job_fd >= 0) {
     DWORD injected;
+    if (state == kPrinted && (flush_pending(p) != 0 || p.pending_lost)) lost = true;
     if (state == kPrinted && zk_fault_take("EndDocPrinter", &injected)) lost = true;
     if (close(p.job_fd) != 0 && state == kPrinted) lost = true;
     if (lost) state = kAborted;
     p.job_fd = -1;
   }
   if (state == kAborted) unlink(p.job_path.c_str());
+  p.pending.clear();
+  p.pending.shrink_to_fit();
+  p.pending_lost = false;
   DWORD job = p.job;
   std::uint64_t size = state == kAborted ? 0 : p.bytes;
   DWORD pages = p.pages;
@@ -150,19 +183,22 @@ BOOL WritePrinter(HANDLE hPrinter, LPVOID pBuf, DWORD cbBuf, LPDWORD pcWritten) 
   if (zk_fault_take("WritePrinter", &injected)) return fail(injected);
   DWORD want = cbBuf;
   if (zk_fault_take("WritePrinter:short", &injected)) want = cbBuf / 2;
-  DWORD done = 0;
-  while (done < want) {
-    ssize_t w = write(p->job_fd, static_cast<const char*>(pBuf) + done, want - done);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      *pcWritten = done;
-      p->bytes += done;
-      return fail(w < 0 && errno == ENOSPC ? ERROR_DISK_FULL : ERROR_WRITE_FAULT);
-    }
-    done += static_cast<DWORD>(w);
+  const auto* bytes = static_cast<const BYTE*>(pBuf);
+  if (p->pending.size() + want > kJobBuffer) {
+    if (DWORD error = flush_pending(*p)) return fail(error);
   }
-  *pcWritten = done;
-  p->bytes += done;
+  if (want >= kJobBuffer) {
+    // Large pieces go straight to the file; a failure there is the caller's to hear.
+    std::size_t done = 0;
+    DWORD error = write_all(p->job_fd, bytes, want, &done);
+    *pcWritten = static_cast<DWORD>(done);
+    p->bytes += done;
+    return error ? fail(error) : TRUE;
+  }
+  if (p->pending.capacity() < kJobBuffer) p->pending.reserve(kJobBuffer);
+  p->pending.insert(p->pending.end(), bytes, bytes + want);
+  *pcWritten = want;
+  p->bytes += want;
   return TRUE;
 }
 
@@ -172,6 +208,8 @@ BOOL EndPagePrinter(HANDLE hPrinter) {
   if (!p->job) return fail(ERROR_SPL_NO_STARTDOC);
   ++p->pages;
   p->in_page = false;
+  // A finished page is in the job's file.
+  if (DWORD error = flush_pending(*p)) return fail(error);
   return TRUE;
 }
 

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -433,6 +435,61 @@ TEST(Spooler, InjectedShortWriteIsReported) {
   EXPECT_EQ(GetLastError(), ERROR_PRINT_CANCELLED);
   EndDocPrinter(h);
   ClosePrinter(h);
+}
+
+// Small writes are held back and reach the file in large pieces: bytes a
+// caller was told were written but that the file then refuses lose the job,
+// and a job of small pieces otherwise arrives whole and in order.
+TEST(Spooler, HeldBackBytesArriveWholeOrTheJobIsLost) {
+  TempSysroot root;
+  install(root);
+  auto print = [&](std::size_t total, DWORD* job, bool* refused) {
+    HANDLE h = open(PRINTER_ACCESS_USE);
+    std::u16string doc = u"d";
+    DOC_INFO_1W info{doc.data(), nullptr, nullptr};
+    *job = StartDocPrinterW(h, 1, reinterpret_cast<BYTE*>(&info));
+    EXPECT_NE(*job, 0u);
+    *refused = false;
+    std::vector<BYTE> piece(4096);
+    for (std::size_t at = 0; at < total; at += piece.size()) {
+      for (std::size_t i = 0; i < piece.size(); ++i) piece[i] = static_cast<BYTE>((at + i) * 7 / 5);
+      DWORD written = 0;
+      if (!WritePrinter(h, piece.data(), static_cast<DWORD>(piece.size()), &written)) *refused = true;
+      if (at % (64 * 4096) == 0 && !EndPagePrinter(h)) *refused = true;
+    }
+    BOOL ended = EndDocPrinter(h);
+    if (!ended) EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+    ClosePrinter(h);
+    return ended;
+  };
+  DWORD job = 0;
+  bool refused = false;
+  ASSERT_TRUE(print(3 << 20, &job, &refused));
+  std::vector<BYTE> bytes;
+  ASSERT_TRUE(zk_spl_job_bytes(kName, job, &bytes));
+  ASSERT_EQ(bytes.size(), std::size_t{3} << 20);
+  std::size_t wrong = 0;
+  for (std::size_t i = 0; i < bytes.size(); ++i) wrong += bytes[i] != static_cast<BYTE>(i * 7 / 5);
+  EXPECT_EQ(wrong, 0u);
+
+  // Files may not grow past 1.5 MB: the held-back bytes cannot all arrive.
+  struct rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  auto* old_handler = signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = before;
+  small.rlim_cur = 3 << 19;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const BOOL ended = print(3 << 20, &job, &refused);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, old_handler);
+  EXPECT_FALSE(ended);
+  EXPECT_TRUE(refused);
+  auto jobs = zk_spl_jobs(kName, job);
+  ASSERT_EQ(jobs.size(), 1u);
+  EXPECT_EQ(jobs[0].id, job);
+  EXPECT_EQ(jobs[0].state, ZkJobState::aborted);
+  EXPECT_FALSE(zk_spl_job_bytes(kName, job, &bytes));
+  EXPECT_EQ(zk_spl_jobs(kName).size(), 2u);
 }
 
 TEST(Spooler, JobWhoseBytesCannotBeFlushedFailsAtItsEnd) {
