@@ -212,7 +212,9 @@ struct ZkSplJob {
   std::string host_path;  // the job's bytes (empty when the list names a place outside the queue folders)
 };
 // Jobs of a printer in the order they were started; empty when there is none.
-std::vector<ZkSplJob> zk_spl_jobs(std::u16string_view printer);
+// With first_id, only the jobs from that id on (ids only grow): a caller
+// after its own jobs need not go through every job the folder holds.
+std::vector<ZkSplJob> zk_spl_jobs(std::u16string_view printer, DWORD first_id = 0);
 // The bytes of one job; false when there is no such job (or it was aborted,
 // or its spool file was deleted when it had gone to the device).
 bool zk_spl_job_bytes(std::u16string_view printer, DWORD job_id, std::vector<BYTE>* bytes);

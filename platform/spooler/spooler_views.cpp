@@ -6,13 +6,13 @@
 
 using namespace zk_spl;
 
-std::vector<ZkSplJob> zk_spl_jobs(std::u16string_view printer) {
+std::vector<ZkSplJob> zk_spl_jobs(std::u16string_view printer, DWORD first_id) {
   std::vector<ZkSplJob> jobs;
   zk_db_run(false, [&](sqlite3* db) -> DWORD {
     ZkStmt s(db,
              "SELECT j.id, j.document, j.datatype, j.output_file, j.state, j.pages, j.size, j.file FROM spl_job j"
-             " JOIN spl_printer p ON p.id = j.printer WHERE p.fold = ? ORDER BY j.id");
-    s.bind(1, fold(printer));
+             " JOIN spl_printer p ON p.id = j.printer WHERE p.fold = ? AND j.id >= ? ORDER BY j.id");
+    s.bind(1, fold(printer)).bind(2, static_cast<std::int64_t>(first_id));
     while (s.step() == SQLITE_ROW) {
       ZkSplJob j;
       j.id = static_cast<DWORD>(s.int64(0));
@@ -32,7 +32,7 @@ std::vector<ZkSplJob> zk_spl_jobs(std::u16string_view printer) {
 }
 
 bool zk_spl_job_bytes(std::u16string_view printer, DWORD job_id, std::vector<BYTE>* bytes) {
-  for (const auto& j : zk_spl_jobs(printer)) {
+  for (const auto& j : zk_spl_jobs(printer, job_id)) {
     if (j.id != job_id || j.state == ZkJobState::aborted) continue;
     std::ifstream in(j.host_path, std::ios::binary | std::ios::ate);
     if (!in) return false;

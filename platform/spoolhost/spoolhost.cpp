@@ -6,7 +6,6 @@
 #include "platform/system/module.h"
 
 #include <algorithm>
-#include <set>
 #include <thread>
 
 bool zk_splhost_load(std::u16string_view windows_name, ZkSplGenerator* gen, std::string* error) {
@@ -73,8 +72,6 @@ bool zk_splhost_run(const ZkSplGenerator& gen, const ZkSplRun& run, ZkSplResult*
     return false;
   };
   if (!gen.module) return fail("no generator");
-  std::set<DWORD> before;
-  for (const ZkSplJob& job : zk_spl_jobs(run.printer)) before.insert(job.id);
 
   std::u16string printer_name = run.printer;
   HANDLE printer = nullptr;
@@ -119,9 +116,8 @@ bool zk_splhost_run(const ZkSplGenerator& gen, const ZkSplRun& run, ZkSplResult*
 
   bool ended = result->started && fed_all && !run.abort ? EndDocPrinter(printer) : AbortPrinter(printer);
   ClosePrinter(printer);
-  for (const ZkSplJob& job : zk_spl_jobs(run.printer)) {
-    if (!before.count(job.id)) result->jobs.push_back(job);
-  }
+  // The run's jobs: its output job and whatever the generator started after it (ids only grow).
+  for (const ZkSplJob& job : zk_spl_jobs(run.printer, result->job_id)) result->jobs.push_back(job);
   if (!ended && result->started && fed_all && !run.abort) return fail("cannot end the output job");
   return true;
 }

@@ -208,7 +208,7 @@ struct MappedJob {
   void* data = MAP_FAILED;
   std::size_t size = 0;
   MappedJob(std::u16string_view printer, DWORD job_id) {
-    for (const ZkSplJob& j : zk_spl_jobs(printer)) {
+    for (const ZkSplJob& j : zk_spl_jobs(printer, job_id)) {
       if (j.id != job_id || j.state == ZkJobState::aborted || j.host_path.empty()) continue;
       const int fd = open(j.host_path.c_str(), O_RDONLY | O_CLOEXEC);
       if (fd < 0) return;
@@ -321,7 +321,7 @@ bool zk_print_document(const Document& doc, const ZkPrintOptions& options, ZkPri
   }
   zk_eng_unload_driver(&driver);
   report->errors = played.errors;
-  for (const ZkSplJob& job : zk_spl_jobs(options.printer)) {
+  for (const ZkSplJob& job : zk_spl_jobs(options.printer, played.job_id)) {
     if (job.id == played.job_id) report->jobs.push_back(job);
   }
   if (!ok || options.newer) return ok;
@@ -362,7 +362,7 @@ bool zk_print_pdf(const ZkPdfPrint& pdf, const ZkPrintOptions& options, ZkPrintR
       report->errors.push_back("page " + std::to_string(page.page) + ": " + std::to_string(count) + " " + kind +
                                " call(s) refused");
   }
-  for (const ZkSplJob& job : zk_spl_jobs(options.printer)) {
+  for (const ZkSplJob& job : zk_spl_jobs(options.printer, job_id)) {
     if (job.id == job_id) report->jobs.push_back(job);
   }
   if (!ok || options.newer) return ok;
