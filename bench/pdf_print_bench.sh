@@ -27,8 +27,14 @@ count=$((last - first + 1))
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ZEKOR_SYSROOT="$work/sysroot"
-mkdir -p "$work/model"
-"$bin/ddd-build" testdata/models/sample.txt "$work/model" >/dev/null
+# The model folder the build makes: the device description with its table
+# and the renderers' resource file, as an installed printer has them (a
+# folder without the resource file sends every job looking for it).
+model=$build/testdata/models/sample
+if [ ! -e "$model/qrvtwjhr.qrs" ]; then
+  echo "no model folder with its resource file in $model: build the whole preset" >&2
+  exit 1
+fi
 
 sets=()
 for s in ${ZK_PRINT_SET:-}; do sets+=(--set "$s"); done
@@ -68,7 +74,7 @@ print_build() {  # name printer build renderer generator libraries...
       return
     fi
   done
-  "$bin/print-host" --printer "$printer" --renderer "$renderer" --generator "$generator" --install "$work/model" \
+  "$bin/print-host" --printer "$printer" --renderer "$renderer" --generator "$generator" --install "$model" \
     --build "$kind" "$pdf" --pages "$first" --dpi "$dpi" "${sets[@]}" >/dev/null 2>&1 || true
   local t0 t1 out bytes
   t0=$(now)
