@@ -458,7 +458,9 @@ TEST(Spooler, HeldBackBytesArriveWholeOrTheJobIsLost) {
       if (at % (64 * 4096) == 0 && !EndPagePrinter(h)) *refused = true;
     }
     BOOL ended = EndDocPrinter(h);
-    if (!ended) EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+    if (!ended) {
+      EXPECT_EQ(GetLastError(), ERROR_WRITE_FAULT);
+    }
     ClosePrinter(h);
     return ended;
   };
