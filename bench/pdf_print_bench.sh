@@ -11,8 +11,11 @@
 # (for example 330=1 for VEKA-compressed images).
 #
 # A build whose rendering libraries are not built yet is listed as such. The
-# row "engine bridge" prints through the test rendering library, which only
-# records the calls: it is what the PDF bridge and the engine cost alone.
+# row "older, overlapped" has the generator take the renderer's job while it
+# is still being spooled (print-host --overlap), as a spooler that starts
+# printing at once does. The row "engine bridge" prints through the test
+# rendering library, which only records the calls: it is what the PDF bridge
+# and the engine cost alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pdf=${1:-/usr/share/doc/glpk-doc/glpk.pdf}
@@ -37,6 +40,7 @@ if [ ! -e "$model/qrvtwjhr.qrs" ]; then
 fi
 
 sets=()
+extra=()
 for s in ${ZK_PRINT_SET:-}; do sets+=(--set "$s"); done
 
 now() { date +%s.%N; }
@@ -79,13 +83,17 @@ print_build() {  # name printer build renderer generator libraries...
   local t0 t1 out bytes
   t0=$(now)
   out=$("$bin/print-host" --printer "$printer" --renderer "$renderer" --generator "$generator" --build "$kind" \
-    "$pdf" --pages "$pages" --dpi "$dpi" "${sets[@]}" 2>&1) || { rows+=("$(printf '%-22s %s' "$name" "failed")"); return; }
+    "$pdf" --pages "$pages" --dpi "$dpi" "${sets[@]}" "${extra[@]}" 2>&1) || { rows+=("$(printf '%-22s %s' "$name" "failed")"); return; }
   t1=$(now)
   bytes=$(echo "$out" | sed -n 's/^job .*, \([0-9]*\) bytes: .*/\1/p' | tail -1)
   report "$name" "$(echo "$t1 - $t0" | bc -l)" "${bytes:-0}"
 }
 print_build "newer build" "Bench newer" newer qrvtwjim.dll qrvtwjhm.dll qrvtwjim
 print_build "older build" "Bench older" older qrvtwjhk.dll qrvtwjhm.dll qrvtwjhk qrvtwjhm
+# The same with the generator started while the job spools (print-host --overlap).
+extra=(--overlap)
+print_build "older, overlapped" "Bench older" older qrvtwjhk.dll qrvtwjhm.dll qrvtwjhk qrvtwjhm
+extra=()
 print_build "engine bridge" "Bench bridge" newer zktestrender.dll zktestspl.dll zktestrender
 
 echo "$(basename "$pdf") pages $pages ($count) at $dpi dpi"

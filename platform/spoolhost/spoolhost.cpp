@@ -87,25 +87,32 @@ bool zk_splhost_run(const ZkSplGenerator& gen, const ZkSplRun& run, ZkSplResult*
 
   // The spooler calls a generator's hooks from its own thread, never the application's.
   bool fed_all = false;
+  bool run_aborted = false;
   std::thread spooler([&] {
     HANDLE ctx = gen.StartDoc(printer, result->job_id);
     if (!ctx) return;
     result->started = true;
     gen.StartPage(ctx);
     fed_all = true;
-    for (const auto& [offset, length] : zk_splhost_chunks(run.chunking, run.bytes.size())) {
+    auto feed = [&](std::span<const BYTE> piece) {
       DWORD written = 0;
-      BOOL ok =
-          gen.WritePrinter(ctx, const_cast<BYTE*>(run.bytes.data() + offset), static_cast<DWORD>(length), &written);
+      BOOL ok = gen.WritePrinter(ctx, const_cast<BYTE*>(piece.data()), static_cast<DWORD>(piece.size()), &written);
       result->writes.push_back(ok);
       result->written += written;
-      if (!ok) {
-        fed_all = false;
-        break;
-      }
+      if (!ok) fed_all = false;
+      return ok != FALSE;
+    };
+    if (run.next) {
+      std::span<const BYTE> piece;
+      while (run.next(&piece))
+        if (!feed(piece)) break;
+    } else {
+      for (const auto& [offset, length] : zk_splhost_chunks(run.chunking, run.bytes.size()))
+        if (!feed(run.bytes.subspan(offset, length))) break;
     }
     gen.EndPage(ctx);
-    if (run.abort || !fed_all) {
+    if (run.next && run.aborted && run.aborted()) run_aborted = true;
+    if (run.abort || run_aborted || !fed_all) {
       gen.Abort(ctx);
     } else {
       gen.EndDoc(ctx);
@@ -114,10 +121,11 @@ bool zk_splhost_run(const ZkSplGenerator& gen, const ZkSplRun& run, ZkSplResult*
   });
   spooler.join();
 
-  bool ended = result->started && fed_all && !run.abort ? EndDocPrinter(printer) : AbortPrinter(printer);
+  const bool abort = run.abort || run_aborted;
+  bool ended = result->started && fed_all && !abort ? EndDocPrinter(printer) : AbortPrinter(printer);
   ClosePrinter(printer);
   // The run's jobs: its output job and whatever the generator started after it (ids only grow).
   for (const ZkSplJob& job : zk_spl_jobs(run.printer, result->job_id)) result->jobs.push_back(job);
-  if (!ended && result->started && fed_all && !run.abort) return fail("cannot end the output job");
+  if (!ended && result->started && fed_all && !abort) return fail("cannot end the output job");
   return true;
 }

@@ -15,6 +15,7 @@
 #include "platform/base/wintypes.h"
 #include "platform/spooler/spooler.h"
 
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -62,6 +63,12 @@ struct ZkSplRun {
   std::span<const BYTE> bytes;
   ZkSplChunking chunking;
   bool abort = false;  // DrvSplAbort after feeding instead of DrvSplEndDoc
+  // A job still being spooled: when set, the pieces come from next as they
+  // arrive instead of from bytes (false: no more; a piece stays valid until
+  // the next call), and aborted, asked once the input ended, says whether
+  // the job was given up while it spooled.
+  std::function<bool(std::span<const BYTE>*)> next;
+  std::function<bool()> aborted;
 };
 
 struct ZkSplResult {

@@ -6,7 +6,7 @@
 //              [--install MODEL_DIR [--lib-dir DIR]]
 //              [--pages LIST] [--paper NAME] [--dpi N] [--landscape]   (PDF files)
 //              [--set ID=VALUE ...] [--printer-data ID=VALUE ...] [--plugin] [--fax-list FILE]
-//              [--keep-printed]
+//              [--keep-printed] [--overlap]
 //
 // --set ID="TEXT" (the quotes part of the argument) writes a text setting.
 //
@@ -24,7 +24,9 @@
 // --fax-list stores a destination list with the printer first; the plug-in
 // hands it to a fax model's renderer. The older build's renderer job is
 // deleted once the generator has run it, as a spooler deletes a printed job;
-// --keep-printed has the printer keep its printed jobs' bytes.
+// --keep-printed has the printer keep its printed jobs' bytes. --overlap
+// (older build, PDF files) starts the generator on the renderer's job while
+// it is still being spooled, as a spooler that starts printing at once does.
 #include "platform/base/unicode.h"
 #include "tools/print-host/print_job.h"
 #include "tools/print-host/printdoc.h"
@@ -52,7 +54,8 @@ int usage() {
       "                  [--printer-data ID=VALUE ...]   (a number setting of the printer's printer data)\n"
       "                  [--plugin]   (the plug-in's document events around the print)\n"
       "                  [--fax-list FILE]   (a fax destination list kept with the printer)\n"
-      "                  [--keep-printed]   (the printer keeps its printed jobs' spool files)\n");
+      "                  [--keep-printed]   (the printer keeps its printed jobs' spool files)\n"
+      "                  [--overlap]   (older build, PDF files: the generator starts while the job spools)\n");
   return 2;
 }
 
@@ -107,6 +110,8 @@ int main(int argc, char** argv) {
       options.plugin = true;
     } else if (a == "--keep-printed") {
       options.keep_printed = true;
+    } else if (a == "--overlap") {
+      options.overlap = true;
     } else if (a == "--landscape") {
       pdf.landscape = true;
     } else if (a == "--set" && (v = value())) {

@@ -22,11 +22,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <mutex>
 #include <span>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -228,31 +235,26 @@ struct MappedJob {
   MappedJob& operator=(const MappedJob&) = delete;
 };
 
-// The spooler's side of the older build: the renderer's record stream goes to the generator.
-bool run_generator(const ZkPrintOptions& options, DWORD job_id, const std::string& document, ZkPrintReport* report,
-                   std::string* error) {
-  const MappedJob mapped(options.printer, job_id);
-  std::vector<BYTE> stream;
-  if (mapped.data == MAP_FAILED && !zk_spl_job_bytes(options.printer, job_id, &stream)) {
-    if (error) *error = "the renderer's job has no bytes";
-    return false;
-  }
-  std::u16string generator = options.generator;
-  if (generator.empty()) {
-    PrinterHandle p(options.printer);
-    generator = p.h ? printer_generator(p.h) : u"qrvtwjhm.dll";
-  }
+std::u16string generator_of(const ZkPrintOptions& options) {
+  if (!options.generator.empty()) return options.generator;
+  PrinterHandle p(options.printer);
+  return p.h ? printer_generator(p.h) : u"qrvtwjhm.dll";
+}
+
+// The generator's run over the renderer's job, from the bytes in run.
+bool generator_run(const ZkPrintOptions& options, ZkSplRun run, ZkSplResult* result, std::string* error) {
   ZkSplGenerator gen;
-  if (!zk_splhost_load(generator, &gen, error)) return false;
-  ZkSplRun run;
+  if (!zk_splhost_load(generator_of(options), &gen, error)) return false;
   run.printer = options.printer;
-  run.document = utf8_to_u16(document);
-  run.bytes = mapped.data != MAP_FAILED ? std::span<const BYTE>(static_cast<const BYTE*>(mapped.data), mapped.size)
-                                        : std::span<const BYTE>(stream);
   run.chunking = options.chunking;
-  ZkSplResult result;
-  bool ok = zk_splhost_run(gen, run, &result, error);
+  bool ok = zk_splhost_run(gen, run, result, error);
   zk_splhost_unload(&gen);
+  return ok;
+}
+
+// What the generator's run leaves in the report; the renderer's job marked as sent.
+bool generator_report(const ZkPrintOptions& options, DWORD job_id, const ZkSplResult& result, bool ok,
+                      ZkPrintReport* report) {
   // The generator has taken the renderer's job to the device.
   if (result.started) {
     PrinterHandle p(options.printer);
@@ -266,6 +268,100 @@ bool run_generator(const ZkPrintOptions& options, DWORD job_id, const std::strin
   report->jobs.insert(report->jobs.end(), result.jobs.begin(), result.jobs.end());
   return ok && result.started;
 }
+
+// The spooler's side of the older build: the renderer's record stream goes to the generator.
+bool run_generator(const ZkPrintOptions& options, DWORD job_id, const std::string& document, ZkPrintReport* report,
+                   std::string* error) {
+  const MappedJob mapped(options.printer, job_id);
+  std::vector<BYTE> stream;
+  if (mapped.data == MAP_FAILED && !zk_spl_job_bytes(options.printer, job_id, &stream)) {
+    if (error) *error = "the renderer's job has no bytes";
+    return false;
+  }
+  ZkSplRun run;
+  run.document = utf8_to_u16(document);
+  run.bytes = mapped.data != MAP_FAILED ? std::span<const BYTE>(static_cast<const BYTE*>(mapped.data), mapped.size)
+                                        : std::span<const BYTE>(stream);
+  ZkSplResult result;
+  bool ok = generator_run(options, run, &result, error);
+  return generator_report(options, job_id, result, ok, report);
+}
+
+// --overlap: the generator takes the renderer's job while it is still being
+// spooled, reading its file as it grows, as a spooler that starts printing
+// at once does. The renderer ends it with end().
+class SpoolingRun {
+ public:
+  SpoolingRun(const ZkPrintOptions& options, DWORD job_id, const std::string& document) : options_(options) {
+    for (const ZkSplJob& j : zk_spl_jobs(options.printer, job_id))
+      if (j.id == job_id && !j.host_path.empty()) fd_ = open(j.host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    piece_.resize(std::size_t{1} << 20);
+    thread_ = std::thread([this, document] {
+      ZkSplRun run;
+      run.document = utf8_to_u16(document);
+      run.next = [this](std::span<const BYTE>* piece) { return next(piece); };
+      run.aborted = [this] { return state_.load() != kPrinted; };
+      ok_ = generator_run(options_, run, &result_, &error_);
+    });
+  }
+  ~SpoolingRun() {
+    end(false);
+    if (thread_.joinable()) thread_.join();
+    if (fd_ >= 0) close(fd_);
+  }
+  SpoolingRun(const SpoolingRun&) = delete;
+  SpoolingRun& operator=(const SpoolingRun&) = delete;
+
+  // The renderer's job is over: all its bytes are in the file (printed) or it was given up.
+  void end(bool printed) {
+    {
+      std::lock_guard lock(mutex_);
+      if (state_.load() == kSpooling) state_.store(printed ? kPrinted : kAborted);
+    }
+    changed_.notify_all();
+  }
+  // Waits for the generator; its result goes into the report as without --overlap.
+  bool finish(DWORD job_id, ZkPrintReport* report, std::string* error) {
+    end(false);
+    thread_.join();
+    if (!ok_ && error) *error = error_;
+    return generator_report(options_, job_id, result_, ok_, report);
+  }
+
+ private:
+  enum State { kSpooling, kPrinted, kAborted };
+  bool next(std::span<const BYTE>* piece) {
+    if (fd_ < 0) return false;
+    for (;;) {
+      // Whether the job had ended is read before the file: bytes written before the end are then seen.
+      const bool ended = state_.load() != kSpooling;
+      const ssize_t n = read(fd_, piece_.data(), piece_.size());
+      if (n > 0) {
+        *piece = std::span<const BYTE>(piece_.data(), static_cast<std::size_t>(n));
+        return true;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        end(false);
+        return false;
+      }
+      if (ended) return false;
+      std::unique_lock lock(mutex_);
+      changed_.wait_for(lock, std::chrono::milliseconds(2), [this] { return state_.load() != kSpooling; });
+    }
+  }
+
+  const ZkPrintOptions& options_;
+  int fd_ = -1;
+  std::vector<BYTE> piece_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::atomic<int> state_{kSpooling};
+  ZkSplResult result_;
+  bool ok_ = false;
+  std::string error_;
+  std::thread thread_;
+};
 
 std::u16string renderer_of(const ZkPrintOptions& options) {
   if (!options.renderer.empty()) return options.renderer;
@@ -341,17 +437,20 @@ bool zk_print_pdf(const ZkPdfPrint& pdf, const ZkPrintOptions& options, ZkPrintR
     zk_eng_unload_driver(&driver);
     return false;
   }
+  std::unique_ptr<SpoolingRun> spooling;
   {
     auto dev = zk_eng_create_dc(&driver, options.printer, devmode, error);
     if (dev) {
       dev->text_batch = options.text_batch;
       if (zk_eng_start_doc(dev.get(), utf8_to_u16(name), nullptr, error)) {
         job_id = dev->job_id;
+        if (options.overlap && !options.newer) spooling = std::make_unique<SpoolingRun>(options, job_id, name);
         ok = zk_pdf_play(dev.get(), pdf.path, pdf.pages, pages, error);
         if (!zk_eng_end_doc(dev.get(), !ok) && ok) {
           if (error) *error = "the driver refused the end of the document";
           ok = false;
         }
+        if (spooling) spooling->end(ok);
       }
       zk_eng_delete_dc(std::move(dev));
     }
@@ -364,6 +463,10 @@ bool zk_print_pdf(const ZkPdfPrint& pdf, const ZkPrintOptions& options, ZkPrintR
   }
   for (const ZkSplJob& job : zk_spl_jobs(options.printer, job_id)) {
     if (job.id == job_id) report->jobs.push_back(job);
+  }
+  if (spooling) {
+    bool generated = spooling->finish(job_id, report, error);
+    return ok && generated;
   }
   if (!ok || options.newer) return ok;
   return run_generator(options, job_id, name, report, error);

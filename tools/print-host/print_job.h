@@ -32,6 +32,10 @@ struct ZkPrintOptions {
   // the renderer's job of the older build, once the generator has run it, is
   // deleted as a spooler deletes a job that has gone to the device.
   bool keep_printed = false;
+  // --overlap (older build, PDF documents): the generator takes the
+  // renderer's job while it is being spooled, as a spooler that starts
+  // printing at once does, instead of after its last page.
+  bool overlap = false;
 };
 
 // --fax-list: a TFAX001 destination list file stored with the printer's

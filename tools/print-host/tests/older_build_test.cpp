@@ -92,3 +92,32 @@ TEST(OlderBuild, SampleDocumentsPrintThroughTheRendererAndTheGenerator) {
     next += 2;
   }
 }
+
+// A generator started while the renderer's job is still being spooled
+// (--overlap) reads the job as it grows and writes the job it writes after
+// the last page; only the clock's lines differ.
+TEST(OlderBuild, AGeneratorStartedWhileTheJobSpoolsWritesTheSameJob) {
+  TempSysroot root;
+  const std::string args = " --printer \"Older Printer\" --install " + build_dir() + "/testdata/models/sample" +
+                           " --build older --keep-printed /usr/share/doc/glpk-doc/graphs.pdf --pages 1-3";
+  auto listing = [](DWORD id) {
+    std::string zekor;
+    ZekorDumpError error;
+    EXPECT_EQ(zekorDump_job(job_bytes(id), {}, &zekor, &error), 0) << error.message;
+    std::istringstream in(zekor);
+    std::string line, kept;
+    while (std::getline(in, line))
+      if (line.rfind("EP", 0) != 0 && line.find("TIME=") == std::string::npos) kept += line + "\n";
+    return kept;
+  };
+  const Output after = run(args);
+  ASSERT_EQ(after.status, 0) << after.text;
+  const Output during = run(args + " --overlap");
+  ASSERT_EQ(during.status, 0) << during.text;
+  ASSERT_NE(during.text.find("job 4 "), std::string::npos) << during.text;
+  const std::vector<BYTE> stream = job_bytes(3);
+  EXPECT_EQ(stream.size(), job_bytes(1).size());
+  const std::string whole = listing(2);
+  EXPECT_GT(whole.size(), 1000u);
+  EXPECT_EQ(listing(4), whole);
+}
