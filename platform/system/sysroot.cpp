@@ -238,6 +238,23 @@ bool zk_path_to_host(std::u16string_view windows_path, std::string* host, DWORD*
     return false;
   }
   std::string out = root + "/" + static_cast<char>(u16_fold(drive));
+  // Most names are given as they are stored: when the whole path, or its
+  // folder, is there exactly, the walk below would find the same names one
+  // check at a time.
+  if (!parts.empty()) {
+    std::string exact = out;
+    for (std::size_t i = 0; i + 1 < parts.size(); ++i) exact += "/" + u16_to_utf8(parts[i]);
+    const std::string last = u16_to_utf8(parts.back());
+    if (exists(exact + "/" + last)) {
+      *host = exact + "/" + last;
+      return true;
+    }
+    if (exists(exact)) {
+      std::string found;
+      *host = exact + "/" + (find_entry(exact, parts.back(), &found) ? found : last);
+      return true;
+    }
+  }
   bool present = exists(out);
   for (const auto& part : parts) {
     std::string name = u16_to_utf8(part);
