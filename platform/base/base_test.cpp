@@ -124,6 +124,15 @@ TEST(Heap, BlocksBelongToTheirHeap) {
   HeapAlloc(heap, 0, 10);  // freed with the heap
   EXPECT_TRUE(HeapDestroy(heap));
   EXPECT_FALSE(HeapDestroy(heap));
+  // The heap this thread used last is gone for good, and another heap is its own.
+  EXPECT_EQ(HeapAlloc(heap, 0, 8), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+  HANDLE other = HeapCreate(0, 0, 0);
+  void* q = HeapAlloc(other, 0, 8);
+  ASSERT_NE(q, nullptr);
+  EXPECT_FALSE(HeapFree(heap, 0, q));
+  EXPECT_TRUE(HeapFree(other, 0, q));
+  EXPECT_TRUE(HeapDestroy(other));
 }
 
 TEST(Format, NarrowStringsAndAlternateHex) {

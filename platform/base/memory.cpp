@@ -181,8 +181,19 @@ struct Heap : ZkObject {
 };
 
 std::shared_ptr<Heap> heap_of(HANDLE h) {
-  auto object = zk_handle_get(h, ZkObjectKind::heap);
-  return std::static_pointer_cast<Heap>(object);
+  // A job takes thousands of blocks from one heap: each thread keeps the last
+  // heap it used, weakly, so that a destroyed heap is not found again (handle
+  // values are never given twice).
+  thread_local HANDLE last = nullptr;
+  thread_local std::weak_ptr<Heap> last_heap;
+  if (h && h == last)
+    if (auto heap = last_heap.lock()) return heap;
+  auto heap = std::static_pointer_cast<Heap>(zk_handle_get(h, ZkObjectKind::heap));
+  if (heap) {
+    last = h;
+    last_heap = heap;
+  }
+  return heap;
 }
 
 }  // namespace
