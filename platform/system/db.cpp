@@ -238,7 +238,11 @@ DWORD connection(sqlite3** out) {
     }
     sqlite3_busy_timeout(db, 30000);
     sqlite3_extended_result_codes(db, 1);
-    if (!exec(db, "PRAGMA journal_mode=WAL") || !exec(db, "PRAGMA synchronous=NORMAL")) {
+    // Every process that opens the database first reads the write-ahead log
+    // through; a short log (checkpointed every 100 pages rather than 1,000)
+    // keeps that read small for the many short processes that print a job.
+    if (!exec(db, "PRAGMA journal_mode=WAL") || !exec(db, "PRAGMA synchronous=NORMAL") ||
+        !exec(db, "PRAGMA wal_autocheckpoint=100")) {
       sqlite3_close_v2(db);
       return ERROR_CAN_NOT_COMPLETE;
     }
