@@ -40,11 +40,12 @@ BOOL pswrite(PDEV* pdev, const void* bytes, DWORD count) {
   DWORD remaining = count;
   if (pdev->out.count + remaining > pdev->out.capacity) {
     if (!psflush(pdev)) return FALSE;
-    // Large data goes out directly, copied through the buffer piece by piece.
+    // Large data goes out directly in pieces of the buffer's size, each
+    // written from where it lies (a copy into the buffer would send the same
+    // bytes).
     while (remaining > KVT_DIRECT_WRITE_MIN) {
       DWORD piece = std::min<DWORD>(remaining, KVT_OUTBUF_SIZE);
-      std::memcpy(pdev->out.buffer, src, piece);
-      if (!local_WriteOut(pdev, pdev->out.buffer, piece)) return FALSE;
+      if (!local_WriteOut(pdev, src, piece)) return FALSE;
       src += piece;
       remaining -= piece;
     }
