@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -161,10 +160,14 @@ Module* loaded_by_name(std::u16string_view name, bool code) {
 }
 
 bool read_file(const std::string& host, std::vector<std::uint8_t>* bytes) {
-  std::ifstream in(host, std::ios::binary);
+  std::ifstream in(host, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  // Read whole: a resource file or library is read at every job's start.
+  const std::streamoff size = in.tellg();
+  if (size < 0) return false;
+  bytes->resize(static_cast<std::size_t>(size));
+  in.seekg(0);
+  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes->data()), size));
 }
 
 // Whether a load runs the library's code: not as a data file, nor without resolving its references.
