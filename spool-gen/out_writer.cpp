@@ -207,9 +207,9 @@ const CompiledRow* local_row(WORD code)
     }
   };
   static_assert(std::size(kRows) < 0xFF);
-  static const Table* table = new Table;
-  const std::uint8_t i = table->slot[code];
-  return i == 0xFF ? nullptr : &table->rows[i];
+  static const Table table;  // a static object, not a heap one: the library can be unloaded
+  const std::uint8_t i = table.slot[code];
+  return i == 0xFF ? nullptr : &table.rows[i];
 }
 
 int Out_Table(SplJob* job, BYTE* p)

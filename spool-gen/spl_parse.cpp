@@ -709,15 +709,16 @@ SplParseHandler spl_find_handler(WORD code)
 {
   // Every record looks its handler up: one index by code, the first row of
   // a code winning as the table's own search did.
-  static const auto index = [] {
-    auto* slots = new std::array<std::uint8_t, 0x10000>;
-    slots->fill(0xFF);
+  // A static object, not a heap one: the library can be unloaded.
+  static const std::array<std::uint8_t, 0x10000> index = [] {
+    std::array<std::uint8_t, 0x10000> slots;
+    slots.fill(0xFF);
     for (std::size_t i = 0; kSplCommandTable[i].code != 0; ++i)
-      if ((*slots)[kSplCommandTable[i].code] == 0xFF) (*slots)[kSplCommandTable[i].code] = static_cast<std::uint8_t>(i);
+      if (slots[kSplCommandTable[i].code] == 0xFF) slots[kSplCommandTable[i].code] = static_cast<std::uint8_t>(i);
     return slots;
   }();
   static_assert(SPL_COMMAND_COUNT < 0xFF);
-  const std::uint8_t slot = (*index)[code];
+  const std::uint8_t slot = index[code];
   return code == 0 || slot == 0xFF ? nullptr : kSplCommandTable[slot].handler;
 }
 
