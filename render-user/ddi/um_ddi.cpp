@@ -302,6 +302,7 @@ BOOL um::DDI_DrvResetPDEV(DHPDEV dhpdevOld, DHPDEV dhpdevNew) {
     n->images = o->images;
     n->imageWork = o->imageWork;
     n->band = o->band;
+    n->pageColour = o->pageColour;
     o->images = UmImageQueue{};
     o->imageWork = nullptr;
     n->state |= UM_STATE_IN_DOC;

@@ -207,17 +207,18 @@ struct Colour {
   BYTE bytes[3];   // red, green, blue; or the grey byte first
 };
 
-bool local_Convert(UmPdev* pdev, ULONG deviceColour, Colour* out) {
+bool local_Convert(UmPdev* pdev, ULONG deviceColour, Colour* out, bool judge = true) {
   UmColor c{};
-  if (um_ConvertSolidColor(pdev, deviceColour, &c) != 0) return false;
+  if (um_ConvertSolidColor(pdev, deviceColour, &c, judge) != 0) return false;
   *out = {c.valueType, {c.bytes[0], c.bytes[1], c.bytes[2]}};
   return true;
 }
 
 BOOL local_BackColour(UmPdev* pdev, int kind, ULONG deviceColour, MIX mix) {
-  Colour c{};
-  if (!local_Convert(pdev, deviceColour, &c)) return FALSE;
   const BYTE mode = ((mix >> 8) & 0xFF) == kRop2Nop ? kBackTransparent : kBackOpaque;
+  // A see-through background paints nothing: its colour does not colour the page.
+  Colour c{};
+  if (!local_Convert(pdev, deviceColour, &c, mode == kBackOpaque)) return FALSE;
   return kvt_setbackcolor(W(pdev), static_cast<std::uint8_t>(kind), mode, c.valueType, c.bytes) == 0;
 }
 

@@ -16,6 +16,7 @@
 #include "render-kernel/job/pagemat.h"
 #include "render-kernel/job/pesc_image.h"
 #include "render-user/ddi/um_image.h"
+#include "render-user/ddi/um_pagestore.h"
 #include "render-user/ddi/um_pdev.h"
 #include "render-user/zekor_cmd.h"
 
@@ -237,10 +238,17 @@ LONG DirectImage(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   FlushPendingImage(pdev);
   bool whole = false;
   const LONG number = pescImage_TakePiece(&esc->image, cjIn, in, &whole);
-  if (number <= 0 || !whole) return number;
-  const LONG sent = local_SendDirectImage(pdev, esc->image);
-  pescImage_Drop(&esc->image);
-  return sent == 1 ? number : sent;
+  if (number <= 0) return number;
+  LONG sent = 1;
+  if (whole) {
+    sent = local_SendDirectImage(pdev, esc->image);
+    pescImage_Drop(&esc->image);
+  }
+  if (sent != 1) return sent;
+  // The application's data cannot be judged: the page is colour, and its colours are not counted.
+  if (!jobOutput_isFixedAutoColorMode(pdev)) jobOutput_setColorModeToColor(pdev);
+  fewColor_giveup(&pdev->pageColour.few);
+  return number;
 }
 
 LONG Marking(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {

@@ -432,6 +432,38 @@ TEST_F(UmEscape, ADirectImageInPiecesGoesOutWholeAsOneImage) {
   EXPECT_NE(listing.find("length=300"), std::string::npos) << listing;
 }
 
+// Under automatic colour a page's start waits for its colours. A direct
+// image's data cannot be judged: it makes its page colour, where grey
+// drawing alone leaves a page black and white.
+TEST_F(UmEscape, ADirectImageMakesAnAutomaticColourPageColour) {
+  ASSERT_TRUE(Set(0x010E, 0));
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  std::string error;
+  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Direct", nullptr, &error)) << error;
+  std::vector<BYTE> gate(8, 0);
+  le_put32(gate.data(), 8);
+  le_put16(gate.data() + 4, 1);
+  const std::vector<BYTE> piece(100, 0x5A);
+  for (const bool direct : {true, false, true}) {
+    ASSERT_TRUE(zk_eng_start_page(dev.get()));
+    ASSERT_EQ(zk_eng_escape(dev.get(), 4209, gate, {}), 1u);
+    ASSERT_TRUE(FillRect(dev.get(), RECTL{10, 10, 50, 50}, 0x808080));
+    if (direct) {
+      EXPECT_GT(static_cast<LONG>(zk_eng_escape(dev.get(), 4210, pescTest_DirectPiece(100, 0, piece, 0), {})), 0);
+    }
+    ASSERT_TRUE(zk_eng_send_page(dev.get()));
+  }
+  ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
+  zk_eng_delete_dc(std::move(dev));
+  const std::string listing = LastListing();
+  std::vector<std::string> starts;
+  for (std::size_t at = listing.find("\nEc colour="); at != std::string::npos;
+       at = listing.find("\nEc colour=", at + 1))
+    starts.push_back(listing.substr(at + 11, 1));
+  EXPECT_EQ(starts, (std::vector<std::string>{"2", "1", "2"})) << listing;
+}
+
 TEST_F(UmEscape, TheLetterFlagReachesTheJobStart) {
   for (WORD flag : {1, 2}) {
     auto dev = CreateDc();

@@ -15,6 +15,7 @@
 #include "render-kernel/job/jobctrl.h"
 #include "render-user/ddi/um_color.h"
 #include "render-user/ddi/um_draw.h"
+#include "render-user/ddi/um_pagestore.h"
 #include "render-user/zekor_cmd.h"
 #include "spool-gen/color/colorconv.h"
 #include "spool-gen/drvio.h"
@@ -363,6 +364,20 @@ void local_Reduction(UmPdev* pdev, const Source& s, const RECTL& dest, BYTE kind
   r->height = hgt;
 }
 
+// The colours of a queued image as the page's colour judging sees them. Data
+// that cannot be judged (an index past the image's table) make the page
+// colour: printing it in colour loses nothing.
+void local_Judge(UmPdev* pdev, const KvtImageDesc& d, const BYTE* data, const BYTE* table) {
+  const bool indexed = d.colorType == kTypeIndex;
+  if (um_JudgeObjectColor(pdev, data, d.width, d.height, indexed ? table : nullptr, indexed ? d.entryCount : 0,
+                          indexed ? 11 : 4, indexed ? d.bitsPerComponent : 24) == 0) {
+    return;
+  }
+  Logout_OutputString(u"DrvBitBlt: an image whose colours cannot be judged makes its page colour");
+  jobOutput_setColorModeToColor(pdev);
+  fewColor_giveup(&pdev->pageColour.few);
+}
+
 // The queue entry of an image: index colour up to 8 bits (4 bits made 8 when
 // the job compresses), else 24-bit colour, each row converted from the
 // source (and through the reduction); the clip copied. FALSE when memory fails.
@@ -463,6 +478,7 @@ BOOL local_Queue(UmPdev* pdev, const Source& s, CLIPOBJ* clip, const RECTL& dest
   }
   // Rows the converter did not give are white.
   if (written < h) std::memset(out + written * rowBytes, 0xFF, static_cast<std::size_t>((h - written) * rowBytes));
+  local_Judge(pdev, d, out, e->table);
   GlobalUnlock(e->data);
   if (s.mask != nullptr) {
     const U64 maskRow = (w + 7) / 8;

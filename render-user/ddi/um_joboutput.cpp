@@ -313,12 +313,13 @@ void uw_resetGraphicsState(KvtJob* job) {
 
 // The page store is this process's own (um_pagestore.h): the older build's page-store records have no use here.
 int uw_storeInit(KvtJob* job, WORD page, WORD expected) { return um_storeInit(P(job), page, expected); }
-int uw_storeStart(KvtJob* job, WORD page, DWORD, DWORD kind, DWORD, WORD, DWORD) {
-  return um_storeStart(P(job), page, kind);
+int uw_storeStart(KvtJob* job, WORD page, DWORD colorMode, DWORD kind, DWORD countOn, WORD limit, DWORD countMode) {
+  return um_storeStart(P(job), page, kind, colorMode, countOn, limit, countMode);
 }
 int uw_storeStop(KvtJob* job, WORD page) { return um_storeStop(P(job), page); }
-int uw_storeOutput(KvtJob* job, SHORT page, DWORD kind, const float* matrix, SHORT, DWORD, WORD binArg) {
-  return um_storeOutput(P(job), page, kind, matrix, binArg);
+int uw_storeOutput(KvtJob* job, SHORT page, DWORD kind, const float* matrix, SHORT otherPage, DWORD jobColorMode,
+                   WORD binArg) {
+  return um_storeOutput(P(job), page, kind, matrix, otherPage, jobColorMode, binArg);
 }
 int uw_storeDispose(KvtJob* job) { return um_storeDispose(P(job)); }
 int uw_headerEnd(KvtJob* job) { return _send_DriverInfoComment(P(job)); }

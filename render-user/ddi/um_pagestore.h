@@ -15,15 +15,29 @@
 struct UmPdev;
 
 int um_storeInit(UmPdev* pdev, WORD page, WORD expected);
-int um_storeStart(UmPdev* pdev, WORD page, DWORD kind);
+// Starts storing a page of the page colour mode given (0: automatic colour
+// decides it while the page is stored) with its few-colour count (on,
+// limit, mode; a limit over 15 leaves the page uncounted).
+int um_storeStart(UmPdev* pdev, WORD page, DWORD kind, DWORD colorMode, DWORD countOn, WORD limit, DWORD countMode);
+// Ends the stored page, keeping its colour with it.
 int um_storeStop(UmPdev* pdev, WORD page);
 // Sends a stored page again; kind says which of its blocks are written
 // (1 start, 2 show, 4 end, 8 matrix), the matrix places it (null: as stored),
-// a tray other than 0xFFFF replaces the stored one.
-int um_storeOutput(UmPdev* pdev, SHORT page, DWORD kind, const float* matrix, WORD binArg);
+// a tray other than 0xFFFF replaces the stored one. A rewritten start takes
+// the page's colour: the job's colour mode when it has one, else colour when
+// the page (or the other page sharing its sheet, when not negative) was
+// judged colour, with the count of a few-colour page.
+int um_storeOutput(UmPdev* pdev, SHORT page, DWORD kind, const float* matrix, SHORT otherPage, DWORD jobColorMode,
+                   WORD binArg);
 int um_storeDispose(UmPdev* pdev);
 int um_storePaper(UmPdev* pdev, WORD page, const KvtPaperRec* paper, DWORD landscape);
 int um_storedPaper(UmPdev* pdev, WORD page, KvtPaperRec* paper, DWORD* landscape);
+
+// The page colour as colour judging asks for it: decided unless a page is
+// being stored without a colour mode; setting it to colour answers -1 once it
+// is decided.
+bool jobOutput_isFixedAutoColorMode(const UmPdev* pdev);
+int jobOutput_setColorModeToColor(UmPdev* pdev);
 
 // Page commands while storing: 1 when the command went into the store as a
 // block (result in *result), 0 when the caller writes it as usual.

@@ -11,6 +11,7 @@
 #include "render-kernel/job/image_pixels.h"
 #include "render-kernel/job/kvt_job.h"
 #include "render-user/ddi/um_marking.h"
+#include "spool-gen/color/fewcolor.h"
 
 struct JobData;
 struct KvtContext;
@@ -57,6 +58,13 @@ struct UmBandJudge {
   DWORD banded;  // the last image was a band of a picture
 };
 
+// The colour of the page being stored: 0 while automatic colour has not
+// decided it, 1 black and white, 2 colour; and the page's few-colour count.
+struct UmPageColour {
+  DWORD mode;
+  FewColorInfo few;
+};
+
 // State words of the PDEV.
 inline constexpr DWORD UM_STATE_IN_DOC = 0x4;  // between DrvStartDoc and DrvEndDoc
 
@@ -85,6 +93,7 @@ struct UmPdev {
   UmImageQueue images;
   UmImageWork* imageWork;
   UmBandJudge band;
+  UmPageColour pageColour;
   UmEscapeData* esc;  // what the escapes keep for the job, null until one needs it
   UmMarking marking;  // a marked job's spooled file
   DWORD signatureEnd;

@@ -346,4 +346,66 @@ TEST_F(PrintNewer, BothBuildsGiveTheSamePages) {
   }
 }
 
+// Automatic colour: each page starts black and white unless something on it
+// is coloured (a solid colour, a hatch, an image's pixels or its palette).
+// Both builds decide every page alike.
+TEST_F(PrintNewer, BothBuildsDecideEachAutomaticColourPageAlike) {
+  ASSERT_TRUE(Install(u"Older Printer", false));
+  ASSERT_TRUE(Install(u"Newer Printer", true));
+  const std::string text = R"(document "Page colours"
+paper A4
+resolution 300
+units mm
+page
+colour #000000
+rect 20 20 60 30 fill
+colour #808080
+rect 20 60 60 30 fill
+hatch cross #000000 #FFFFFF
+rect 100 20 60 30 fill
+image 100 60 30 30 gray.png
+page
+colour #000000
+rect 20 20 60 30 fill
+image 100 60 60 45 gradient.png
+page
+image 20 20 40 20 palette.png
+page
+colour #808080
+rect 20 20 60 30 fill
+hatch cross #FF0000 #FFFFFF
+rect 20 60 60 30 fill
+page
+pen 0.5 colour #404040
+rect 20 20 60 30 stroke
+)";
+  Document doc;
+  std::string error;
+  ASSERT_TRUE(zk_doc_parse(text, BuildDir() + "/testdata/docs", &doc, &error)) << error;
+  auto starts = [](const std::string& listing) {
+    std::vector<std::string> colours;
+    for (const std::string& line : LinesStartingWith(listing, "Ec "))
+      colours.push_back(line.substr(3, line.find(' ', 3) - 3));
+    return colours;
+  };
+  const std::vector<std::string> expected = {"colour=1", "colour=2", "colour=2", "colour=2", "colour=1"};
+  for (const bool newer : {false, true}) {
+    ZkPrintReport report;
+    ZkPrintOptions options;
+    options.printer = newer ? u"Newer Printer" : u"Older Printer";
+    options.newer = newer;
+    options.settings = {{0x010E, 0}};
+    ASSERT_TRUE(zk_print_document(doc, options, &report, &error)) << error;
+    ASSERT_FALSE(report.jobs.empty());
+    EXPECT_EQ(report.jobs.back().state, ZkJobState::printed) << newer;
+    EXPECT_TRUE(report.errors.empty()) << newer << ": " << report.errors.front();
+    std::vector<BYTE> job;
+    ASSERT_TRUE(zk_spl_job_bytes(options.printer, report.jobs.back().id, &job));
+    std::string listing;
+    ZekorDumpError dumpError;
+    ASSERT_EQ(zekorDump_job(job, {}, &listing, &dumpError), 0) << dumpError.message;
+    EXPECT_EQ(starts(listing), expected) << (newer ? "newer" : "older") << "\n" << listing;
+  }
+}
+
 }  // namespace
