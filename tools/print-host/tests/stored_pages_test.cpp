@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,10 +89,11 @@ struct Printed {
 // Prints numbered.txt with the settings through a build and reads its ZEKOR
 // job: the older build's generator job, the newer build's only job.
 Printed print_numbered(const std::string& build, const std::string& settings, DWORD* next,
-                       const std::string& model = "stored") {
+                       const std::string& model = "stored", const std::string& doc = "") {
   Printed out;
   const std::string args = " --printer \"Stored Printer\" --install " + build_dir() + "/testdata/models/" + model +
-                           " --build " + build + " " + build_dir() + "/testdata/docs/numbered.txt " + settings;
+                           " --build " + build + " " +
+                           (doc.empty() ? build_dir() + "/testdata/docs/numbered.txt" : doc) + " " + settings;
   out.output = run_print_host(args).text;
   const bool older = build == "older";
   const DWORD zekorJob = older ? *next + 1 : *next;
@@ -213,6 +215,49 @@ TEST(StoredPages, BookletSheetsCarryTheirPagesSideBySideInBookletOrder) {
     const Printed p = print_numbered(build, "--set 0x0141=2 --set 0x0142=1", &next);
     EXPECT_EQ(p.turnedSheets, (std::vector<std::string>{"0|7", "6|1", "2|5", "4|3"})) << p.output;
   }
+}
+
+// Automatic colour on the numbered pages with a red dot on page 2: only that
+// page starts in colour, and on a booklet sheet the page beside it shares it.
+TEST(StoredPages, AutomaticColourTakesEachPagesColoursAndASheetTheColoursOfBothItsPages) {
+  TempSysroot root;
+  DWORD next = 1;
+  std::ifstream in(build_dir() + "/testdata/docs/numbered.txt");
+  std::stringstream text;
+  text << in.rdbuf();
+  std::string doc = text.str();
+  const std::string square = "rect 110 20 30 30 fill\n";
+  const std::size_t at = doc.find(square);
+  ASSERT_NE(at, std::string::npos);
+  doc.insert(at + square.size(), "colour #FF0000\nrect 150 250 5 5 fill\n");
+  const std::string path = root.path() + "/red-dot.txt";
+  std::ofstream(path) << doc;
+  auto colours = [](const std::string& listing) {
+    std::string out;
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);)
+      if (line.rfind("Ec colour=", 0) == 0) out += line[10];
+    return out;
+  };
+  struct Case {
+    const char* name;
+    const char* settings;
+    const char* colours;  // each page start's colour argument
+  };
+  const Case cases[] = {
+      {"pages", "--set 0x010E=0", "11211111"},
+      // Sheets 7|0, 1|6, 5|2, 3|4.
+      {"booklet", "--set 0x010E=0 --set 0x0141=2", "1121"},
+      {"colour job", "--set 0x010E=2", "22222222"},
+  };
+  for (const char* build : {"older", "newer"})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(build);
+      SCOPED_TRACE(c.name);
+      const Printed p = print_numbered(build, c.settings, &next, "stored", path);
+      EXPECT_EQ(p.output.find("printing failed"), std::string::npos) << p.output;
+      EXPECT_EQ(colours(p.listing), c.colours) << p.listing;
+    }
 }
 
 TEST(StoredPages, BookletsOfSixPagesWithoutFlipAndCutByThePrintersSheetsPerPart) {
