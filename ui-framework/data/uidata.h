@@ -186,6 +186,9 @@ struct UiData {
   WNDPROC stampReplaceProc;
   LOGFONTW* stampFonts;
   int stampFontCount;
+  // The newer build's classification of the window hosting the sheet (set
+  // by the plug-in; null in the older build, which never asks).
+  int (*hostCheck)(const UiData* uiData, HWND window);
 };
 
 struct UiDialogState {
@@ -396,5 +399,9 @@ BOOL uiData_GetDDDCapabilities(const UiData* uiData, ULONGLONG* capabilities);
 void uiData_InitAllConstCheckDone(UiData* uiData);
 DWORD uiData_GetAllConstCheckDone(const UiData* uiData);
 void uiData_SetAllConstCheckDone(UiData* uiData);
+// What hosts the sheet of `window` (its page or a dialog of it): the newer
+// build's classification (0..4), or UI_HOST_UNASKED in the older build.
+inline constexpr int UI_HOST_UNASKED = -1;
+int uiData_HostAnswer(const UiData* uiData, HWND window);
 DWORD uiData_GetEnableAltVRK(const UiData* uiData);
 int uiData_InitEnableAltVRK(UiData* uiData);

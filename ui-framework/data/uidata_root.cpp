@@ -215,6 +215,12 @@ DWORD uiData_GetAllConstCheckDone(const UiData* uiData) {
 void uiData_SetAllConstCheckDone(UiData* uiData) {
   if (uiData != nullptr) uiData->allConstCheckDone = 1;
 }
+
+int uiData_HostAnswer(const UiData* uiData, HWND window) {
+  if (uiData == nullptr || uiData->hostCheck == nullptr) return UI_HOST_UNASKED;
+  return uiData->hostCheck(uiData, window);
+}
+
 DWORD uiData_GetEnableAltVRK(const UiData* uiData) { return uiData != nullptr ? uiData->enableAltVRK : 0; }
 
 int uiData_InitEnableAltVRK(UiData* uiData) {

@@ -89,6 +89,7 @@ class SheetTest : public ::testing::Test {
     o.printerData = &printerData;
     o.unit = unit;
     o.permission = permission;
+    o.hostCheck = hostCheck;
     return o;
   }
   LONG Run(const std::function<void(ZkSheetDriver&)>& body, DWORD* result = nullptr) {
@@ -106,6 +107,7 @@ class SheetTest : public ::testing::Test {
   std::vector<BYTE> printerData = std::vector<BYTE>(KVTDM_PRINTERDATA_SIZE, 0);
   WORD unit = 0;
   bool permission = true;
+  int (*hostCheck)(const UiData*, HWND) = nullptr;               // set: a sheet of the newer build
   std::vector<std::pair<std::string, std::string>> sourceEdits;  // set before SetUp for a variant
   std::unique_ptr<ZkSheetResources> resources;
   std::unique_ptr<ZkModalScript> script;

@@ -357,6 +357,7 @@ LONG local_Init(PROPSHEETUI_INFO* info, SheetRun* run) {
   run->help = o.helpFile;
   d->helpFile = run->help.empty() ? nullptr : run->help.data();
   d->userSelWorkArea = o.userSelWorkArea;
+  d->hostCheck = o.hostCheck;
   uiData_InitDDDCapabilities(d);
   uiData_InitEnableAltVRK(d);
   d->doc = uiData_CreateDrvUiDoc(run->list, run->count);
@@ -443,7 +444,7 @@ LONG zkTestSheetRun(const ZkSheetOpen& open, const std::function<void(ZkSheetDri
     return 0;
   });
   DWORD r = 0;
-  const LONG answer = entry(nullptr, local_SheetProc, reinterpret_cast<LPARAM>(&run), &r);
+  const LONG answer = entry(open.owner, local_SheetProc, reinterpret_cast<LPARAM>(&run), &r);
   FreeLibrary(lib);
   local_Free(&run);
   if (result != nullptr) *result = r;

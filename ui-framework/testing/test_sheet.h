@@ -121,6 +121,8 @@ struct ZkSheetOpen {
   int count = 0;
   std::u16string caption = u"ZEKOR Test Printer";
   void* userSelWorkArea = nullptr;           // the sheet's favourites work area (the caller's)
+  int (*hostCheck)(const UiData*, HWND) = nullptr;  // the newer build's host classification
+  HWND owner = nullptr;                             // the sheet's owner window (an application's)
 };
 
 // Settings given as ID=VALUE (hexadecimal IDs with 0x; text values for

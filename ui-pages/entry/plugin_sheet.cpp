@@ -149,6 +149,13 @@ bool local_PassesCheck(Finfo* finfo, const DEVMODEW* input, WORD check, DmBuild 
   return n >= KVTDM_PUBLIC_SIZE && cdmCheckData(finfo, check, bytes, n, nullptr, CDM_MODE_CHECK, build) == 1;
 }
 
+// The newer build's pages ask what hosts their sheet when they store or show
+// something that depends on it (margins, version text, constraint check).
+int local_HostCheck(const UiData* uiData, HWND window) {
+  const auto* d = reinterpret_cast<const PluginUiData*>(uiData);
+  return uiHostWnd_Check(window != nullptr && IsWindow(window) ? window : nullptr, d->printerName, d->ui.sheetMode);
+}
+
 }  // namespace
 
 PluginUiData* plugin_UiData(LParamTbl* table) {
@@ -211,6 +218,7 @@ LParamTbl* FillUiLParam(HANDLE printer, const DEVMODEW* input, DWORD mode, DmBui
     return fail(nullptr);
   }
   d->build = build;
+  if (build == DmBuild::Newer) d->ui.hostCheck = local_HostCheck;
   d->marginKey = marginKey;
   u16_copy(d->printerName, 260, printerName);
   d->ui.printer = printer;

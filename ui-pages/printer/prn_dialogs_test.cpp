@@ -10,15 +10,16 @@
 
 #include "core/settings/ddm_value.h"
 #include "core/stores/ttsb_table.h"
+#include "platform/base/unicode.h"
 #include "platform/gdi/gdi.h"
 #include "platform/system/timeutil.h"
-#include "platform/base/unicode.h"
 #include "platform/window/window.h"
 #include "ui-framework/testing/sheet_fixture.h"
 #include "ui-pages/printer/prn_test_models.h"
 #include "ui-pages/printer/prn_fontdlg.h"
 #include "ui-pages/printer/prn_userpaper.h"
 #include "ui-pages/printer/prn_version.h"
+#include "ui-x64/host/uihostwnd.h"
 
 namespace {
 
@@ -192,6 +193,46 @@ TEST_F(DetailDialogs, TheVersionDialogShowsProductVersionAndComment) {
     EXPECT_TRUE(zk_window_save_png(dialog, BuildFile("version-dialog.png"), &why)) << why;
     ASSERT_TRUE(d.click(1092));
   });
+}
+
+TEST_F(DetailDialogs, TheNewerBuildsVersionNumberCarriesWhatHostsTheSheet) {
+  struct Case {
+    std::u16string caption;
+    WORD sheetMode;
+    std::u16string tail;
+  };
+  const Case cases[] = {
+      {u"ZEKOR Test Printer Printing Preferences", 17, u", 3, 02060302)\n"},
+      {u"ZEKOR Test Printer Properties", 18, u", 0, 02060302).\n"},
+      {u"ZEKOR Test Printer Printing Preferences", 33, u", 1, 02060302)\n"},
+  };
+  uiDlgVersion_SetBuild(DmBuild::Newer);
+  // The sheet's title is read below the application's window that owns it.
+  HWND application = CreateWindowExW(0, u"STATIC", u"Application", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300, nullptr,
+                                     nullptr, nullptr, nullptr);
+  ASSERT_NE(application, nullptr);
+  for (const Case& c : cases) {
+    ZkSheetOpen o = Open();
+    o.owner = application;
+    o.list = kList;
+    o.count = 4;
+    o.caption = c.caption;
+    o.sheetMode = c.sheetMode;
+    o.hostCheck = [](const UiData* d, HWND w) { return uiHostWnd_Check(w, u"ZEKOR Test Printer", d->sheetMode); };
+    zkTestSheetRun(o, [&](ZkSheetDriver& s) {
+      zkExpectDialog(PRNDLG_VERSION_TEMPLATE, [&](ZkSheetDriver& d) {
+        SendMessageW(d.page(), WM_PAINT, 0, 0);
+        const std::u16string text = d.text(PRNDLG_VER_TEXT);
+        EXPECT_EQ(text.rfind(u"ZK C5500 Colour Driver Version 1.0.10.1 (", 0), 0u) << u16_to_utf8(text);
+        EXPECT_NE(text.find(c.tail), std::u16string::npos) << u16_to_utf8(c.caption) << ": " << u16_to_utf8(text);
+        ASSERT_TRUE(d.click(1092));
+      });
+      s.click(kVersionButton);
+      EXPECT_TRUE(s.ok());
+    });
+  }
+  DestroyWindow(application);
+  uiDlgVersion_SetBuild(DmBuild::Older);
 }
 
 TEST_F(DetailDialogs, WithoutAccountingTheCommentIsTheDriversOnly) {

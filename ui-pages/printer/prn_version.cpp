@@ -5,8 +5,8 @@
 
 #include "core/common/ordered_sprintf.h"
 #include "core/ddd/ddd_file.h"
-#include "core/ddd/ddd_sys.h"
 #include "core/ddd/ddd_query.h"
+#include "core/ddd/ddd_sys.h"
 #include "core/devmode/cddd.h"
 #include "core/devmode/kvtdevmode.h"
 #include "core/devmode/preconfig_file.h"
@@ -14,6 +14,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
 #include "ui-framework/common/uicom_text.h"
+#include "ui-framework/data/uidata.h"
 
 namespace {
 
@@ -117,7 +118,9 @@ HFONT local_MakeFont(HWND dialog, int points, LONG weight, UINT faceId, UINT poi
   return CreateFontIndirectW(&font);
 }
 
-std::u16string local_VersionNumber(Finfo* finfo) {
+// The newer build puts what hosts the sheet where the older has 0, and marks
+// a sheet that stores printer-wide with a "." after the number.
+std::u16string local_VersionNumber(Finfo* finfo, int hostAnswer) {
   std::u16string format;
   if (!local_String(kStrVersionFormat, &format)) return {};
   const int minor = g_build == DmBuild::Newer ? 10 : 6;
@@ -127,9 +130,12 @@ std::u16string local_VersionNumber(Finfo* finfo) {
   std::u16string buildName;
   local_String(kStrBuildName, &buildName);
   WCHAR text[256] = {};
-  OrderedSprintf(text, 256, format.c_str(), 1, 0, minor, 1, static_cast<int>(dddVersion), buildName.c_str(), 0,
-                 u"02060302");
-  return text;
+  const bool newer = g_build == DmBuild::Newer && hostAnswer != UI_HOST_UNASKED;
+  OrderedSprintf(text, 256, format.c_str(), 1, 0, minor, 1, static_cast<int>(dddVersion), buildName.c_str(),
+                 newer ? hostAnswer : 0, u"02060302");
+  std::u16string number = text;
+  if (newer && hostAnswer == 0) number += u".";
+  return number;
 }
 
 LRESULT uiDlgVersion_InitDialog(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, int dlgNo,
@@ -159,7 +165,7 @@ LRESULT uiDlgVersion_PaintDialog(HWND dialog, UINT message, WPARAM wParam, LPARA
     SetDlgItemTextW(dialog, PRNDLG_VER_PRODUCT, name.c_str());
   }
   std::u16string versionName, maker, copyright;
-  const std::u16string number = local_VersionNumber(finfo);
+  const std::u16string number = local_VersionNumber(finfo, uiData_HostAnswer(uiGetUiData(dialog), dialog));
   if (local_InfoString(finfo, kInfoVersionName, &versionName) && local_InfoString(finfo, kInfoMaker, &maker) &&
       local_String(kStrCopyright, &copyright) && !number.empty()) {
     const std::u16string text = versionName + u" " + number + u"\n" + copyright + u"\n\n" + maker;
