@@ -11,6 +11,7 @@
 #include "core/favorites/favorite_store.h"
 #include "core/stores/curuser.h"
 #include "core/stores/ppmgn.h"
+#include "core/stores/ppmgn_array.h"
 #include "core/trace/logout_trace.h"
 #include "platform/base/fault.h"
 #include "platform/base/unicode.h"
@@ -214,6 +215,49 @@ TEST_F(MarginSheet, FullScaleApplyThatFailsKeepsThePage) {
   DWORD got[4] = {};
   ASSERT_EQ(PpMgn_GetUiMargin(printer, finfo, 9, got, key, 1), PPMGN_OK);
   EXPECT_EQ(std::vector<DWORD>(got, got + 4), std::vector<DWORD>(mine, mine + 4));
+}
+
+// The newer build keeps a printer-wide sheet's margins (host answer 0) in
+// the printer's array and any other sheet's per user; each sheet shows and
+// changes only its own store.
+TEST_F(MarginSheet, TheNewerBuildsHostAnswerChoosesTheMarginStore) {
+  const WCHAR* key = u"Software\\ZK\\QRVTWJ\\";
+  const DWORD mine[4] = {100, 110, 120, 130}, shared[4] = {200, 210, 220, 230};
+  ASSERT_EQ(PpMgn_SetUiMargin(printer, finfo, 9, mine, key, 1), PPMGN_OK);
+  PpMgnArray* array = PpMgn_CreateMarginArray(printer);
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(PpMgn_SetUiMarginToArray(printer, 9, shared, array, 1), PPMGN_OK);
+  ASSERT_EQ(PpMgn_SaveMarginArray(printer, array), PPMGN_OK);
+  PpMgn_FreeMarginArray(array);
+  Set({"0x0183=1", "0x0008=9", "0x0007=1"});
+  struct Case {
+    int (*host)(const UiData*, HWND);
+    std::u16string shown;
+  };
+  const Case cases[] = {{[](const UiData*, HWND) { return 0; }, u"20.0"},
+                        {[](const UiData*, HWND) { return 3; }, u"10.0"}};
+  for (const Case& c : cases) {
+    hostCheck = c.host;
+    RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+      zkExpectSheet([&](ZkSheetDriver& s) {
+        ASSERT_TRUE(s.tab(2));
+        EXPECT_EQ(s.text(DOCPAPER_FLL_LEFT), c.shown);
+        EXPECT_TRUE(s.retype(DOCPAPER_FLL_LEFT, c.shown == u"20.0" ? u"30.0" : u"15.0"));
+        EXPECT_TRUE(s.ok());
+      });
+      EXPECT_TRUE(d.click(DOCPAPER_MARGIN_BTN));
+      EXPECT_TRUE(d.ok());
+    });
+  }
+  DWORD got[4] = {};
+  ASSERT_EQ(PpMgn_GetUiMargin(printer, finfo, 9, got, key, 1), PPMGN_OK);
+  EXPECT_EQ(got[0], 150u);
+  array = PpMgn_CreateMarginArray(printer);
+  ASSERT_NE(array, nullptr);
+  EXPECT_EQ(PpMgn_GetUiMarginFromArray(printer, 9, got, array, 1), PPMGN_OK);
+  PpMgn_FreeMarginArray(array);
+  EXPECT_EQ(got[0], 300u);
+  EXPECT_EQ(got[1], 210u);
 }
 
 // Margins up to 200 mm a side: within their range a left and right margin

@@ -15,6 +15,7 @@
 #include "core/devmode/kvtdevmode.h"
 #include "core/selectitem/cdm_selectitem.h"
 #include "core/stores/ppmgn.h"
+#include "core/stores/ppmgn_array.h"
 #include "platform/base/format.h"
 #include "platform/base/memory.h"
 #include "platform/base/winerror.h"
@@ -210,6 +211,7 @@ struct FllWork {
   std::u16string key;
   int layout = 1;
   BOOL checking = FALSE;
+  BOOL printerWide = FALSE;  // the newer build's printer-wide store
 };
 std::map<HWND, FllWork>& local_Works() {
   static std::map<HWND, FllWork> works;
@@ -248,15 +250,28 @@ BOOL local_InitImageableAreaInfo(MsgInfo* info) {
   if (key == nullptr) return FALSE;
   w.key = key;
   dddFreeBlock(key);
+  // The newer build keeps the margins where the sheet's host says.
+  const int host = uiData_HostAnswer(d, info->dlg);
+  w.printerWide = ppmgn_UsesPrinterArray(host) ? TRUE : FALSE;
+  PpMgnArray* array = host != UI_HOST_UNASKED ? PpMgn_CreateMarginArray(d->printer) : nullptr;
+  if (host != UI_HOST_UNASKED && array == nullptr) return FALSE;
   CdmSelectInfo* papers = cdmCreateSelectItemInfo(d->printer, d->finfo, 0x0720, uiGetDlgHInst(info), 0, 0, info->devmode,
                                                   info->printerData);
-  if (papers == nullptr) return FALSE;
+  if (papers == nullptr) {
+    PpMgn_FreeMarginArray(array);
+    return FALSE;
+  }
   for (int i = 0; i < papers->count; ++i) {
     FllMarginEntry e{static_cast<WORD>(papers->items[i].value), {}};
-    PpMgn_GetUiMargin_Priority(d->printer, d->finfo, e.paperId, e.side, w.key.c_str(), w.layout);
+    if (array == nullptr)
+      PpMgn_GetUiMargin_Priority(d->printer, d->finfo, e.paperId, e.side, w.key.c_str(), w.layout);
+    else
+      PpMgn_GetUiMargin_Priority(d->printer, d->finfo, e.paperId, e.side, w.key.c_str(), array, !w.printerWide,
+                                 w.layout);
     w.entries.push_back(e);
   }
   cdmSelectInfoFree(papers);
+  PpMgn_FreeMarginArray(array);
   local_Works()[info->dlg] = std::move(w);
   return TRUE;
 }
@@ -270,8 +285,9 @@ LRESULT uiDlgFll_Apply(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, 
   if (w != nullptr && ctx != nullptr && ctx->info != nullptr) {
     UiData* d = uiGetUiData(dialog);
     const BOOL store = local_Number(ctx->info, 0x0183) == 1;
-    if (d == nullptr || !docpaper_FllStoreMargins(d->printer, d->finfo, w->key.c_str(), w->deleteFlag, store,
-                                                  w->entries.data(), static_cast<int>(w->entries.size()), w->layout)) {
+    if (d == nullptr ||
+        !docpaper_FllStoreMargins(d->printer, d->finfo, w->key.c_str(), w->deleteFlag, store, w->entries.data(),
+                                  static_cast<int>(w->entries.size()), w->layout, w->printerWide)) {
       // Nothing was stored: the page stays with the user's margins.
       SetWindowLongPtrW(dialog, DWLP_MSGRESULT, PSNRET_INVALID_NOCHANGEPAGE);
       return PSNRET_INVALID_NOCHANGEPAGE;
@@ -285,11 +301,32 @@ LRESULT uiDlgFll_Apply(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam, 
   return r;
 }
 
+// The printer-wide form: the array is read once, changed and stored once.
+BOOL local_FllStoreInArray(HANDLE printer, Finfo* finfo, LPCWSTR marginKey, BOOL deleteFirst, BOOL store,
+                           const FllMarginEntry* entries, int count, int layout) {
+  const DWORD rc = zk_transaction(true, [&]() -> DWORD {
+    if (deleteFirst && PpMgn_DeleteRegData(printer, finfo, marginKey, FALSE) != PPMGN_OK) return ERROR_CAN_NOT_COMPLETE;
+    if (!store || count == 0) return ERROR_SUCCESS;
+    PpMgnArray* array = PpMgn_CreateMarginArray(printer);
+    if (array == nullptr) return ERROR_NOT_ENOUGH_MEMORY;
+    DWORD result = ERROR_SUCCESS;
+    for (int i = 0; i < count && result == ERROR_SUCCESS; ++i) {
+      if (PpMgn_SetUiMarginToArray(printer, entries[i].paperId, entries[i].side, array, layout) != PPMGN_OK)
+        result = ERROR_NOT_ENOUGH_MEMORY;
+    }
+    if (result == ERROR_SUCCESS && PpMgn_SaveMarginArray(printer, array) != PPMGN_OK) result = ERROR_CAN_NOT_COMPLETE;
+    PpMgn_FreeMarginArray(array);
+    return result;
+  });
+  return rc == ERROR_SUCCESS ? TRUE : FALSE;
+}
+
 }  // namespace
 
 BOOL docpaper_FllStoreMargins(HANDLE printer, Finfo* finfo, LPCWSTR marginKey, BOOL deleteFirst, BOOL store,
-                              const FllMarginEntry* entries, int count, int layout) {
+                              const FllMarginEntry* entries, int count, int layout, BOOL printerWide) {
   if (marginKey == nullptr || (count > 0 && entries == nullptr)) return FALSE;
+  if (printerWide) return local_FllStoreInArray(printer, finfo, marginKey, deleteFirst, store, entries, count, layout);
   const DWORD rc = zk_transaction(true, [&]() -> DWORD {
     if (deleteFirst && PpMgn_DeleteRegData(printer, finfo, marginKey) != PPMGN_OK) return ERROR_CAN_NOT_COMPLETE;
     if (store)

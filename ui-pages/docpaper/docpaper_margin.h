@@ -71,6 +71,8 @@ struct FllMarginEntry {
 };
 // Apply of the full-scale page: with `deleteFirst` the stored margins go,
 // with `store` every entry is stored; all in one unit, so a failure leaves
-// the user's stored margins as they were. 1, or 0 on failure.
+// the stored margins as they were. With `printerWide` (the newer build's
+// sheets the host check answers 0 for) the store is the printer's margin
+// array. 1, or 0 on failure.
 BOOL docpaper_FllStoreMargins(HANDLE printer, Finfo* finfo, LPCWSTR marginKey, BOOL deleteFirst, BOOL store,
-                              const FllMarginEntry* entries, int count, int layout);
+                              const FllMarginEntry* entries, int count, int layout, BOOL printerWide = FALSE);

@@ -3,28 +3,29 @@
 #include <set>
 #include <vector>
 
-#include "core/devmode/cdm_devmode.h"
-#include "core/devmode/kvtdevmode.h"
-#include "core/settings/ddm_tables.h"
-#include "core/settings/ddm_value.h"
 #include "core/ddd/ddd_file.h"
 #include "core/ddd/ddd_sys.h"
+#include "core/ddd/qzlib_device.h"
+#include "core/devmode/cdm_devmode.h"
+#include "core/devmode/kvtdevmode.h"
 #include "core/favorites/favorite_store.h"
+#include "core/settings/ddm_tables.h"
+#include "core/settings/ddm_value.h"
+#include "core/settings/qzlib_settings.h"
 #include "core/stores/curuser.h"
 #include "core/stores/ppmgn.h"
-#include "core/settings/qzlib_settings.h"
-#include "core/ddd/qzlib_device.h"
+#include "core/stores/ppmgn_array.h"
 #include "platform/base/memory.h"
 #include "platform/gdi/gdi.h"
 #include "ui-framework/common/uicom_text.h"
+#include "ui-framework/constraint/cnst_alldev.h"
 #include "ui-framework/data/uicom_paper.h"
 #include "ui-framework/data/uicom_sheet.h"
-#include "ui-framework/constraint/cnst_alldev.h"
 #include "ui-framework/frame/uibitmap.h"
 #include "ui-pages/docdetail/detail_header.h"
-#include "ui-pages/docstamp/stamp_page.h"
 #include "ui-pages/docpaper/docpaper.h"
 #include "ui-pages/docpaper/docpaper_printtype.h"
+#include "ui-pages/docstamp/stamp_page.h"
 
 namespace {
 
@@ -645,15 +646,19 @@ int local_uiPapUserSelComSelChange(MsgInfo* info, const UiIdTbl* record, int pos
     return 0;
   area->modified = headerKept;
   std::memcpy(info->devmode, loaded.data(), KVTDM_FULL_SIZE);
-  // The favourite's own paper margins become the user's.
+  // The favourite's own paper margins become the user's; in the newer build
+  // the printer's array takes them when the sheet's host check answers 0.
   HKEY key = nullptr;
   if (OpenCurrentUserUserSelPpMgn(d->printer, d->finfo, &key, e.number)) {
     WCHAR name[257];
     DWORD margins[4];
     WCHAR* marginKey = ddd_GetPrinterInfo_orderedString_Indirect(d->finfo->main, 30, 0);
+    const int host = uiData_HostAnswer(d, info->dlg);
+    const bool printerWide = ppmgn_UsesPrinterArray(host);
+    PpMgnArray* array = printerWide ? PpMgn_CreateMarginArray(d->printer) : nullptr;
     // The margins and their count ("Num") are the key's values.
     const DWORD values = GetCurrentUserUserSelPpMgnNum(d->printer, d->finfo, e.number) + 1;
-    for (DWORD i = 0; marginKey != nullptr && i < values && i < 4096; ++i) {
+    for (DWORD i = 0; marginKey != nullptr && (!printerWide || array != nullptr) && i < values && i < 4096; ++i) {
       if (!GetCurrentUserUserSelPpMgnbyIndex(0, key, i, 1, name, margins)) continue;
       DWORD paper = 0;
       bool digits = name[0] != 0;
@@ -661,8 +666,17 @@ int local_uiPapUserSelComSelChange(MsgInfo* info, const UiIdTbl* record, int pos
         digits = *p >= u'0' && *p <= u'9' && paper <= 0xFFFF;
         if (digits) paper = paper * 10 + static_cast<DWORD>(*p - u'0');
       }
-      if (digits && paper <= 0xFFFF) PpMgn_SetUiMargin(d->printer, d->finfo, paper, margins, marginKey, 1);
+      if (!digits || paper > 0xFFFF) continue;
+      if (array != nullptr)
+        PpMgn_SetUiMarginToArray(d->printer, paper, margins, array, 1);
+      else
+        PpMgn_SetUiMargin(d->printer, d->finfo, paper, margins, marginKey, 1);
     }
+    if (array != nullptr) PpMgn_SaveMarginArray(d->printer, array);
+    PpMgn_FreeMarginArray(array);
+    // The print-time margins follow: the user's own (1) or the printer's array (0).
+    if (host != UI_HOST_UNASKED)
+      cdm_PutNumber(0x01CF, info->devmode, KVTDM_FULL_SIZE, info->printerData, host != 0 ? 1 : 0);
     if (marginKey != nullptr) dddFreeBlock(marginKey);
     RegCloseKey(key);
   }
