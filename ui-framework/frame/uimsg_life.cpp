@@ -26,6 +26,7 @@ namespace {
 constexpr WORD kMarkingOn = 1339;  // 0x053B
 constexpr WORD kModelName = 259;   // 0x0103
 constexpr INT kAllConstString = 711;
+constexpr WORD kDocPropSaved = 0x01B7;
 
 void local_SetResult(HWND dialog, LONG_PTR value) { SetWindowLongPtrW(dialog, DWL_MSGRESULT, value); }
 
@@ -39,8 +40,31 @@ void local_Rebind(HWND dialog, int dlgNo, UiMsgContext* ctx, HWND parent) {
   ctx->count = static_cast<WORD>(count);
 }
 
+// The newer build checks a printer-wide sheet's settings with the stored
+// printer-wide copy of the user settings in them: a printer sheet that was
+// not saved per document (0x01B7 = 0), or a sheet the host check answers 0 for.
+void local_TakePrinterWideSettings(HWND dialog, MsgInfo* info, UiData* uiData) {
+  const int host = uiData_HostAnswer(uiData, dialog);
+  if (host == UI_HOST_UNASKED || info->printerData == nullptr) return;
+  const bool printerSheet = (uiData->sheetMode & 1) == 0;
+  DWORD saved = 0;
+  const bool savedZero =
+      cdm_GetNumber(kDocPropSaved, info->devmode, KVTDM_FULL_SIZE, info->printerData, &saved) == 1 && saved == 0;
+  if (printerSheet ? !savedZero : host != 0) return;
+  std::vector<BYTE> record(CURUSER_RECORD_BYTES, 0);
+  if (!LoadCurrentUserSettingInfo(uiData->printer, uiData->finfo, record.data(), CURUSER_PRINTER_WIDE, FALSE,
+                                  DmBuild::Newer))
+    return;
+  // Without a stored copy the record holds only the defaults: nothing to take.
+  WORD parts = 0;
+  std::memcpy(&parts, record.data() + CURUSER_OFF_PARTS, sizeof parts);
+  if (parts == CURUSER_PART_DOCUMENT)
+    SetCurrentUserSettingInfo(info->printerData, record.data(), CURUSER_PART_DOCUMENT);
+}
+
 void local_CheckAllConst(HWND dialog, MsgInfo* info, UiData* uiData) {
   if (uiData->allConstCheckDone != 0) return;
+  local_TakePrinterWideSettings(dialog, info, uiData);
   const CnsUnitInfo unit = uiFrame_UnitInfo(uiData);
   UiComAllConstCheck* check = nullptr;
   uiComAllConstCheckCreate(uiGetDlgHInst(), uiData->printer, uiData->finfo, info->devmode, 0, info->printerData,

@@ -3,8 +3,9 @@
 // at Apply and a page that an invalid entry keeps.
 #include "core/settings/ddm_value.h"
 #include "core/settings/qzlib_settings.h"
-#include "platform/base/unicode.h"
+#include "core/stores/curuser.h"
 #include "core/testing/outside_standins.h"
+#include "platform/base/unicode.h"
 #include "ui-framework/testing/sheet_fixture.h"
 
 namespace {
@@ -42,6 +43,45 @@ TEST_F(Sheet, OkCopiesTheSettingsBackAndReportsOk) {
   EXPECT_EQ(answer, CPSUI_OK);
   EXPECT_EQ(result, static_cast<DWORD>(CPSUI_OK));
   EXPECT_EQ(Get(devmode, printerData, 0x0008), 8u);
+}
+
+// The newer build checks a printer-wide sheet's settings with the stored
+// printer-wide copy of the user settings in them; a per-user sheet keeps its own.
+TEST_F(Sheet, TheNewerBuildsPrinterWideSheetTakesThePrinterWideUserSettings) {
+  std::vector<BYTE> dm = devmode, wide = printerData;
+  ASSERT_TRUE(zkTestSheetApplySettings({"0x1409=wide"}, &dm, &wide, nullptr));
+  BYTE record[CURUSER_RECORD_BYTES];
+  ASSERT_TRUE(GetCurrentUserSettingInfo(printer, finfo, wide.data(), record));
+  ASSERT_TRUE(
+      SaveCurrentUserSettingInfo(printer, finfo, record, CURUSER_PRINTER_WIDE | CURUSER_PART_DOCUMENT, DmBuild::Newer));
+  struct Case {
+    WORD sheetMode;
+    int (*host)(const UiData*, HWND);
+    const char* saved;
+    bool takes;
+  };
+  const Case cases[] = {
+      {17, [](const UiData*, HWND) { return 0; }, "1", true},
+      {17, [](const UiData*, HWND) { return 3; }, "0", false},
+      {18, [](const UiData*, HWND) { return 3; }, "0", true},
+      {18, [](const UiData*, HWND) { return 0; }, "1", false},
+  };
+  const std::vector<BYTE> startDm = devmode, startPd = printerData;
+  for (const Case& c : cases) {
+    devmode = startDm;
+    printerData = startPd;
+    Set({"0x1409=mine", std::string("0x01B7=") + c.saved});
+    ZkSheetOpen o = Open();
+    o.sheetMode = c.sheetMode;
+    o.hostCheck = c.host;
+    zkTestSheetRun(o, [&](ZkSheetDriver& s) { EXPECT_TRUE(s.ok()); });
+    WORD type = 0;
+    DWORD size = 0;
+    DWORD_PTR v = 0;
+    ASSERT_EQ(ddm_GetValue(0x1409, devmode.data(), printerData.data(), &type, &size, &v), DDM_OK);
+    EXPECT_EQ(std::u16string(reinterpret_cast<const WCHAR*>(v)), c.takes ? u"wide" : u"mine")
+        << "mode " << c.sheetMode << " 0x01B7 " << c.saved;
+  }
 }
 
 TEST_F(Sheet, CancelLeavesTheCallersSettings) {

@@ -10,6 +10,7 @@ namespace {
 constexpr ACCESS_MASK kFullAccess = 0xF000C;
 constexpr WORD kDocumentSheet = 0x0001;
 constexpr WORD kLockEveryone = 0x0020;  // the lock holds for administrators too
+static_assert(UI_HOST_UNASKED == -1, "the header's default host answer");
 }  // namespace
 
 INT local_CheckPermission(HANDLE printer) {
@@ -31,9 +32,9 @@ INT local_CheckPermission(HANDLE printer) {
   return ok;
 }
 
-INT uiDspHdr_HeaderLock(const UiData* uiData, const BYTE* devmode, const BYTE* printerData) {
+INT uiDspHdr_HeaderLock(const UiData* uiData, const BYTE* devmode, const BYTE* printerData, int hostAnswer) {
   if (uiData == nullptr) return -1;
-  if ((uiData->sheetMode & kDocumentSheet) == 0) return 0;
+  if (hostAnswer == UI_HOST_UNASKED ? (uiData->sheetMode & kDocumentSheet) == 0 : hostAnswer == 1) return 0;
   if ((uiData->sheetMode & kLockEveryone) == 0 && local_CheckPermission(uiData->printer) != 0) return -1;
   if (printerData == nullptr) return -1;
   WORD type = 0;
@@ -45,5 +46,7 @@ INT uiDspHdr_HeaderLock(const UiData* uiData, const BYTE* devmode, const BYTE* p
 
 INT uiDspHdr_IsHeaderPrintSettingON(const MsgInfo* info) {
   if (info == nullptr) return -1;
-  return uiDspHdr_HeaderLock(uiGetUiData(uiGetDlgHWnd(info)), uiGetDevmodeData(info), uiGetPrinterData(info));
+  HWND dialog = uiGetDlgHWnd(info);
+  const UiData* uiData = uiGetUiData(dialog);
+  return uiDspHdr_HeaderLock(uiData, uiGetDevmodeData(info), uiGetPrinterData(info), uiData_HostAnswer(uiData, dialog));
 }

@@ -45,6 +45,26 @@ TEST_F(HeaderLockTest, FollowsSheetKindAccessAndTheStoredLock) {
   }
 }
 
+// The newer build asks what hosts the sheet: only a sheet it left alone
+// (answer 1, e.g. an application's document sheet) is never locked.
+TEST_F(HeaderLockTest, TheNewerBuildAsksTheHostAnswer) {
+  struct HostCase {
+    WORD sheetMode;
+    int host;
+    INT expected;
+  };
+  const HostCase cases[] = {{33, 1, 0}, {17, 3, 1}, {18, 0, 1}, {32, 2, 1}};
+  Set({"0x1412=1"});
+  zk_identity_set_admin(false);
+  for (const HostCase& c : cases) {
+    UiData data{};
+    data.printer = printer;
+    data.sheetMode = c.sheetMode;
+    EXPECT_EQ(uiDspHdr_HeaderLock(&data, devmode.data(), printerData.data(), c.host), c.expected)
+        << "mode " << c.sheetMode << " host " << c.host;
+  }
+}
+
 TEST_F(HeaderLockTest, MissingPiecesAnswerMinusOne) {
   Set({"0x1412=1"});
   EXPECT_EQ(uiDspHdr_HeaderLock(nullptr, devmode.data(), printerData.data()), -1);
