@@ -140,6 +140,18 @@ struct DrvUiDoc {
   UiComChainList* selInfo;  // SelInfo records keyed by (DDM ID, 0xFFFF)
 };
 
+// A picture control's saved background (the newer build): a snapshot of
+// what lay under the control before it first drew, copied where the older
+// build fills with the button-face colour. One node per control.
+struct UiCtlBackground {
+  DWORD ctlId;
+  HDC memDc;  // holds the bitmap selected
+  HBITMAP bitmap;
+  DWORD refreshRequested;
+  DWORD refreshed;
+  UiCtlBackground* next;
+};
+
 struct UiData {
   HANDLE printer;
   Finfo* finfo;
@@ -189,6 +201,7 @@ struct UiData {
   // The newer build's classification of the window hosting the sheet (set
   // by the plug-in; null in the older build, which never asks).
   int (*hostCheck)(const UiData* uiData, HWND window);
+  UiCtlBackground* ctlBackgrounds;  // freed with the UiData
 };
 
 struct UiDialogState {
@@ -403,5 +416,16 @@ void uiData_SetAllConstCheckDone(UiData* uiData);
 // build's classification (0..4), or UI_HOST_UNASKED in the older build.
 inline constexpr int UI_HOST_UNASKED = -1;
 int uiData_HostAnswer(const UiData* uiData, HWND window);
+// The newer build is the one whose plug-in sets a host check.
+BOOL uiData_IsNewerBuild(const UiData* uiData);
+
+// The saved control backgrounds of the sheet of a control's dialog. Add takes
+// the memory DC and bitmap (deleted with the node): 1, or 0 without UiData,
+// control ID or memory (the caller keeps them then).
+BOOL uiData_AddControlBackground(HWND control, HDC memDc, HBITMAP bitmap, DWORD refreshRequested, DWORD refreshed);
+UiCtlBackground* uiData_FindControlBackground(const UiData* uiData, DWORD ctlId);
+void uiData_DeleteControlBackground(UiData* uiData, DWORD ctlId);
+void uiData_FreeControlBackgrounds(UiData* uiData);
+
 DWORD uiData_GetEnableAltVRK(const UiData* uiData);
 int uiData_InitEnableAltVRK(UiData* uiData);

@@ -10,6 +10,7 @@
 #include "platform/base/codepage.h"
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
+#include "platform/gdi/gdi.h"
 #include "platform/spooler/spooler.h"
 #include "ui-framework/common/uicom_text.h"
 #include "ui-framework/common/uicom_units.h"
@@ -219,6 +220,53 @@ void uiData_SetAllConstCheckDone(UiData* uiData) {
 int uiData_HostAnswer(const UiData* uiData, HWND window) {
   if (uiData == nullptr || uiData->hostCheck == nullptr) return UI_HOST_UNASKED;
   return uiData->hostCheck(uiData, window);
+}
+
+BOOL uiData_IsNewerBuild(const UiData* uiData) { return uiData != nullptr && uiData->hostCheck != nullptr; }
+
+BOOL uiData_AddControlBackground(HWND control, HDC memDc, HBITMAP bitmap, DWORD refreshRequested, DWORD refreshed) {
+  UiData* d = control != nullptr ? uiGetUiData(GetParent(control)) : nullptr;
+  const int id = control != nullptr ? GetDlgCtrlID(control) : 0;
+  if (d == nullptr || id <= 0) return FALSE;
+  auto* node = static_cast<UiCtlBackground*>(GlobalAlloc(GPTR, sizeof(UiCtlBackground)));
+  if (node == nullptr) return FALSE;
+  *node = {static_cast<DWORD>(id), memDc, bitmap, refreshRequested, refreshed, d->ctlBackgrounds};
+  d->ctlBackgrounds = node;
+  return TRUE;
+}
+
+UiCtlBackground* uiData_FindControlBackground(const UiData* uiData, DWORD ctlId) {
+  for (UiCtlBackground* n = uiData != nullptr ? uiData->ctlBackgrounds : nullptr; n != nullptr; n = n->next)
+    if (n->ctlId == ctlId) return n;
+  return nullptr;
+}
+
+namespace {
+void local_FreeBackground(UiCtlBackground* node) {
+  // The DC goes first: a bitmap selected into a DC cannot be deleted.
+  if (node->memDc != nullptr) DeleteDC(node->memDc);
+  if (node->bitmap != nullptr) DeleteObject(node->bitmap);
+  GlobalFree(node);
+}
+}  // namespace
+
+void uiData_DeleteControlBackground(UiData* uiData, DWORD ctlId) {
+  if (uiData == nullptr) return;
+  for (UiCtlBackground** at = &uiData->ctlBackgrounds; *at != nullptr; at = &(*at)->next) {
+    if ((*at)->ctlId != ctlId) continue;
+    UiCtlBackground* gone = *at;
+    *at = gone->next;
+    local_FreeBackground(gone);
+    return;
+  }
+}
+
+void uiData_FreeControlBackgrounds(UiData* uiData) {
+  if (uiData == nullptr) return;
+  while (UiCtlBackground* n = uiData->ctlBackgrounds) {
+    uiData->ctlBackgrounds = n->next;
+    local_FreeBackground(n);
+  }
 }
 
 DWORD uiData_GetEnableAltVRK(const UiData* uiData) { return uiData != nullptr ? uiData->enableAltVRK : 0; }

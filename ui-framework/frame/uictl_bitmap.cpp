@@ -2,14 +2,15 @@
 // updates and palette changes, and the constraint display of the control.
 #include "ui-framework/frame/uibitmap.h"
 
+#include "core/common/qzlib_module.h"
 #include "core/ddd/qzlib_device.h"
 #include "core/devmode/cddd.h"
 #include "core/settings/cdm_value.h"
-#include "core/common/qzlib_module.h"
-#include "ui-framework/data/uicom_sheet.h"
 #include "core/settings/qzlib_settings.h"
 #include "ui-framework/data/uicom_font.h"
+#include "ui-framework/data/uicom_sheet.h"
 #include "ui-framework/frame/uiframe_private.h"
+#include "ui-framework/preview/preview_background.h"
 
 namespace {
 
@@ -108,10 +109,14 @@ LRESULT uiBitmap(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, cons
     if (id == 1282 && ui != nullptr && ui->lccPreview == nullptr)
       bmp_InitLCC(resource_get_hInstance_forBitmap(), dialog);
     if (local_IsMarginIcon(id)) local_DrawMarginIcon(dialog, id);
-    if (id == 1187 || id == 1310) local_Invalidate(dialog, id);
+    if (id == 1187 || id == 1310) {
+      bmp_RequestBackgroundRefresh(dialog, id);
+      local_Invalidate(dialog, id);
+    }
   } else if (code == PSN_KILLACTIVE || code == PSN_APPLY || code == PSN_RESET) {
     if (id == 1282) bmp_EndLCC(dialog);
   } else if (message == UI_WM_UPDATE) {
+    if (id == 1187 || id == 1310) bmp_UpdateBackgroundRefresh(dialog, id);
     if (id == 1187 || id == 1282 || id == 1285 || id == 1310 || id == 1340 || id == 1766) local_Invalidate(dialog, id);
     if (local_IsMarginIcon(id)) local_DrawMarginIcon(dialog, id);
   } else if (message == WM_QUERYNEWPALETTE || message == WM_PALETTECHANGED) {

@@ -1,4 +1,5 @@
 #include "ui-framework/preview/preview_draw.h"
+#include "ui-framework/preview/preview_background.h"
 
 #include <cstring>
 #include <limits>
@@ -348,6 +349,8 @@ BOOL bmp_ClearWindow(HINSTANCE instance, HWND window, HDC dc, const RECT* rect, 
     }
     if (own != palette && own != nullptr) DeleteObject(own);
     brush = CreatePatternBrush(pattern);
+  } else if (bmp_CopyControlBackground(window, dc, rect)) {
+    return TRUE;  // the newer build's saved background of the control
   } else {
     brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
   }
@@ -408,6 +411,8 @@ WORD bmp_DrawLayerOnSpecifiedDC(HINSTANCE instance, HWND window, HDC target, con
 WORD bmp_DrawLayer(HINSTANCE instance, HWND window, BmpLayer* layers, HPALETTE palette, BOOL buffered, BOOL fill,
                    COLORREF background) {
   if (instance == nullptr || window == nullptr || layers == nullptr) return BMP_ERR_ARGUMENT;
+  // The newer build keeps what lay under the picture before it first draws.
+  if (uiData_IsNewerBuild(uiGetUiData(GetParent(window)))) bmp_SaveControlBackground(window, 0, 0);
   HDC dc = GetDC(window);
   if (dc == nullptr) return BMP_ERR_OTHER;
   RECT client{};

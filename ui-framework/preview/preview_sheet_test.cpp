@@ -20,6 +20,7 @@
 #include "platform/window/driver.h"
 #include "platform/window/window.h"
 #include "ui-framework/frame/uibitmap.h"
+#include "ui-framework/preview/preview_background.h"
 #include "ui-framework/preview/preview_layout.h"
 #include "ui-framework/testing/client_pixels.h"
 #include "ui-framework/testing/sheet_fixture.h"
@@ -152,6 +153,54 @@ TEST_F(PictureSheet, APrinterWithoutImageRecordsShowsTheButtonFace) {
     ASSERT_GT(shown.width, 10);
     EXPECT_EQ(shown.at(shown.width / 2, shown.height / 2), GetSysColor(COLOR_BTNFACE));
     EXPECT_EQ(Differences(shown, Composed(d.page(), d.item(kPrinter), bmp_MakeLayerHardware, TRUE, TRUE, 0)), 0);
+  });
+}
+
+// The newer build saves what lies under a picture before it first draws and
+// shows that instead of the button face; a page's activation asks the
+// preview pictures for a refresh, which their next update carries out.
+TEST_F(PictureSheet, TheNewerBuildShowsThePicturesSavedBackground) {
+  Run([&](ZkSheetDriver& d) {
+    ClientPixels(d.item(kPrinter));
+    EXPECT_EQ(bmp_FindControlBackground(d.item(kPrinter)), nullptr);
+  });
+  hostCheck = [](const UiData*, HWND) { return 1; };
+  Run([&](ZkSheetDriver& d) {
+    HWND picture = d.item(kPrinter);
+    ClientPixels(picture);  // the picture has drawn
+    UiCtlBackground* node = bmp_FindControlBackground(picture);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(bmp_SaveControlBackground(picture, 1, 1), 0);  // one snapshot per control
+    EXPECT_EQ(node->refreshRequested, 0u);
+    const COLORREF saved = RGB(10, 200, 30);
+    RECT c{};
+    GetClientRect(picture, &c);
+    HBRUSH brush = CreateSolidBrush(saved);
+    FillRect(node->memDc, &c, brush);
+    DeleteObject(brush);
+    InvalidateRect(picture, nullptr, FALSE);
+    zk_pump();
+    const ZkPixels shown = ClientPixels(picture);
+    ASSERT_GT(shown.width, 10);
+    EXPECT_EQ(shown.at(shown.width / 2, shown.height / 2), saved);
+
+    PSHNOTIFY n{};
+    n.hdr.hwndFrom = d.sheet();
+    n.hdr.code = PSN_SETACTIVE;
+    SendMessageW(d.page(), WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&n));
+    EXPECT_EQ(node->refreshRequested, 1u);
+    // A reset keeping the refresh state asks again for a node not yet refreshed.
+    UiData* ui = uiGetUiData(d.page());
+    ASSERT_TRUE(bmp_ResetControlBackground(ui, kPrinter, picture, TRUE));
+    node = bmp_FindControlBackground(picture);
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->refreshRequested, 1u);
+    ASSERT_TRUE(d.select(kPaperCombo, d.selection(kPaperCombo) == 0 ? 1 : 0));  // the page's display update
+    EXPECT_EQ(node->refreshRequested, 0u);
+    EXPECT_EQ(node->refreshed, 1u);
+    ASSERT_TRUE(bmp_ResetControlBackground(ui, kPrinter, picture, TRUE));
+    EXPECT_EQ(bmp_FindControlBackground(picture)->refreshRequested, 0u);
+    EXPECT_FALSE(bmp_ResetControlBackground(nullptr, kPrinter, picture, TRUE));
   });
 }
 

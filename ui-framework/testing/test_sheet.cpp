@@ -335,6 +335,7 @@ void local_Free(SheetRun* run) {
       if (f != nullptr) DeleteObject(f);
     d->userSelWorkArea = nullptr;  // the caller's
     uiBitmapLayoutTTDelete(d);
+    uiData_FreeControlBackgrounds(d);
     uiFreeToolTip(d);
     GlobalFree(d);
     run->uiData = nullptr;

@@ -138,6 +138,7 @@ void local_FreeUiData(PluginUiData* d) {
     if (f != nullptr) DeleteObject(f);
   // The pictures' tooltip blocks (layout icons, paper trays) go with the sheet's data.
   uiBitmapLayoutTTDelete(u);
+  uiData_FreeControlBackgrounds(u);
   uiFreeToolTip(u);
   GlobalFree(d);
 }

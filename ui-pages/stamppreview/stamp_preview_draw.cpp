@@ -3,11 +3,12 @@
 // window as it was.
 #include <cstring>
 
-#include "core/settings/ddm_value.h"
 #include "core/common/qzlib_module.h"
+#include "core/settings/ddm_value.h"
 #include "ui-framework/common/uicom_units.h"
 #include "ui-framework/data/uicom_font.h"
 #include "ui-framework/frame/uiframe.h"
+#include "ui-framework/preview/preview_background.h"
 #include "ui-framework/preview/preview_draw.h"
 #include "ui-pages/stamp/hf_draw.h"
 #include "ui-pages/stamppreview/stamp_preview.h"
@@ -221,6 +222,9 @@ LRESULT uiStampDraw(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   HWND dialog = GetParent(window);
   UiData* ui = dialog != nullptr ? uiGetUiData(dialog) : nullptr;
   if (controlId == 0 || dialog == nullptr || ui == nullptr) return 0;
+  // The newer build retakes the Stamp tab preview's saved background at each erase.
+  if (message == WM_ERASEBKGND && controlId == kStampTab && uiData_IsNewerBuild(ui))
+    bmp_ResetControlBackground(ui, kStampTab, window, TRUE);
   if (message == WM_PAINT && !Paint(window, dialog, controlId, ui)) return 0;
   WNDPROC saved = ui->stampWndProc;
   if (saved == nullptr || saved == uiStampDraw) return DefWindowProcW(window, message, wParam, lParam);
