@@ -2,18 +2,22 @@
 // the spooler's calls on a printer as the spooler and the printing dialogs
 // make them, printing one line per answer:
 //
-//   plugin-host --printer NAME --build older|newer [--install MODEL_DIR [--lib-dir DIR]]
+//   plugin-host --printer NAME --build older|newer [--install MODEL_DIR [--lib-dir DIR]] [--sheets]
 //
 // The calls, in order: printer initialisation (event 3) twice, with the
 // printer's ID after each and the forms it added; connection events 1 and 2
 // and deletion 4; upgrade level 1; every DC_ code (the count, then the
 // answers for codes with a list); document properties of size, and the
 // sheetless copy of the printer's current devmode with its paper, copies and
-// resolution. Exit status: 0 every call answered as expected, 1 some did not,
+// resolution. With --sheets the document and printer property sheets are
+// then shown headless: every page is visited and listed with its title and
+// its number of controls (made from the templates of the installed resource
+// file), and the sheet is cancelled. Exit status: 0 every call answered as expected, 1 some did not,
 // 2 a usage, printer or plug-in error.
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +27,7 @@
 #include "platform/base/unicode.h"
 #include "platform/spooler/spooler.h"
 #include "platform/system/module.h"
+#include "tools/plugin-host/plugin_sheets.h"
 #include "tools/print-host/print_job.h"
 
 namespace {
@@ -31,11 +36,14 @@ using EventFn = BOOL (*)(LPWSTR, int, DWORD, LPARAM);
 using UpgradeFn = BOOL (*)(DWORD, LPBYTE);
 using CapsFn = DWORD (*)(HANDLE, LPWSTR, WORD, void*, DEVMODEW*);
 using DocPropsFn = LONG (*)(HWND, HANDLE, LPWSTR, DEVMODEW*, DEVMODEW*, DWORD);
+using PrinterPropsFn = BOOL (*)(HWND, HANDLE);
 
-constexpr DWORD kOutBuffer = 2;
+constexpr DWORD kOutBuffer = 2, kInPrompt = 4;
 
 int usage() {
-  std::fprintf(stderr, "usage: plugin-host --printer NAME --build older|newer [--install MODEL_DIR [--lib-dir DIR]]\n");
+  std::fprintf(
+      stderr,
+      "usage: plugin-host --printer NAME --build older|newer [--install MODEL_DIR [--lib-dir DIR]] [--sheets]\n");
   return 2;
 }
 
@@ -104,6 +112,7 @@ std::string ListText(WORD code, const std::vector<BYTE>& list, DWORD count) {
 
 int main(int argc, char** argv) {
   std::string printerName, build, install, libDir;
+  bool sheets = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const char* v = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -111,6 +120,7 @@ int main(int argc, char** argv) {
     else if (a == "--build" && v) build = argv[++i];
     else if (a == "--install" && v) install = argv[++i];
     else if (a == "--lib-dir" && v) libDir = argv[++i];
+    else if (a == "--sheets") sheets = true;
     else return usage();
   }
   if (printerName.empty() || (build != "older" && build != "newer")) return usage();
@@ -201,6 +211,20 @@ int main(int argc, char** argv) {
   std::printf("docprops copy: %d paper=%d copies=%d resolution=%dx%d\n", static_cast<int>(copied), d->dmPaperSize, d->dmCopies,
               d->dmPrintQuality, d->dmYResolution);
   good = good && size == static_cast<LONG>(KVTDM_APP_SIZE) && copied == 1;
+
+  if (sheets) {
+    auto printerProps = reinterpret_cast<PrinterPropsFn>(GetProcAddress(plugin, "PrinterProperties"));
+    std::vector<BYTE> out(KVTDM_APP_SIZE, 0);
+    good = plugin_ShowSheet(
+               "document",
+               [&] {
+                 return static_cast<long>(docprops(nullptr, printer, n.data(), reinterpret_cast<DEVMODEW*>(out.data()),
+                                                   nullptr, kInPrompt | kOutBuffer));
+               }) &&
+           good;
+    good = printerProps != nullptr &&
+           plugin_ShowSheet("printer", [&] { return static_cast<long>(printerProps(nullptr, printer)); }) && good;
+  }
   ClosePrinter(printer);
   FreeLibrary(plugin);
   return good ? 0 : 1;

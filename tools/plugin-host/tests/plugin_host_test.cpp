@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -73,6 +74,36 @@ TEST_P(PluginHostTool, AFreshPrinterAnswersEveryCall) {
 TEST_P(PluginHostTool, RefusesAMissingPrinter) {
   const Output out = RunTool(std::string("--printer 'Nobody' --build ") + GetParam());
   EXPECT_EQ(out.status, 2) << out.text;
+}
+
+// The sheets are made from the installed resource file: the document sheet
+// with every tab the plug-in registers and the printer sheet's tabs, each page
+// with its template's controls. Without the resource file no sheet comes up.
+TEST_P(PluginHostTool, TheSheetsComeFromTheInstalledResourceFile) {
+  const Output out = RunTool(std::string("--printer 'Plugin Host Printer' --build ") + GetParam() + " --install " +
+                             Model() + " --sheets");
+  ASSERT_EQ(out.status, 0) << out.text;
+  int document = 0, printer = 0;
+  for (const std::string& line : Lines(out.text)) {
+    const bool doc = line.rfind("sheet document page ", 0) == 0, prn = line.rfind("sheet printer page ", 0) == 0;
+    if (!doc && !prn) continue;
+    (doc ? document : printer)++;
+    EXPECT_EQ(line.find(" controls=0"), std::string::npos) << line;
+  }
+  EXPECT_GE(document, 5) << out.text;  // a model without fax has no fax tab
+  EXPECT_GE(printer, 2) << out.text;
+  EXPECT_NE(out.text.find("sheet document: 2 pages="), std::string::npos) << out.text;
+
+  const std::string bare = root.path() + "/bare-model";
+  std::filesystem::create_directories(bare);
+  for (const auto& f : std::filesystem::directory_iterator(Model()))
+    if (f.is_regular_file() && f.path().extension() != ".qrs")
+      std::filesystem::copy_file(f.path(), bare + "/" + f.path().filename().string());
+  TempSysroot fresh;
+  const Output without =
+      RunTool(std::string("--printer 'Bare Printer' --build ") + GetParam() + " --install " + bare + " --sheets");
+  EXPECT_EQ(without.status, 1) << without.text;
+  EXPECT_EQ(without.text.find("sheet document page "), std::string::npos) << without.text;
 }
 
 INSTANTIATE_TEST_SUITE_P(Both, PluginHostTool, ::testing::Values("older", "newer"));
