@@ -2,13 +2,13 @@
 // updates and palette changes, and the constraint display of the control.
 #include "ui-framework/frame/uibitmap.h"
 
-#include "core/common/qzlib_module.h"
 #include "core/ddd/qzlib_device.h"
 #include "core/devmode/cddd.h"
 #include "core/settings/cdm_value.h"
+#include "core/common/qzlib_module.h"
+#include "ui-framework/data/uicom_sheet.h"
 #include "core/settings/qzlib_settings.h"
 #include "ui-framework/data/uicom_font.h"
-#include "ui-framework/data/uicom_sheet.h"
 #include "ui-framework/frame/uiframe_private.h"
 #include "ui-framework/preview/preview_background.h"
 

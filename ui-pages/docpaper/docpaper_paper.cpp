@@ -3,29 +3,29 @@
 #include <set>
 #include <vector>
 
-#include "core/ddd/ddd_file.h"
-#include "core/ddd/ddd_sys.h"
-#include "core/ddd/qzlib_device.h"
 #include "core/devmode/cdm_devmode.h"
 #include "core/devmode/kvtdevmode.h"
-#include "core/favorites/favorite_store.h"
 #include "core/settings/ddm_tables.h"
 #include "core/settings/ddm_value.h"
-#include "core/settings/qzlib_settings.h"
+#include "core/ddd/ddd_file.h"
+#include "core/ddd/ddd_sys.h"
+#include "core/favorites/favorite_store.h"
 #include "core/stores/curuser.h"
 #include "core/stores/ppmgn.h"
 #include "core/stores/ppmgn_array.h"
+#include "core/settings/qzlib_settings.h"
+#include "core/ddd/qzlib_device.h"
 #include "platform/base/memory.h"
 #include "platform/gdi/gdi.h"
 #include "ui-framework/common/uicom_text.h"
-#include "ui-framework/constraint/cnst_alldev.h"
 #include "ui-framework/data/uicom_paper.h"
 #include "ui-framework/data/uicom_sheet.h"
+#include "ui-framework/constraint/cnst_alldev.h"
 #include "ui-framework/frame/uibitmap.h"
 #include "ui-pages/docdetail/detail_header.h"
+#include "ui-pages/docstamp/stamp_page.h"
 #include "ui-pages/docpaper/docpaper.h"
 #include "ui-pages/docpaper/docpaper_printtype.h"
-#include "ui-pages/docstamp/stamp_page.h"
 
 namespace {
 
