@@ -35,7 +35,7 @@ KvtEscapeData* data(PDEV* pdev) {
 
 // The input rule the shared escape table gives a code; a code outside the
 // table does not compile.
-consteval PescRule inputRule(std::uint16_t code) {
+constexpr PescRule inputRule(std::uint16_t code) {
   for (const PescInfo& row : PESC_TABLE)
     if (row.code == code) return row.input;
   throw "not a private escape of the shared table";
