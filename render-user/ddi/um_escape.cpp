@@ -191,7 +191,6 @@ LONG SetLetterFlag(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 
 // ---- escapes for outside applications ----
 
-// This build does not send direct images: the function is not offered.
 // The whole direct image as one image command: its clip (the destination
 // rectangle, else the printable page), source copy, the matrix for the turn,
 // the data as the application compressed them.
@@ -239,13 +238,13 @@ LONG DirectImage(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   bool whole = false;
   const LONG number = pescImage_TakePiece(&esc->image, cjIn, in, &whole);
   if (number <= 0) return number;
-  LONG sent = 1;
-  if (whole) {
-    sent = local_SendDirectImage(pdev, esc->image);
-    pescImage_Drop(&esc->image);
-  }
+  if (!whole) return number;
+  const LONG sent = local_SendDirectImage(pdev, esc->image);
+  pescImage_Drop(&esc->image);
   if (sent != 1) return sent;
-  // The application's data cannot be judged: the page is colour, and its colours are not counted.
+  // The image is drawn on the page its last piece reaches, not where its
+  // first piece came. Its data are the application's compressed bytes, which
+  // cannot be judged: that page is colour and its colours are not counted.
   if (!jobOutput_isFixedAutoColorMode(pdev)) jobOutput_setColorModeToColor(pdev);
   fewColor_giveup(&pdev->pageColour.few);
   return number;

@@ -433,35 +433,64 @@ TEST_F(UmEscape, ADirectImageInPiecesGoesOutWholeAsOneImage) {
 }
 
 // Under automatic colour a page's start waits for its colours. A direct
-// image's data cannot be judged: it makes its page colour, where grey
-// drawing alone leaves a page black and white.
-TEST_F(UmEscape, ADirectImageMakesAnAutomaticColourPageColour) {
+// image's data cannot be judged: it makes colour the page it is drawn on,
+// the one its last piece reaches, where grey drawing alone leaves a page
+// black and white.
+TEST_F(UmEscape, ADirectImageMakesThePageItIsDrawnOnColour) {
   ASSERT_TRUE(Set(0x010E, 0));
-  auto dev = CreateDc();
-  ASSERT_NE(dev, nullptr);
-  std::string error;
-  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Direct", nullptr, &error)) << error;
+  // What each page gets beside a grey square: nothing, the whole image in
+  // one piece, or the first or the last of its two pieces.
+  enum Direct { kNone, kWhole, kFirstHalf, kLastHalf };
+  struct Case {
+    const char* name;
+    std::vector<Direct> pages;
+    std::string colours;  // each page start's colour argument
+  };
+  const Case cases[] = {
+      {"whole images", {kWhole, kNone, kWhole}, "212"},
+      {"an image across a page end", {kFirstHalf, kLastHalf, kNone}, "121"},
+      {"both pieces on one page", {kNone, kFirstHalf, kNone}, "121"},
+  };
   std::vector<BYTE> gate(8, 0);
   le_put32(gate.data(), 8);
   le_put16(gate.data() + 4, 1);
   const std::vector<BYTE> piece(100, 0x5A);
-  for (const bool direct : {true, false, true}) {
-    ASSERT_TRUE(zk_eng_start_page(dev.get()));
-    ASSERT_EQ(zk_eng_escape(dev.get(), 4209, gate, {}), 1u);
-    ASSERT_TRUE(FillRect(dev.get(), RECTL{10, 10, 50, 50}, 0x808080));
-    if (direct) {
-      EXPECT_GT(static_cast<LONG>(zk_eng_escape(dev.get(), 4210, pescTest_DirectPiece(100, 0, piece, 0), {})), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto dev = CreateDc();
+    ASSERT_NE(dev, nullptr);
+    std::string error;
+    ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Direct", nullptr, &error)) << error;
+    LONG number = 0;
+    for (std::size_t i = 0; i < c.pages.size(); ++i) {
+      ASSERT_TRUE(zk_eng_start_page(dev.get()));
+      ASSERT_EQ(zk_eng_escape(dev.get(), 4209, gate, {}), 1u);
+      ASSERT_TRUE(FillRect(dev.get(), RECTL{10, 10, 50, 50}, 0x808080));
+      const Direct d = c.pages[i];
+      if (d == kWhole) {
+        EXPECT_GT(static_cast<LONG>(zk_eng_escape(dev.get(), 4210, pescTest_DirectPiece(100, 0, piece, 0), {})), 0);
+      } else if (d == kFirstHalf) {
+        number = static_cast<LONG>(zk_eng_escape(dev.get(), 4210, pescTest_DirectPiece(200, 0, piece, 0), {}));
+        EXPECT_GT(number, 0);
+      }
+      // The last piece on the page after the first, or on the same page when the next one has nothing of it.
+      const bool lastHere = d == kLastHalf || (d == kFirstHalf && (i + 1 == c.pages.size() || c.pages[i + 1] != kLastHalf));
+      if (lastHere) {
+        EXPECT_EQ(static_cast<LONG>(zk_eng_escape(dev.get(), 4210,
+                                                  pescTest_DirectPiece(200, 100, piece, static_cast<WORD>(number)), {})),
+                  number);
+      }
+      ASSERT_TRUE(zk_eng_send_page(dev.get()));
     }
-    ASSERT_TRUE(zk_eng_send_page(dev.get()));
+    ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
+    zk_eng_delete_dc(std::move(dev));
+    const std::string listing = LastListing();
+    std::string colours;
+    for (std::size_t at = listing.find("\nEc colour="); at != std::string::npos;
+         at = listing.find("\nEc colour=", at + 1))
+      colours += listing[at + 11];
+    EXPECT_EQ(colours, c.colours) << listing;
   }
-  ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
-  zk_eng_delete_dc(std::move(dev));
-  const std::string listing = LastListing();
-  std::vector<std::string> starts;
-  for (std::size_t at = listing.find("\nEc colour="); at != std::string::npos;
-       at = listing.find("\nEc colour=", at + 1))
-    starts.push_back(listing.substr(at + 11, 1));
-  EXPECT_EQ(starts, (std::vector<std::string>{"2", "1", "2"})) << listing;
 }
 
 TEST_F(UmEscape, TheLetterFlagReachesTheJobStart) {
