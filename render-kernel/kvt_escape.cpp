@@ -33,27 +33,12 @@ KvtEscapeData* data(PDEV* pdev) {
   return pdev->esc;
 }
 
-// The input rule the shared escape table gives a code; a code outside the
-// table does not compile.
-constexpr PescRule inputRule(std::uint16_t code) {
-  for (const PescInfo& row : PESC_TABLE)
-    if (row.code == code) return row.input;
-  throw "not a private escape of the shared table";
-}
-
-// Whether an escape's input has the size the shared escape table gives its code.
-template <std::uint16_t Code>
-bool inputOk(const BYTE* in, ULONG cjIn) {
-  static constexpr PescRule rule = inputRule(Code);
-  return pesc_SizeOk(rule, in, cjIn);
-}
-
 // ---- the plug-in's escapes ----
 
 LONG GetSetStampMode(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out) {
   KvtJob& job = J(pdev);
-  if (out != nullptr && cjOut == 4) le_put32(out, job.stampMode);
-  if (in == nullptr || cjIn != 4) return 1;
+  if (pesc_OptionalOutput<ESC_GetSetStampMode>(out, cjOut)) le_put32(out, job.stampMode);
+  if (!pesc_OptionalInput<ESC_GetSetStampMode>(in, cjIn)) return 1;
   const DWORD mode = le_get32(in);
   job.stampMode = mode;
   if (mode == 1) {
@@ -75,8 +60,8 @@ LONG GetSetStampMode(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* 
 
 LONG GetSetHeaderMode(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out) {
   KvtJob& job = J(pdev);
-  if (out != nullptr && cjOut == 4) le_put32(out, job.pageCtrl.headerMode);
-  if (in == nullptr || cjIn != 4) return 1;
+  if (pesc_OptionalOutput<ESC_GetSetHeaderMode>(out, cjOut)) le_put32(out, job.pageCtrl.headerMode);
+  if (!pesc_OptionalInput<ESC_GetSetHeaderMode>(in, cjIn)) return 1;
   if (le_get32(in) == 1) {
     if (job.jobInfo.headerOnBooklet && job.jobInfo.stampPhysical &&
         pdl_ctrl_setcoordinate(pdev, pdev->stampMatrix) != 0)
@@ -89,7 +74,7 @@ LONG GetSetHeaderMode(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE*
 }
 
 LONG SetPaperOffset(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
-  if (!inputOk<ESC_SetPaperOffset>(in, cjIn)) return 1;
+  if (!pesc_InputOk<ESC_SetPaperOffset>(in, cjIn)) return 1;
   KvtJob& job = J(pdev);
   if (!(job.pageCtrl.flags & KVT_PC_LOGICAL) && jobCtrl_StartPage(&job) != 0) return -1;
   FLOATOBJ_XFORM m;
@@ -115,7 +100,7 @@ LONG SetPaperOffset(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 LONG SetDevMode(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   if (in == nullptr) return -1;
   if (windowClosed(pdev)) return 1;
-  if (!inputOk<ESC_SetDevMode>(in, cjIn)) return -1;
+  if (!pesc_InputOk<ESC_SetDevMode>(in, cjIn)) return -1;
   std::memcpy(&J(pdev).devmode, in, KVTDM_FULL_SIZE);
   if (started(pdev) && !kvt_setdevmode(pdev)) return -1;
   return 1;
@@ -126,13 +111,13 @@ LONG GetHeaderFooter(PDEV* pdev, ULONG, const BYTE*, ULONG cjOut, BYTE* out) {
 }
 
 LONG SetHeaderFooter(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
-  if (!windowClosed(pdev) && inputOk<ESC_SetHeaderFooter>(in, cjIn) && data(pdev) == nullptr) return -1;
+  if (!windowClosed(pdev) && pesc_InputOk<ESC_SetHeaderFooter>(in, cjIn) && data(pdev) == nullptr) return -1;
   return pescJob_SetHeaderFooter(&J(pdev), pdev->esc ? &pdev->esc->blocks : nullptr, cjIn, in);
 }
 
 LONG SetPrinterData(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   if (windowClosed(pdev)) return 1;
-  if (!inputOk<ESC_SetPrinterData>(in, cjIn) || J(pdev).printerData == nullptr) return -1;
+  if (!pesc_InputOk<ESC_SetPrinterData>(in, cjIn) || J(pdev).printerData == nullptr) return -1;
   std::memcpy(J(pdev).printerData, in, KVT_PRINTERDATA_SIZE);
   if (started(pdev) && !kvt_setprinterdata(pdev)) return -1;
   return 1;
@@ -147,7 +132,7 @@ LONG SetFaxAddressInfo(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 
 LONG SetJCLHeader(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   if (windowClosed(pdev)) return 1;
-  if (!inputOk<ESC_SetJCLHeader>(in, cjIn)) return -1;
+  if (!pesc_InputOk<ESC_SetJCLHeader>(in, cjIn)) return -1;
   const std::uint64_t count = le_get32(in), entry = le_get32(in + 4);
   const std::uint64_t length = 16 + count * (entry + 4);
   if (length > cjIn) return -1;
@@ -159,7 +144,7 @@ LONG SetJCLHeader(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 }
 
 LONG SetTVWZ(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
-  if (!inputOk<ESC_SetTVWZ>(in, cjIn)) return -1;
+  if (!pesc_InputOk<ESC_SetTVWZ>(in, cjIn)) return -1;
   std::memcpy(pdev->clientData, in, KVT_CLIENTDATA_SIZE);
   if (started(pdev) && pdl_setclientdata(pdev) != 0) return -1;
   return 1;
@@ -197,7 +182,7 @@ LONG GetORBDATA(PDEV* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out) 
 }
 
 LONG SetLetterFlag(PDEV*, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
-  if (!inputOk<ESC_SetLetterFlag>(in, cjIn)) return -1;
+  if (!pesc_InputOk<ESC_SetLetterFlag>(in, cjIn)) return -1;
   Logout_OutputString(u"DrvEscape: the letter flag is not available");
   return 1;
 }

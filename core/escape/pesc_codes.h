@@ -138,6 +138,37 @@ constexpr bool pesc_SizeOk(const PescRule& rule, const void* p, ULONG size) {
   }
   return false;
 }
+// The row of a private escape code for checks made at compile time; a code
+// outside the table does not compile where a constant is needed.
+constexpr const PescInfo& pesc_Row(std::uint16_t code) {
+  for (const PescInfo& row : PESC_TABLE)
+    if (row.code == code) return row;
+  throw "not a private escape of the shared table";
+}
+
+// Whether an escape's input has the size the table gives its code: both
+// renderers' handlers check their inputs with these, so they refuse alike.
+template <std::uint16_t Code>
+constexpr bool pesc_InputOk(const void* in, ULONG size) {
+  constexpr PescRule rule = pesc_Row(Code).input;
+  return pesc_SizeOk(rule, in, size);
+}
+
+// Whether an optional u32 of an escape (its input or its output) is there to
+// be read or written: given, and exactly 4 bytes.
+template <std::uint16_t Code>
+constexpr bool pesc_OptionalInput(const void* in, ULONG size) {
+  constexpr PescRule rule = pesc_Row(Code).input;
+  static_assert(rule.kind == PescSize::OptU32);
+  return in != nullptr && size == rule.bytes;
+}
+template <std::uint16_t Code>
+constexpr bool pesc_OptionalOutput(const void* out, ULONG size) {
+  constexpr PescRule rule = pesc_Row(Code).output;
+  static_assert(rule.kind == PescSize::OptU32);
+  return out != nullptr && size == rule.bytes;
+}
+
 constexpr bool pesc_InputSizeOk(const PescInfo& row, const void* in, ULONG size) {
   return pesc_SizeOk(row.input, in, size);
 }
@@ -189,7 +220,10 @@ static_assert(offsetof(PescHeaderFooter, position) == 4 && offsetof(PescHeaderFo
               offsetof(PescHeaderFooter, time) == 754 && offsetof(PescHeaderFooter, zero) == 766);
 
 // Input of ESC_SetAppMargin: paper ID (0x0100 for none), then four margins
-// in the order the plug-in's margin lookup gives them (0.1 mm).
+// in the order the plug-in's margin lookup gives them (0.1 mm): left, right,
+// top, bottom, as the devmode tail holds them. The receivers keep the margin
+// in their layout information's own order (margins first, paper ID last),
+// which is another record with its own readers.
 inline constexpr WORD PESC_APPMARGIN_NO_PAPER = 0x0100;
 inline constexpr WORD PESC_APPMARGIN_DEFAULT = 46;
 struct PescAppMargin {

@@ -35,14 +35,21 @@ UmEscapeData* data(UmPdev* pdev) {
 }
 PescJobBlocks* blocksOf(UmPdev* pdev) { return pdev->esc ? &pdev->esc->blocks : nullptr; }
 
+// What the handlers copy is what the shared table lets through.
+static_assert(KVTDM_FULL_SIZE == pesc_Row(ESC_SetDevMode).input.bytes);
+static_assert(KVTDM_PRINTERDATA_SIZE == pesc_Row(ESC_SetPrinterData).input.bytes);
+static_assert(UM_CLIENTDATA_SIZE == pesc_Row(ESC_SetTVWZ).input.bytes);
+static_assert(sizeof(PescHeaderFooter) == pesc_Row(ESC_SetHeaderFooter).input.bytes);
+static_assert(PESC_QJCL_HEAD_SIZE == pesc_Row(ESC_SetJCLHeader).input.bytes);
+
 LONG dpiOf(KvtJob& job) { return job.devmode.kvt.dm.dmPrintQuality > 0 ? job.devmode.kvt.dm.dmPrintQuality : 600; }
 
 // ---- the plug-in's escapes ----
 
 LONG GetSetStampMode(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out) {
   KvtJob& job = J(pdev);
-  if (out != nullptr && cjOut == 4) le_put32(out, job.stampMode);
-  if (in == nullptr || cjIn != 4) return 1;
+  if (pesc_OptionalOutput<ESC_GetSetStampMode>(out, cjOut)) le_put32(out, job.stampMode);
+  if (!pesc_OptionalInput<ESC_GetSetStampMode>(in, cjIn)) return 1;
   const DWORD mode = le_get32(in);
   job.stampMode = mode;
   if (mode == 1) {
@@ -68,8 +75,8 @@ LONG GetSetStampMode(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE
 
 LONG GetSetHeaderMode(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out) {
   KvtJob& job = J(pdev);
-  if (out != nullptr && cjOut == 4) le_put32(out, job.pageCtrl.headerMode);
-  if (in == nullptr || cjIn != 4) return 1;
+  if (pesc_OptionalOutput<ESC_GetSetHeaderMode>(out, cjOut)) le_put32(out, job.pageCtrl.headerMode);
+  if (!pesc_OptionalInput<ESC_GetSetHeaderMode>(in, cjIn)) return 1;
   if (le_get32(in) == 1) {
     if (job.jobInfo.headerOnBooklet && job.jobInfo.stampPhysical && pdev->writer != nullptr && pdev->esc != nullptr &&
         kvt_setcoordinate(pdev->writer, pdev->esc->stampMatrix) != 0)
@@ -81,7 +88,8 @@ LONG GetSetHeaderMode(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYT
 }
 
 LONG SetPaperOffset(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
-  if (in == nullptr || cjIn != 8) return 1;
+  // An offset that is not there leaves the stamp where it is.
+  if (!pesc_InputOk<ESC_SetPaperOffset>(in, cjIn)) return 1;
   KvtJob& job = J(pdev);
   if (job.writer == nullptr || pdev->writer == nullptr) return -1;
   if (!(job.pageCtrl.flags & KVT_PC_LOGICAL) && jobCtrl_StartPage(&job) != 0) return -1;
@@ -99,7 +107,7 @@ LONG SetPaperOffset(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 LONG SetDevMode(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   if (in == nullptr) return -1;
   if (ignoring(pdev)) return 1;
-  if (cjIn != KVTDM_FULL_SIZE) return -1;
+  if (!pesc_InputOk<ESC_SetDevMode>(in, cjIn)) return -1;
   std::memcpy(&J(pdev).devmode, in, KVTDM_FULL_SIZE);
   return 1;
 }
@@ -109,13 +117,13 @@ LONG GetHeaderFooter(UmPdev* pdev, ULONG, const BYTE*, ULONG cjOut, BYTE* out) {
 }
 
 LONG SetHeaderFooter(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
-  if (in != nullptr && !ignoring(pdev) && cjIn == sizeof(PescHeaderFooter) && data(pdev) == nullptr) return -1;
+  if (!ignoring(pdev) && pesc_InputOk<ESC_SetHeaderFooter>(in, cjIn) && data(pdev) == nullptr) return -1;
   return pescJob_SetHeaderFooter(&J(pdev), blocksOf(pdev), cjIn, in);
 }
 
 LONG SetPrinterData(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   if (ignoring(pdev)) return 1;
-  if (in == nullptr || cjIn != KVTDM_PRINTERDATA_SIZE || J(pdev).printerData == nullptr) return -1;
+  if (!pesc_InputOk<ESC_SetPrinterData>(in, cjIn) || J(pdev).printerData == nullptr) return -1;
   std::memcpy(J(pdev).printerData, in, KVTDM_PRINTERDATA_SIZE);
   return 1;
 }
@@ -138,7 +146,7 @@ LONG SetFaxAddressInfo(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 
 LONG SetJCLHeader(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
   if (ignoring(pdev)) return 1;
-  if (in == nullptr || cjIn < PESC_QJCL_HEAD_SIZE) return -1;
+  if (!pesc_InputOk<ESC_SetJCLHeader>(in, cjIn)) return -1;
   const std::uint64_t count = le_get32(in), entry = le_get32(in + 4);
   const std::uint64_t length = PESC_QJCL_HEAD_SIZE + count * (entry + 4);
   if (length > cjIn) return -1;
@@ -152,7 +160,7 @@ LONG SetJCLHeader(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
 }
 
 LONG SetTVWZ(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
-  if (in == nullptr || cjIn != UM_CLIENTDATA_SIZE) return -1;
+  if (!pesc_InputOk<ESC_SetTVWZ>(in, cjIn)) return -1;
   UmEscapeData* esc = data(pdev);
   if (esc == nullptr) return -1;
   std::memcpy(esc->clientData, in, UM_CLIENTDATA_SIZE);
@@ -184,7 +192,7 @@ LONG GetORBDATA(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG cjOut, BYTE* out
 
 // The flag's first byte, the third parameter of the job's "EA".
 LONG SetLetterFlag(UmPdev* pdev, ULONG cjIn, const BYTE* in, ULONG, BYTE*) {
-  if (in == nullptr || cjIn < 1) return -1;
+  if (!pesc_InputOk<ESC_SetLetterFlag>(in, cjIn)) return -1;
   pdev->letterPaper = in[0];
   return 1;
 }

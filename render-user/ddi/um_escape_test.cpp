@@ -158,6 +158,38 @@ TEST_P(EscapeBoth, ExactSizesOnlyAndMissingBuffers) {
   zk_eng_delete_dc(std::move(dev));
 }
 
+// Sizes the shared escape table does not let through, beside the exact ones
+// above: a short block is refused, an optional value of another size is
+// neither read nor written, a stamp offset that is not there moves nothing.
+TEST_P(EscapeBoth, InputsOfOtherSizesAreRefusedOrLeftUnread) {
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  struct Case {
+    ULONG code;
+    DWORD inSize;
+    DWORD outSize;
+    LONG answer;
+  };
+  const Case cases[] = {{ESC_SetJCLHeader, PESC_QJCL_HEAD_SIZE - 1, 0, -1},
+                        {ESC_SetLetterFlag, 0, 0, -1},
+                        {ESC_SetPaperOffset, 7, 0, 1},
+                        {ESC_SetPaperOffset, 9, 0, 1},
+                        {ESC_GetSetStampMode, 3, 3, 1},
+                        {ESC_GetSetStampMode, 8, 8, 1},
+                        {ESC_GetSetHeaderMode, 5, 2, 1}};
+  for (const Case& c : cases) {
+    std::vector<BYTE> in(c.inSize, 1);
+    std::vector<BYTE> out(c.outSize, 0xEE);
+    EXPECT_EQ(Esc(dev.get(), c.code, in, c.outSize ? &out : nullptr), c.answer) << std::hex << c.code << " " << c.inSize;
+    EXPECT_EQ(out, std::vector<BYTE>(c.outSize, 0xEE)) << std::hex << c.code;
+  }
+  // The stamp mode was never switched: it reads back 0.
+  std::vector<BYTE> mode(4, 0xEE);
+  EXPECT_EQ(Esc(dev.get(), ESC_GetSetStampMode, {}, &mode), 1);
+  EXPECT_EQ(le_get32(mode.data()), 0u);
+  zk_eng_delete_dc(std::move(dev));
+}
+
 TEST_P(EscapeBoth, WhatIsSetComesBackByteForByte) {
   auto dev = CreateDc();
   ASSERT_NE(dev, nullptr);
