@@ -33,6 +33,7 @@
 #include "render-user/ddi/um_text.h"
 #include "render-user/ddi/um_joboutput.h"
 #include "render-user/ddi/um_marking.h"
+#include "render-user/ddi/um_pagestore.h"
 #include "render-user/ddi/um_process.h"
 
 namespace {
@@ -430,7 +431,7 @@ R local_NotYet(SURFOBJ* pso, const WCHAR* entry, R failure) {
     fail87();
     return failure;
   }
-  if (!um_IsBroken(pdev)) jobCtrl_informStartDDI(&pdev->job);
+  if (!um_IsBroken(pdev)) um_informStartDDI(pdev);
   Logout_OutputString(u"%s: not available", entry);
   return failure;
 }

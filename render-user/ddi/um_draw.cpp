@@ -14,6 +14,7 @@
 #include "render-kernel/job/jobctrl.h"
 #include "render-user/ddi/um_color.h"
 #include "render-user/ddi/um_image.h"
+#include "render-user/ddi/um_pagestore.h"
 #include "render-user/zekor_cmd.h"
 #include "spool-gen/jobdata.h"
 
@@ -315,7 +316,7 @@ BOOL local_DrawPathOnce(UmPdev* pdev, const PathCall& c) {
   if (um_IsBroken(pdev)) return FALSE;
   if (!FlushPendingImage(pdev)) return FALSE;
   KvtJob& job = pdev->job;
-  if (jobCtrl_informStartDDI(&job) != 0) return um_IsBroken(pdev) ? FALSE : TRUE;
+  if (um_informStartDDI(pdev) != 0) return um_IsBroken(pdev) ? FALSE : TRUE;
   if (pdev->writer == nullptr) return FALSE;
 
   RECTFX fx{};

@@ -637,7 +637,7 @@ BOOL local_Blit(SURFOBJ* target, SURFOBJ* source, SURFOBJ* mask, CLIPOBJ* clip, 
   }
   if (um_IsBroken(pdev)) return FALSE;
   KvtJob& job = pdev->job;
-  if (jobCtrl_informStartDDI(&job) != 0) return um_IsBroken(pdev) ? FALSE : TRUE;
+  if (um_informStartDDI(pdev) != 0) return um_IsBroken(pdev) ? FALSE : TRUE;
   if (pdev->writer == nullptr) return FALSE;
   const RECTL dest = local_Ordered(*destIn);
   rop &= 0xFFFF;

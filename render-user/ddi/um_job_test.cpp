@@ -15,6 +15,7 @@
 #include "platform/base/winerror.h"
 #include "platform/engine/engine.h"
 #include "platform/spooler/spooler.h"
+#include "platform/system/files.h"
 #include "platform/system/timeutil.h"
 #include "render-kernel/job/testing/job_testing.h"
 #include "render-user/ddi/testing/um_fixture.h"
@@ -191,6 +192,60 @@ TEST_F(UmJob, AbortedJobIsDropped) {
   const std::vector<ZkSplJob> jobs = zk_spl_jobs(printer_.name);
   ASSERT_FALSE(jobs.empty());
   EXPECT_EQ(jobs.back().state, ZkJobState::aborted);
+}
+
+// Automatic colour stores each page in a file until its colour is known.
+// A drawing call after the one that made the page colour sends the page,
+// and the rest of it goes straight into the job: its store file is gone.
+// A page that is not colour yet stays stored to its end, and so does one
+// whose colours are counted (the count goes into its start).
+TEST_F(UmJob, APageLeavesItsStoreOnceItIsKnownColour) {
+  auto storeFiles = [] {
+    WCHAR dir[MAX_PATH] = {};
+    EXPECT_GT(GetTempPathW(MAX_PATH, dir), 0u);
+    WIN32_FIND_DATAW found{};
+    HANDLE h = FindFirstFileW((std::u16string(dir) + u"QZP*.tmp").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return 0;
+    int n = 1;
+    while (FindNextFileW(h, &found)) ++n;
+    FindClose(h);
+    return n;
+  };
+  struct Case {
+    const char* name;
+    ULONG first, second;  // the colours of the page's first two drawing calls
+    bool counted;         // the printer counts a page's colours, up to 3
+    int filesAfterSecond;
+    const char* start;  // the page's start in the job
+  };
+  const Case cases[] = {
+      {"grey", 0x808080, 0x404040, false, 1, "Ec colour=1"},
+      {"colour at the first call", 0x0000FF, 0x404040, false, 0, "Ec colour=2"},
+      {"colour at the second call", 0x808080, 0x00FF00, false, 1, "Ec colour=2"},
+      // Counting ends where judging does, at the colour that decided the page: one colour, 0x12.
+      {"colour, counted", 0x0000FF, 0x404040, true, 1, "Ec colour=18"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Set(0x010E, 0));
+    std::vector<BYTE> pd;
+    jobTest_ExtendedDevmode(handle_, DmBuild::Newer, &pd);
+    for (const auto& [id, value] : {std::pair<WORD, DWORD>{0x1021, c.counted}, {0x1421, c.counted}, {0x1406, 3}})
+      ASSERT_TRUE(jobTest_SetPrinterSetting(&pd, id, value));
+    ASSERT_TRUE(jobTest_StorePrinterData(printer_.name, pd));
+    auto dev = StartedPage();
+    ASSERT_NE(dev, nullptr);
+    ASSERT_TRUE(FillRect(dev.get(), {100, 100, 200, 200}, c.first));
+    ASSERT_TRUE(FillRect(dev.get(), {300, 100, 400, 200}, c.second));
+    EXPECT_EQ(storeFiles(), c.filesAfterSecond);
+    ASSERT_TRUE(FillRect(dev.get(), {500, 100, 600, 200}, 0x000000));
+    Finish(std::move(dev));
+    EXPECT_EQ(storeFiles(), 0);
+    const std::string listing = LastListing();
+    const std::vector<std::string> heads = umTest_Heads(PageCommands(listing));
+    EXPECT_EQ(std::count(heads.begin(), heads.end(), "CG"), 3) << listing;
+    EXPECT_NE(listing.find("\n" + std::string(c.start) + " "), std::string::npos) << listing;
+  }
 }
 
 TEST_F(UmJob, RefusedWriteFailsTheJob) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/base/byteorder.h"
+#include "render-kernel/job/jobctrl.h"
 #include "render-user/ddi/um_pdev.h"
 #include "render-user/zekor_cmd.h"
 #include "spool-gen/jobdata.h"
@@ -69,6 +70,8 @@ int replayColorArg(UmPdev* pdev, SHORT page, SHORT otherPage, DWORD jobColorMode
 // Blocks a store kind keeps (the bits of its kind word), and what a replay rewrites.
 constexpr DWORD kBlockStart = 0x04, kBlockShow = 0x08, kBlockEnd = 0x10, kBlockCoordinate = 0x20;
 constexpr DWORD kRewriteStart = 0x1, kRewriteShow = 0x2, kRewriteEnd = 0x4, kRewriteCoordinate = 0x8;
+// A store kind with this bit keeps its page even once the page's colour is known.
+constexpr DWORD kKeepPage = 0x02;
 
 KvtPageCtrl& PC(UmPdev* pdev) { return pdev->job.pageCtrl; }
 bool storing(UmPdev* pdev, DWORD block) {
@@ -209,6 +212,32 @@ int um_storedPaper(UmPdev* pdev, WORD page, KvtPaperRec* paper, DWORD* landscape
   std::memcpy(paper, record, sizeof(KvtPaperRec));
   *landscape = le_get32(record + 32);
   return 0;
+}
+
+int um_flushPageForColors(UmPdev* pdev) {
+  if (pdev == nullptr) return -1;
+  const KvtPageCtrl& pc = PC(pdev);
+  const DWORD flags = pc.storeFlags;
+  // Stores that keep their pages (all pages, booklets, posters) send them later whatever their colour.
+  if ((flags & KVT_STORE_STORING) != KVT_STORE_STORING || (flags & kKeepPage) != 0) return 0;
+  // A page whose colours are counted waits for its end: the count goes into its start.
+  if (pdev->pageColour.mode == 0 || pdev->pageColour.few.on != 0 || pc.storeCount != 0) return 0;
+  const WORD page = static_cast<WORD>(pc.storeFirstPage);
+  int r = um_storeStop(pdev, page);
+  r |= um_storeOutput(pdev, static_cast<SHORT>(page), kRewriteStart, nullptr, -1, 0, 0xFFFF);
+  r |= um_storeDispose(pdev);
+  return r == 0 ? 0 : -1;
+}
+
+int um_informStartDDI(UmPdev* pdev) {
+  if (pdev == nullptr) return -1;
+  KvtJob& job = pdev->job;
+  const bool started = (job.pageCtrl.flags & KVT_PC_LOGICAL) != 0;
+  if (jobCtrl_informStartDDI(&job) != 0) return -1;
+  if (!started || jobCtrl_isStampDrawMode(&job)) return 0;
+  if (um_flushPageForColors(pdev) == 0) return 0;
+  job.flags |= KVT_DF_BROKEN;
+  return -1;
 }
 
 bool jobOutput_isFixedAutoColorMode(const UmPdev* pdev) {

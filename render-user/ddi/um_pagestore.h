@@ -33,6 +33,16 @@ int um_storeDispose(UmPdev* pdev);
 int um_storePaper(UmPdev* pdev, WORD page, const KvtPaperRec* paper, DWORD landscape);
 int um_storedPaper(UmPdev* pdev, WORD page, KvtPaperRec* paper, DWORD* landscape);
 
+// A page stored only to learn its colour goes out as soon as the colour is
+// known and no colours are being counted: its start is written with that
+// colour and the rest of the page goes straight into the job. 0 when there
+// was nothing to do or the page went out, -1 when it could not.
+int um_flushPageForColors(UmPdev* pdev);
+// jobCtrl_informStartDDI of the drawing entries: starts the page at its
+// first drawing call, and at a later one sends a page whose colour is known
+// (um_flushPageForColors). -1 marks the job broken.
+int um_informStartDDI(UmPdev* pdev);
+
 // The page colour as colour judging asks for it: decided unless a page is
 // being stored without a colour mode; setting it to colour answers -1 once it
 // is decided.

@@ -24,6 +24,7 @@
 #include "thunk-libs/compress_loader.h"
 #include "render-user/ddi/um_draw.h"
 #include "render-user/ddi/um_image.h"
+#include "render-user/ddi/um_pagestore.h"
 #include "render-user/glyphmem.h"
 #include "render-user/zekor_cmd.h"
 #include "spool-gen/jobdata.h"
@@ -533,7 +534,7 @@ BOOL local_TextOnce(UmPdev* pdev, const TextCall& c)
   // The page's queued images go first.
   if (!FlushPendingImage(pdev)) return FALSE;
   KvtJob& job = pdev->job;
-  if (jobCtrl_informStartDDI(&job) != 0) return um_IsBroken(pdev) ? FALSE : TRUE;
+  if (um_informStartDDI(pdev) != 0) return um_IsBroken(pdev) ? FALSE : TRUE;
   if (pdev->writer == nullptr) return FALSE;
   KvtContext* w = W(pdev);
 
