@@ -48,7 +48,11 @@ std::vector<BYTE> U32(DWORD v) {
   return b;
 }
 void PutText(std::vector<BYTE>* block, std::size_t offset, const std::u16string& text) {
-  for (std::size_t i = 0; i < text.size(); ++i) le_put16(block->data() + offset + 2 * i, text[i]);
+  ASSERT_LE(offset + 2 * text.size(), block->size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    (*block)[offset + 2 * i] = static_cast<BYTE>(text[i]);
+    (*block)[offset + 2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
+  }
 }
 
 class EscapeBoth : public JobHostTest, public ::testing::WithParamInterface<const Build*> {
