@@ -11,6 +11,7 @@
 #include "render-user/ddi/um_pagestore.h"
 #include "render-user/zekor_enc.h"
 #include "spool-gen/color/colorconv.h"
+#include "spool-gen/color/colorjudge.h"
 #include "spool-gen/color/colorjudge_object.h"
 #include "spool-gen/drvio.h"
 
@@ -30,8 +31,14 @@ int local_ToColor(void* pdev) { return jobOutput_setColorModeToColor(static_cast
 int um_JudgeObjectColor(UmPdev* pdev, const BYTE* data, DWORD width, DWORD height, const BYTE* palette, DWORD entries,
                         DWORD colorSpace, DWORD bitsPerPixel) {
   if (pdev == nullptr) return -1;
-  // Nothing is judged once the page's colour is known, nor before the job's colour work started.
-  if (pdev->colorJudge == nullptr || jobOutput_isFixedAutoColorMode(pdev)) return 0;
+  // Nothing is judged before the job's colour work started.
+  if (pdev->colorJudge == nullptr) return 0;
+  // Nor once the page's colour is known; then the grey test of grey output
+  // must look at this object, not at the last one judged.
+  if (jobOutput_isFixedAutoColorMode(pdev)) {
+    *pdev->colorJudge = COLORJUDGE_NOT_JUDGED;
+    return 0;
+  }
   const ColorJudgePage page{pdev, local_IsFixed, local_IsStrict, local_ToColor};
   return ColorJudge_JudgeObjectColor(pdev->colorJudge, &pdev->pageColour.few, &page, data, width, height, palette,
                                      entries, colorSpace, bitsPerPixel);

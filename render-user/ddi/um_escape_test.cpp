@@ -529,6 +529,35 @@ TEST_F(UmEscape, ADirectImageMakesThePageItIsDrawnOnColour) {
   }
 }
 
+// With grey output for graphics, an object found grey is drawn in grey. Once
+// a direct image has made the page colour nothing more is judged, and a
+// coloured fill after it is still drawn in its colour: a grey object judged
+// before the image does not make it grey.
+TEST_F(UmEscape, AfterADirectImageAColouredFillKeepsItsColour) {
+  ASSERT_TRUE(Set(0x010E, 0));
+  ASSERT_TRUE(Set(455, 2));
+  auto dev = CreateDc();
+  ASSERT_NE(dev, nullptr);
+  std::string error;
+  ASSERT_TRUE(zk_eng_start_doc(dev.get(), u"Direct", nullptr, &error)) << error;
+  ASSERT_TRUE(zk_eng_start_page(dev.get()));
+  std::vector<BYTE> gate(8, 0);
+  le_put32(gate.data(), 8);
+  le_put16(gate.data() + 4, 1);
+  ASSERT_EQ(zk_eng_escape(dev.get(), 4209, gate, {}), 1u);
+  ASSERT_TRUE(FillRect(dev.get(), RECTL{10, 10, 50, 50}, 0x808080));
+  const std::vector<BYTE> piece(100, 0x5A);
+  EXPECT_GT(static_cast<LONG>(zk_eng_escape(dev.get(), 4210, pescTest_DirectPiece(100, 0, piece, 0), {})), 0);
+  ASSERT_TRUE(FillRect(dev.get(), RECTL{60, 10, 90, 50}, 0x0000FF));
+  ASSERT_TRUE(zk_eng_send_page(dev.get()));
+  ASSERT_TRUE(zk_eng_end_doc(dev.get(), false));
+  zk_eng_delete_dc(std::move(dev));
+  const std::string listing = LastListing();
+  EXPECT_NE(listing.find("\nEc colour=2 "), std::string::npos) << listing;
+  const std::string afterImage = listing.substr(listing.find("imagedata"));
+  EXPECT_NE(afterImage.find("\nAM space=2 type=4 colour=[0,0,255]\n"), std::string::npos) << listing;
+}
+
 TEST_F(UmEscape, TheLetterFlagReachesTheJobStart) {
   for (WORD flag : {1, 2}) {
     auto dev = CreateDc();
