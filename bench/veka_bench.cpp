@@ -2,7 +2,8 @@
 // bits per pixel, for photo-like, text-like and flat content, each beside a
 // peer on the same bytes: zlib at level 1 for photos, memcpy for text and
 // flat lines. Speeds are source bytes per second; "ratio" is peer time / our
-// time, "vs_zlib_size" our output size / zlib's.
+// time, "vs_zlib_size" our output size / zlib's. A whole image in one call
+// is set beside the same image line by line.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
@@ -114,6 +115,39 @@ void BM_VekaEncode(benchmark::State& state) {
   }
 }
 
+// A photograph-sized image (4,961 x 1,024 pixels of photo-like lines) in one
+// vekaEncLines call, beside the same lines one vekaEncLine call each: the
+// peer here is the line-by-line encoder, "ratio" the speed-up of the whole
+// image call (same stream).
+void BM_VekaEncodeImage(benchmark::State& state) {
+  const auto bpp = static_cast<unsigned>(state.range(0));
+  const unsigned p = bpp / 8;
+  constexpr unsigned kImageLines = 1024;
+  const auto lines = makeLines(kPhoto, p);
+  const std::size_t lineBytes = std::size_t{kWidth} * p;
+  std::vector<std::uint8_t> image(lineBytes * kImageLines);
+  for (unsigned y = 0; y < kImageLines; ++y)
+    std::memcpy(image.data() + y * lineBytes, lines[y % kDistinctLines].data(), lineBytes);
+  std::vector<std::uint8_t> out(image.size() * 2 + 64);
+  auto whole = [&] {
+    VekaEncoder* enc = vekaEncInit(kWidth, 0, bpp);
+    const INT n = vekaEncLines(enc, image.data(), kImageLines, static_cast<std::ptrdiff_t>(lineBytes), out.data(),
+                               static_cast<UINT>(out.size()));
+    vekaEncTerminate(enc, out.data() + n, static_cast<UINT>(out.size() - static_cast<std::size_t>(n)));
+    benchmark::DoNotOptimize(out.data());
+  };
+  auto byLine = [&] {
+    VekaEncoder* enc = vekaEncInit(kWidth, 0, bpp);
+    std::size_t used = 0;
+    for (unsigned y = 0; y < kImageLines; ++y)
+      used += static_cast<std::size_t>(vekaEncLine(enc, image.data() + y * lineBytes, out.data() + used,
+                                                   static_cast<UINT>(out.size() - used)));
+    vekaEncTerminate(enc, out.data() + used, static_cast<UINT>(out.size() - used));
+    benchmark::DoNotOptimize(out.data());
+  };
+  bench::sideBySide(state, "by_line", static_cast<double>(image.size()), whole, byLine);
+}
+
 }  // namespace
 
 BENCHMARK(BM_VekaEncode)
@@ -121,3 +155,4 @@ BENCHMARK(BM_VekaEncode)
     ->ArgsProduct({{8, 24, 32}, {kPhoto, kText, kFlat}})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VekaEncodeImage)->ArgName("bpp")->Arg(8)->Arg(24)->Arg(32)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -23,7 +23,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -326,6 +328,7 @@ struct VekaEncoder {
   std::uint64_t acc = 0;              // partial byte carried between calls, at the top
   unsigned nbits = 0;
   UINT table = 0;
+  UINT keptAhead = 0;  // lines of the last vekaEncLines call taken from pieces encoded ahead
 };
 
 namespace {
@@ -356,6 +359,9 @@ inline void putLiteral(BitWriter& w, const BYTE* cur, const Packed* symbols, UIN
   w.flush();
 }
 
+// Longest stretch of literals: one window of the wider compares.
+constexpr std::size_t kMaxStretchBytes = 64;
+
 // The bits of a window's equality masks where its pixels start (windows start on a pixel).
 template <unsigned P>
 constexpr std::uint64_t kPixelStarts = [] {
@@ -377,21 +383,37 @@ inline void putLiterals(BitWriter& w, const BYTE* cur, const Packed* symbols, UI
     unsigned nbits = w.nbits;
     BYTE* next = w.next;
     const BYTE* p = cur + P * static_cast<std::size_t>(x);
+    // Every byte's index into the difference codes (255 + byte - the same
+    // byte on the left), 16 bytes at a time: the stretch lies inside one
+    // window, so at most 64 bytes, and the borders cover the reads around it.
+    std::uint16_t index[kMaxStretchBytes];
+    const std::size_t stretchBytes = std::size_t{n} * P;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bias = _mm_set1_epi16(255);
+    for (std::size_t i = 0; i < stretchBytes; i += 16) {
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+      const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i - P));
+      const __m128i lo = _mm_add_epi16(_mm_sub_epi16(_mm_unpacklo_epi8(c, zero), _mm_unpacklo_epi8(l, zero)), bias);
+      const __m128i hi = _mm_add_epi16(_mm_sub_epi16(_mm_unpackhi_epi8(c, zero), _mm_unpackhi_epi8(l, zero)), bias);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(index + i), lo);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(index + i + 8), hi);
+    }
     // One literal's code: at most 2 + 4 x 11 bits.
-    auto code = [&](const BYTE* q, unsigned* len) {
-      const Packed d0 = diffCode(q[0], q[-static_cast<int>(P)]);
-      const Packed d1 = diffCode(q[1], q[1 - static_cast<int>(P)]);
-      const Packed d2 = diffCode(q[2], q[2 - static_cast<int>(P)]);
+    auto code = [&](const std::uint16_t* q, unsigned* len) {
+      const Packed d0 = kDiffCodes[q[0]];
+      const Packed d1 = kDiffCodes[q[1]];
+      const Packed d2 = kDiffCodes[q[2]];
       std::uint64_t bits = (sBits << lenOf(d0) | bitsOf(d0)) << lenOf(d1) | bitsOf(d1);
       bits = bits << lenOf(d2) | bitsOf(d2);
       *len = sLen + lenOf(d0) + lenOf(d1) + lenOf(d2);
       if constexpr (P == 4) {
-        const Packed d3 = diffCode(q[3], q[-1]);
+        const Packed d3 = kDiffCodes[q[3]];
         bits = bits << lenOf(d3) | bitsOf(d3);
         *len += lenOf(d3);
       }
       return bits;
     };
+    const std::uint16_t* q = index;
     auto put = [&](std::uint64_t bits, unsigned len) {
       acc |= bits << (64 - nbits - len);
       nbits += len;
@@ -405,9 +427,9 @@ inline void putLiterals(BitWriter& w, const BYTE* cur, const Packed* symbols, UI
     // Two literals at a time, as one code when they fit beside the 7 bits
     // that may be pending (as they do for all but the noisiest pixels); the
     // accumulator never fills to 64 bits, whose shift would be undefined.
-    for (; i + 2 <= n && w.end - next >= 16; i += 2, p += 2 * P) {
+    for (; i + 2 <= n && w.end - next >= 16; i += 2, q += 2 * P) {
       unsigned len0 = 0, len1 = 0;
-      const std::uint64_t c0 = code(p, &len0), c1 = code(p + P, &len1);
+      const std::uint64_t c0 = code(q, &len0), c1 = code(q + P, &len1);
       if (len0 + len1 <= 56) {
         put(c0 << len1 | c1, len0 + len1);
       } else {
@@ -415,9 +437,9 @@ inline void putLiterals(BitWriter& w, const BYTE* cur, const Packed* symbols, UI
         put(c1, len1);
       }
     }
-    for (; i < n && w.end - next >= 8; ++i, p += P) {
+    for (; i < n && w.end - next >= 8; ++i, q += P) {
       unsigned len = 0;
-      const std::uint64_t c = code(p, &len);
+      const std::uint64_t c = code(q, &len);
       put(c, len);
     }
     w.acc = acc;
@@ -673,6 +695,219 @@ INT vekaEncLinePlanes(VekaEncoder* enc, const BYTE* const planes[4], BYTE* out, 
   }
   return finishLine(e, out, capacity);
 }
+
+namespace {
+
+// Pieces of a vekaEncLines call: at most this many, of at least kMinPieceLines
+// lines, and only for images of kMinSplitBytes or more; each is started
+// kWarmupLines early. Two lines settle the state of photographs (table,
+// move-to-front order, after-run flag); where they do not, the piece is
+// encoded again in order.
+constexpr UINT kMaxPieces = 4;
+constexpr UINT kMinPieceLines = 32;
+constexpr std::uint64_t kMinSplitBytes = 512 * 1024;
+constexpr UINT kWarmupLines = 2;
+// Bytes after a piece's stream: its pending bits and the zeros the splice reads.
+constexpr std::size_t kPieceSlack = 24;
+
+// What the stream of the lines after a line end depends on, besides the line itself.
+struct CodingState {
+  std::uint64_t pendingLen;
+  UINT pendingPos;
+  UINT afterRun;
+  std::uint8_t order;
+  UINT table;
+  bool operator==(const CodingState&) const = default;
+};
+
+// The position of a run no longer pending does not count.
+CodingState stateOf(const VekaEncoder& e) {
+  return {e.pendingLen, e.pendingLen != 0 ? e.pendingPos : 0, e.afterRun, e.order, e.table};
+}
+
+const BYTE* lineAt(const BYTE* first, UINT y, std::ptrdiff_t stride) {
+  return first + static_cast<std::ptrdiff_t>(y) * stride;
+}
+
+INT encodeInOrder(VekaEncoder& e, const BYTE* first, UINT from, UINT to, std::ptrdiff_t stride, BYTE* out,
+                  UINT capacity) {
+  UINT used = 0;
+  for (UINT y = from; y < to; ++y) {
+    const INT n = vekaEncLine(&e, lineAt(first, y, stride), out + used, capacity - used);
+    if (n < 0) return -1;
+    used += static_cast<UINT>(n);
+  }
+  return static_cast<INT>(used);
+}
+
+// Where a piece's stream stands after one of its lines: the coding state, the
+// bytes written and the bits still pending.
+struct LineMark {
+  CodingState state;
+  UINT bytes;
+  unsigned bits;
+};
+
+// A piece of lines [from, to) encoded by an encoder of its own, from bit 0 of
+// its own buffer, after warm-up lines whose bytes are dropped.
+struct Piece {
+  UINT from = 0;
+  UINT to = 0;
+  std::unique_ptr<VekaEncoder> enc;
+  std::unique_ptr<BYTE[]> bytes;
+  UINT used = 0;
+  CodingState start{};
+  std::vector<LineMark> marks;  // after each line of the piece
+  bool ok = false;
+  std::thread thread;
+};
+
+void encodePiece(const VekaEncoder& like, Piece& piece, const BYTE* first, std::ptrdiff_t stride, UINT capacity) {
+  const UINT bpp = like.sourceBytes * 8;
+  piece.enc.reset(vekaEncInit(like.width, 0, bpp));
+  if (!piece.enc) return;
+  piece.enc->wide = like.wide;
+  const std::size_t scratchBytes = static_cast<std::size_t>(like.width) * 8 + 64;
+  std::unique_ptr<BYTE[]> scratch(new (std::nothrow) BYTE[scratchBytes]);
+  // A literal takes less than twice its pixel's bytes and a line adds at most
+  // a table switch, so this bound only fails a piece that could not fit anyway.
+  const std::uint64_t bound =
+      std::uint64_t{piece.to - piece.from} * (std::uint64_t{like.width} * like.sourceBytes * 2 + 2);
+  capacity = static_cast<UINT>(std::min<std::uint64_t>(capacity, bound));
+  piece.bytes.reset(new (std::nothrow) BYTE[std::size_t{capacity} + kPieceSlack]);
+  if (!scratch || !piece.bytes) return;
+  piece.marks.reserve(piece.to - piece.from);
+  VekaEncoder& e = *piece.enc;
+  for (UINT y = piece.from - std::min(piece.from, kWarmupLines); y < piece.from; ++y) {
+    if (vekaEncLine(&e, lineAt(first, y, stride), scratch.get(), static_cast<UINT>(scratchBytes)) < 0) return;
+  }
+  e.acc = 0;
+  e.nbits = 0;
+  piece.start = stateOf(e);
+  UINT used = 0;
+  for (UINT y = piece.from; y < piece.to; ++y) {
+    const INT n = vekaEncLine(&e, lineAt(first, y, stride), piece.bytes.get() + used, capacity - used);
+    if (n < 0) return;
+    used += static_cast<UINT>(n);
+    piece.marks.push_back({stateOf(e), used, e.nbits});
+  }
+  // The pending bits as one more byte, and zeros after it for the splice's wide reads.
+  piece.bytes[used] = static_cast<BYTE>(e.acc >> 56);
+  std::memset(piece.bytes.get() + used + 1, 0, kPieceSlack - 1);
+  piece.used = used;
+  piece.ok = true;
+}
+
+std::uint64_t loadBigEndian(const BYTE* p) {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return __builtin_bswap64(v);
+}
+
+// 64 bits of the piece's stream from bit `pos` on (zeros past its end).
+std::uint64_t bitsAt(const BYTE* src, std::uint64_t pos) {
+  const std::uint64_t v = loadBigEndian(src + pos / 8);
+  const auto sh = static_cast<unsigned>(pos % 8);
+  return sh == 0 ? v : v << sh | src[pos / 8 + 8] >> (8 - sh);
+}
+
+// Appends the piece's stream from bit `bit` of its bytes (its pending bits
+// included) behind the bits pending in e, and takes on the piece's end state
+// and last line, as if e had encoded those lines itself. False when the
+// bytes do not fit.
+bool splicePiece(VekaEncoder& e, const Piece& piece, std::uint64_t bit, UINT lines, BYTE* out, UINT capacity,
+                 UINT* used) {
+  const VekaEncoder& p = *piece.enc;
+  const BYTE* const src = piece.bytes.get();
+  const std::uint64_t srcEnd = std::uint64_t{piece.used} * 8 + p.nbits;
+  const std::uint64_t dstBits = e.nbits + (srcEnd - bit);
+  const std::uint64_t whole = dstBits / 8;
+  if (whole > capacity - *used) return false;
+  BYTE* dst = out + *used;
+  // Output word k holds e's pending bits (k = 0) and the stream from bit + 64k - e.nbits.
+  const std::uint64_t pendingMask = e.nbits == 0 ? 0 : ~std::uint64_t{0} << (64 - e.nbits);
+  std::uint64_t word = (e.acc & pendingMask) | bitsAt(src, bit) >> e.nbits;
+  std::uint64_t at = 0;  // output byte of the word
+  std::uint64_t next = bit + 64 - e.nbits;
+  for (; at + 8 <= whole; at += 8, next += 64) {
+    const std::uint64_t bigEndian = __builtin_bswap64(word);
+    std::memcpy(dst + at, &bigEndian, 8);
+    word = bitsAt(src, next);
+  }
+  // The last whole bytes one by one, then fewer than 8 bits stay pending.
+  for (; at < whole; ++at) {
+    dst[at] = static_cast<BYTE>(word >> 56);
+    word <<= 8;
+  }
+  *used += static_cast<UINT>(whole);
+  e.nbits = static_cast<unsigned>(dstBits % 8);
+  e.acc = e.nbits == 0 ? 0 : word & ~std::uint64_t{0} << (64 - e.nbits);
+  e.pendingLen = p.pendingLen;
+  e.pendingPos = p.pendingPos;
+  e.afterRun = p.afterRun;
+  e.order = p.order;
+  e.table = p.table;
+  e.linesDone += lines;
+  std::memcpy(e.prev, p.prev, static_cast<std::size_t>(e.width) * e.sourceBytes);
+  return true;
+}
+
+}  // namespace
+
+INT vekaEncLines(VekaEncoder* enc, const BYTE* first, UINT count, std::ptrdiff_t stride, BYTE* out, UINT capacity) {
+  if (!enc || !first || !out) return -1;
+  VekaEncoder& e = *enc;
+  e.keptAhead = 0;
+  if (count == 0) return 0;
+  const std::uint64_t lineBytes = std::uint64_t{e.width} * e.sourceBytes;
+  const UINT hardware = std::max(1u, std::thread::hardware_concurrency());
+  const UINT pieces = std::min({kMaxPieces, hardware, count / kMinPieceLines});
+  // A line limit that the call would reach is refused line by line, as vekaEncLine does.
+  const bool limited = e.maxLines != 0 && std::uint64_t{e.linesDone} + count > e.maxLines;
+  if (pieces < 2 || lineBytes * count < kMinSplitBytes || limited || e.status <= 0) {
+    return encodeInOrder(e, first, 0, count, stride, out, capacity);
+  }
+  std::vector<Piece> ahead(pieces - 1);
+  for (UINT k = 1; k < pieces; ++k) {
+    Piece& piece = ahead[k - 1];
+    piece.from = static_cast<UINT>(std::uint64_t{count} * k / pieces);
+    piece.to = static_cast<UINT>(std::uint64_t{count} * (k + 1) / pieces);
+    try {
+      piece.thread = std::thread(encodePiece, std::cref(e), std::ref(piece), first, stride, capacity);
+    } catch (...) {
+      // No thread: the piece is encoded in order below.
+    }
+  }
+  const INT head = encodeInOrder(e, first, 0, ahead.front().from, stride, out, capacity);
+  for (Piece& piece : ahead)
+    if (piece.thread.joinable()) piece.thread.join();
+  if (head < 0) return -1;
+  UINT used = static_cast<UINT>(head);
+  for (const Piece& piece : ahead) {
+    const UINT lines = piece.to - piece.from;
+    // Lines are encoded in order until e's state meets the piece's at a line
+    // end (at once, when the warm-up settled it); the piece's stream from there on is e's.
+    bool spliced = false;
+    for (UINT j = 0; j <= lines && !spliced; ++j) {
+      if (piece.ok && j < lines && stateOf(e) == (j == 0 ? piece.start : piece.marks[j - 1].state)) {
+        const std::uint64_t bit = j == 0 ? 0 : std::uint64_t{piece.marks[j - 1].bytes} * 8 + piece.marks[j - 1].bits;
+        if (!splicePiece(e, piece, bit, lines - j, out, capacity, &used)) {
+          e.status = VEKA_STATUS_OVERFLOW;
+          return -1;
+        }
+        e.keptAhead += lines - j;
+        spliced = true;
+      } else if (j < lines) {
+        const INT n = vekaEncLine(&e, lineAt(first, piece.from + j, stride), out + used, capacity - used);
+        if (n < 0) return -1;
+        used += static_cast<UINT>(n);
+      }
+    }
+  }
+  return static_cast<INT>(used);
+}
+
+UINT vekaEncLinesKeptAhead(const VekaEncoder* enc) { return enc ? enc->keptAhead : 0; }
 
 INT vekaEncTerminate(VekaEncoder* enc, BYTE* out, UINT capacity) {
   if (!enc) return -1;

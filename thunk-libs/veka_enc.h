@@ -7,6 +7,8 @@
 // to the next call, so the stream is the concatenation of all calls' bytes.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/base/wintypes.h"
 
 struct VekaEncoder;
@@ -32,6 +34,20 @@ VekaEncoder* vekaEncInit(UINT width, UINT maxLines, UINT bitsPerPixel);
 // byte at or past out + capacity is touched; bytes past the returned count
 // may be.
 INT vekaEncLine(VekaEncoder* enc, const BYTE* line, BYTE* out, UINT capacity);
+
+// Encodes `count` lines, line i at first + i x stride bytes (packed pixels as
+// vekaEncLine takes them), into out. Returns the bytes written by the whole
+// call, or -1 as vekaEncLine at the first line that fails (the lines before
+// it stay encoded). A large image is cut into pieces that other threads
+// encode meanwhile, each started a few lines early so that its coding state
+// settles; a piece is kept only when its state at its first line equals the
+// state the lines before it leave, and is otherwise encoded again in order,
+// so the stream is always the one line-by-line calls give.
+INT vekaEncLines(VekaEncoder* enc, const BYTE* first, UINT count, std::ptrdiff_t stride, BYTE* out, UINT capacity);
+
+// Lines of the last vekaEncLines call whose bytes came from a piece encoded
+// ahead on another thread (0 for null).
+UINT vekaEncLinesKeptAhead(const VekaEncoder* enc);
 
 // As vekaEncLine, with the line given as separate byte planes: one plane at
 // 8 bpp, three at 24 bpp and four at 32 bpp, interleaved into the bytes of

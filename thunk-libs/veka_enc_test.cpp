@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "thunk-libs/testing/veka_decode.h"
@@ -447,6 +449,131 @@ TEST(VekaEncoder, StreamsEqualTheFirstEncodersOnRandomImages) {
     }
   }
   vekaEncUseBaselineOnly(false);
+}
+
+// Smooth shading with sensor noise, as in photographs: literals with short
+// runs of every reference between them.
+std::vector<Bytes> photoImage(std::mt19937& rng, unsigned width, unsigned bpp, unsigned count) {
+  const unsigned p = bpp / 8;
+  std::vector<Bytes> lines(count, Bytes(static_cast<std::size_t>(width) * p));
+  for (unsigned y = 0; y < count; ++y)
+    for (unsigned x = 0; x < width; ++x)
+      for (unsigned k = 0; k < p; ++k) {
+        const int shade = static_cast<int>((x / 3 + y / 2 + 40 * k) % 256);
+        const int noise = rng() % 4 == 0 ? static_cast<int>(rng() % 5) - 2 : 0;
+        lines[y][x * p + k] = static_cast<std::uint8_t>(std::clamp(shade + noise, 0, 255));
+      }
+  return lines;
+}
+
+// An image of `count` lines as one block, line after line.
+Bytes joined(const std::vector<Bytes>& lines) {
+  Bytes all;
+  for (const Bytes& l : lines) all.insert(all.end(), l.begin(), l.end());
+  return all;
+}
+
+struct WholeImageCase {
+  const char* name;
+  unsigned width;
+  unsigned bpp;
+  std::vector<Bytes> lines;
+  bool piecesKept;  // the pieces' state settles within their warm-up lines
+};
+
+std::vector<WholeImageCase> wholeImageCases() {
+  std::mt19937 rng(2024);
+  std::vector<WholeImageCase> cases;
+  cases.push_back({"photo24", 1024, 24, photoImage(rng, 1024, 24, 256), true});
+  cases.push_back({"photo8", 2100, 8, photoImage(rng, 2100, 8, 256), true});
+  cases.push_back({"photo32", 700, 32, photoImage(rng, 700, 32, 300), true});
+  // White lines: one run open across every piece's first line, longer than
+  // a piece's warm-up sees, so every piece is encoded again in order.
+  cases.push_back({"white24", 1024, 24, std::vector<Bytes>(256, Bytes(1024 * 3, 0xFF)), false});
+  // Noise, few colours and copies of the line above, line by line.
+  cases.push_back({"mixed24", 1000, 24, randomImage(rng, 1000, 24, 240), false});
+  // A photograph under a white band: the band's open run ends inside a piece.
+  {
+    std::vector<Bytes> lines(100, Bytes(1024 * 3, 0xFF));
+    for (Bytes& l : photoImage(rng, 1024, 24, 200)) lines.push_back(std::move(l));
+    cases.push_back({"whiteThenPhoto", 1024, 24, std::move(lines), true});
+  }
+  return cases;
+}
+
+TEST(VekaEncoder, WholeImageCallGivesTheLineByLineStream) {
+  const bool threads = std::thread::hardware_concurrency() >= 2;
+  for (bool baseline : {false, true}) {
+    vekaEncUseBaselineOnly(baseline);
+    for (const WholeImageCase& c : wholeImageCases()) {
+      SCOPED_TRACE(testing::Message() << c.name << (baseline ? ", baseline" : ", wide"));
+      const Encoded expected = encodeAll(c.width, c.bpp, c.lines);
+      const Bytes image = joined(c.lines);
+      const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(c.width) * (c.bpp / 8);
+      VekaEncoder* enc = vekaEncInit(c.width, 0, c.bpp);
+      ASSERT_NE(enc, nullptr);
+      Bytes out(image.size() * 2 + 64);
+      const int n = vekaEncLines(enc, image.data(), static_cast<UINT>(c.lines.size()), stride, out.data(),
+                                 static_cast<UINT>(out.size()));
+      ASSERT_GE(n, 0);
+      if (threads && c.piecesKept) {
+        EXPECT_GT(vekaEncLinesKeptAhead(enc), 0u);
+      }
+      if (std::string(c.name) == "white24") {
+        EXPECT_EQ(vekaEncLinesKeptAhead(enc), 0u);
+      }
+      const int t = vekaEncTerminate(enc, out.data() + n, static_cast<UINT>(out.size()) - static_cast<UINT>(n));
+      ASSERT_GT(t, 0);
+      EXPECT_EQ(Bytes(out.begin(), out.begin() + n + t), expected.stream);
+    }
+  }
+  vekaEncUseBaselineOnly(false);
+}
+
+TEST(VekaEncoder, WholeImageCallFitsExactlyOrOverflows) {
+  // Room for exactly the lines' bytes succeeds; one byte less fails and
+  // leaves the encoder good only for ending, as a line call would.
+  std::mt19937 rng(7);
+  const unsigned width = 1024;
+  const std::vector<Bytes> lines = photoImage(rng, width, 24, 256);
+  const Bytes image = joined(lines);
+  const Encoded expected = encodeAll(width, 24, lines);
+  int lineBytes = 0;
+  for (int r : expected.lineResults) lineBytes += r;
+  for (int shortBy : {0, 1}) {
+    SCOPED_TRACE(shortBy);
+    VekaEncoder* enc = vekaEncInit(width, 0, 24);
+    Bytes out(static_cast<std::size_t>(lineBytes - shortBy));
+    const int n = vekaEncLines(enc, image.data(), 256, width * 3, out.data(), static_cast<UINT>(out.size()));
+    EXPECT_EQ(n, shortBy == 0 ? lineBytes : -1);
+    EXPECT_EQ(vekaEncStatus(enc), shortBy == 0 ? VEKA_STATUS_READY : VEKA_STATUS_OVERFLOW);
+    if (shortBy == 0) {
+      EXPECT_EQ(out, Bytes(expected.stream.begin(), expected.stream.begin() + lineBytes));
+    }
+    Bytes end(64);
+    EXPECT_EQ(vekaEncTerminate(enc, end.data(), static_cast<UINT>(end.size())) > 0, shortBy == 0);
+  }
+}
+
+TEST(VekaEncoder, WholeImageCallKeepsTheLineLimit) {
+  // A limit inside the call refuses at its line; the lines before it stay
+  // encoded and the stream ends as after 200 line calls.
+  std::mt19937 rng(8);
+  const std::vector<Bytes> lines = photoImage(rng, 1024, 24, 256);
+  const Bytes image = joined(lines);
+  const Encoded first200 = encodeAll(1024, 24, std::vector<Bytes>(lines.begin(), lines.begin() + 200));
+  int lineBytes = 0;
+  for (int r : first200.lineResults) lineBytes += r;
+  VekaEncoder* limited = vekaEncInit(1024, 200, 24);
+  Bytes out(image.size() * 2);
+  EXPECT_EQ(vekaEncLines(limited, image.data(), 256, 1024 * 3, out.data(), static_cast<UINT>(out.size())), -1);
+  EXPECT_EQ(vekaEncStatus(limited), VEKA_STATUS_LINE_LIMIT);
+  Bytes end(64);
+  const int t = vekaEncTerminate(limited, end.data(), static_cast<UINT>(end.size()));
+  ASSERT_GT(t, 0);
+  Bytes stream(out.begin(), out.begin() + lineBytes);
+  stream.insert(stream.end(), end.begin(), end.begin() + t);
+  EXPECT_EQ(stream, first200.stream);
 }
 
 TEST(VekaEncoder, StreamDoesNotDependOnHowOutputIsSplit) {

@@ -38,15 +38,13 @@ int local_OpenAtStart(ImageCompTempFile* file) {
 int local_VekaInMemory(VekaEncoder* enc, BYTE* buffer, U64 line, WORD height, DWORD* dataLength, BYTE* method,
                        BYTE* data) {
   const DWORD capacity = *dataLength;
-  DWORD used = 0;
-  for (WORD y = 0; y < height; ++y) {
-    const INT n = vekaEncLine(enc, data + y * line, buffer + used, capacity - used);
-    if (n < 0) {
-      vekaEncTerminate(enc, nullptr, 0);
-      return IMAGECOMP_NOT_SMALLER;
-    }
-    used += static_cast<DWORD>(n);
+  // All lines in one call, which may encode pieces of a large image at once.
+  const INT n = vekaEncLines(enc, data, height, static_cast<std::ptrdiff_t>(line), buffer, capacity);
+  if (n < 0) {
+    vekaEncTerminate(enc, nullptr, 0);
+    return IMAGECOMP_NOT_SMALLER;
   }
+  DWORD used = static_cast<DWORD>(n);
   const INT end = vekaEncTerminate(enc, buffer + used, capacity - used);
   if (end < 0) return IMAGECOMP_NOT_SMALLER;
   used += static_cast<DWORD>(end);
