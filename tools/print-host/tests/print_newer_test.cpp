@@ -408,4 +408,52 @@ rect 20 20 60 30 stroke
   }
 }
 
+// Automatic colour with grey output for graphics: a fill judged grey is sent
+// as a grey, a coloured one in its colour, and a grey fill after the page
+// became colour is judged by its own colour again. Both builds alike.
+TEST_F(PrintNewer, BothBuildsSendGreyFillsAsGreyOnAnAutomaticColourPage) {
+  ASSERT_TRUE(Install(u"Older Printer", false));
+  ASSERT_TRUE(Install(u"Newer Printer", true));
+  const std::string text = R"(document "Grey output"
+paper A4
+resolution 300
+units mm
+page
+colour #808080
+rect 20 20 60 30 fill
+colour #FF0000
+rect 20 60 60 30 fill
+colour #404040
+rect 20 100 60 30 fill
+)";
+  Document doc;
+  std::string error;
+  ASSERT_TRUE(zk_doc_parse(text, BuildDir() + "/testdata/docs", &doc, &error)) << error;
+  for (const bool newer : {false, true}) {
+    ZkPrintReport report;
+    ZkPrintOptions options;
+    options.printer = newer ? u"Newer Printer" : u"Older Printer";
+    options.newer = newer;
+    options.settings = {{0x010E, 0}, {455, 2}};
+    ASSERT_TRUE(zk_print_document(doc, options, &report, &error)) << error;
+    ASSERT_FALSE(report.jobs.empty());
+    std::vector<BYTE> job;
+    ASSERT_TRUE(zk_spl_job_bytes(options.printer, report.jobs.back().id, &job));
+    std::string listing;
+    ZekorDumpError dumpError;
+    ASSERT_EQ(zekorDump_job(job, {}, &listing, &dumpError), 0) << dumpError.message;
+    // The colour's byte order differs between the builds (see ColourOrderOnly): only its kind is compared.
+    std::vector<std::string> fills;
+    for (const std::string& line : LinesStartingWith(listing, "AM ")) {
+      const bool grey = line.find(" type=3 ") != std::string::npos;
+      fills.push_back(grey ? line.substr(3) : line.substr(3, line.find(" colour=") - 3));
+    }
+    const std::vector<std::string> expected = {"space=2 type=3 colour=[127]", "space=2 type=4",
+                                               "space=2 type=3 colour=[191]"};
+    EXPECT_EQ(fills, expected) << (newer ? "newer" : "older") << "\n" << listing;
+    EXPECT_EQ(LinesStartingWith(listing, "Ec ").size(), 1u) << listing;
+    EXPECT_NE(listing.find("\nEc colour=2 "), std::string::npos) << listing;
+  }
+}
+
 }  // namespace
