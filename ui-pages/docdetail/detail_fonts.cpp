@@ -14,6 +14,33 @@
 #include "ui-framework/data/uicom_font.h"
 #include "ui-framework/frame/uiframe.h"
 
+namespace {
+
+// Writes a font's face (when asked) and the eight LOGFONT fields that follow
+// the face setting in the group's numbers (faceId + 7 to + 14), marked changed.
+int local_WriteFont(MsgInfo* info, WORD faceId, const LOGFONTW& lf, bool face) {
+  WORD changed[9] = {};
+  int n = 0;
+  if (face) {
+    const WCHAR* name = lf.lfFaceName;
+    if (cdm_SetValue(faceId, info->devmode, info->printerData, 0xFFFFFFFF, CDM_TYPE_STRING, &name) != 1) return 0;
+    changed[n++] = faceId;
+  }
+  const DWORD fields[] = {lf.lfUnderline,     lf.lfStrikeOut,     lf.lfCharSet, lf.lfOutPrecision,
+                          lf.lfClipPrecision, lf.lfQuality,       lf.lfPitchAndFamily,
+                          static_cast<DWORD>(lf.lfWidth)};
+  for (std::size_t k = 0; k < std::size(fields); ++k) {
+    const WORD id = static_cast<WORD>(faceId + 7 + k);
+    cdm_PutNumber(id, info->devmode, KVTDM_FULL_SIZE, info->printerData, fields[k]);
+    changed[n++] = id;
+  }
+  uiAddChangedId(info, changed, n);
+  info->updateFlag = 1;
+  return 1;
+}
+
+}  // namespace
+
 const LOGFONTW* stp_GetStampFontList(HWND dialog, int* count) {
   // The tab holds it; its dialogs find it on their way up.
   const StampFontBlock* block = nullptr;
@@ -53,19 +80,25 @@ int stp_TakeListedFont(MsgInfo* info, WORD faceId, bool prefix) {
     lf.lfCharSet = charset;
     lf.lfPitchAndFamily = pitch;
   }
-  // The face and the eight fields after it in the setting numbers of the group.
-  const WCHAR* name = lf.lfFaceName;
-  if (cdm_SetValue(faceId, info->devmode, info->printerData, 0xFFFFFFFF, CDM_TYPE_STRING, &name) != 1) return 0;
-  const DWORD fields[] = {lf.lfUnderline,     lf.lfStrikeOut,     lf.lfCharSet, lf.lfOutPrecision,
-                          lf.lfClipPrecision, lf.lfQuality,       lf.lfPitchAndFamily,
-                          static_cast<DWORD>(lf.lfWidth)};
-  WORD changed[1 + std::size(fields)] = {faceId};
-  for (std::size_t k = 0; k < std::size(fields); ++k) {
-    const WORD id = static_cast<WORD>(faceId + 7 + k);
-    cdm_PutNumber(id, info->devmode, KVTDM_FULL_SIZE, info->printerData, fields[k]);
-    changed[1 + k] = id;
+  return local_WriteFont(info, faceId, lf, true);
+}
+
+int stp_SetFontNameInfo(MsgInfo* info, WORD faceId) {
+  if (info == nullptr) return 0;
+  int count = 0;
+  const LOGFONTW* fonts = stp_GetStampFontList(info->dlg, &count);
+  if (fonts == nullptr) return 0;
+  const UiLogFontList list{count, const_cast<LOGFONTW*>(fonts)};
+  int status = 0;
+  BYTE charset = 0, pitch = 0;
+  const LOGFONTW* pick = uiCom_GetLogFont(info->dlg, &list, faceId, &status, &charset, &pitch);
+  if (pick == nullptr) return 0;
+  LOGFONTW lf = *pick;
+  if (status == 3) {
+    lf.lfCharSet = charset;
+    lf.lfPitchAndFamily = pitch;
   }
-  uiAddChangedId(info, changed, static_cast<int>(std::size(changed)));
-  info->updateFlag = 1;
-  return 1;
+  // A device font keeps its own name: the printer draws it, the listed font
+  // only stands for it on the screen.
+  return local_WriteFont(info, faceId, lf, status == 1 || status == 2);
 }

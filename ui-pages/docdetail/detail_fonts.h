@@ -22,3 +22,8 @@ const LOGFONTW* stp_GetStampFontList(HWND dialog, int* count);
 // the first listed) becomes the group's face and its eight LOGFONT settings
 // after it (faceId + 7 to + 14), marked changed. 1 when a font was taken.
 int stp_TakeListedFont(MsgInfo* info, WORD faceId, bool prefix = false);
+// The font settings of the group follow the face now stored: its eight
+// LOGFONT settings become those of the listed font of that name (or of the
+// font standing for a device font, whose name stays), marked changed. 1 when
+// written, 0 when the list has none for it.
+int stp_SetFontNameInfo(MsgInfo* info, WORD faceId);

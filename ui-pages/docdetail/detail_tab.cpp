@@ -308,6 +308,52 @@ LRESULT uiDspHdr_PrintCheckShowChange(MsgInfo* info, UINT message, WPARAM wParam
                          uiCallTypeHandler(info, message, wParam, lParam, record, typeTable));
 }
 
+namespace {
+const UiIdTbl* local_HeaderItemList();
+}  // namespace
+
+LRESULT uiDspHdr_PosShowChange(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                               const void* typeTable) {
+  if (info == nullptr || record == nullptr || !local_Activation(message, lParam))
+    return local_HeaderDim(info, message, lParam, record,
+                           uiCallTypeHandler(info, message, wParam, lParam, record, typeTable));
+  // The radios show the position of the item the list shows: the same place
+  // in their list of settings (the item bits and the positions differ, so
+  // they cannot be matched by setting as the check box is).
+  const INT item = uiTabGetDspPos(info->dlg, local_HeaderItemList());
+  if (item >= 0 && static_cast<DWORD>(item) < record->dspCount) uiTabSetDspPos(info->dlg, record, item);
+  const LRESULT result = local_HeaderDim(info, message, lParam, record,
+                                         uiCallTypeHandler(info, message, wParam, lParam, record, typeTable));
+  // The position pictures go with that position: its constraint state for a
+  // user who may change settings, dimmed under the lock.
+  const WORD shown = uiTab_GetNowFuncID(info->dlg, record);
+  WORD action = UI_ACT_NORMAL;
+  const bool known = info->enable == 1 && shown != 0 && uiTabGetFuncConstAction(info->dlg, shown, &action);
+  for (int id : HDR_POSITION_PICTURES) {
+    HWND picture = GetDlgItem(info->dlg, id);
+    if (known) uiUpdateDisplayByConstAction(picture, action);
+    local_DimoutHeaderPrintSettingChange(info, picture);
+  }
+  return result;
+}
+
+LRESULT uiDspHdr_FontName(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                          const void* typeTable) {
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR value = 0;
+  std::u16string before;
+  if (info != nullptr && ddm_GetValue(HDR_DDM_FONT_NAME, info->devmode, info->printerData, &type, &size, &value) == DDM_OK &&
+      value != 0)
+    before = reinterpret_cast<const WCHAR*>(value);
+  const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  if (info != nullptr && message == WM_COMMAND &&
+      ddm_GetValue(HDR_DDM_FONT_NAME, info->devmode, info->printerData, &type, &size, &value) == DDM_OK && value != 0 &&
+      before != reinterpret_cast<const WCHAR*>(value))
+    stp_SetFontNameInfo(info, HDR_DDM_FONT_NAME);
+  return local_HeaderDim(info, message, lParam, record, result);
+}
+
 LRESULT uiDspHdr_DimoutSettingChange(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                                      const void* typeTable) {
   return local_HeaderDim(info, message, lParam, record,
@@ -395,19 +441,25 @@ const UiIdTbl UiIdTblHeaderPrint[] = {
     {HDR_CTL_ITEMS, 6, kHdrItems, UI_CT_LISTBOX, uiDspHdr_PrintSettingList, &UiLbCbTblHeaderConst, UI_NONE, UI_NONE,
      nullptr},
     {1369, 6, kHdrItems, UI_CT_CHECKBOX, uiDspHdr_PrintCheckShowChange, nullptr, UI_NONE, UI_NONE, nullptr},
-    {1603, 6, kHdrPositions, UI_CT_RADIO, uiDspHdr_PrintCheckShowChange, &RadioTblHdrPos, UI_NONE, UI_NONE, nullptr},
-    {1604, 6, kHdrPositions, UI_CT_RADIO, uiDspHdr_PrintCheckShowChange, &RadioTblHdrPos, UI_NONE, UI_NONE, nullptr},
-    {1605, 6, kHdrPositions, UI_CT_RADIO, uiDspHdr_PrintCheckShowChange, &RadioTblHdrPos, UI_NONE, UI_NONE, nullptr},
-    {1606, 6, kHdrPositions, UI_CT_RADIO, uiDspHdr_PrintCheckShowChange, &RadioTblHdrPos, UI_NONE, UI_NONE, nullptr},
-    {1607, 6, kHdrPositions, UI_CT_RADIO, uiDspHdr_PrintCheckShowChange, &RadioTblHdrPos, UI_NONE, UI_NONE, nullptr},
-    {1608, 6, kHdrPositions, UI_CT_RADIO, uiDspHdr_PrintCheckShowChange, &RadioTblHdrPos, UI_NONE, UI_NONE, nullptr},
+    {1603, 6, kHdrPositions, UI_CT_RADIO, uiDspHdr_PosShowChange, &RadioTblHdrPos, UI_NONE, UI_NONE, nullptr},
+    {1604, 6, kHdrPositions, UI_CT_RADIO, uiDspHdr_PosShowChange, &RadioTblHdrPos, UI_NONE, UI_NONE, nullptr},
+    {1605, 6, kHdrPositions, UI_CT_RADIO, uiDspHdr_PosShowChange, &RadioTblHdrPos, UI_NONE, UI_NONE, nullptr},
+    {1606, 6, kHdrPositions, UI_CT_RADIO, uiDspHdr_PosShowChange, &RadioTblHdrPos, UI_NONE, UI_NONE, nullptr},
+    {1607, 6, kHdrPositions, UI_CT_RADIO, uiDspHdr_PosShowChange, &RadioTblHdrPos, UI_NONE, UI_NONE, nullptr},
+    {1608, 6, kHdrPositions, UI_CT_RADIO, uiDspHdr_PosShowChange, &RadioTblHdrPos, UI_NONE, UI_NONE, nullptr},
     {1587, 1, kHdrColour, UI_CT_COMBOBOX, uiDspHdr_DimoutSettingChange, &UiLbCbTblHeaderColor, 1586, 9058, nullptr},
-    {1581, 1, kHdrFontName, UI_CT_COMBOBOX, uiDspHdr_DimoutSettingChange, &LbCbNormal, UI_NONE, UI_NONE, nullptr},
+    {HDR_CTL_FONT, 1, kHdrFontName, UI_CT_COMBOBOX, uiDspHdr_FontName, &LbCbNormal, UI_NONE, UI_NONE, nullptr},
     {1583, 1, kHdrFontSize, UI_CT_COMBOBOX, uiDspHdr_DimoutSettingChange, &LbCbTblHdrFontSize, 1582, 9196, nullptr},
     {1584, 1, kHdrBold, UI_CT_CHECKBOX, uiDspHdr_DimoutSettingChange, nullptr, UI_NONE, UI_NONE, nullptr},
     {1585, 1, kHdrItalic, UI_CT_CHECKBOX, uiDspHdr_DimoutSettingChange, nullptr, UI_NONE, UI_NONE, nullptr},
     {1614, 0, nullptr, UI_CT_BUTTON, uiDspHdr_DimoutSettingChange, &ButtonHdrDefault, UI_NONE, UI_NONE, nullptr},
 };
+
+const UiIdTbl* local_HeaderItemList() {
+  for (const UiIdTbl& r : UiIdTblHeaderPrint)
+    if (r.ctlId == HDR_CTL_ITEMS) return &r;
+  return nullptr;
+}
 
 template <std::size_t N>
 constexpr uiControlInfo Info(const UiIdTbl (&table)[N], DWORD help, const INT* dimOut) {

@@ -19,6 +19,8 @@ inline constexpr int DTL_CTL_VERSION = 3312;
 inline constexpr int HDR_CTL_ITEMS = 1578;
 inline constexpr int HDR_CTL_FONT = 1581;
 inline constexpr WORD HDR_DDM_FONT_NAME = 0x0166;
+// The pictures of the header dialog's position radios.
+inline constexpr int HDR_POSITION_PICTURES[] = {1609, 1612, 1610, 1611, 1613};
 inline constexpr int DTL_CTL_CONFIG_LABEL = 3304;
 // "Cannot be selected" in the configuration value's label; "(none)" as the
 // header list's only row.
@@ -62,4 +64,9 @@ LRESULT uiHdrDspInit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*
 // the row of the shown entry selected; string 391 alone when none is shown.
 LRESULT uiDspHdr_HeaderListCustomDisp(MsgInfo* info, const UiIdTbl* record, const UiLbCbTable* table, int kind);
 LRESULT uiDspHdr_PrintCheckShowChange(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// The position radios (1603 to 1608): as the check box, and the position's
+// constraint state goes to the position pictures.
+LRESULT uiDspHdr_PosShowChange(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// The font name (1581): a chosen face brings its listed font's settings.
+LRESULT uiDspHdr_FontName(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiDspHdr_DimoutSettingChange(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/devmode/preconfig_file.h"
 #include "platform/base/memory.h"
 #include "platform/system/timeutil.h"
 #include "ui-framework/testing/sheet_fixture.h"
@@ -197,6 +198,65 @@ TEST_F(DetailModel, HeaderRowsNameItemChoiceAndPosition) {
     EXPECT_TRUE(s.cancel());
   });
   EXPECT_EQ(devmode, before);
+}
+
+// The position radios edit the position of the item the list shows, not
+// always the first item's; OK keeps what they set.
+TEST_F(DetailModel, HeaderRadiosEditTheShownItemsPosition) {
+  static const uiWndInfo* const list[] = {&kOpener, &uiWndInfoHeaderPrint};
+  Set({"0x0510=1", "0x0511=1"});
+  RunList(list, 2, [&](ZkSheetDriver& s) {
+    zkExpectDialog(HDR_TMPL, [&](ZkSheetDriver& d) {
+      ASSERT_TRUE(d.select(HDR_CTL_ITEMS, 1));
+      ASSERT_TRUE(d.click(1604));
+      EXPECT_EQ(d.value(0x0160), 1u);
+      EXPECT_EQ(d.value(0x015F), 0u);
+      ASSERT_TRUE(d.select(HDR_CTL_ITEMS, 0));
+      EXPECT_EQ(d.checked(1603), BST_CHECKED);
+      EXPECT_EQ(d.checked(1604), BST_UNCHECKED);
+      ASSERT_TRUE(d.select(HDR_CTL_ITEMS, 1));
+      EXPECT_EQ(d.checked(1604), BST_CHECKED);
+      EXPECT_TRUE(d.click(1092));
+    });
+    EXPECT_TRUE(s.click(kHeaderButton));
+    EXPECT_EQ(s.value(0x0160), 1u);
+    EXPECT_EQ(s.value(0x015F), 0u);
+    EXPECT_TRUE(s.cancel());
+  });
+}
+
+// The position pictures go with the position of the item the list shows: a
+// position the pre-configuration file dims dims them, the other item's not;
+// under the lock they are dimmed whatever the item.
+TEST_F(DetailModel, HeaderPositionPicturesFollowTheShownItemsPosition) {
+  static const uiWndInfo* const list[] = {&kOpener, &uiWndInfoHeaderPrint};
+  PreConfigEntry dimmed{0x0160, 0, 0, PRECFG_FLAG_DIMMED, 0};
+  PreConfigHandle config{1, 0, &dimmed, nullptr};
+  finfo->preConfig = &config;
+  Set({"0x0510=1", "0x0511=1"});
+  RunList(list, 2, [&](ZkSheetDriver& s) {
+    zkExpectDialog(HDR_TMPL, [&](ZkSheetDriver& d) {
+      for (int row : {1, 0}) {
+        SCOPED_TRACE(row);
+        ASSERT_TRUE(d.select(HDR_CTL_ITEMS, row));
+        for (int id : HDR_POSITION_PICTURES) EXPECT_EQ(d.enabled(id), row == 0) << id;
+      }
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(kHeaderButton));
+    EXPECT_TRUE(s.cancel());
+  });
+  finfo->preConfig = nullptr;
+  Set({"0x1412=1"});
+  zk_identity_set_admin(false);
+  RunList(list, 2, [&](ZkSheetDriver& s) {
+    zkExpectDialog(HDR_TMPL, [&](ZkSheetDriver& d) {
+      for (int id : HDR_POSITION_PICTURES) EXPECT_FALSE(d.enabled(id)) << id;
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(kHeaderButton));
+    EXPECT_TRUE(s.cancel());
+  });
 }
 
 TEST_F(DetailSheet, HeaderListWithoutItemsSaysNone) {

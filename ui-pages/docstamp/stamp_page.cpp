@@ -385,6 +385,35 @@ LRESULT uiStampSetColor(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lPara
   return result;
 }
 
+LRESULT uiStampFontName(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                        const void* typeTable) {
+  const BYTE* at = nullptr;
+  DWORD size = 0;
+  std::u16string before;
+  if (info != nullptr && local_Block(info->devmode, info->printerData, STP_DDM_FONT_NAME, &at, &size))
+    before = reinterpret_cast<const WCHAR*>(at);
+  const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  if (info == nullptr || message != WM_COMMAND) return result;
+  if (!local_Block(info->devmode, info->printerData, STP_DDM_FONT_NAME, &at, &size) ||
+      before == reinterpret_cast<const WCHAR*>(at))
+    return result;
+  // A face alone would keep the last font's character set and pitch, which
+  // the printer and the preview take from the stamp's LOGFONT.
+  stp_SetFontNameInfo(info, STP_DDM_FONT_NAME);
+  return result;
+}
+
+LRESULT uiDspStampPosButton(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                            const void* typeTable) {
+  const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  if (info == nullptr || record == nullptr || info->enable != 1 || !local_Activation(message, lParam)) return result;
+  // The position pictures around the radios go with the position's state.
+  WORD action = UI_ACT_NORMAL;
+  if (!uiTabGetFuncConstAction(info->dlg, STP_DDM_POSITION, &action)) return result;
+  for (int id : STP_POSITION_PICTURES) uiUpdateDisplayByConstAction(GetDlgItem(info->dlg, id), action);
+  return result;
+}
+
 LRESULT uiStampSetFreeColor(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                             const void* typeTable) {
   if (info == nullptr || message != WM_COMMAND) return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);

@@ -34,6 +34,9 @@ inline constexpr WORD STP_DDM_TEXT = 0x012B;
 inline constexpr WORD STP_DDM_COLOUR_INDEX = 0x012C;
 inline constexpr WORD STP_DDM_COLOUR = 0x012D;
 inline constexpr WORD STP_DDM_CUSTOM_COLOUR = 0x073F;
+inline constexpr WORD STP_DDM_POSITION = 0x012F;
+// The pictures and frame of the stamp dialogs' position radios.
+inline constexpr int STP_POSITION_PICTURES[] = {1385, 1367, 1386, 1387, 1365};
 inline constexpr WORD STP_DDM_MARKING_ON = 0x053B;  // the marking tool's settings are on
 inline constexpr int STP_CTL_MARKING = 1547;
 // Form registration.
@@ -97,6 +100,11 @@ LRESULT uiStpDsp_HeaderBtn(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const
 LRESULT uiStampDisplayInit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampString(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampSetColor(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// The font name (1371): a chosen face brings its listed font's settings.
+LRESULT uiStampFontName(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// The first position radio (1437): the position's constraint state goes to
+// the position pictures and frame for a user who may change settings.
+LRESULT uiDspStampPosButton(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampSetFreeColor(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampOK(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampDefaultSet(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);

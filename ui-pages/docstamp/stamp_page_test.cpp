@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/bindings/qzorb_binding.h"
+#include "core/devmode/preconfig_file.h"
 #include "core/settings/ddm_value.h"
 #include "core/settings/qzlib_settings.h"
 #include "core/stores/stamp_store.h"
@@ -475,6 +476,21 @@ TEST_F(StampSheet, TheStampDialogChoosesFromTheTabsFontList) {
       }
       ASSERT_TRUE(d.selectText(STP_CTL_FONT, u"Dutch"));
       EXPECT_EQ(d.textValue(STP_DDM_FONT_NAME), u"Dutch");
+      // A chosen face brings its listed font's character set and pitch with
+      // it, which the printer and the preview draw with: two fonts that
+      // differ in them, the first listed chosen last.
+      int other = 1;
+      while (other < count && list[other].lfCharSet == list[0].lfCharSet &&
+             list[other].lfPitchAndFamily == list[0].lfPitchAndFamily)
+        ++other;
+      ASSERT_LT(other, count);
+      for (int i : {other, 0}) {
+        SCOPED_TRACE(u16_to_utf8(list[i].lfFaceName));
+        ASSERT_TRUE(d.selectText(STP_CTL_FONT, list[i].lfFaceName));
+        EXPECT_EQ(d.textValue(STP_DDM_FONT_NAME), list[i].lfFaceName);
+        EXPECT_EQ(d.value(0x013A), list[i].lfCharSet);
+        EXPECT_EQ(d.value(0x013E), list[i].lfPitchAndFamily);
+      }
       EXPECT_TRUE(d.click(1091));
     });
     EXPECT_TRUE(s.click(STP_CTL_NEW));
@@ -744,6 +760,55 @@ TEST_F(StampFormRegister, TheButtonSendsOnlyAFileOfAUsableFolderAndName) {
       EXPECT_EQ(job.find("OUTSIDE"), std::string::npos);
     }
   }
+}
+
+// The position pictures of the stamp dialogs go with the position setting's
+// state: dimmed where the pre-configuration file dims the position, shown as
+// usual otherwise.
+TEST_F(StampSheet, ThePositionPicturesFollowThePositionsState) {
+  PreConfigEntry dimmed{STP_DDM_POSITION, 0, 0, PRECFG_FLAG_DIMMED, 0};
+  PreConfigHandle config{1, 0, &dimmed, nullptr};
+  for (bool dim : {false, true}) {
+    SCOPED_TRACE(dim);
+    finfo->preConfig = dim ? &config : nullptr;
+    RunStamp([&](ZkSheetDriver& s) {
+      zkExpectDialog(STP_TMPL_EDIT, [&](ZkSheetDriver& d) {
+        for (int id : STP_POSITION_PICTURES) EXPECT_EQ(d.enabled(id), !dim) << id;
+        EXPECT_TRUE(d.click(1091));
+      });
+      EXPECT_TRUE(s.click(STP_CTL_NEW));
+      EXPECT_TRUE(s.cancel());
+    });
+    finfo->preConfig = nullptr;
+  }
+}
+
+// A font chosen for the header brings its listed font's character set and
+// pitch, which the header is printed with.
+TEST_F(StampSheet, AChosenHeaderFontBringsItsListedFontsSettings) {
+  RunStamp([&](ZkSheetDriver& s) {
+    zkExpectDialog(HDR_TMPL, [&](ZkSheetDriver& d) {
+      int count = 0;
+      const LOGFONTW* fonts = stp_GetStampFontList(d.page(), &count);
+      ASSERT_GE(count, 2);
+      // Two fonts of different character sets or pitches, the second chosen last.
+      int other = 1;
+      while (other < count && fonts[other].lfCharSet == fonts[0].lfCharSet &&
+             fonts[other].lfPitchAndFamily == fonts[0].lfPitchAndFamily)
+        ++other;
+      ASSERT_LT(other, count);
+      for (int i : {other, 0}) {
+        SCOPED_TRACE(u16_to_utf8(fonts[i].lfFaceName));
+        ASSERT_TRUE(d.selectText(HDR_CTL_FONT, fonts[i].lfFaceName));
+        EXPECT_EQ(d.textValue(HDR_DDM_FONT_NAME), fonts[i].lfFaceName);
+        EXPECT_EQ(d.value(0x016F), fonts[i].lfCharSet);
+        EXPECT_EQ(d.value(0x0173), fonts[i].lfPitchAndFamily);
+      }
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(1091));
+    EXPECT_TRUE(s.cancel());
+  });
 }
 
 }  // namespace
