@@ -275,17 +275,21 @@ WORD local_DecideDirectionID(DWORD foldType) {
 
 LRESULT uiFprDirectionFrame(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                             const void* typeTable) {
-  if (info != nullptr && record != nullptr && local_Shows(message, lParam)) {
-    const WORD id = local_DecideDirectionID(local_Number(info, 0x01C0, 0xFFFFFFFF));
-    HWND frame = GetDlgItem(info->dlg, record->ctlId);
-    ShowWindow(frame, id != 0 ? SW_SHOW : SW_HIDE);
-    if (id != 0) {
-      uiTabSetDspPos(info->dlg, record, id == 0x01C1 ? 0 : 1);
-      const WCHAR* name = uiDoc_GetFuncNameByDdmID(info, id);
-      SetWindowTextW(frame, name != nullptr ? name : u"");
-    }
+  const bool shows = info != nullptr && record != nullptr && local_Shows(message, lParam);
+  const WORD id = shows ? local_DecideDirectionID(local_Number(info, 0x01C0, 0xFFFFFFFF)) : 0;
+  if (shows && id != 0) uiTabSetDspPos(info->dlg, record, id == 0x01C1 ? 0 : 1);
+  const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  if (!shows) return result;
+  // After the handler, which shows the frame by its setting's state: a
+  // folding type without a direction has no frame to show.
+  HWND frame = GetDlgItem(info->dlg, record->ctlId);
+  if (id == 0) {
+    ShowWindow(frame, SW_HIDE);
+    return result;
   }
-  return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  const WCHAR* name = uiDoc_GetFuncNameByDdmID(info, id);
+  SetWindowTextW(frame, name != nullptr ? name : u"");
+  return result;
 }
 
 LRESULT uiFprDirection(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,

@@ -11,6 +11,11 @@ inline constexpr int DOCOUTPUT_DLG_OUTPUT = 2;
 inline constexpr UINT DOCOUTPUT_TMPL_OUTPUT = 521;
 
 extern const uiWndInfo uiWndInfoOutput;
+// The folding dialog (38) and the button record that opens it. No record of
+// the tab opens it (the folding type is chosen on the tab itself); a page
+// that offers the dialog lists it and uses the button.
+extern const uiWndInfo uiWndInfoFoldPaper;
+extern const UiButtonTable ButtonFoldPaper;
 // Registers the Output tab in the plug-in's tab list (its Output slot).
 void docoutput_RegisterPages();
 const DocPageTable* docoutput_PageTables(int* count);

@@ -114,7 +114,6 @@ INT_PTR uiDlgFoldPaper(HWND d, UINT m, WPARAM w, LPARAM l) {
 const Dialog ButtonFoldPaperDlg[] = {{DOCOUTPUT_TMPL_FOLD, uiDlgFoldPaper, DOCOUTPUT_DLG_FOLD, UI_NONE, 0x01C0},
                                      {0, nullptr, 0, 0, 0}};
 const UiButtonDialogParam ButtonFoldPaperParam{ButtonFoldPaperDlg, 0, 0x01C0, 0};
-[[maybe_unused]] const UiButtonTable ButtonFoldPaper{UI_BTN_DIALOG, &ButtonFoldPaperParam, {0, 0}};
 #undef OPEN
 
 const UiIdTbl UiIdTblCoverSheetBtn[3] = {
@@ -267,12 +266,11 @@ const uiWndInfo kOhpWnd{DOCOUTPUT_DLG_OHP, &kOhpInfo, nullptr};
 const uiWndInfo kMixWnd{DOCOUTPUT_DLG_MIXSTAPLE, &kMixInfo, nullptr};
 const uiWndInfo kCoverWnd{DOCOUTPUT_DLG_COVER, &kCoverInfo, nullptr};
 const uiWndInfo kCoverInsertWnd{DOCOUTPUT_DLG_COVERINSERT, &kCoverInsertInfo, nullptr};
-const uiWndInfo kFoldWnd{DOCOUTPUT_DLG_FOLD, &kFoldInfo, nullptr};
 const uiWndInfo kApsWnd{DOCOUTPUT_DLG_APSTYPE, &kApsInfo, nullptr};
 const uiWndInfo kManualWnd{DOCOUTPUT_DLG_MANUAL, &kManualInfo, nullptr};
 const uiWndInfo kCoverInsertDWnd{DOCOUTPUT_DLG_COVERINSERT_D, &kCoverInsertDInfo, nullptr};
 const uiWndInfo* const SubDlgOut[] = {&kOhpWnd,         &kMixWnd,   &kCoverWnd,          &kCoverInsertWnd,
-                                      &kFoldWnd,        &uiWndInfoMargin, &uiWndInfoPrintPosition,
+                                      &uiWndInfoFoldPaper,        &uiWndInfoMargin, &uiWndInfoPrintPosition,
                                       &uiWndInfoFullScale, &kApsWnd, &kManualWnd,       &kCoverInsertDWnd};
 const uiTabSheet uiTabSheetOutput{DOCOUTPUT_TMPL_OUTPUT, uiDlgOutput, DOCOUTPUT_DLG_OUTPUT, UI_NONE, 0, SubDlgOut,
                                   static_cast<DWORD>(std::size(SubDlgOut)), 0};
@@ -294,6 +292,8 @@ const DocPageTable kTables[] = {
 }  // namespace
 
 const uiWndInfo uiWndInfoOutput{DOCOUTPUT_DLG_OUTPUT, &uiControlInfoOutput, &uiTabSheetOutput};
+const uiWndInfo uiWndInfoFoldPaper{DOCOUTPUT_DLG_FOLD, &kFoldInfo, nullptr};
+const UiButtonTable ButtonFoldPaper{UI_BTN_DIALOG, &ButtonFoldPaperParam, {0, 0}};
 
 void docoutput_RegisterPages() { uiTabDef_SetPage(UiTabPage::Output, &uiWndInfoOutput); }
 

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <vector>
 
 #include "platform/base/unicode.h"
 #include "ui-framework/common/uicom_text.h"
 #include "ui-pages/docpaper/docpage_template_check.h"
 #include "ui-pages/docpaper/docpaper_sheet.h"
+#include "ui-pages/doctest/page_pixels.h"
 
 namespace {
 
@@ -191,6 +195,97 @@ TEST_F(OutputTab, ManualTrayQuestionAnsweredEachWay) {
     EXPECT_TRUE(d.click(DOCOUTPUT_MANUAL_BTN));
     EXPECT_TRUE(d.cancel());
   });
+}
+
+// The folding dialog, opened by a page that offers it: the direction frame
+// and radios show the Z-folding direction for folding types below 2, the
+// folding direction for 2 to 4, each radio its choice and its access key,
+// and neither for type 5.
+int zkChoicesIn(const std::string& text) {
+  int n = text.rfind("record 14 ", 0) == 0 ? 1 : 0;
+  for (std::size_t at = text.find("\nrecord 14 "); at != std::string::npos; at = text.find("\nrecord 14 ", at + 1)) ++n;
+  return n;
+}
+
+class FoldingDialog : public DocPageSheet {
+ public:
+  static constexpr int kOpenButton = 2601;
+  FoldingDialog() {
+    qrsFile = "ui-pages/docoutput/docoutput_test.qrs";
+    Variant({});
+    // The new choices go after every other, numbered by their positions.
+    std::ifstream in(zkTestSheetModelDir() + "/../sheet_model_source.txt");
+    std::ostringstream source;
+    source << in.rdbuf();
+    const int first = zkChoicesIn(source.str()) + zkChoicesIn(docpageSourceFile("ui-pages/docpaper/docpaper_model.txt")) + 1;
+    std::string text;
+    const auto setting = [&](const char* id, const char* name, std::initializer_list<const char*> choices) {
+      const int at = first + zkChoicesIn(text);
+      text += std::string("record 4 ") + id + "\n  name \"" + name + "\"\n  option_field 2\n  default 1\n  items [";
+      for (std::size_t i = 0; i < choices.size(); ++i) text += (i != 0 ? ", " : "") + std::to_string(at + static_cast<int>(i));
+      text += "]\nend\n";
+      int value = 0;
+      for (const char* c : choices)
+        text += "record 14 " + std::to_string(at + value) + "\n  name \"" + c + "\"\n  value 8:" +
+                std::to_string(id == std::string("0x01C0") ? std::array{0, 2, 5}[static_cast<std::size_t>(value)] : value) +
+                "\nend\n",
+            ++value;
+    };
+    setting("0x01C0", "Folding", {"Z-Fold", "Half Fold", "Letter Fold"});
+    setting("0x01C1", "Z-Fold Direction", {"Inwards", "Outwards"});
+    setting("0x01C2", "Fold Direction", {"Print Inside", "Print Outside"});
+    sourceEdits.push_back(zkModelTextAtEnd(text));
+  }
+};
+
+TEST_F(FoldingDialog, DirectionsFollowTheFoldingType) {
+  static const UiIdTbl kOpenerTable[] = {
+      {kOpenButton, 0, nullptr, UI_CT_BUTTON, nullptr, &ButtonFoldPaper, UI_NONE, UI_NONE, nullptr}};
+  static const uiControlInfo kOpenerInfo{kOpenerTable, 1, 0, nullptr, nullptr, 0};
+  static const uiWndInfo* const kOpenerSubs[] = {&uiWndInfoFoldPaper};
+  static const uiTabSheet kOpenerTab{6191, uiDlgProc<2, UI_WND_ROOT>, 2, UI_NONE, 0, kOpenerSubs, 1, 0};
+  static const uiWndInfo kOpener{2, &kOpenerInfo, &kOpenerTab};
+  const struct {
+    DWORD type;
+    const char16_t* frame;  // empty: no direction shown
+    const char16_t* first;
+    const char16_t* second;
+    const char* shot;
+  } cases[] = {
+      {0, u"Z-Fold Direction", u"Inwards (&I)", u"Outwards (&O)", "folding-z"},
+      {2, u"Fold Direction", u"Print Inside (&N)", u"Print Outside (&U)", "folding-half"},
+      {5, u"", u"", u"", "folding-none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    Set({"0x01C0=" + std::to_string(c.type)});
+    const std::vector<BYTE> before = devmode;
+    bool opened = false;
+    zkExpectDialog(DOCOUTPUT_TMPL_FOLD, [&](ZkSheetDriver& d) {
+      opened = true;
+      const bool shown = c.frame[0] != 0;
+      for (int id : {1772, 1773, 1774}) EXPECT_EQ(d.visible(id), shown) << id;
+      if (shown) {
+        EXPECT_EQ(d.text(1772), c.frame);
+        EXPECT_EQ(d.text(1773), c.first);
+        EXPECT_EQ(d.text(1774), c.second);
+      }
+      Shot(d.page(), c.shot);
+      // Choosing another type in the dialog switches the direction shown.
+      if (c.type == 0) {
+        ASSERT_TRUE(d.select(1768, 1));
+        EXPECT_EQ(d.text(1772), u"Fold Direction");
+        EXPECT_EQ(d.text(1773), u"Print Inside (&N)");
+      }
+      EXPECT_TRUE(d.click(1091));
+    });
+    RunPages({&kOpener}, [&](ZkSheetDriver& s) {
+      EXPECT_TRUE(s.click(kOpenButton));
+      EXPECT_TRUE(s.cancel());
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(devmode, before);
+  }
 }
 
 // Cover/insert dialogs: capability mask 0x8000000 picks dialog 37, with bit 38 dialog 48.

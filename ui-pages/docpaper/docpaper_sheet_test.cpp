@@ -134,6 +134,12 @@ TEST_F(PaperTab, PosterBookletDialogFollowsThePageComposition) {
     const DmData* shown = uiGetNowDmData(s.page(), &UiIdTblPosterBookle[15]);
     ASSERT_NE(shown, nullptr);
     EXPECT_EQ(shown->id, 0x0530);
+    // The booklet margin in both units.
+    EXPECT_TRUE(s.click(1753));
+    EXPECT_EQ(s.text(1533), u"inch");
+    Shot(s.page(), "poster-booklet-inch");
+    EXPECT_TRUE(s.click(1752));
+    EXPECT_EQ(s.text(1533), u"mm");
     std::u16string told;
     docpageAnswer(IDOK, &told);
     ASSERT_TRUE(s.click(1514));  // poster, which turns duplex off with a message
