@@ -305,6 +305,68 @@ LRESULT uiStpDsp_CommonFormUnvisible(MsgInfo* info, UINT message, WPARAM wParam,
   return result;
 }
 
+namespace {
+
+bool local_Notify(UINT message, LPARAM lParam, UINT code) {
+  return message == WM_NOTIFY && lParam != 0 && reinterpret_cast<const NMHDR*>(lParam)->code == code;
+}
+
+std::u16string local_EditText(HWND control) {
+  const int n = control != nullptr ? GetWindowTextLengthW(control) : 0;
+  std::u16string text(static_cast<std::size_t>(n) + 1, u'\0');
+  if (n > 0) GetWindowTextW(control, text.data(), n + 1);
+  text.resize(static_cast<std::size_t>(n));
+  return text;
+}
+
+// The form edits judge an empty text when the page is left, not at each focus
+// change: judged at every focus loss, two empty edits that refuse it would
+// take the focus from each other, one message after the other, without end.
+// An empty folder is allowed; an empty name keeps the page (its limits are
+// told) unless a button of the page leaves it for its dialog.
+LRESULT local_FormEdit(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                       const void* typeTable, bool emptyAllowed) {
+  HWND control = info != nullptr && record != nullptr ? GetDlgItem(info->dlg, record->ctlId) : nullptr;
+  const bool focusLoss = message == WM_COMMAND && HIWORD(wParam) == EN_KILLFOCUS;
+  const bool leaving = local_Notify(message, lParam, PSN_KILLACTIVE);
+  if (control == nullptr || !IsWindowEnabled(control) || !local_EditText(control).empty() ||
+      (!focusLoss && !leaving && message != UI_WM_VALIDATE))
+    return uiStpDsp_CommonFormUnvisible(info, message, wParam, lParam, record, typeTable);
+  UiData* ui = uiGetUiData(info->dlg);
+  const bool skip = ui != nullptr && uiData_GetSkipNULLCheck(ui) != 0;
+  if (focusLoss || emptyAllowed || skip || info->buttonKind == static_cast<INT>(UI_BTN_CANCEL)) {
+    // Empty is taken as typed; a name is judged again when the page is left.
+    const WCHAR* empty = u"";
+    if (record->dspCount > 0)
+      cdm_SetValue(UI_DSP_ID(record->dspInfo[0]), info->devmode, info->printerData, 0xFFFFFFFF, CDM_TYPE_STRING,
+                   &empty);
+    return 0;
+  }
+  // The edit's own refusal: its limits, the focus back in it, the page kept.
+  return uiStpDsp_CommonFormUnvisible(info, message, wParam, lParam, record, typeTable);
+}
+
+}  // namespace
+
+LRESULT uiDspEditFormFolder(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                            const void* typeTable) {
+  return local_FormEdit(info, message, wParam, lParam, record, typeTable, true);
+}
+
+LRESULT uiDspEditFormName(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                          const void* typeTable) {
+  return local_FormEdit(info, message, wParam, lParam, record, typeTable, false);
+}
+
+LRESULT uiDspEditUseFormName(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                             const void* typeTable) {
+  const LRESULT result = local_FormEdit(info, message, wParam, lParam, record, typeTable, false);
+  // The last of the page's edits the flag is for.
+  if (info != nullptr && local_Notify(message, lParam, PSN_KILLACTIVE))
+    uiData_SetSkipNULLCheck(uiGetUiData(info->dlg), 0);
+  return result;
+}
+
 LRESULT uiStpDsp_HeaderBtn(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
                            const void* typeTable) {
   if (info != nullptr && message == WM_COMMAND) uiData_SetSkipNULLCheck(uiGetUiData(info->dlg), 1);

@@ -96,6 +96,12 @@ LRESULT uiStpDsp_CommonFormUnvisible(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdT
 // the name 0x0152 to the printer; an empty or unusable name or folder is told
 // with its limits (447), a missing file with 458.
 LRESULT uiDspBtnFormReEnt(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// The form folder (1539), the name to register (1542) and the name to use
+// (1546): an empty text is judged when the page is left (a folder may be
+// empty, a name keeps the page unless a dialog button of the page leaves it).
+LRESULT uiDspEditFormFolder(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+LRESULT uiDspEditFormName(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+LRESULT uiDspEditUseFormName(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStpDsp_HeaderBtn(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampDisplayInit(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiStampString(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);

@@ -374,6 +374,36 @@ TEST_P(StampFormModel, FormControlsOnlyWhereTheModelTakesForms) {
   });
 }
 
+// With the form controls shown, an empty name to register keeps the page
+// from being left (the edit's limits are told, once), unless a button of the
+// page leaves it for its dialog; an empty folder is fine. The controls
+// hidden, nothing is checked.
+TEST_P(StampFormModel, AnEmptyFormNameKeepsThePageUnlessADialogButtonLeavesIt) {
+  std::vector<std::u16string> told;
+  RunStamp([&](ZkSheetDriver& s) {
+    bool opened = false;
+    zkExpectDialog(HDR_TMPL, [&](ZkSheetDriver& d) {
+      opened = true;
+      EXPECT_TRUE(d.click(1091));
+    });
+    EXPECT_TRUE(s.click(1091));
+    EXPECT_TRUE(opened);
+    if (GetParam()) zkAnswerBox(IDOK, [&](const ZkModalCall& box) { told.push_back(box.text); });
+    const bool left = s.ok();
+    EXPECT_EQ(left, !GetParam());
+    if (!left) {
+      // A name typed, the page is left and the name kept.
+      EXPECT_TRUE(s.retype(STP_CTL_FORM_NAME, u"FORM1"));
+      EXPECT_TRUE(s.ok());
+    }
+  });
+  ASSERT_EQ(told.size(), GetParam() ? 1u : 0u);
+  EXPECT_EQ(Text(STP_DDM_FORM_NAME), GetParam() ? u"FORM1" : u"");
+  if (GetParam()) {
+    EXPECT_NE(told[0].find(u"Form Name"), std::u16string::npos) << u16_to_utf8(told[0]);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Mask200, StampFormModel, ::testing::Bool());
 
 // The model variants the document pages tell apart elsewhere: the Stamp tab
