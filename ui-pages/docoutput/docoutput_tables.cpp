@@ -157,7 +157,7 @@ const UiIdTbl UiIdTblOutput[] = {
     {1186, 0, nullptr, UI_CT_BITMAPCTL, uiBitmapLayout, &BitmapLayoutImageOut, UI_NONE, UI_NONE, nullptr},
     {3831, 1, kWebFn, UI_CT_BUTTON, nullptr, &uiEWSBtn, UI_NONE, UI_NONE, &SubIdTbl_Admin},
     {3801, 1, kBinHelp, UI_CT_HELPTEXT, nullptr, &kHelpOwn, UI_NONE, UI_NONE, nullptr},
-    {3838, 0, nullptr, UI_CT_STATICTEXT, nullptr, &kStateOnly, UI_NONE, UI_NONE, nullptr},
+    {3838, 0, nullptr, UI_CT_STATICTEXT, uiZoomCondition, &kStateOnly, UI_NONE, UI_NONE, nullptr},
 };
 
 const UiIdTbl UiIdTblOhpSheet[] = {
@@ -167,7 +167,7 @@ const UiIdTbl UiIdTblOhpSheet[] = {
     {1212, 0, nullptr, UI_CT_BITMAPCTL, uiBitmapLayout, &BitmapLayoutImageOhp, UI_NONE, UI_NONE, nullptr},
     {2711, 1, kPaperType, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 2710, 9087, nullptr},
     {1619, 1, kOhpOn, UI_CT_HELPTEXT, nullptr, &kHelpOwn, UI_NONE, UI_NONE, &SubIdTbl_Admin},
-    {3838, 0, nullptr, UI_CT_STATICTEXT, nullptr, &kStateOnly, UI_NONE, UI_NONE, &SubIdTbl_AdminDspByControl},
+    {3838, 0, nullptr, UI_CT_STATICTEXT, uiZoomCondition, &kStateOnly, UI_NONE, UI_NONE, &SubIdTbl_AdminDspByControl},
 };
 const UiIdTbl UiIdTblMixStaple[] = {
     {1531, 1, kMixOn, UI_CT_CHECKBOX, nullptr, nullptr, 1531, 9075, nullptr},
@@ -190,7 +190,7 @@ const UiIdTbl UiIdTblCoverSheet[] = {
     {1562, 1, kPaperType, UI_CT_COMBOBOX, nullptr, &LbCbNormal, 1561, 9082, nullptr},
     {1556, 0, nullptr, UI_CT_BITMAPCTL, uiBitmapLayout, &BitmapLayoutImageCov, UI_NONE, UI_NONE, nullptr},
     {DOCOUTPUT_COVER_HELP, 1, kCoverType, UI_CT_HELPTEXT, uiDspCovHelp, &kHelpOwn, UI_NONE, UI_NONE, nullptr},
-    {3838, 0, nullptr, UI_CT_STATICTEXT, nullptr, &kStateOnly, UI_NONE, UI_NONE, &SubIdTbl_AdminDspByControl},
+    {3838, 0, nullptr, UI_CT_STATICTEXT, uiZoomCondition, &kStateOnly, UI_NONE, UI_NONE, &SubIdTbl_AdminDspByControl},
 };
 #define COMBO(id, dsp, label, key) {id, 1, dsp, UI_CT_COMBOBOX, nullptr, &LbCbNormal, label, key, nullptr}
 #define CHECK(id, dsp, key) {id, 1, dsp, UI_CT_CHECKBOX, nullptr, nullptr, id, key, nullptr}

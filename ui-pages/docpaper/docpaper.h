@@ -56,6 +56,12 @@ LRESULT uiEditZoom(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 BOOL uiEditZoomSetScale(MsgInfo* info, UINT message, const UiIdTbl* record);
 LRESULT uiDspEditCopies(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiPaperOutput(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+// The zoom condition line (3838) of the Paper and Output tabs and their
+// layout dialogs: the paper, " on " and the output paper when it is another,
+// then the scale when one page goes on a sheet (else "no zoom"); hidden in
+// the second tab design.
+LRESULT uiZoomCondition(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
+std::u16string docpaper_ZoomConditionText(MsgInfo* info);
 LRESULT uiPap_NupOrient(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiPap_DefaultAll(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);
 LRESULT uiPapUserSelComb(MsgInfo*, UINT, WPARAM, LPARAM, const UiIdTbl*, const void*);

@@ -760,3 +760,81 @@ LRESULT uiPapUedButton(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam
   area->devmode = nullptr;
   return r;
 }
+
+// ---- zoom condition ----------------------------------------------------------------
+
+namespace {
+
+// The name of a paper setting's current paper, its trailing parenthesis cut:
+// from the setting's own choices, else from the paper size's (the output
+// paper takes the same paper codes).
+std::u16string local_ChoiceName(MsgInfo* info, WORD id) {
+  SelInfo* sel = uiTabGetSelInfoTblPtr(info->dlg, id);
+  if (sel == nullptr || sel->list == nullptr) sel = uiTabGetSelInfoTblPtr(info->dlg, 0x0008);
+  const DWORD value = local_Number(info, id, 0xFFFFFFFF);
+  if (sel == nullptr || sel->list == nullptr) return {};
+  for (int i = 0; i < sel->list->count; ++i) {
+    const CdmSelectItem& item = sel->list->items[i];
+    if (item.value != value || item.name == nullptr) continue;
+    std::u16string name = item.name;
+    name.push_back(u'\0');
+    uiCom_CutParenthesis(name.data(), 1);
+    name.resize(std::char_traits<char16_t>::length(name.c_str()));
+    return name;
+  }
+  return {};
+}
+
+std::u16string local_String(UINT id) {
+  std::u16string s;
+  uiCom_LoadString(uiGetDlgHInst(), id, &s);
+  return s;
+}
+
+}  // namespace
+
+std::u16string docpaper_ZoomConditionText(MsgInfo* info) {
+  if (info == nullptr) return {};
+  std::u16string text = local_ChoiceName(info, 0x0008);
+  // 267: the output paper is the paper itself; one without a name is none.
+  if (local_Number(info, 0x0106, 267) != 267) {
+    const std::u16string output = local_ChoiceName(info, 0x0106);
+    if (!output.empty()) text += local_String(9242) + output;
+  }
+  // The scale counts only when one page goes on a sheet and no booklet is made.
+  if (local_Number(info, 0x0127) == 1 && local_Number(info, 0x0141) != 2) {
+    WCHAR* scale = nullptr;
+    if (uiMakeMsg(&scale, 64, 9243, static_cast<int>(local_Number(info, 0x0107))) && scale != nullptr) {
+      text += scale;
+      GlobalFree(scale);
+    }
+  } else {
+    text += local_String(9244);
+  }
+  return text;
+}
+
+LRESULT uiZoomCondition(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                        const void* typeTable) {
+  const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  if (info == nullptr || record == nullptr) return result;
+  HWND control = GetDlgItem(info->dlg, record->ctlId);
+  UiData* d = uiGetUiData(info->dlg);
+  if (control == nullptr || d == nullptr) return result;
+  HWND tooltip = uiData_GetToolTip(d, info->windKind);
+  const auto tool = reinterpret_cast<UINT_PTR>(control);
+  if (message == WM_INITDIALOG) {
+    // The second tab design has no zoom condition line.
+    if (d->finfo != nullptr && qzLib_IsPCL6Driver(d->finfo->main))
+      ShowWindow(control, SW_HIDE);
+    else if (tooltip != nullptr)
+      uiTltp_AddTool(info->dlg, tooltip, tool, TTF_IDISHWND | TTF_SUBCLASS, u"");
+    return result;
+  }
+  if (message != UI_WM_UPDATE && !local_IsSetActive(message, lParam)) return result;
+  const std::u16string text = docpaper_ZoomConditionText(info);
+  SetWindowTextW(control, text.c_str());
+  // The line may be cut by its control; the tooltip shows it whole.
+  if (tooltip != nullptr) uiTltp_UpdateText(info->dlg, tooltip, tool, TTF_IDISHWND | TTF_SUBCLASS, text.c_str());
+  return result;
+}

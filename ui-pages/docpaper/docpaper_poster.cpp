@@ -95,7 +95,7 @@ const UiIdTbl UiIdTblPosterBookle[DOCPAPER_POSTER_RECORDS] = {
     {1534, 0, nullptr, UI_CT_BITMAPCTL, uiBitmapLayout, &BitmapLayoutImagePbo, UI_NONE, UI_NONE, nullptr},
     {1531, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, nullptr},
     {1508, 0, nullptr, UI_CT_NONE, uiBitmap, nullptr, UI_NONE, UI_NONE, nullptr},
-    {3838, 0, nullptr, UI_CT_STATICTEXT, nullptr, &kStateOnly, UI_NONE, UI_NONE, nullptr},
+    {3838, 0, nullptr, UI_CT_STATICTEXT, uiZoomCondition, &kStateOnly, UI_NONE, UI_NONE, nullptr},
     DUMMY(1519, kDivision),
     DUMMY(1520, kDirection),
 };

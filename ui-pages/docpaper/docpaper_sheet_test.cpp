@@ -119,6 +119,46 @@ TEST_F(PaperTab, ZoomShowsTheFitScaleUntilSwitchedOn) {
   });
 }
 
+// The zoom condition line names the paper, the output paper when it is
+// another, and the scale when one page goes on a sheet without a booklet.
+TEST_F(PaperTab, ZoomConditionNamesPapersAndScale) {
+  const struct {
+    std::vector<std::string> settings;
+    std::u16string text;
+  } cases[] = {
+      {{"0x0008=9", "0x0106=267", "0x0127=1", "0x0141=0", "0x0501=1", "0x0107=100"}, u"A4, 100 %"},
+      {{"0x0008=8", "0x0106=9", "0x0127=1", "0x0141=0", "0x0501=1", "0x0107=70"}, u"A3 on A4, 70 %"},
+      {{"0x0008=9", "0x0106=267", "0x0127=2", "0x0141=0"}, u"A4, no zoom"},
+      {{"0x0008=9", "0x0106=267", "0x0127=1", "0x0141=2"}, u"A4, no zoom"},
+      {{"0x0008=9", "0x0106=0", "0x0127=2", "0x0141=0"}, u"A4, no zoom"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(u16_to_utf8(c.text));
+    Set(c.settings);
+    RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+      EXPECT_EQ(d.text(3838), c.text);
+      EXPECT_TRUE(d.visible(3838));
+      EXPECT_TRUE(d.cancel());
+    });
+  }
+}
+
+// The second tab design (device type 3) has no zoom condition line.
+class PaperTabSecondDesign : public DocPageSheet {
+ public:
+  PaperTabSecondDesign() {
+    Variant({});
+    sourceEdits.push_back({"item 23 0 ", "item 23 2 "});
+  }
+};
+
+TEST_F(PaperTabSecondDesign, HidesTheZoomCondition) {
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    EXPECT_FALSE(d.visible(3838));
+    EXPECT_TRUE(d.cancel());
+  });
+}
+
 // The poster/booklet button opens its dialog: the booklet's controls show
 // only for a booklet, the help text names the printer's sheet limit, and
 // the finishing shown is middle staple without capability bit 45.

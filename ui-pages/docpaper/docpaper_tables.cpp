@@ -127,7 +127,7 @@ const UiIdTbl UiIdTblPaper[] = {
     {DOCPAPER_PRINTTYPE, 1, kPrintType, UI_CT_COMBOBOX, nullptr, &LbCbNormalBitmap, 1698, 9123, nullptr},
     {DOCPAPER_MARGIN_BTN, 1, kMarginFn, UI_CT_BUTTON, nullptr, &ButtonPprMarginPap, 1354, 9124, &SubIdTbl_Admin},
     {3831, 1, kWebFn, UI_CT_BUTTON, nullptr, &uiEWSBtn, UI_NONE, UI_NONE, &SubIdTbl_Admin},
-    {3838, 0, nullptr, UI_CT_STATICTEXT, nullptr, &TxtConst_Com, UI_NONE, UI_NONE, nullptr},
+    {3838, 0, nullptr, UI_CT_STATICTEXT, uiZoomCondition, &TxtConst_Com, UI_NONE, UI_NONE, nullptr},
     {DOCPAPER_PRINTTYPE_BTN, 1, kPrintTypeFn, UI_CT_BUTTON, uiPrintTypeBtn, &ButtonPending, 3833, 9109,
      &SubIdTbl_AdminDspByControl},
     {DOCPAPER_FAVORITES, 2, kFavBits, UI_CT_NONE, nullptr, nullptr, UI_NONE, UI_NONE, nullptr},
