@@ -485,6 +485,25 @@ TEST(StampFonts, TrueTypeFirstNoVerticalNoRepeats) {
   EXPECT_TRUE(stp_StampFonts(nullptr).empty());
 }
 
+// Chooses two listed fonts that differ in character set or pitch, the first
+// listed last; each time the group's LOGFONT settings after the face
+// (faceId + 9: character set, + 13: pitch and family) are the chosen font's.
+void ExpectChosenFontsBringTheirSettings(ZkSheetDriver& d, const LOGFONTW* list, int count, int combo, WORD faceId) {
+  ASSERT_GE(count, 2);
+  int other = 1;
+  while (other < count && list[other].lfCharSet == list[0].lfCharSet &&
+         list[other].lfPitchAndFamily == list[0].lfPitchAndFamily)
+    ++other;
+  ASSERT_LT(other, count);
+  for (int i : {other, 0}) {
+    SCOPED_TRACE(u16_to_utf8(list[i].lfFaceName));
+    ASSERT_TRUE(d.selectText(combo, list[i].lfFaceName));
+    EXPECT_EQ(d.textValue(faceId), list[i].lfFaceName);
+    EXPECT_EQ(d.value(static_cast<WORD>(faceId + 9)), list[i].lfCharSet);
+    EXPECT_EQ(d.value(static_cast<WORD>(faceId + 13)), list[i].lfPitchAndFamily);
+  }
+}
+
 // While the tab is active its font list is the choices of the stamp font in
 // the stamp dialogs: every name once, no vertical font, the model's device
 // fonts among them; a chosen font is the stamp's font.
@@ -507,20 +526,8 @@ TEST_F(StampSheet, TheStampDialogChoosesFromTheTabsFontList) {
       ASSERT_TRUE(d.selectText(STP_CTL_FONT, u"Dutch"));
       EXPECT_EQ(d.textValue(STP_DDM_FONT_NAME), u"Dutch");
       // A chosen face brings its listed font's character set and pitch with
-      // it, which the printer and the preview draw with: two fonts that
-      // differ in them, the first listed chosen last.
-      int other = 1;
-      while (other < count && list[other].lfCharSet == list[0].lfCharSet &&
-             list[other].lfPitchAndFamily == list[0].lfPitchAndFamily)
-        ++other;
-      ASSERT_LT(other, count);
-      for (int i : {other, 0}) {
-        SCOPED_TRACE(u16_to_utf8(list[i].lfFaceName));
-        ASSERT_TRUE(d.selectText(STP_CTL_FONT, list[i].lfFaceName));
-        EXPECT_EQ(d.textValue(STP_DDM_FONT_NAME), list[i].lfFaceName);
-        EXPECT_EQ(d.value(0x013A), list[i].lfCharSet);
-        EXPECT_EQ(d.value(0x013E), list[i].lfPitchAndFamily);
-      }
+      // it, which the printer and the preview draw with.
+      ExpectChosenFontsBringTheirSettings(d, list, count, STP_CTL_FONT, STP_DDM_FONT_NAME);
       EXPECT_TRUE(d.click(1091));
     });
     EXPECT_TRUE(s.click(STP_CTL_NEW));
@@ -820,20 +827,7 @@ TEST_F(StampSheet, AChosenHeaderFontBringsItsListedFontsSettings) {
     zkExpectDialog(HDR_TMPL, [&](ZkSheetDriver& d) {
       int count = 0;
       const LOGFONTW* fonts = stp_GetStampFontList(d.page(), &count);
-      ASSERT_GE(count, 2);
-      // Two fonts of different character sets or pitches, the second chosen last.
-      int other = 1;
-      while (other < count && fonts[other].lfCharSet == fonts[0].lfCharSet &&
-             fonts[other].lfPitchAndFamily == fonts[0].lfPitchAndFamily)
-        ++other;
-      ASSERT_LT(other, count);
-      for (int i : {other, 0}) {
-        SCOPED_TRACE(u16_to_utf8(fonts[i].lfFaceName));
-        ASSERT_TRUE(d.selectText(HDR_CTL_FONT, fonts[i].lfFaceName));
-        EXPECT_EQ(d.textValue(HDR_DDM_FONT_NAME), fonts[i].lfFaceName);
-        EXPECT_EQ(d.value(0x016F), fonts[i].lfCharSet);
-        EXPECT_EQ(d.value(0x0173), fonts[i].lfPitchAndFamily);
-      }
+      ExpectChosenFontsBringTheirSettings(d, fonts, count, HDR_CTL_FONT, HDR_DDM_FONT_NAME);
       EXPECT_TRUE(d.click(1091));
     });
     EXPECT_TRUE(s.click(1091));
