@@ -1,6 +1,7 @@
 #include "platform/system/module.h"
 
 #include "platform/base/fault.h"
+#include "platform/base/reset.h"
 #include "platform/base/unicode.h"
 #include "platform/base/winerror.h"
 #include "platform/system/elf_image.h"
@@ -8,10 +9,13 @@
 #include "platform/system/sysroot.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -27,6 +31,18 @@ constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
 // image: a shared library read as data (its resources only), never mapped as code.
 enum class Kind { program, library, resource_file, foreign, image };
 
+// A file's content as read, and what the file was when it was read.
+struct FileBytes {
+  std::unique_ptr<std::uint8_t[]> data;
+  std::size_t size = 0;
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{}, ctime{};
+  bool settled = false;  // changed long enough before the read that any later change shows in its times
+  bool valid = false;    // a resource file that passed zk_res_validate
+  std::span<const std::uint8_t> bytes() const { return {data.get(), size}; }
+};
+
 struct Module {
   Kind kind;
   void* dl = nullptr;            // dlopen handle (library, foreign, program)
@@ -35,7 +51,7 @@ struct Module {
   std::string host_path;
   int refs = 1;
   bool attached = false;         // DllMain saw DLL_PROCESS_ATTACH
-  std::vector<std::uint8_t> file_bytes;  // a resource file's or an image's content
+  std::shared_ptr<const FileBytes> file_bytes;  // a resource file's or an image's content
   const std::uint8_t* res = nullptr;     // validated resource bytes, or null
   std::size_t res_size = 0;
 };
@@ -159,15 +175,82 @@ Module* loaded_by_name(std::u16string_view name, bool code) {
   return nullptr;
 }
 
-bool read_file(const std::string& host, std::vector<std::uint8_t>* bytes) {
-  std::ifstream in(host, std::ios::binary | std::ios::ate);
-  if (!in) return false;
-  // Read whole: a resource file or library is read at every job's start.
-  const std::streamoff size = in.tellg();
-  if (size < 0) return false;
-  bytes->resize(static_cast<std::size_t>(size));
-  in.seekg(0);
-  return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes->data()), size));
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The files read last, kept after their modules are freed: a job loads the
+// model's resource file (megabytes) in the renderer and again in the
+// generator. A kept copy serves a load only while the file is the same file
+// with the same size and times, and only when it had settled before it was
+// read: a change in the same tick of the file system's clock as the read
+// could leave its times as they were (the tick is at most 10 ms here).
+constexpr std::size_t kKeptFiles = 2;
+constexpr std::size_t kKeptFileMax = std::size_t{64} << 20;
+constexpr long long kSettleNs = 100'000'000;
+
+long long ns_of(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+std::vector<std::shared_ptr<const FileBytes>>& kept_files() {
+  static auto* k = new std::vector<std::shared_ptr<const FileBytes>>;
+  return *k;
+}
+
+std::shared_ptr<const FileBytes> kept_copy(const struct stat& st) {
+  for (const auto& f : kept_files())
+    if (f->dev == st.st_dev && f->ino == st.st_ino && f->size == static_cast<std::size_t>(st.st_size) &&
+        same_time(f->mtime, st.st_mtim) && same_time(f->ctime, st.st_ctim))
+      return f;
+  return nullptr;
+}
+
+void drop_kept_files() {
+  std::lock_guard lock(table().mutex);
+  kept_files().clear();
+}
+
+const bool registered = (zk_platform_register_reset(drop_kept_files), true);
+
+void keep(const std::shared_ptr<const FileBytes>& f) {
+  (void)registered;
+  if (!f->settled || f->size > kKeptFileMax) return;
+  auto& k = kept_files();
+  if (k.size() >= kKeptFiles) k.erase(k.begin());
+  k.push_back(f);
+}
+
+// Read whole: a resource file or library is read at every job's start.
+// validate: the content must be a sound resource file.
+std::shared_ptr<const FileBytes> read_file(const std::string& host, bool validate) {
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  if (auto f = kept_copy(st); f && (!validate || f->valid)) return f;
+  const int fd = open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  auto f = std::make_shared<FileBytes>();
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0;
+  if (ok) {
+    f->size = static_cast<std::size_t>(st.st_size);
+    f->data = std::make_unique_for_overwrite<std::uint8_t[]>(f->size ? f->size : 1);
+  }
+  std::size_t done = 0;
+  while (ok && done < f->size) {
+    const ssize_t n = read(fd, f->data.get() + done, f->size - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) ok = false;
+    else done += static_cast<std::size_t>(n);
+  }
+  close(fd);
+  if (!ok) return nullptr;
+  f->dev = st.st_dev;
+  f->ino = st.st_ino;
+  f->mtime = st.st_mtim;
+  f->ctime = st.st_ctim;
+  f->settled = ns_of(st.st_mtim) + kSettleNs < ns_of(now) && ns_of(st.st_ctim) + kSettleNs < ns_of(now);
+  f->valid = zk_res_validate(f->bytes());
+  if (validate && !f->valid) return nullptr;
+  keep(f);
+  return f;
 }
 
 // Whether a load runs the library's code: not as a data file, nor without resolving its references.
@@ -200,17 +283,19 @@ DWORD load_path(const std::u16string& windows_path, DWORD flags, Module** out) {
   m->windows_path = windows_path;
   m->host_path = host;
   if (zk_res_is_resource_file(std::span<const std::uint8_t>(reinterpret_cast<std::uint8_t*>(head), 4))) {
-    if (!read_file(host, &m->file_bytes) || !zk_res_validate(m->file_bytes)) return ERROR_BAD_EXE_FORMAT;
+    m->file_bytes = read_file(host, true);
+    if (!m->file_bytes) return ERROR_BAD_EXE_FORMAT;
     m->kind = Kind::resource_file;
-    m->res = m->file_bytes.data();
-    m->res_size = m->file_bytes.size();
+    m->res = m->file_bytes->data.get();
+    m->res_size = m->file_bytes->size;
   } else if (std::string_view(head, 4) == "\x7f" "ELF" && !code) {
     // Read, never mapped: the resources come from the file's bytes, so none
     // of its code (initialisers included) runs.
     m->kind = Kind::image;
-    if (!read_file(host, &m->file_bytes)) return ERROR_BAD_EXE_FORMAT;
+    m->file_bytes = read_file(host, false);
+    if (!m->file_bytes) return ERROR_BAD_EXE_FORMAT;
     std::span<const std::uint8_t> res;
-    if (zk_elf_embedded_resources(m->file_bytes, &res) && zk_res_validate(res)) {
+    if (zk_elf_embedded_resources(m->file_bytes->bytes(), &res) && zk_res_validate(res)) {
       m->res = res.data();
       m->res_size = res.size();
     }

@@ -3,11 +3,13 @@
 #include "platform/system/files.h"
 #include "platform/system/module.h"
 #include "platform/system/resource.h"
+#include "platform/system/timeutil.h"
 #include "platform/testing/printer_fixture.h"
 #include "platform/testing/temp_sysroot.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -214,4 +216,58 @@ TEST(Module, TheProgramCountsAsLivingInTheDriverDirectory) {
   EXPECT_EQ(zk_module_from_address(&here), GetModuleHandleW(nullptr));
   EXPECT_EQ(zk_module_windows_name("libqrvtwjhk.so"), u"qrvtwjhk.dll");
   EXPECT_EQ(zk_module_so_name(u"QRVTWJDM.DLL"), "libQRVTWJDM.so");
+}
+
+// A resource file's bytes may be kept from one load to the next; a file
+// changed or replaced since is read anew, however soon after the read.
+TEST(Resource, AChangedFileIsReadAnewAtTheNextLoad) {
+  TempSysroot root;
+  auto text_of = [](const char* s) {
+    auto bytes = zk_res_build({{1, std::u16string(s, s + std::strlen(s))}});
+    return std::string(bytes.begin(), bytes.end());
+  };
+  const std::u16string path = kDriverDir + u"kept.qrs";
+  auto load = [&](std::u16string* text, const WCHAR** at) {
+    HMODULE h = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (!h) return false;
+    LPCWSTR direct = nullptr;
+    const int n = LoadStringW(h, 1, reinterpret_cast<LPWSTR>(&direct), 0);
+    *text = n > 0 ? std::u16string(direct, static_cast<std::size_t>(n)) : std::u16string();
+    *at = direct;
+    FreeLibrary(h);
+    return true;
+  };
+  const std::string host = root.host(path);
+  struct Case {
+    const char* what;
+    bool settle;  // the file is older than the read by more than a clock tick
+    bool replace;  // a new file under the name instead of the old one rewritten in place
+  } cases[] = {
+      {"rewritten at once", false, false},
+      {"rewritten once settled", true, false},
+      {"replaced once settled", true, true},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(root.write_file(path, text_of("before")));
+    if (c.settle) Sleep(150);
+    std::u16string first, again, after;
+    const WCHAR *first_at = nullptr, *again_at = nullptr, *after_at = nullptr;
+    ASSERT_TRUE(load(&first, &first_at)) << c.what;
+    ASSERT_TRUE(load(&again, &again_at)) << c.what;
+    EXPECT_EQ(first, u"before") << c.what;
+    EXPECT_EQ(again, u"before") << c.what;
+    // A settled file is not read twice.
+    if (c.settle) {
+      EXPECT_EQ(again_at, first_at) << c.what;
+    }
+    // The same size, so that only the times and the file tell the change.
+    if (c.replace) {
+      ASSERT_TRUE(root.write_file(path + u".new", text_of("after!")));
+      ASSERT_EQ(std::rename((host + ".new").c_str(), host.c_str()), 0);
+    } else {
+      ASSERT_TRUE(root.write_file(path, text_of("after!")));
+    }
+    ASSERT_TRUE(load(&after, &after_at)) << c.what;
+    EXPECT_EQ(after, u"after!") << c.what;
+  }
 }
