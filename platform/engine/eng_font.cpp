@@ -624,22 +624,28 @@ std::unique_ptr<ZkString> build_string(ZkFont* font, std::u16string_view text, P
   RECTL bk{origin.x, origin.y, origin.x, origin.y};
   // The background covers every pixel a glyph's cell corner falls in. The
   // bounds are kept unrounded and floored once at the end (floor is
-  // monotonic, so this is the same box as flooring every corner).
+  // monotonic, so this is the same box as flooring every corner). Rounding
+  // is monotonic too, so the least of origin + corner is origin + the least
+  // corner: each glyph adds its corners' extremes, not every corner.
   bool first_box = true;
   long double lo_x = 0, lo_y = 0, hi_x = 0, hi_y = 0;
-  auto grow = [&](const DevPoint& d) {
-    const long double vx = px + d.x, vy = py + d.y;
+  auto grow = [&](long double min_x, long double min_y, long double max_x, long double max_y) {
+    const long double vx0 = px + min_x, vy0 = py + min_y, vx1 = px + max_x, vy1 = py + max_y;
     if (first_box) {
-      lo_x = hi_x = vx;
-      lo_y = hi_y = vy;
+      lo_x = vx0;
+      lo_y = vy0;
+      hi_x = vx1;
+      hi_y = vy1;
       first_box = false;
     }
-    lo_x = std::min(lo_x, vx);
-    lo_y = std::min(lo_y, vy);
-    hi_x = std::max(hi_x, vx);
-    hi_y = std::max(hi_y, vy);
+    lo_x = std::min(lo_x, vx0);
+    lo_y = std::min(lo_y, vy0);
+    hi_x = std::max(hi_x, vx1);
+    hi_y = std::max(hi_y, vy1);
   };
   const DevPoint top = to_device(x, {0, asc}), bottom = to_device(x, {0, -desc});
+  const long double cell_min_x = std::min(top.x, bottom.x), cell_max_x = std::max(top.x, bottom.x);
+  const long double cell_min_y = std::min(top.y, bottom.y), cell_max_y = std::max(top.y, bottom.y);
   {
     std::lock_guard lock(face->mutex);
     str->positions.reserve(str->chars.size());
@@ -657,10 +663,9 @@ std::unique_ptr<ZkString> build_string(ZkFont* font, std::u16string_view text, P
       str->positions.push_back(gp);
       const ZkGlyphOutline* outline = glyph_outline(face, hg);
       long double adv = outline ? outline->advance : 0;
-      grow(top);
-      grow(bottom);
-      grow(to_device(x, {adv, asc}));
-      grow(to_device(x, {adv, -desc}));
+      const DevPoint end_top = to_device(x, {adv, asc}), end_bottom = to_device(x, {adv, -desc});
+      grow(std::min({cell_min_x, end_top.x, end_bottom.x}), std::min({cell_min_y, end_top.y, end_bottom.y}),
+           std::max({cell_max_x, end_top.x, end_bottom.x}), std::max({cell_max_y, end_top.y, end_bottom.y}));
       px += adv * x.m11;
       py += adv * x.m12;
     }
