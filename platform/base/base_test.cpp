@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <cstring>
 #include <thread>
 
@@ -133,6 +135,36 @@ TEST(Heap, BlocksBelongToTheirHeap) {
   EXPECT_FALSE(HeapFree(heap, 0, q));
   EXPECT_TRUE(HeapFree(other, 0, q));
   EXPECT_TRUE(HeapDestroy(other));
+}
+
+// Blocks freed in any order, and moved by a reallocation, leave every other
+// block of the heap known with its size, and none found once freed.
+TEST(Heap, EveryBlockStaysKnownWhateverIsFreedAround) {
+  HANDLE heap = HeapCreate(0, 0, 0);
+  ASSERT_NE(heap, nullptr);
+  std::vector<void*> blocks;
+  for (SIZE_T i = 0; i < 3000; ++i) blocks.push_back(HeapAlloc(heap, 0, 1 + i % 97));
+  std::vector<bool> freed(blocks.size());
+  for (std::size_t i = 0; i < blocks.size(); i += 3) freed[i] = HeapFree(heap, 0, blocks[i]);
+  for (long i = static_cast<long>(blocks.size()) - 2; i > 0; i -= 7) {
+    if (freed[static_cast<std::size_t>(i)]) continue;
+    void* moved = HeapReAlloc(heap, 0, blocks[static_cast<std::size_t>(i)], 4096);
+    ASSERT_NE(moved, nullptr);
+    blocks[static_cast<std::size_t>(i)] = moved;
+  }
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (freed[i]) continue;
+    const bool grown = i % 3 != 0 && (blocks.size() - 2 - i) % 7 == 0;
+    ASSERT_EQ(HeapSize(heap, 0, blocks[i]), grown ? 4096u : 1 + i % 97) << i;
+  }
+  for (std::size_t i = 0; i < blocks.size(); ++i) {
+    if (!freed[i]) {
+      EXPECT_TRUE(HeapFree(heap, 0, blocks[i])) << i;
+      freed[i] = true;
+    }
+  }
+  EXPECT_FALSE(HeapFree(heap, 0, blocks[1]));
+  EXPECT_TRUE(HeapDestroy(heap));
 }
 
 TEST(Format, NarrowStringsAndAlternateHex) {

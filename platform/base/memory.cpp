@@ -12,6 +12,7 @@
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -171,13 +172,82 @@ HGLOBAL GlobalHandle(LPCVOID pMem) {
 
 namespace {
 
+// A heap's blocks by address: open addressing with linear probing, so that
+// a job's thousands of small blocks cost no list node and no division each.
+class BlockTable {
+ public:
+  SIZE_T* find(ULONG_PTR key) {
+    if (slots_.empty()) return nullptr;
+    for (std::size_t i = home(key);; i = (i + 1) & mask()) {
+      if (slots_[i].key == key) return &slots_[i].size;
+      if (slots_[i].key == 0) return nullptr;
+    }
+  }
+  // Adds a block or gives a known one its new size. Addresses are never 0.
+  void put(ULONG_PTR key, SIZE_T size) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    std::size_t i = home(key);
+    while (slots_[i].key != 0 && slots_[i].key != key) i = (i + 1) & mask();
+    if (slots_[i].key == 0) ++count_;
+    slots_[i] = {key, size};
+  }
+  bool erase(ULONG_PTR key) {
+    if (slots_.empty()) return false;
+    std::size_t i = home(key);
+    while (slots_[i].key != key) {
+      if (slots_[i].key == 0) return false;
+      i = (i + 1) & mask();
+    }
+    // Later blocks of the same run move back into the hole, so that a search
+    // still finds every block before the first empty slot.
+    for (std::size_t j = (i + 1) & mask(); slots_[j].key != 0; j = (j + 1) & mask()) {
+      const std::size_t h = home(slots_[j].key);
+      const bool stays = i <= j ? (i < h && h <= j) : (i < h || h <= j);
+      if (stays) continue;
+      slots_[i] = slots_[j];
+      i = j;
+    }
+    slots_[i] = {};
+    --count_;
+    return true;
+  }
+  template <typename F>
+  void for_each(F f) const {
+    for (const Slot& s : slots_)
+      if (s.key != 0) f(s.key, s.size);
+  }
+
+ private:
+  struct Slot {
+    ULONG_PTR key = 0;
+    SIZE_T size = 0;
+  };
+  std::size_t mask() const { return slots_.size() - 1; }
+  std::size_t home(ULONG_PTR key) const {
+    return static_cast<std::size_t>((key >> 4) * 0x9E3779B97F4A7C15ull >> shift_);
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    const std::size_t size = old.empty() ? 64 : old.size() * 2;
+    slots_.assign(size, Slot{});
+    shift_ = 64;
+    for (std::size_t n = size; n > 1; n >>= 1) --shift_;
+    count_ = 0;
+    for (const Slot& s : old)
+      if (s.key != 0) put(s.key, s.size);
+  }
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+  unsigned shift_ = 64;
+};
+
 struct Heap : ZkObject {
   Heap() : ZkObject(ZkObjectKind::heap) {}
   ~Heap() override {
-    for (auto& [p, size] : blocks) std::free(reinterpret_cast<void*>(p));
+    blocks.for_each([](ULONG_PTR p, SIZE_T) { std::free(reinterpret_cast<void*>(p)); });
   }
   std::mutex mutex;
-  std::unordered_map<ULONG_PTR, SIZE_T> blocks;
+  BlockTable blocks;
 };
 
 std::shared_ptr<Heap> heap_of(HANDLE h) {
@@ -220,7 +290,7 @@ LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes) {
     return nullptr;
   }
   std::lock_guard lock(heap->mutex);
-  heap->blocks[reinterpret_cast<ULONG_PTR>(p)] = dwBytes;
+  heap->blocks.put(reinterpret_cast<ULONG_PTR>(p), dwBytes);
   return p;
 }
 
@@ -231,20 +301,21 @@ LPVOID HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes) {
     return nullptr;
   }
   std::lock_guard lock(heap->mutex);
-  auto it = heap->blocks.find(reinterpret_cast<ULONG_PTR>(lpMem));
-  if (it == heap->blocks.end()) {
+  const ULONG_PTR old_key = reinterpret_cast<ULONG_PTR>(lpMem);
+  const SIZE_T* known = heap->blocks.find(old_key);
+  if (!known) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return nullptr;
   }
-  SIZE_T old = it->second;
+  SIZE_T old = *known;
   void* p = std::realloc(lpMem, dwBytes ? dwBytes : 1);
   if (!p) {
     SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return nullptr;
   }
   if ((dwFlags & HEAP_ZERO_MEMORY) && dwBytes > old) std::memset(static_cast<char*>(p) + old, 0, dwBytes - old);
-  heap->blocks.erase(it);
-  heap->blocks[reinterpret_cast<ULONG_PTR>(p)] = dwBytes;
+  heap->blocks.erase(old_key);
+  heap->blocks.put(reinterpret_cast<ULONG_PTR>(p), dwBytes);
   return p;
 }
 
@@ -256,13 +327,11 @@ BOOL HeapFree(HANDLE hHeap, DWORD, LPVOID lpMem) {
     return FALSE;
   }
   std::lock_guard lock(heap->mutex);
-  auto it = heap->blocks.find(reinterpret_cast<ULONG_PTR>(lpMem));
-  if (it == heap->blocks.end()) {
+  if (!heap->blocks.erase(reinterpret_cast<ULONG_PTR>(lpMem))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   std::free(lpMem);
-  heap->blocks.erase(it);
   return TRUE;
 }
 
@@ -270,8 +339,8 @@ SIZE_T HeapSize(HANDLE hHeap, DWORD, LPCVOID lpMem) {
   auto heap = heap_of(hHeap);
   if (!heap) return static_cast<SIZE_T>(-1);
   std::lock_guard lock(heap->mutex);
-  auto it = heap->blocks.find(reinterpret_cast<ULONG_PTR>(lpMem));
-  return it == heap->blocks.end() ? static_cast<SIZE_T>(-1) : it->second;
+  const SIZE_T* known = heap->blocks.find(reinterpret_cast<ULONG_PTR>(lpMem));
+  return known ? *known : static_cast<SIZE_T>(-1);
 }
 
 HANDLE GetProcessHeap() {
