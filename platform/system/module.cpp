@@ -11,6 +11,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,16 +32,25 @@ constexpr DWORD ERROR_DLL_INIT_FAILED = 1114;
 // image: a shared library read as data (its resources only), never mapped as code.
 enum class Kind { program, library, resource_file, foreign, image };
 
-// A file's content as read, and what the file was when it was read.
+// A file's content, mapped (or read where it cannot be mapped), and what the
+// file was when it was opened.
 struct FileBytes {
-  std::unique_ptr<std::uint8_t[]> data;
+  FileBytes() = default;
+  FileBytes(const FileBytes&) = delete;
+  FileBytes& operator=(const FileBytes&) = delete;
+  ~FileBytes() {
+    if (mapped) munmap(const_cast<std::uint8_t*>(data), size);
+  }
+  const std::uint8_t* data = nullptr;
   std::size_t size = 0;
+  bool mapped = false;
+  std::unique_ptr<std::uint8_t[]> copy;  // the bytes when the file was read instead
   dev_t dev = 0;
   ino_t ino = 0;
   timespec mtime{}, ctime{};
-  bool settled = false;  // changed long enough before the read that any later change shows in its times
+  bool settled = false;  // changed long enough before the open that any later change shows in its times
   bool valid = false;    // a resource file that passed zk_res_validate
-  std::span<const std::uint8_t> bytes() const { return {data.get(), size}; }
+  std::span<const std::uint8_t> bytes() const { return {data, size}; }
 };
 
 struct Module {
@@ -177,12 +187,12 @@ Module* loaded_by_name(std::u16string_view name, bool code) {
 
 bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// The files read last, kept after their modules are freed: a job loads the
-// model's resource file (megabytes) in the renderer and again in the
-// generator. A kept copy serves a load only while the file is the same file
-// with the same size and times, and only when it had settled before it was
-// read: a change in the same tick of the file system's clock as the read
-// could leave its times as they were (the tick is at most 10 ms here).
+// The files opened last, kept after their modules are freed: a job loads the
+// model's resource file in the renderer and again in the generator. A kept
+// file serves a load only while the file is the same file with the same size
+// and times, and only when it had settled before it was opened: a change in
+// the same tick of the file system's clock as the open could leave its times
+// as they were (the tick is at most 10 ms here).
 constexpr std::size_t kKeptFiles = 2;
 constexpr std::size_t kKeptFileMax = std::size_t{64} << 20;
 constexpr long long kSettleNs = 100'000'000;
@@ -217,7 +227,10 @@ void keep(const std::shared_ptr<const FileBytes>& f) {
   k.push_back(f);
 }
 
-// Read whole: a resource file or library is read at every job's start.
+// The whole file, at every job's start: mapped, so that only the pages a job
+// uses are read (the model's resource file holds megabytes of pictures and
+// templates a print never looks at). Files of the driver folder are replaced
+// by renaming a new file over them, never rewritten in place while mapped.
 // validate: the content must be a sound resource file.
 std::shared_ptr<const FileBytes> read_file(const std::string& host, bool validate) {
   struct stat st;
@@ -229,16 +242,24 @@ std::shared_ptr<const FileBytes> read_file(const std::string& host, bool validat
   clock_gettime(CLOCK_REALTIME, &now);
   auto f = std::make_shared<FileBytes>();
   bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= 0;
-  if (ok) {
-    f->size = static_cast<std::size_t>(st.st_size);
-    f->data = std::make_unique_for_overwrite<std::uint8_t[]>(f->size ? f->size : 1);
+  if (ok) f->size = static_cast<std::size_t>(st.st_size);
+  if (ok && f->size > 0) {
+    void* map = mmap(nullptr, f->size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (map != MAP_FAILED) {
+      f->data = static_cast<const std::uint8_t*>(map);
+      f->mapped = true;
+    }
   }
-  std::size_t done = 0;
-  while (ok && done < f->size) {
-    const ssize_t n = read(fd, f->data.get() + done, f->size - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) ok = false;
-    else done += static_cast<std::size_t>(n);
+  if (ok && !f->mapped) {
+    f->copy = std::make_unique_for_overwrite<std::uint8_t[]>(f->size ? f->size : 1);
+    f->data = f->copy.get();
+    std::size_t done = 0;
+    while (ok && done < f->size) {
+      const ssize_t n = read(fd, f->copy.get() + done, f->size - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) ok = false;
+      else done += static_cast<std::size_t>(n);
+    }
   }
   close(fd);
   if (!ok) return nullptr;
@@ -286,7 +307,7 @@ DWORD load_path(const std::u16string& windows_path, DWORD flags, Module** out) {
     m->file_bytes = read_file(host, true);
     if (!m->file_bytes) return ERROR_BAD_EXE_FORMAT;
     m->kind = Kind::resource_file;
-    m->res = m->file_bytes->data.get();
+    m->res = m->file_bytes->data;
     m->res_size = m->file_bytes->size;
   } else if (std::string_view(head, 4) == "\x7f" "ELF" && !code) {
     // Read, never mapped: the resources come from the file's bytes, so none

@@ -485,9 +485,17 @@ bool zk_print_install(std::u16string_view printer, const std::string& model_dir,
   std::u16string data_file;
   for (const auto& entry : fs::directory_iterator(model_dir, ec)) {
     if (!entry.is_regular_file()) continue;
-    fs::copy_file(entry.path(), fs::path(driver_dir) / entry.path().filename(), fs::copy_options::overwrite_existing,
-                  ec);
-    if (ec) return fail("cannot copy " + entry.path().string());
+    // A new file is renamed over the old one: a running job may have the old
+    // one mapped, and must not see it change under it.
+    const fs::path target = fs::path(driver_dir) / entry.path().filename();
+    fs::path fresh = target;
+    fresh += ".new";
+    fs::copy_file(entry.path(), fresh, fs::copy_options::overwrite_existing, ec);
+    if (!ec) fs::rename(fresh, target, ec);
+    if (ec) {
+      fs::remove(fresh, ec);
+      return fail("cannot copy " + entry.path().string());
+    }
     std::string ext = entry.path().extension().string();
     if (ext == ".DDD" || ext == ".ddd") data_file = utf8_to_u16(entry.path().filename().string());
   }
