@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -150,21 +152,92 @@ bool exists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+// A folder's names as last listed, with what the folder was then. Most
+// names a driver asks for that are not there as given are not there at all
+// (its optional files), and every job asks again.
+struct Listing {
+  dev_t dev = 0;
+  ino_t ino = 0;
+  timespec mtime{}, ctime{};
+  std::vector<std::pair<std::u16string, std::string>> names;  // in the order the folder lists them
+};
+
+constexpr std::size_t kListings = 8;
+// A listing serves while the folder keeps its times, and only once the folder
+// had not changed for longer than a tick of the file system's clock (at most
+// 10 ms here) when it was listed: a change in the same tick could leave the
+// times as they were.
+constexpr long long kSettleNs = 100'000'000;
+
+long long ns_of(const timespec& t) { return static_cast<long long>(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+bool same_time(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+struct Listings {
+  std::mutex mutex;
+  std::vector<std::pair<std::string, Listing>> folders;  // the most recent last
+};
+
+Listings& listings() {
+  static auto* l = new Listings;
+  return *l;
+}
+
+bool match(const std::vector<std::pair<std::u16string, std::string>>& names, const std::u16string& name,
+           std::string* found) {
+  for (const auto& [wide, entry] : names) {
+    if (u16_ieq(wide, name)) {
+      *found = entry;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The directory entry of dir that matches name case-insensitively, if any.
 bool find_entry(const std::string& dir, const std::u16string& name, std::string* found) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) return false;
+  Listings& l = listings();
+  {
+    std::lock_guard lock(l.mutex);
+    for (const auto& [path, listing] : l.folders) {
+      if (path == dir && listing.dev == st.st_dev && listing.ino == st.st_ino && same_time(listing.mtime, st.st_mtim) &&
+          same_time(listing.ctime, st.st_ctim))
+        return match(listing.names, name, found);
+    }
+  }
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
   DIR* d = opendir(dir.c_str());
   if (!d) return false;
-  bool ok = false;
+  Listing listing;
+  struct stat opened;
+  const bool same = fstat(dirfd(d), &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino;
   while (dirent* e = readdir(d)) {
     std::string entry = e->d_name;
     if (entry == "." || entry == "..") continue;
-    if (u16_ieq(utf8_to_u16(entry), name)) {
-      *found = entry;
-      ok = true;
-      break;
-    }
+    listing.names.emplace_back(utf8_to_u16(entry), std::move(entry));
   }
   closedir(d);
+  const bool ok = match(listing.names, name, found);
+  // The times read before the listing: a change during it makes them stale.
+  const bool settled = same && ns_of(st.st_mtim) + kSettleNs < ns_of(now) && ns_of(st.st_ctim) + kSettleNs < ns_of(now);
+  if (settled) {
+    listing.dev = st.st_dev;
+    listing.ino = st.st_ino;
+    listing.mtime = st.st_mtim;
+    listing.ctime = st.st_ctim;
+    std::lock_guard lock(l.mutex);
+    auto& folders = l.folders;
+    for (auto it = folders.begin(); it != folders.end(); ++it) {
+      if (it->first == dir) {
+        folders.erase(it);
+        break;
+      }
+    }
+    if (folders.size() >= kListings) folders.erase(folders.begin());
+    folders.emplace_back(dir, std::move(listing));
+  }
   return ok;
 }
 
@@ -181,9 +254,13 @@ bool prepare(const std::string& root) {
 }
 
 void reset() {
-  std::lock_guard lock(state().mutex);
-  state().cwd = u"C:\\";
-  state().prepared_root.clear();
+  {
+    std::lock_guard lock(state().mutex);
+    state().cwd = u"C:\\";
+    state().prepared_root.clear();
+  }
+  std::lock_guard lock(listings().mutex);
+  listings().folders.clear();
 }
 
 const bool registered = (zk_platform_register_reset(reset), true);

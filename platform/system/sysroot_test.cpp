@@ -1,6 +1,7 @@
 #include "platform/base/unicode.h"
 #include "platform/base/winerror.h"
 #include "platform/system/sysroot.h"
+#include "platform/system/timeutil.h"
 #include "platform/testing/temp_sysroot.h"
 
 #include <gtest/gtest.h>
@@ -236,6 +237,40 @@ TEST(Sysroot, ExistingComponentsMatchCaseInsensitively) {
   ASSERT_TRUE(zk_path_from_host(host, &back));
   EXPECT_EQ(back, u"C:\\Windows\\System32\\spool\\drivers\\x64\\3\\QRVTWJ00.DDD");
   EXPECT_FALSE(zk_path_from_host("/etc/passwd", &back));
+}
+
+// A folder's names may be kept from one look-up to the next; a name added,
+// renamed or removed since is seen at the next look-up, however soon after.
+TEST(Sysroot, NamesChangedInAFolderAreSeenAtTheNextLookUp) {
+  TempSysroot root;
+  const std::u16string dir = u"C:\\Windows\\Temp\\";
+  const std::string host_dir = root.path() + "/c/Windows/Temp/";
+  auto mapped = [&](const char16_t* name) {
+    std::string host;
+    EXPECT_TRUE(zk_path_to_host(dir + name, &host));
+    return host.substr(host_dir.size());
+  };
+  struct Case {
+    const char* what;
+    bool settle;  // the folder unchanged for longer than a clock tick before the first look-up
+  } cases[] = {{"at once", false}, {"once settled", true}};
+  for (const auto& c : cases) {
+    std::filesystem::remove_all(host_dir);
+    ASSERT_TRUE(root.write_file(dir + u"Kept.TXT", "x"));
+    if (c.settle) Sleep(150);
+    EXPECT_EQ(mapped(u"kept.txt"), "Kept.TXT") << c.what;
+    EXPECT_EQ(mapped(u"later.txt"), "later.txt") << c.what;  // not there: as given
+    EXPECT_EQ(mapped(u"kept.txt"), "Kept.TXT") << c.what;
+    ASSERT_TRUE(root.write_file(dir + u"Later.TXT", "x"));
+    EXPECT_EQ(mapped(u"later.txt"), "Later.TXT") << c.what;
+    if (c.settle) Sleep(150);
+    EXPECT_EQ(mapped(u"LATER.txt"), "Later.TXT") << c.what;
+    std::filesystem::rename(host_dir + "Later.TXT", host_dir + "Renamed.TXT");
+    EXPECT_EQ(mapped(u"later.txt"), "later.txt") << c.what;
+    EXPECT_EQ(mapped(u"renamed.txt"), "Renamed.TXT") << c.what;
+    std::filesystem::remove(host_dir + "Kept.TXT");
+    EXPECT_EQ(mapped(u"kept.txt"), "kept.txt") << c.what;
+  }
 }
 
 TEST(Sysroot, DirectoriesFollowTheSizeRules) {
