@@ -243,27 +243,30 @@ class BlockTable {
 
 struct Heap : ZkObject {
   Heap() : ZkObject(ZkObjectKind::heap) {}
-  ~Heap() override {
+  ~Heap() override { free_blocks(); }
+  void free_blocks() {
     blocks.for_each([](ULONG_PTR p, SIZE_T) { std::free(reinterpret_cast<void*>(p)); });
+    blocks = BlockTable();
   }
   std::mutex mutex;
   BlockTable blocks;
+  bool destroyed = false;  // under mutex: HeapDestroy freed its blocks
 };
 
-std::shared_ptr<Heap> heap_of(HANDLE h) {
-  // A job takes thousands of blocks from one heap: each thread keeps the last
-  // heap it used, weakly, so that a destroyed heap is not found again (handle
-  // values are never given twice).
+// The heap of a handle, or null. A job takes thousands of blocks from one
+// heap: each thread keeps the last heap it used instead of looking its
+// handle up for every block. A destroyed heap says so under its lock, which
+// every caller takes before it uses the heap (handle values are never given
+// twice, so the handle finds nothing after).
+Heap* heap_of(HANDLE h) {
   thread_local HANDLE last = nullptr;
-  thread_local std::weak_ptr<Heap> last_heap;
-  if (h && h == last)
-    if (auto heap = last_heap.lock()) return heap;
+  thread_local std::shared_ptr<Heap> last_heap;
+  if (h && h == last) return last_heap.get();
   auto heap = std::static_pointer_cast<Heap>(zk_handle_get(h, ZkObjectKind::heap));
-  if (heap) {
-    last = h;
-    last_heap = heap;
-  }
-  return heap;
+  if (!heap) return nullptr;
+  last = h;
+  last_heap = std::move(heap);
+  return last_heap.get();
 }
 
 }  // namespace
@@ -271,15 +274,20 @@ std::shared_ptr<Heap> heap_of(HANDLE h) {
 HANDLE HeapCreate(DWORD, SIZE_T, SIZE_T) { return zk_handle_insert(std::make_shared<Heap>()); }
 
 BOOL HeapDestroy(HANDLE hHeap) {
-  if (hHeap == GetProcessHeap() || !zk_handle_close(hHeap, ZkObjectKind::heap)) {
+  auto heap = std::static_pointer_cast<Heap>(zk_handle_get(hHeap, ZkObjectKind::heap));
+  if (!heap || hHeap == GetProcessHeap() || !zk_handle_close(hHeap, ZkObjectKind::heap)) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
+  // Threads that used the heap last may still hold it: its blocks go now.
+  std::lock_guard lock(heap->mutex);
+  heap->free_blocks();
+  heap->destroyed = true;
   return TRUE;
 }
 
 LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes) {
-  auto heap = heap_of(hHeap);
+  Heap* heap = heap_of(hHeap);
   if (!heap) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
@@ -290,17 +298,26 @@ LPVOID HeapAlloc(HANDLE hHeap, DWORD dwFlags, SIZE_T dwBytes) {
     return nullptr;
   }
   std::lock_guard lock(heap->mutex);
+  if (heap->destroyed) {
+    std::free(p);
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
   heap->blocks.put(reinterpret_cast<ULONG_PTR>(p), dwBytes);
   return p;
 }
 
 LPVOID HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes) {
-  auto heap = heap_of(hHeap);
+  Heap* heap = heap_of(hHeap);
   if (!heap) {
     SetLastError(ERROR_INVALID_HANDLE);
     return nullptr;
   }
   std::lock_guard lock(heap->mutex);
+  if (heap->destroyed) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+  }
   const ULONG_PTR old_key = reinterpret_cast<ULONG_PTR>(lpMem);
   const SIZE_T* known = heap->blocks.find(old_key);
   if (!known) {
@@ -321,12 +338,16 @@ LPVOID HeapReAlloc(HANDLE hHeap, DWORD dwFlags, LPVOID lpMem, SIZE_T dwBytes) {
 
 BOOL HeapFree(HANDLE hHeap, DWORD, LPVOID lpMem) {
   if (!lpMem) return TRUE;
-  auto heap = heap_of(hHeap);
+  Heap* heap = heap_of(hHeap);
   if (!heap) {
     SetLastError(ERROR_INVALID_HANDLE);
     return FALSE;
   }
   std::lock_guard lock(heap->mutex);
+  if (heap->destroyed) {
+    SetLastError(ERROR_INVALID_HANDLE);
+    return FALSE;
+  }
   if (!heap->blocks.erase(reinterpret_cast<ULONG_PTR>(lpMem))) {
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
@@ -336,9 +357,10 @@ BOOL HeapFree(HANDLE hHeap, DWORD, LPVOID lpMem) {
 }
 
 SIZE_T HeapSize(HANDLE hHeap, DWORD, LPCVOID lpMem) {
-  auto heap = heap_of(hHeap);
+  Heap* heap = heap_of(hHeap);
   if (!heap) return static_cast<SIZE_T>(-1);
   std::lock_guard lock(heap->mutex);
+  if (heap->destroyed) return static_cast<SIZE_T>(-1);
   const SIZE_T* known = heap->blocks.find(reinterpret_cast<ULONG_PTR>(lpMem));
   return known ? *known : static_cast<SIZE_T>(-1);
 }
