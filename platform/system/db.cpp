@@ -4,8 +4,10 @@
 #include "platform/base/winerror.h"
 #include "platform/system/sysroot.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -98,6 +100,21 @@ struct Connection {
   std::unordered_map<std::string, std::vector<sqlite3_stmt*>> idle;
 };
 
+// This process's id, asked of the kernel once and again in a forked child:
+// every statement checks that its connection is this process's own.
+std::atomic<pid_t> g_pid{0};
+
+pid_t this_process() {
+  pid_t pid = g_pid.load(std::memory_order_relaxed);
+  if (pid == 0) {
+    static const bool watched = (pthread_atfork(nullptr, nullptr, [] { g_pid.store(0); }), true);
+    (void)watched;
+    pid = getpid();
+    g_pid.store(pid, std::memory_order_relaxed);
+  }
+  return pid;
+}
+
 Connection& conn() {
   static Connection* c = new Connection;
   return *c;
@@ -118,7 +135,7 @@ void drop_idle(Connection& c, bool finalize) {
 sqlite3_stmt* take_statement(sqlite3* db, const char* sql) {
   Connection& c = conn();
   std::lock_guard lock(c.mutex);
-  const bool cached = db && db == c.db && c.pid == getpid();
+  const bool cached = db && db == c.db && c.pid == this_process();
   if (cached) {
     auto it = c.idle.find(sql);
     if (it != c.idle.end() && !it->second.empty()) {
@@ -142,7 +159,7 @@ void give_back(sqlite3_stmt* st) {
   std::lock_guard lock(c.mutex);
   sqlite3_reset(st);
   sqlite3_clear_bindings(st);
-  if (sqlite3_db_handle(st) == c.db && c.db && c.pid == getpid()) {
+  if (sqlite3_db_handle(st) == c.db && c.db && c.pid == this_process()) {
     auto& list = c.idle[sqlite3_sql(st)];
     if (list.size() < kIdlePerText) {
       list.push_back(st);
@@ -172,8 +189,8 @@ void close_connection() {
   Connection& c = conn();
   std::lock_guard lock(c.mutex);
   // A connection inherited over fork belongs to the parent: leave it alone.
-  drop_idle(c, c.db && c.pid == getpid());
-  if (c.db && c.pid == getpid()) sqlite3_close_v2(c.db);
+  drop_idle(c, c.db && c.pid == this_process());
+  if (c.db && c.pid == this_process()) sqlite3_close_v2(c.db);
   c.db = nullptr;
   c.path.clear();
   c.depth = 0;
@@ -224,9 +241,9 @@ DWORD connection(sqlite3** out) {
   std::string root = zk_sysroot();
   if (root.empty()) return ERROR_ACCESS_DENIED;
   std::string path = root + "/zekor-platform.db";
-  if (c.db && (c.pid != getpid() || c.path != path)) {
-    drop_idle(c, c.pid == getpid());
-    if (c.pid == getpid()) sqlite3_close_v2(c.db);
+  if (c.db && (c.pid != this_process() || c.path != path)) {
+    drop_idle(c, c.pid == this_process());
+    if (c.pid == this_process()) sqlite3_close_v2(c.db);
     c.db = nullptr;
   }
   if (!c.db) {
@@ -253,7 +270,7 @@ DWORD connection(sqlite3** out) {
     }
     c.db = db;
     c.path = path;
-    c.pid = getpid();
+    c.pid = this_process();
     c.depth = 0;
   }
   *out = c.db;
@@ -267,7 +284,7 @@ void zk_db_register_seed(DWORD (*seed)(sqlite3*)) { seeds().push_back(seed); }
 DWORD zk_db_run(bool write, const std::function<DWORD(sqlite3*)>& fn) {
   Connection& c = conn();
   std::lock_guard lock(c.mutex);
-  if (c.depth > 0 && c.db && c.pid == getpid()) {
+  if (c.depth > 0 && c.db && c.pid == this_process()) {
     // A nested call runs in a savepoint of the outer transaction: when it
     // fails it takes back its own writes, whatever the outer call then does.
     int rc = run_statement(c.db, "SAVEPOINT zk_nested");

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -195,5 +198,33 @@ TEST(Registry, NamesWithUnpairedSurrogatesAreRefused) {
   EXPECT_EQ(RegDeleteValueW(key, value.c_str()), ERROR_FILE_NOT_FOUND);
   size = 4;
   EXPECT_EQ(RegQueryValueExW(key, u"V\uFFFD", nullptr, nullptr, reinterpret_cast<BYTE*>(&v), &size), ERROR_SUCCESS);
+  RegCloseKey(key);
+}
+
+// A forked child opens the store anew rather than writing through its
+// parent's connection, and the parent's connection works on after the child.
+TEST(Registry, AForkedChildWritesThroughAConnectionOfItsOwn) {
+  TempSysroot root;
+  HKEY key;
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Zekor\\Fork", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key,
+                            nullptr),
+            ERROR_SUCCESS);
+  ASSERT_EQ(set_dword(key, u"Parent", 1), ERROR_SUCCESS);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    HKEY k;
+    bool ok = RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Zekor\\Fork", 0, KEY_ALL_ACCESS, &k) == ERROR_SUCCESS &&
+              set_dword(k, u"Child", 2) == ERROR_SUCCESS;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  DWORD value = 0, size = sizeof value, type = 0;
+  EXPECT_EQ(RegQueryValueExW(key, u"Child", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size), ERROR_SUCCESS);
+  EXPECT_EQ(value, 2u);
+  EXPECT_EQ(set_dword(key, u"Parent", 3), ERROR_SUCCESS);
   RegCloseKey(key);
 }
