@@ -136,6 +136,16 @@ bool local_Layout(PDEV* pdev, const KvtImageSource& s, const KvtResoRequest* res
 // The image's rows: shifted, translated, reduced; exactly the layout's rows.
 BOOL local_ImageRows(PDEV* pdev, const KvtImageSource& s, const ImageLayout& l, KvtResoRequest* reso) {
   const bool reducing = reso != nullptr && reso->reduce;
+  if (!reducing && l.sourceBits == 24 && (s.xlate == nullptr || (s.xlate->flXlate & XO_TRIVIAL))) {
+    // The rows need no translation: they go out from the surface as they
+    // lie, all in one write when the surface holds them one after another.
+    const BYTE* first = local_Row(s.surface, s.origin.y) + U64(s.origin.x) * 3;
+    if (s.origin.x == 0 && s.surface->lDelta == static_cast<LONG>(l.rowBytes)) return pswrite(pdev, first, static_cast<DWORD>(l.imageBytes));
+    BOOL ok = TRUE;
+    for (LONG y = 0; y < s.height; ++y)
+      ok = pswrite(pdev, local_Row(s.surface, s.origin.y + y) + U64(s.origin.x) * 3, static_cast<DWORD>(l.rowBytes)) && ok;
+    return ok;
+  }
   const U64 converted = l.sourceBits <= 8 ? (U64(s.width) * l.sourceBits + 7) / 8 + 1 : U64(s.width) * 3;
   EngBuffer work(converted), expanded(l.expand4 ? U64(s.width) : 0), reduced(reducing ? l.rowBytes : 0);
   if (work.data == nullptr || (l.expand4 && expanded.data == nullptr) || (reducing && reduced.data == nullptr)) {
