@@ -1,5 +1,6 @@
 #include "spool-gen/formreg.h"
 
+#include <cstddef>
 
 #include "core/trace/logout_trace.h"
 #include "platform/system/files.h"
@@ -28,25 +29,22 @@ bool local_skip(SplJob* job, DWORD n) {
 
 }  // namespace
 
-int jobOutput_changeSpool_forFormRegister_pdl(SplJob* job) {
-  if (!job->sink) return -1;
-  WCHAR directory[FORMDIR_MAX_PATH + 1] = {};
-  WCHAR name[FORMDIR_MAX_PATH + 1] = {};
-  spl_setting_string(job, kDdmFormDirectory, directory, FORMDIR_MAX_PATH + 1);
-  spl_setting_string(job, kDdmFormName, name, FORMDIR_MAX_PATH + 1);
-  // Both come from the devmode and are used with the spooler's rights.
+int formReg_StartFormFile(JobData* sink, const WCHAR* directory, const WCHAR* name, WCHAR* path) {
+  if (!sink || !directory || !name || !path) return -1;
+  path[0] = 0;
+  // Both come from the devmode and are used with the rights of the process that writes the job.
   if (!formDir_IsSafeDirectory(directory) || !formDir_IsSafeName(name)) {
     Logout_OutputString(u"Form registration: the form folder or name is not a plain absolute path; refused");
     return -1;
   }
-  const int made = _CreateFormDirectory(job->sink->resourceModule, directory);
+  const int made = _CreateFormDirectory(sink->resourceModule, directory);
   if ((made & 0xFFFF) == 0xFFFE) return -1;  // Cancel
   if (made != 0) {
     Logout_OutputString(u"Form registration: the form folder cannot be made; the form goes to the printer only");
     return 0;
   }
   WCHAR extension[4] = {};
-  if (!job->sink->resourceModule || LoadStringW(job->sink->resourceModule, kIdsFormExtension, extension, 4) <= 0) {
+  if (!sink->resourceModule || LoadStringW(sink->resourceModule, kIdsFormExtension, extension, 4) <= 0) {
     extension[0] = u'f';
     extension[1] = u'r';
     extension[2] = u'm';
@@ -54,13 +52,25 @@ int jobOutput_changeSpool_forFormRegister_pdl(SplJob* job) {
   WCHAR shortPath[FORMDIR_MAX_PATH + 1] = {};
   const DWORD n = GetShortPathNameW(directory, shortPath, FORMDIR_MAX_PATH + 1);
   if (n == 0 || n > FORMDIR_MAX_PATH) return -1;
-  WCHAR path[FORMDIR_MAX_PATH + 1] = {};
-  if (!formDir_MakeFilePath(shortPath, name, extension, path)) {
+  WCHAR filePath[FORMDIR_MAX_PATH + 1] = {};
+  if (!formDir_MakeFilePath(shortPath, name, extension, filePath)) {
     Logout_OutputString(u"Form registration: the form file's path is longer than 260 characters");
     return -1;
   }
-  job->sink->errorTextId = kIdsFormWriteError;
-  return jobData_startOutputPrinterAndFile(job->sink, path) == 0 ? 0 : -1;
+  sink->errorTextId = kIdsFormWriteError;
+  if (jobData_startOutputPrinterAndFile(sink, filePath) != 0) return -1;
+  for (std::size_t i = 0; i <= FORMDIR_MAX_PATH; ++i) path[i] = filePath[i];
+  return 0;
+}
+
+int jobOutput_changeSpool_forFormRegister_pdl(SplJob* job) {
+  if (!job->sink) return -1;
+  WCHAR directory[FORMDIR_MAX_PATH + 1] = {};
+  WCHAR name[FORMDIR_MAX_PATH + 1] = {};
+  spl_setting_string(job, kDdmFormDirectory, directory, FORMDIR_MAX_PATH + 1);
+  spl_setting_string(job, kDdmFormName, name, FORMDIR_MAX_PATH + 1);
+  WCHAR path[FORMDIR_MAX_PATH + 1] = {};
+  return formReg_StartFormFile(job->sink, directory, name, path);
 }
 
 int jobOutput_changeSpool_forFormRegister(SplJob* job) { return jobOutput_changeSpool_forFormRegister_pdl(job); }

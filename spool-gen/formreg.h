@@ -3,7 +3,17 @@
 #pragma once
 
 #include "platform/base/wintypes.h"
+#include "spool-gen/fax/formdir.h"
+#include "spool-gen/jobdata.h"
 #include "spool-gen/spl_job.h"
+
+// The form file of the folder and registration name of the settings, for
+// both builds' output: checks both, makes the folder (asking the user when a
+// level cannot be made), then sends every byte of the sink to the printer and
+// the file. 0 with the file's path in path (FORMDIR_MAX_PATH + 1 characters),
+// or 0 with path empty when the folder cannot be made and the user goes on
+// (printer only); -1 when refused, cancelled or the file cannot be opened.
+int formReg_StartFormFile(JobData* sink, const WCHAR* directory, const WCHAR* name, WCHAR* path);
 
 // FF DE: 0, or -1 (the job stops). A directory the user lets go (OK after the
 // warning) gives 0 without a form file.

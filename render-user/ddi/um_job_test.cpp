@@ -6,16 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/devmode/kvtdevmode.h"
+#include "core/escape/pesc_codes.h"
+#include "core/settings/ddm_tables.h"
+#include "core/settings/ddm_value.h"
 #include "platform/base/fault.h"
 #include "platform/base/winerror.h"
 #include "platform/engine/engine.h"
 #include "platform/spooler/spooler.h"
 #include "platform/system/files.h"
+#include "platform/system/msgbox.h"
 #include "platform/system/timeutil.h"
 #include "render-kernel/job/testing/job_testing.h"
 #include "render-user/ddi/testing/um_fixture.h"
@@ -262,6 +268,107 @@ TEST_F(UmJob, RefusedWriteFailsTheJob) {
   EXPECT_FALSE(zk_eng_end_doc(dev.get(), false));
   zk_fault_clear();
   zk_eng_delete_dc(std::move(dev));
+}
+
+// --- form registration ---------------------------------------------------------------------------------------
+// A form-registration job: its form goes to the printer and, unless an
+// application disabled it, to the form file of the settings' folder and name.
+class UmFormJob : public UmJob {
+ protected:
+  void SetUp() override {
+    UmJob::SetUp();
+    ASSERT_TRUE(Set(0x0150, 1));
+  }
+  void SetText(WORD id, const std::u16string& text) {
+    std::u16string t = text;
+    t.push_back(0);
+    const WCHAR* text16 = t.data();  // strings go by the address of their pointer
+    ASSERT_EQ(ddm_SetValue(id, devmode_.data(), nullptr, DDM_TYPE_STRING, static_cast<DWORD>(t.size() * 2), &text16),
+              0)
+        << std::hex << id;
+  }
+  void SetForm(const std::u16string& folder, const std::u16string& name) {
+    SetText(0x0725, folder);
+    SetText(0x0152, name);
+  }
+  // One page with a rectangle; whether the job ended well. beforeEnd runs just before the document ends.
+  bool Print(bool disableFormFile = false, void (*beforeEnd)() = nullptr) {
+    auto dev = StartedPage();
+    if (dev == nullptr) return false;
+    if (disableFormFile) {
+      const std::vector<BYTE> on{1, 0, 0, 0};
+      EXPECT_EQ(zk_eng_escape(dev.get(), ESC_DisableFormFile, on, {}), 1);
+    }
+    EXPECT_EQ(FillRect(dev.get(), {100, 200, 300, 400}, 0x112233), TRUE);
+    EXPECT_TRUE(zk_eng_send_page(dev.get()));
+    if (beforeEnd != nullptr) beforeEnd();
+    const bool ended = zk_eng_end_doc(dev.get(), false);
+    zk_fault_clear();
+    zk_eng_delete_dc(std::move(dev));
+    return ended;
+  }
+  std::vector<BYTE> FileBytes(const std::u16string& path) const {
+    std::ifstream in(root_.host(path), std::ios::binary);
+    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  static bool Exists(const std::u16string& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+};
+
+TEST_F(UmFormJob, TheFormFileHoldsTheBytesTheSpoolerGotForTheForm) {
+  SetForm(u"C:\\Forms\\Sub", u"Invoice");
+  ASSERT_TRUE(Print());
+  const std::vector<BYTE> job = LastJobBytes();
+  const std::vector<BYTE> form = FileBytes(u"C:\\Forms\\Sub\\Invoice.frm");
+  ASSERT_FALSE(form.empty());
+  // From the job header, sent once the form is known, to the job's end.
+  ASSERT_LE(form.size(), job.size());
+  EXPECT_TRUE(std::equal(form.begin(), form.end(), job.end() - static_cast<std::ptrdiff_t>(form.size())));
+  const std::string listing = umTest_Listing(form);
+  EXPECT_NE(listing.find("\nEE "), std::string::npos) << listing;
+  EXPECT_NE(listing.find("\nEF"), std::string::npos) << listing;
+}
+
+TEST_F(UmFormJob, UnsafeFoldersAndNamesAreRefused) {
+  const std::pair<std::u16string, std::u16string> cases[] = {
+      {u"C:\\Forms\\..\\Windows", u"Invoice"}, {u"Forms", u"Invoice"}, {u"C:\\Forms", u"..\\x"},
+      {u"C:\\Forms", u"a/b"},                  {u"C:\\Forms", u""},     {u"", u"Invoice"},
+  };
+  for (const auto& [folder, name] : cases) {
+    SetForm(folder, name);
+    EXPECT_FALSE(Print()) << std::string(folder.begin(), folder.end()) << " " << std::string(name.begin(), name.end());
+  }
+  EXPECT_FALSE(Exists(u"C:\\Windows\\Invoice.frm"));
+  EXPECT_FALSE(Exists(u"C:\\x.frm"));
+}
+
+TEST_F(UmFormJob, ADisabledFormFilePrintsWithoutAFile) {
+  SetForm(u"C:\\Forms", u"Invoice");
+  ASSERT_TRUE(Print(true));
+  EXPECT_NE(umTest_Listing(LastJobBytes()).find("\nEE "), std::string::npos);
+  EXPECT_FALSE(Exists(u"C:\\Forms\\Invoice.frm"));
+}
+
+// OK at the folder question prints without a kept copy; Cancel stops the job.
+TEST_F(UmFormJob, AFolderThatCannotBeMadeAsksTheUser) {
+  HANDLE f = CreateFileW(u"C:\\Blocked", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  CloseHandle(f);
+  SetForm(u"C:\\Blocked\\Forms", u"Invoice");
+  for (const auto& [answer, printed] : {std::pair{IDOK, true}, std::pair{IDCANCEL, false}}) {
+    zk_msgbox_script({answer});
+    EXPECT_EQ(Print(), printed) << answer;
+    EXPECT_FALSE(Exists(u"C:\\Blocked\\Forms\\Invoice.frm"));
+  }
+}
+
+TEST_F(UmFormJob, AFailedWriteFailsTheJobAndRemovesTheFormFile) {
+  SetForm(u"C:\\Forms", u"Invoice");
+  EXPECT_FALSE(Print(false, [] {
+    zk_fault_set("WriteFile", ERROR_WRITE_FAULT, 1000);
+    zk_msgbox_script(std::vector<int>(20, IDCANCEL));  // no retry of the short write
+  }));
+  EXPECT_FALSE(Exists(u"C:\\Forms\\Invoice.frm"));
+  EXPECT_TRUE(Exists(u"C:\\Forms"));
 }
 
 // --- the pieces, on a stream that keeps its bytes ---------------------------------------------------------

@@ -17,11 +17,13 @@
 #include "core/jobheader/ij_comment.h"
 #include "core/jobheader/qjcl_header.h"
 #include "core/settings/coreddm_value.h"
+#include "core/settings/ddm_value.h"
 #include "core/stores/pd_system.h"
 #include "core/trace/logout_trace.h"
 #include "platform/base/codepage.h"
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
+#include "platform/system/files.h"
 #include "platform/system/timeutil.h"
 #include "render-kernel/job/jobctrl.h"
 #include "render-kernel/job/imposition.h"
@@ -35,6 +37,8 @@
 #include "render-user/zekor_cmd.h"
 #include "spool-gen/color/colorconv.h"
 #include "spool-gen/color/colorjudge.h"
+#include "spool-gen/fax/formdir.h"
+#include "spool-gen/formreg.h"
 #include "spool-gen/jobdata.h"
 
 namespace {
@@ -191,11 +195,18 @@ int uw_enable(KvtJob* job) {
   return pdl_ctrl_enable(P(job));
 }
 int uw_disable(KvtJob* job) { return _releaseAllocatedResourceAtJob(P(job)); }
-int uw_open(KvtJob* job, const WCHAR*) { return local_StartDocOutput(P(job)); }
-// A marked job's marked outputs go out before the job's own output closes.
+int uw_open(KvtJob* job, const WCHAR*) {
+  P(job)->formFilePath[0] = 0;
+  return local_StartDocOutput(P(job));
+}
+// A marked job's marked outputs go out before the job's own output closes; a failed job keeps no form file,
+// as its form may be cut short.
 int uw_close(KvtJob* job, BOOL succeeded) {
-  const int marked = um_MarkingFinish(P(job), succeeded);
-  const int closed = pdl_ctrl_close(P(job), succeeded);
+  UmPdev* pdev = P(job);
+  const int marked = um_MarkingFinish(pdev, succeeded);
+  const int closed = pdl_ctrl_close(pdev, succeeded);
+  if (!succeeded || marked != 0 || closed != 0) um_RemoveFormFile(pdev);
+  pdev->formFilePath[0] = 0;
   return marked != 0 ? -1 : closed;
 }
 
@@ -367,12 +378,43 @@ int uw_fax(KvtJob*, KvtFaxRec, DWORD, const void*, DWORD) {
 // The spooler side's host-based set-up has no counterpart in this build's own output.
 int uw_hostBased(KvtJob*, BOOL) { return 0; }
 
-// This build writes the job straight to the spooler: a temporary file would hold the same bytes, and it keeps no
-// form file, so a form registration that wants one fails with a line in the trace.
-int uw_spool(KvtJob*, KvtSpool target, BOOL) {
-  if (target == KvtSpool::TempFile) return 0;
-  Logout_OutputString(u"form files are not written by this build");
+// A devmode text setting, empty when it cannot be read.
+void local_SettingText(KvtJob* job, WORD id, WCHAR* out, std::size_t capacity) {
+  out[0] = 0;
+  WORD type = 0;
+  DWORD size = 0;
+  DWORD_PTR v = 0;
+  if (ddm_GetValue(id, &job->devmode, job->printerData, &type, &size, &v) != 0 || v == 0) return;
+  const auto* text = reinterpret_cast<const WCHAR*>(v);
+  std::size_t n = 0;
+  for (; n + 1 < capacity && n < size / 2 && text[n] != 0; ++n) out[n] = text[n];
+  out[n] = 0;
+}
+
+int local_FormFileStart(UmPdev* pdev) {
+  constexpr WORD kDdmFormDirectory = 0x0725;
+  constexpr WORD kDdmFormName = 0x0152;
+  WCHAR directory[FORMDIR_MAX_PATH + 1];
+  WCHAR name[FORMDIR_MAX_PATH + 1];
+  local_SettingText(&pdev->job, kDdmFormDirectory, directory, FORMDIR_MAX_PATH + 1);
+  local_SettingText(&pdev->job, kDdmFormName, name, FORMDIR_MAX_PATH + 1);
+  return formReg_StartFormFile(pdev->stream, directory, name, pdev->formFilePath);
+}
+
+// A form file missing bytes the printer got would register a broken form: a failed write removes it.
+int local_FormFileStop(UmPdev* pdev) {
+  if (pdev->stream == nullptr || pdev->stream->direction != JOBDATA_DIR_PRINTER_AND_FILE) return 0;
+  const int finished = jobData_finishOutputPrinterAndFile(pdev->stream);
+  if (finished == 0 && pdev->stream->writeFailed == 0) return 0;
+  um_RemoveFormFile(pdev);
   return -1;
+}
+
+// This build writes the job straight to the spooler: a temporary file would hold the same bytes. A form
+// registration's form file gets every byte the spooler gets between the start and the stop.
+int uw_spool(KvtJob* job, KvtSpool target, BOOL start) {
+  if (target == KvtSpool::TempFile) return 0;
+  return start ? local_FormFileStart(P(job)) : local_FormFileStop(P(job));
 }
 
 constexpr KvtJobWriter kUmWriter = {
@@ -440,6 +482,15 @@ int pdl_ctrl_open(UmPdev* pdev, HANDLE printer, const WCHAR* documentName) {
 int pdl_ctrl_close(UmPdev* pdev, BOOL) {
   if (pdev == nullptr || pdev->stream == nullptr) return -1;
   return jobData_close(pdev->stream, 1);
+}
+
+void um_RemoveFormFile(UmPdev* pdev) {
+  if (pdev == nullptr || pdev->formFilePath[0] == 0) return;
+  if (pdev->stream != nullptr && pdev->stream->direction == JOBDATA_DIR_PRINTER_AND_FILE) {
+    jobData_finishOutputPrinterAndFile(pdev->stream);
+  }
+  if (!DeleteFileW(pdev->formFilePath)) Logout_OutputString(u"Form registration: the unfinished form file stays");
+  pdev->formFilePath[0] = 0;
 }
 
 // --- header lines and comments -------------------------------------------------------------------------------------
@@ -547,6 +598,7 @@ int _releaseAllocatedResourceAtJob(UmPdev* pdev) {
   kvt_deleteContext(pdev->writer);
   pdev->writer = nullptr;
   um_MarkingRelease(pdev);
+  um_RemoveFormFile(pdev);  // a job that never closed
   if (pdl_ctrl_disable(pdev) != 0) r = -1;
   return r;
 }

@@ -19,6 +19,8 @@ int pdl_ctrl_enable(UmPdev* pdev);
 int pdl_ctrl_disable(UmPdev* pdev);
 int pdl_ctrl_open(UmPdev* pdev, HANDLE printer, const WCHAR* documentName);
 int pdl_ctrl_close(UmPdev* pdev, BOOL succeeded);
+// Ends and deletes the form file this job is writing or wrote, if any.
+void um_RemoveFormFile(UmPdev* pdev);
 
 // The version the first text header line shows: setting 0x200D above
 // 0x01010100, at most 0x01020009; otherwise 0x01010501.

@@ -96,6 +96,7 @@ struct UmPdev {
   UmPageColour pageColour;
   UmEscapeData* esc;  // what the escapes keep for the job, null until one needs it
   UmMarking marking;  // a marked job's spooled file
+  WCHAR formFilePath[261];  // the form file a form registration writes, empty when none
   DWORD signatureEnd;
 };
 
