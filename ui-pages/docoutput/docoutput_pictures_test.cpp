@@ -28,8 +28,8 @@ class OutputPictures : public DocPageSheet {
   OutputPictures() {
     qrsFile = "ui-pages/docoutput/docoutput_test.qrs";
     sourceEdits.push_back({"record 4 0x0109\n  name \"Tray\"\n  option_field 2\n  default 1\n  items [8, 9]",
-                           "record 4 0x0109\n  name \"Tray\"\n  option_field 2\n  default 1\n  items [8, 9, 130]"});
-    Variant({0x00400000, 0}, "record 14 130\n  name \"Manual Feed\"\n  value 3:4\nend\n");
+                           "record 4 0x0109\n  name \"Tray\"\n  option_field 2\n  default 1\n  items [8, 9, 79]"});
+    Variant({0x00400000, 0}, "record 14 79\n  name \"Manual Feed\"\n  value 3:4\nend\n");
   }
   // Opens the dialog of the tab's button and hands it to `body`, then cancels both.
   void InDialog(int button, UINT tmpl, const std::function<void(ZkSheetDriver&)>& body) {

@@ -126,14 +126,14 @@ void Shot(HWND window, const std::string& name) {
 
 // The tray list gains a manual tray (value 4).
 constexpr const char* kManualTray =
-    "record 14 130\n  name \"Manual Feed\"\n  value 3:4\nend\n";
+    "record 14 79\n  name \"Manual Feed\"\n  value 3:4\nend\n";
 
 class OutputTab : public DocPageSheet {
  public:
   OutputTab() {
     qrsFile = "ui-pages/docoutput/docoutput_test.qrs";
     sourceEdits.push_back({"record 4 0x0109\n  name \"Tray\"\n  option_field 2\n  default 1\n  items [8, 9]",
-                           "record 4 0x0109\n  name \"Tray\"\n  option_field 2\n  default 1\n  items [8, 9, 130]"});
+                           "record 4 0x0109\n  name \"Tray\"\n  option_field 2\n  default 1\n  items [8, 9, 79]"});
     Variant({0x00400000, 0}, kManualTray);
   }
 };
@@ -212,7 +212,6 @@ class FoldingDialog : public DocPageSheet {
   static constexpr int kOpenButton = 2601;
   FoldingDialog() {
     qrsFile = "ui-pages/docoutput/docoutput_test.qrs";
-    Variant({});
     // The new choices go after every other, numbered by their positions.
     std::ifstream in(zkTestSheetModelDir() + "/../sheet_model_source.txt");
     std::ostringstream source;
@@ -234,7 +233,7 @@ class FoldingDialog : public DocPageSheet {
     setting("0x01C0", "Folding", {"Z-Fold", "Half Fold", "Letter Fold"});
     setting("0x01C1", "Z-Fold Direction", {"Inwards", "Outwards"});
     setting("0x01C2", "Fold Direction", {"Print Inside", "Print Outside"});
-    sourceEdits.push_back(zkModelTextAtEnd(text));
+    Variant({}, text);
   }
 };
 

@@ -35,12 +35,12 @@ void ExpectIcon(const ZkSheetDriver& s, int control, UINT icon, const std::strin
 
 // The print-position page's origin gets five choices (0 to 4).
 constexpr const char* kOrigins =
-    "record 4 0x017E\n  name \"Origin\"\n  option_field 2\n  default 1\n  items [400, 401, 402, 403, 404]\nend\n"
-    "record 14 400\n  name \"Top left\"\n  value 3:0\nend\n"
-    "record 14 401\n  name \"Top right\"\n  value 3:1\nend\n"
-    "record 14 402\n  name \"Bottom left\"\n  value 3:2\nend\n"
-    "record 14 403\n  name \"Bottom right\"\n  value 3:3\nend\n"
-    "record 14 404\n  name \"Centre\"\n  value 3:4\nend\n";
+    "record 4 0x017E\n  name \"Origin\"\n  option_field 2\n  default 1\n  items [79, 80, 81, 82, 83]\nend\n"
+    "record 14 79\n  name \"Top left\"\n  value 3:0\nend\n"
+    "record 14 80\n  name \"Top right\"\n  value 3:1\nend\n"
+    "record 14 81\n  name \"Bottom left\"\n  value 3:2\nend\n"
+    "record 14 82\n  name \"Bottom right\"\n  value 3:3\nend\n"
+    "record 14 83\n  name \"Centre\"\n  value 3:4\nend\n";
 
 class MarginIcons : public DocPageSheet {
  public:

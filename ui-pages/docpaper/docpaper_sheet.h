@@ -15,6 +15,7 @@
 #include "platform/window/window.h"
 #include "ui-framework/data/uitabdef.h"
 #include "ui-framework/testing/sheet_fixture.h"
+#include "ui-pages/doctest/page_pixels.h"
 
 inline std::string docpageSourceFile(const std::string& relative) {
   const char* s = std::getenv("ZK_SOURCE_DIR");
@@ -36,11 +37,8 @@ struct DocPageCaps {
 
 class DocPageSheet : public SheetTest {
  public:
-  static constexpr const char* kAnchor = "item 29 \"http://printer.example/setup\"\n";
-
   // Call from the test's constructor (before SetUp).
   void Variant(const DocPageCaps& caps, const std::string& more = {}) {
-    std::string add = std::string(kAnchor) + docpageSourceFile("ui-pages/docpaper/docpaper_model.txt") + more;
     if (caps.high != 0) {
       char item[64];
       std::snprintf(item, sizeof item, "item 39 [0x%08X]\n", static_cast<unsigned>(caps.high));
@@ -50,7 +48,8 @@ class DocPageSheet : public SheetTest {
     char low[64];
     std::snprintf(low, sizeof low, "item 26 0x%08X ", static_cast<unsigned>(caps.low));
     sourceEdits.push_back({"item 26 0x00400000 ", low});
-    sourceEdits.push_back({kAnchor, add});
+    // After the model's last record, where the choices' numbers are their positions.
+    sourceEdits.push_back(zkModelTextAtEnd(docpageSourceFile("ui-pages/docpaper/docpaper_model.txt") + more));
   }
   void SetUp() override {
     if (sourceEdits.empty()) Variant({});

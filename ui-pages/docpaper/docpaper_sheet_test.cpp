@@ -19,6 +19,7 @@
 #include "ui-pages/docpaper/docpaper_printtype.h"
 #include "ui-pages/docpaper/docpaper_poster.h"
 #include "ui-pages/docpaper/docpaper_sheet.h"
+#include "ui-pages/doctest/model_variants.h"
 #include "ui-pages/doctest/page_pixels.h"
 
 namespace {
@@ -32,6 +33,24 @@ void Shot(HWND window, const std::string& name) {
 }
 
 class PaperTab : public DocPageSheet {};
+
+// The pages' choices are found by their values where the reader looks them
+// up (at the positions their numbers name), the test sheet's own as well; a
+// value without a choice finds none.
+TEST_F(PaperTab, TheModelsChoicesAreFoundByValue) {
+  const struct {
+    WORD id;
+    DWORD value;
+    std::u16string name;
+  } cases[] = {
+      {0x014E, 1, u"Secure Print\rHeld until the password is entered"},
+      {0x014E, 5, u"Fax\rSent as a fax"},
+      {0x014E, 9, u""},
+      {0x0183, 1, u"On"},
+      {0x0008, 9, u"A4"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(zkChoiceNameByValue(finfo, c.id, c.value), c.name) << c.id << " " << c.value;
+}
 
 TEST_F(PaperTab, OpensShowsThePrintTypesAndCancelChangesNothing) {
   const std::vector<BYTE> before = devmode;
