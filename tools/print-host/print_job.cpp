@@ -472,6 +472,33 @@ bool zk_print_pdf(const ZkPdfPrint& pdf, const ZkPrintOptions& options, ZkPrintR
   return run_generator(options, job_id, name, report, error);
 }
 
+namespace {
+// The page-language version both renderers assume for a printer that names
+// none: the older one raises anything lower to it, the newer one heads its
+// jobs with "1.5.1".
+constexpr DWORD kBasePdlVersion = 0x01010501;
+
+// Stores the printer data with the installed model's page-language version
+// (0x200D): its device description's default, else kBasePdlVersion. The
+// printer's other stored settings stay.
+bool store_page_language_version(std::u16string_view printer, std::string* error) {
+  PrinterHandle p(printer, PRINTER_ALL_ACCESS);
+  Finfo* finfo = p.h ? cddd_Open(p.h) : nullptr;
+  if (finfo == nullptr) {
+    if (error) *error = "the installed printer's device description does not open";
+    return false;
+  }
+  DWORD version = kBasePdlVersion;
+  CdmValue model;
+  if (cdmGetDefaultData(finfo, 0x200D, &model) == 1) {
+    if (model.type != CDM_TYPE_STRING && model.number != 0) version = model.number;
+    cdmDmIdDefaultDataFree(0x200D, &model);
+  }
+  cddd_Close(finfo);
+  return zk_print_set_printer_data(printer, {{WORD{0x200D}, version}}, error);
+}
+}  // namespace
+
 bool zk_print_install(std::u16string_view printer, const std::string& model_dir, const std::string& lib_dir,
                       std::u16string_view renderer, std::u16string_view generator, std::string* error) {
   auto fail = [&](const std::string& why) {
@@ -530,5 +557,5 @@ bool zk_print_install(std::u16string_view printer, const std::string& model_dir,
   SetPrinterDataW(h, value.data(), REG_SZ, reinterpret_cast<LPBYTE>(gen.data()),
                   static_cast<DWORD>((gen.size() + 1) * 2));
   ClosePrinter(h);
-  return true;
+  return store_page_language_version(printer, error);
 }

@@ -1,7 +1,11 @@
 #include "tools/print-host/print_job.h"
 
+#include "core/devmode/cddd.h"
+#include "core/devmode/cdm_devmode.h"
 #include "core/devmode/dm_devmode.h"
 #include "core/devmode/kvtdevmode.h"
+#include "core/stores/pd_printerdata.h"
+#include "core/stores/pd_registry.h"
 #include "platform/spooler/spooler.h"
 #include "platform/testing/temp_sysroot.h"
 
@@ -45,4 +49,49 @@ TEST(PrintJob, InstallsOnAModelFolderAndMakesTheExtendedDevmode) {
 
   EXPECT_FALSE(zk_print_install(u"Empty", build + "/testdata/docs", build + "/lib", u"x.dll", u"y.dll", &error));
   EXPECT_NE(error.find("no .DDD file"), std::string::npos) << error;
+}
+
+namespace {
+// One number of the printer data the printer has stored.
+DWORD StoredNumber(std::u16string printer, WORD id) {
+  HANDLE h = nullptr;
+  if (!OpenPrinterW(printer.data(), &h, nullptr)) return 0xDEADBEEF;
+  Finfo* finfo = cddd_Open(h);
+  std::vector<BYTE> block(KVTDM_PRINTERDATA_SIZE, 0);
+  DWORD value = 0xDEADBEEF;
+  DWORD size = 0;
+  // Only a stored block counts: without one the driver would make defaults.
+  if (finfo != nullptr && qzGetPrinterDataFromRegistry(h, PD_KIND_PRINTERDATA, nullptr, &size) && size != 0 &&
+      pd_GetPrinterData(h, block.data(), finfo))
+    cdm_GetNumber(id, nullptr, 0, block.data(), &value);
+  if (finfo != nullptr) cddd_Close(finfo);
+  ClosePrinter(h);
+  return value;
+}
+}  // namespace
+
+// Installing stores the printer data with the model's page-language version,
+// or 1.5.1 for a model that names none (the sample), instead of leaving 0.
+TEST(PrintJob, InstallingStoresTheModelsPageLanguageVersion) {
+  TempSysroot root;
+  const std::string build = std::getenv("ZK_BUILD_DIR");
+  struct Case {
+    const char* model;
+    DWORD version;
+  } cases[] = {{"sample", 0x01010501}, {"stored", 0x01020003}, {"sample", 0x01010501}};
+  std::string error;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    ASSERT_TRUE(zk_print_install(u"Model Printer", build + "/testdata/models/" + c.model, build + "/lib",
+                                 u"zktestrender.dll", u"zktestspl.dll", &error))
+        << error;
+    EXPECT_EQ(StoredNumber(u"Model Printer", 0x200D), c.version);
+  }
+  // Installing again keeps the printer's other stored settings.
+  ASSERT_TRUE(zk_print_set_printer_data(u"Model Printer", {{0x110C, 7}}, &error)) << error;
+  ASSERT_TRUE(zk_print_install(u"Model Printer", build + "/testdata/models/stored", build + "/lib",
+                               u"zktestrender.dll", u"zktestspl.dll", &error))
+      << error;
+  EXPECT_EQ(StoredNumber(u"Model Printer", 0x110C), 7u);
+  EXPECT_EQ(StoredNumber(u"Model Printer", 0x200D), 0x01020003u);
 }
