@@ -199,7 +199,7 @@ TEST_F(DddFileTest, FileInformationHoldsTheHeader) {
 
 TEST_F(DddFileTest, DataTablesByIdAndPosition) {
   // Two entries with the ID 9: by ID the first wins.
-  std::string body = std::string(kPaperBody) +
+  std::string body = std::string(kPaperBody) + "raw.repeats\n" +
                      "record 10 9\n  name \"Second A4\"\n  size_a 1\n  size_b 1\n  size_c 1\nend\n";
   Pair p(dddTestBuild(dddTestSource(body)));
   ASSERT_EQ(p.status, 0);

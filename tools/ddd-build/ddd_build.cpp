@@ -20,6 +20,7 @@
 //   rawrecord <category> <id> [main|companion] x:HEX   record body given as bytes
 //   entry <category> <id> <file byte> <offset>         extra data-table entry (main file)
 //   raw.item0 <n>                     stored distance to the category table instead of the real one
+//   raw.repeats                       a record given again is written again (two entries of one ID)
 //   truncate <n> / companion.truncate <n>              cut the written file to n bytes
 //   companion.nofile                  name the companion in the header but write no file
 //
@@ -87,8 +88,14 @@
 //   - Rule references: an option (categories 3, 4) names the constraint records (by ID)
 //     of its setting in list_b (category 7) and list_c (category 8) and its size number
 //     in elem_a; an option item (13, 14) does the same in list_e, list_f and elem_d.
+//   - A record given again (same category and ID) replaces the earlier one in its place
+//     (raw.repeats keeps both).
+//   - Choices (categories 13 and 14) are listed by ID, choice n at position n, since an
+//     option's item list is read both as IDs and as positions; IDs no choice has get an
+//     empty choice that matches no value.
 //   - The version text's packed value M<<24 | m<<16 | b is unsigned: every version the
 //     text can spell (up to 255.255.65535) is in range.
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -99,6 +106,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -962,6 +970,7 @@ struct Model {
   std::vector<ExtraEntry> extra;
   std::optional<long long> item0;
   bool companionNoFile = false;
+  bool keepRepeats = false;
 };
 
 constexpr int kCategoryOrder[] = {3, 4, 5, 6, 17, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 18, 19, 20, 21, 22, 23};
@@ -1255,6 +1264,8 @@ Model parseModel(std::istream& in) {
       head.items[n] = {Parser(trim(rest.substr(sp2)), line).parse(), line};
     } else if (key == "raw.item0") {
       m.item0 = intArg(rest, line);
+    } else if (key == "raw.repeats") {
+      m.keepRepeats = true;
     } else if (key == "record" || key == "rawrecord") {
       std::istringstream ws(rest);
       std::string c, id, where;
@@ -1301,6 +1312,60 @@ Model parseModel(std::istream& in) {
   return m;
 }
 
+// A record given again for the same category and ID replaces the earlier one
+// where that one stood, so a model made of the sample and additions can
+// change a record of the sample without moving the records after it.
+void replaceRepeatedRecords(Model& m) {
+  if (m.keepRepeats) return;
+  std::map<std::pair<int, int>, std::size_t> firstAt;
+  std::vector<Record> kept;
+  for (Record& r : m.records) {
+    auto [it, added] = firstAt.emplace(std::make_pair(r.category, r.id), kept.size());
+    if (added) kept.push_back(std::move(r));
+    else kept[it->second] = std::move(r);
+  }
+  m.records = std::move(kept);
+}
+
+// The reader takes an option's item list both as choice IDs and as positions
+// in the choices' data table, so choice n must stand at position n: the
+// choices (categories 13 and 14) are listed by ID, and an ID that no choice
+// has gets an empty choice (no name, no value) that matches no value.
+void placeChoicesByNumber(Model& m) {
+  for (int category : {13, 14}) {
+    std::vector<std::size_t> slots;
+    std::vector<bool> present;
+    for (std::size_t i = 0; i < m.records.size(); ++i) {
+      const Record& r = m.records[i];
+      if (r.category != category) continue;
+      slots.push_back(i);
+      if (r.id >= 1) {
+        if (present.size() <= static_cast<std::size_t>(r.id)) present.resize(static_cast<std::size_t>(r.id) + 1);
+        present[static_cast<std::size_t>(r.id)] = true;
+      }
+    }
+    if (slots.empty()) continue;
+    std::vector<Record> choices;
+    for (std::size_t i : slots) choices.push_back(std::move(m.records[i]));
+    Bytes emptyBody;
+    for (const Field& f : findCategory(category)->fields) putField(emptyBody, f, nullptr, {}, 0);
+    for (std::size_t id = 1; id < present.size(); ++id) {
+      if (present[id]) continue;
+      Record filler;
+      filler.category = category;
+      filler.id = static_cast<int>(id);
+      filler.body = emptyBody;
+      choices.push_back(std::move(filler));
+    }
+    std::stable_sort(choices.begin(), choices.end(), [](const Record& a, const Record& b) { return a.id < b.id; });
+    // The first slots keep the category's place among the records; the rest
+    // of the choices follow the last record.
+    std::size_t k = 0;
+    for (std::size_t i : slots) m.records[i] = std::move(choices[k++]);
+    for (; k < choices.size(); ++k) m.records.push_back(std::move(choices[k]));
+  }
+}
+
 bool writeFile(const std::string& path, const Bytes& b) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
@@ -1320,6 +1385,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   Model m = parseModel(in);
+  replaceRepeatedRecords(m);
+  placeChoicesByNumber(m);
   if (m.fileName.empty()) {
     std::fprintf(stderr, "ddd-build: the source names no main file (file \"NAME.DDD\")\n");
     return 2;
