@@ -85,8 +85,8 @@ TEST_F(SplPrint, OnePageFromTheRendererBecomesTheExpectedCommands)
   ZekorDumpError dumpError;
   ASSERT_EQ(zekorDump_job(job, {}, &listing, &dumpError), 0) << dumpError.message << "\n" << listing;
   const std::vector<std::string> expected = {
-      "JCL", "JCL", "JCL", "JCL", "JCL", "HEADER", "HEADER", "EA", "EP", "EP", "EP", "FA", "Ec",
-      "EP", "Aa", "FF", "AI", "AR", "AL", "AM", "AJ", "AK", "CG", "EP", "FB", "ED", "EP", "EP", "EB", "TRAILER"};
+      "JCL", "JCL", "JCL", "JCL", "JCL", "JCL", "HEADER", "HEADER", "EA", "EP", "EP", "EP", "FA",
+      "Ec", "EP", "Aa", "FF", "AI", "AR", "AL", "AM", "AJ", "AK", "CG", "EP", "FB", "ED", "EP", "EP", "EB", "TRAILER"};
   EXPECT_EQ(Heads(listing), expected) << listing;
   EXPECT_NE(listing.find("HEADER %QZKVT-1.7.1%"), std::string::npos) << listing;
   EXPECT_NE(listing.find("CG left=100 top=200 right=300 bottom=400"), std::string::npos) << listing;

@@ -68,7 +68,7 @@ class UmJob : public UmHostTest {
 TEST_F(UmJob, OnePageInTheExpectedCommands) {
   const std::string listing = OneRectangle();
   const std::vector<std::string> expected = {
-      "JCL", "JCL", "JCL", "JCL", "JCL", "HEADER",  "HEADER",  "EA",      "FA",      "EP",      "EP",
+      "JCL", "JCL", "JCL", "JCL", "JCL", "JCL", "HEADER",  "HEADER",  "EA",      "FA",      "EP",      "EP",
       "EP",  "Ec",  "EP",  "Aa",  "AR",  "AL",      "AM",      "AJ",      "AK",      "CG",      "EP",
       "FB",  "ED",  "EP",  "EP",  "EB",  "TRAILER", "TRAILER", "TRAILER", "TRAILER", "TRAILER", "TRAILER"};
   EXPECT_EQ(umTest_Heads(listing), expected) << listing;

@@ -189,6 +189,35 @@ TEST_F(SetDevCopiesTest, OutOfTheRangeShowsTheRangeBox) {
   EXPECT_EQ(Get(0x000C, devmode), 5u);
 }
 
+// The sample's own ranges: copies up to the model's most, the user-defined size
+// within its size record.
+TEST_F(SetDevTest, TheSamplesRangesBoundTheCopiesAndTheUserDefinedSize) {
+  struct Case {
+    WORD id;
+    SHORT value;
+    WORD result;
+    std::u16string box;  // empty: none
+  } cases[] = {
+      {0x000C, 1000, CNSTDEV_REFUSED, u"Copies takes values from 1 to 999."},
+      {0x000C, 999, CNSTDEV_WRITTEN, u""},
+      {0x0747, 999, CNSTDEV_REFUSED, u"Width takes values from 1000 to 2970."},
+      {0x0747, 2970, CNSTDEV_WRITTEN, u""},
+      {0x0748, 4319, CNSTDEV_REFUSED, u"Length takes values from 1480 to 4318."},
+      {0x0748, 4318, CNSTDEV_WRITTEN, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.id << std::dec << " " << c.value);
+    zk_msgbox_clear();
+    std::vector<WORD> changed;
+    EXPECT_EQ(Change(c.id, 2, &c.value, &changed), c.result);
+    const auto boxes = Boxes();
+    EXPECT_EQ(boxes.empty() ? std::u16string() : boxes[0].text, c.box);
+    if (c.result == CNSTDEV_WRITTEN) {
+      EXPECT_EQ(Get(c.id, devmode), static_cast<DWORD>(c.value));
+    }
+  }
+}
+
 }  // namespace
 
 #include "ui-framework/constraint/cnst_alldev.h"

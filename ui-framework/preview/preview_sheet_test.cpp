@@ -467,7 +467,7 @@ TEST_F(PictureSheet, WithoutTheRootPagesTooltipNoTrayBlockIsMade) {
 
 // ---- Layout tooltips on a model with the collate and insert-sheet choices ---------------
 
-// The test model's last record, where the additions go (records are appended).
+// A record near the end of the test model, after which the additions go.
 constexpr const char* kModelEnd = "record 14 39\n  name \"Maximum\"\n  value 2:4318\nend";
 constexpr const char* kTipChoices = R"(
 record 4 0x0012

@@ -228,10 +228,13 @@ TEST_P(DocumentEvents, AConflictingSettingTurnsJobHeadersOffInTheNewerBuild) {
       ASSERT_EQ(pesc_QjclParse(renderer.lastInput[ESC_SetJCLHeader], &block), PescQjclError::Ok);
       const auto header = pesc_QjclHeader(block, 0);
       const std::string text(header.begin(), header.end());
-      // The sample names no sender in its header; the newer build never does while job headers are on.
+      // The sample's header names the user who sends the job; the newer build never names the
+      // sender while job headers are on.
       if (newer) {
         for (const char* command : {"@LUNA=", "@HOAD=", "@CNAM="})
           EXPECT_EQ(text.find(command), std::string::npos) << command << "\n" << text;
+      } else {
+        EXPECT_NE(text.find("@LUNA="), std::string::npos) << text;
       }
     }
     event(printer, dc, DOCUMENTEVENT_DELETEDC, 0, nullptr, 0, nullptr);

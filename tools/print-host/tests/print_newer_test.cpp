@@ -95,7 +95,7 @@ TEST_F(PrintNewer, ShapesBecomeTheExpectedCommands) {
   EXPECT_EQ(report.jobs[0].state, ZkJobState::printed);
   const std::vector<std::string> expected = {
       // Job header: job-control lines, text lines, start of job, pattern resolution, driver information.
-      "JCL", "JCL", "JCL", "JCL", "JCL", "HEADER", "HEADER", "EA", "FA", "EP", "EP", "EP",
+      "JCL", "JCL", "JCL", "JCL", "JCL", "JCL", "HEADER", "HEADER", "EA", "FA", "EP", "EP", "EP",
       // The page: start, its matrix.
       "Ec", "EP", "Aa",
       // A filled rectangle.
