@@ -295,7 +295,9 @@ int CnsMkMsg_MakeFunctionItemName(BOOL sizeFlag, HINSTANCE module, const CnstCon
         return 0;
       name = reinterpret_cast<const WCHAR*>(v);
       name += local_MakeUserDefPaperSizeString(module, ctx, w16, unit);
-    } else if (id == 0x1409) {
+    } else if (id == 0x1409 || type == 6) {
+      // A free text (a stamp's name) is named by itself: no choice names what
+      // was typed, and the choices' lengths would match the empty text.
       const WCHAR* s = nullptr;
       std::memcpy(&s, value, sizeof s);
       if (s == nullptr || s[0] == 0) {
@@ -392,11 +394,19 @@ int local_MakePaperTrayConstString(HINSTANCE module, const CnstContext* ctx, WOR
 
 namespace {
 
+// A text value is kept as a copy: the rule that holds it is released before
+// the lines are made.
 struct SolutionEntry {
   WORD id;
   WORD type;
   DWORD_PTR value;
+  std::u16string text;
 };
+
+std::u16string local_SolutionText(WORD type, DWORD_PTR value) {
+  const auto* text = reinterpret_cast<const WCHAR*>(value);
+  return type == 6 && text != nullptr ? std::u16string(text) : std::u16string();
+}
 
 // The solutions of the rules of one category into `collected` (at most 20
 // settings, the first rule's value wins unless a later one's whole action is 4).
@@ -423,10 +433,15 @@ bool local_CollectSolutions(const CnstContext* ctx, WORD category, WORD ruleCoun
         for (Entry& e : collected)
           if (e.id == s.setting) found = &e;
         if (found == nullptr) {
-          if (collected.size() < 20) collected.push_back({s.setting, s.value.type, v});
+          if (collected.size() < 20)
+            collected.push_back({s.setting, s.value.type, v, local_SolutionText(s.value.type, v)});
         } else if (rule->constraintField == 4) {
-          if (found->type != s.value.type) ok = false;
-          else found->value = v;
+          if (found->type != s.value.type) {
+            ok = false;
+          } else {
+            found->value = v;
+            found->text = local_SolutionText(s.value.type, v);
+          }
         }
       }
     }
@@ -440,7 +455,8 @@ int local_SolutionLines(BOOL sizeFlag, HINSTANCE module, const CnstContext* ctx,
                         const std::vector<SolutionEntry>& collected, const CnsUnitInfo* unit) {
   for (const SolutionEntry& e : collected) {
     std::u16string line;
-    if (!local_MakeConditionString(sizeFlag, module, ctx, &line, e.id, &e.value, unit)) return 0;
+    const DWORD_PTR value = e.type == 6 ? reinterpret_cast<DWORD_PTR>(e.text.c_str()) : e.value;
+    if (!local_MakeConditionString(sizeFlag, module, ctx, &line, e.id, &value, unit)) return 0;
     *text += line;
     if (count != nullptr) ++*count;
   }

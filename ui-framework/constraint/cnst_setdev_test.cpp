@@ -354,6 +354,10 @@ TEST_F(SetDevTest, EachRuleKindThroughTheProcedure) {
        IDOK, CNSTDEV_WRITTEN, {0x0008, 0x000D}, 0x41,
        u"Setting Paper Size to User Defined Size conflicts with:\n  Paper Source: Tray 1 (100-297 x 148-431 mm)\n\n"
        u"These settings will be changed:\n  Paper Source: Bypass Tray (90-304 x 127-457 mm)\n\nContinue?"},
+      // The stamp's name is a text: the warning names it by itself, the empty one as "(none)".
+      {"A3 with a stamp, accepted", {}, u"Secret", 0x0008, 2, 8, IDOK, CNSTDEV_WRITTEN, {0x0008, 0x0129}, 0x41,
+       u"Setting Paper Size to A3 conflicts with:\n  Stamp: Secret\n\n"
+       u"These settings will be changed:\n  Stamp: (none)\n\nContinue?"},
       {"poster chosen turns duplex off", {{0x0010, 2}}, nullptr, 0x0141, 3, 1, 0, CNSTDEV_WRITTEN, {0x0141, 0x0010},
        0x30, u"These settings were changed:\n  Duplex: Off\n"},
   };
