@@ -4,6 +4,7 @@
 // colour replaces it.
 #include "platform/gdi/gdi_private.h"
 
+#include "platform/system/module.h"
 #include "platform/system/resource.h"
 #include "platform/base/reset.h"
 #include "platform/base/winerror.h"
@@ -38,8 +39,9 @@ const bool registered = (zk_platform_register_reset(reset), true);
 std::shared_ptr<GdiIcon> icon_of(HICON h) { return gdi_get_as<GdiIcon>(h, GdiKind::icon); }
 
 // Loaded icons are shared, as callers expect: one icon per module and name,
-// which DestroyIcon leaves alone. The picture's bytes are kept with it, so a
-// module loaded later at a freed module's handle gets its own pictures.
+// which DestroyIcon leaves alone and FreeLibrary of the module ends. The
+// picture's bytes are kept with it and compared at each load, so a handle
+// never gives out a picture its module does not hold.
 struct SharedIcon {
   std::vector<std::uint8_t> bytes;
   HICON icon = nullptr;
@@ -54,6 +56,28 @@ IconState& icons() {
   static IconState* s = new IconState;
   return *s;
 }
+
+// A module's shared icons go with it, as the system's do: another module
+// loaded later at the same handle gets its own, and nothing is kept for a
+// module that is gone.
+void drop_module_icons(HMODULE module) {
+  std::vector<HICON> gone;
+  {
+    IconState& st = icons();
+    std::lock_guard lock(st.mutex);
+    for (auto it = st.loaded.begin(); it != st.loaded.end();) {
+      if (it->first.first != module) {
+        ++it;
+        continue;
+      }
+      if (it->second.icon) gone.push_back(it->second.icon);
+      it = st.loaded.erase(it);
+    }
+  }
+  for (HICON h : gone) gdi_remove(h);
+}
+
+const bool drops_module_icons = (zk_module_on_unload(drop_module_icons), true);
 
 std::u16string name_key(LPCWSTR name) {
   // A number starts with a NUL, which no name holds.
@@ -269,8 +293,7 @@ HICON LoadIconW(HINSTANCE inst, LPCWSTR name) {
     SetLastError(ERROR_BAD_FORMAT);
     return nullptr;
   }
-  // Shared from now on. An older picture under this key (another module at a
-  // freed module's handle) stays valid for whoever still shows it.
+  // Shared from now on, until its module is freed.
   icon_of(h)->stock = true;
   shared.bytes.assign(bytes.begin(), bytes.end());
   shared.icon = h;

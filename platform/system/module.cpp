@@ -429,19 +429,53 @@ FARPROC GetProcAddress(HMODULE hModule, LPCSTR lpProcName) {
   return reinterpret_cast<FARPROC>(sym);
 }
 
+namespace {
+struct UnloadListeners {
+  std::mutex mutex;
+  std::vector<void (*)(HMODULE)> calls;
+};
+
+UnloadListeners& unload_listeners() {
+  static UnloadListeners* l = new UnloadListeners;
+  return *l;
+}
+}  // namespace
+
+void zk_module_on_unload(void (*unloaded)(HMODULE module)) {
+  if (!unloaded) return;
+  UnloadListeners& l = unload_listeners();
+  std::lock_guard lock(l.mutex);
+  l.calls.push_back(unloaded);
+}
+
 BOOL FreeLibrary(HMODULE hModule) {
-  Table& t = table();
-  std::lock_guard lock(t.mutex);
-  Module* m = find(hModule);
-  if (!m) {
-    SetLastError(ERROR_INVALID_HANDLE);
-    return FALSE;
+  std::unique_ptr<Module> gone;
+  {
+    Table& t = table();
+    std::lock_guard lock(t.mutex);
+    Module* m = find(hModule);
+    if (!m) {
+      SetLastError(ERROR_INVALID_HANDLE);
+      return FALSE;
+    }
+    if (m->kind == Kind::program || m->kind == Kind::foreign || --m->refs > 0) return TRUE;
+    if (m->attached)
+      if (auto main = reinterpret_cast<ZkDllMain>(own_dlsym(*m, "DllMain"))) main(hModule, DLL_PROCESS_DETACH, nullptr);
+    if (m->dl) dlclose(m->dl);
+    auto it = t.modules.find(hModule);
+    gone = std::move(it->second);
+    t.modules.erase(it);
   }
-  if (m->kind == Kind::program || m->kind == Kind::foreign || --m->refs > 0) return TRUE;
-  if (m->attached)
-    if (auto main = reinterpret_cast<ZkDllMain>(own_dlsym(*m, "DllMain"))) main(hModule, DLL_PROCESS_DETACH, nullptr);
-  if (m->dl) dlclose(m->dl);
-  t.modules.erase(hModule);
+  // The listeners run outside the table's lock (they may look modules up);
+  // the handle, the module's address, is not handed out again until `gone` is
+  // released after them.
+  std::vector<void (*)(HMODULE)> calls;
+  {
+    UnloadListeners& l = unload_listeners();
+    std::lock_guard lock(l.mutex);
+    calls = l.calls;
+  }
+  for (auto call : calls) call(hModule);
   return TRUE;
 }
 

@@ -56,6 +56,10 @@ HMODULE zk_module_from_address(const void* address);
 // The resource bytes of a module: a resource file's content, or the string
 // table a shared library embeds (zk_embed_strings in cmake). Null when none.
 const BYTE* zk_module_resources(HMODULE module, std::size_t* size);
+// Calls `unloaded` with the handle of each module its last FreeLibrary
+// unloads, before another module can get that handle: what the platform keeps
+// per module handle (the shared icons) goes with the module.
+void zk_module_on_unload(void (*unloaded)(HMODULE module));
 // Windows file name for a shared-library file name, and back.
 std::u16string zk_module_windows_name(std::string_view so_name);   // libx.so -> x.dll
 std::string zk_module_so_name(std::u16string_view windows_name);  // x.dll -> libx.so

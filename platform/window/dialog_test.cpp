@@ -145,6 +145,34 @@ TEST(Dialog, LoadedIconsAreSharedPerModuleAndName) {
   EXPECT_FALSE(GetIconInfo(copy, &info));
 }
 
+// A module's shared icons end with its last FreeLibrary, so a module that
+// gets the freed handle later cannot be handed them.
+TEST(Dialog, AModulesSharedIconsEndWithItsLastFreeLibrary) {
+  HICON icon = nullptr;
+  {
+    Resources res;
+    ASSERT_NE(res.module, nullptr);
+    icon = LoadIconW(res.module, MAKEINTRESOURCEW(252));
+    ASSERT_NE(icon, nullptr);
+    // A second reference keeps the module, and its icon, loaded.
+    WCHAR path[MAX_PATH] = {};
+    ASSERT_NE(GetModuleFileNameW(res.module, path, MAX_PATH), 0u);
+    HMODULE again = LoadLibraryExW(path, nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_EQ(again, res.module);
+    EXPECT_TRUE(FreeLibrary(again));
+    EXPECT_EQ(LoadIconW(res.module, MAKEINTRESOURCEW(252)), icon);
+  }
+  ICONINFO info{};
+  EXPECT_FALSE(GetIconInfo(icon, &info));
+  // The same file loaded anew has its icon again.
+  Resources later;
+  HICON fresh = LoadIconW(later.module, MAKEINTRESOURCEW(252));
+  ASSERT_NE(fresh, nullptr);
+  ASSERT_TRUE(GetIconInfo(fresh, &info));
+  DeleteObject(info.hbmColor);
+  DeleteObject(info.hbmMask);
+}
+
 TEST(Dialog, RunsHeadlessFromATemplate) {
   Resources res;
   ASSERT_NE(res.module, nullptr);
