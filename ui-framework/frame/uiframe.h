@@ -262,6 +262,10 @@ WCHAR* uiLbCbCutStr(const WCHAR* name);
 // Copies a list line into a drawing buffer of UI_LBCB_DRAW_CHARS + 1
 // characters: the line is cut to fit, never written past the buffer.
 int uiLbCbReadDrawText(HWND control, UINT getText, UINT getTextLen, int item, WCHAR* buffer);
+// Fills an owner-drawn line's background by its state (disabled, selected or
+// plain; a disabled combo box line, kind 1, on the button face) and answers
+// the system colour index its text is drawn in.
+int uiLbCbFillItemBackground(const DRAWITEMSTRUCT* draw, int kind);
 
 // ---- edit, spin, slider, scroll --------------------------------------------------
 

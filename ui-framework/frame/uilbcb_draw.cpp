@@ -22,6 +22,20 @@ int uiLbCbReadDrawText(HWND control, UINT getText, UINT getTextLen, int item, WC
   return n;
 }
 
+int uiLbCbFillItemBackground(const DRAWITEMSTRUCT* draw, int kind) {
+  const bool disabled = (draw->itemState & ODS_DISABLED) != 0 || !IsWindowEnabled(draw->hwndItem);
+  int bg = COLOR_WINDOW, fg = COLOR_WINDOWTEXT;
+  if (disabled) {
+    bg = kind == 0 ? COLOR_WINDOW : COLOR_BTNFACE;
+    fg = COLOR_GRAYTEXT;
+  } else if ((draw->itemState & ODS_SELECTED) != 0) {
+    bg = COLOR_HIGHLIGHT;
+    fg = COLOR_HIGHLIGHTTEXT;
+  }
+  FillRect(draw->hDC, &draw->rcItem, GetSysColorBrush(bg));
+  return fg;
+}
+
 namespace {
 
 std::u16string local_Cut(const WCHAR* name) {
@@ -51,16 +65,7 @@ LRESULT uiLbCbDrawItem(MsgInfo* info, DRAWITEMSTRUCT* draw, const UiIdTbl* recor
   if ((draw->itemAction & (ODA_DRAWENTIRE | ODA_SELECT)) == 0) return 0;
   const UiLbCbCmdRow& cmd = UiLbCbCmd[kind == 1 ? 1 : 0];
   HDC dc = draw->hDC;
-  const bool disabled = (draw->itemState & ODS_DISABLED) != 0 || !IsWindowEnabled(draw->hwndItem);
-  int bg = COLOR_WINDOW, fg = COLOR_WINDOWTEXT;
-  if (disabled) {
-    bg = kind == 0 ? COLOR_WINDOW : COLOR_BTNFACE;
-    fg = COLOR_GRAYTEXT;
-  } else if ((draw->itemState & ODS_SELECTED) != 0) {
-    bg = COLOR_HIGHLIGHT;
-    fg = COLOR_HIGHLIGHTTEXT;
-  }
-  FillRect(dc, &draw->rcItem, GetSysColorBrush(bg));
+  const int fg = uiLbCbFillItemBackground(draw, kind);
   TEXTMETRICW tm{};
   GetTextMetricsW(dc, &tm);
   const int height = draw->rcItem.bottom - draw->rcItem.top;

@@ -181,16 +181,7 @@ LRESULT uiAdcDsp_OwnerDrawTrayLcbx(MsgInfo* info, DRAWITEMSTRUCT* draw, const Ui
   const int n = uiLbCbReadDrawText(draw->hwndItem, cmd.getText, cmd.getTextLen, static_cast<int>(draw->itemID), text);
   if (n <= 0) return 0;
   HDC dc = draw->hDC;
-  const bool disabled = (draw->itemState & ODS_DISABLED) != 0 || !IsWindowEnabled(draw->hwndItem);
-  int bg = COLOR_WINDOW, fg = COLOR_WINDOWTEXT;
-  if (disabled) {
-    bg = kind == 0 ? COLOR_WINDOW : COLOR_BTNFACE;
-    fg = COLOR_GRAYTEXT;
-  } else if ((draw->itemState & ODS_SELECTED) != 0) {
-    bg = COLOR_HIGHLIGHT;
-    fg = COLOR_HIGHLIGHTTEXT;
-  }
-  FillRect(dc, &draw->rcItem, GetSysColorBrush(bg));
+  const int fg = uiLbCbFillItemBackground(draw, kind);
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, GetSysColor(fg));
   TEXTMETRICW tm{};
