@@ -137,6 +137,10 @@ struct CnstContext {
   BYTE* devmode = nullptr;
   BYTE* printerData = nullptr;
   DmBuild build = kDmBuild;
+  // Where the stored paper margins are read and written: -1 per user only
+  // (the older plug-in); else the newer plug-in's host answer for the sheet
+  // (0 the printer's margin array, any other the user's store first).
+  int hostAnswer = -1;
 };
 
 // A setting under test: its DDM ID, value type and candidate value (null: the

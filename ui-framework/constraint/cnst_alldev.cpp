@@ -11,6 +11,7 @@
 #include "core/devmode/cddd.h"
 #include "core/settings/ddm_value.h"
 #include "core/stores/ppmgn.h"
+#include "core/stores/ppmgn_array.h"
 #include "platform/base/format.h"
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
@@ -111,9 +112,13 @@ int local_Const_CheckImageableArea(HANDLE printer, const CnstContext* ctx, WORD 
     if (userSize == nullptr || index > 1) return 0;
     const std::u16string path = local_RegistryPath(ctx);
     DWORD stored[4] = {};
-    if (PpMgn_GetUiMargin_Priority(printer, ctx->finfo, paper, stored, path.c_str(), local_Orientation(ctx)) !=
-        PPMGN_OK)
-      return 0;
+    const SHORT read =
+        ctx->hostAnswer < 0
+            ? PpMgn_GetUiMargin_Priority(printer, ctx->finfo, paper, stored, path.c_str(), local_Orientation(ctx))
+            : PpMgn_GetUiMargin_Priority(printer, ctx->finfo, paper, stored, path.c_str(), nullptr,
+                                         ppmgn_UsesPrinterArray(ctx->hostAnswer) ? FALSE : TRUE,
+                                         local_Orientation(ctx));
+    if (read != PPMGN_OK) return 0;
     const LONG order[4] = {static_cast<LONG>(stored[3]), static_cast<LONG>(stored[0]), static_cast<LONG>(stored[2]),
                            static_cast<LONG>(stored[1])};
     std::memcpy(margins, order, sizeof margins);
@@ -129,9 +134,10 @@ int local_Const_CheckImageableArea(HANDLE printer, const CnstContext* ctx, WORD 
 }
 
 int uiCnstIA_CheckUsrDfnPpr_ImageableArea(HANDLE printer, BYTE* devmode, BYTE* printerData, Finfo* finfo,
-                                          WORD* result) {
+                                          WORD* result, int hostAnswer) {
   if (finfo == nullptr || result == nullptr) return 0;
-  const CnstContext ctx{finfo, devmode, printerData};
+  CnstContext ctx{finfo, devmode, printerData};
+  ctx.hostAnswer = hostAnswer;
   WORD papers[CNSTIA_PAPERS] = {};
   int count = 0;
   const WORD n = ddd_GetNumOfData(finfo->main, 10);
@@ -167,6 +173,17 @@ int uiCnstIA_SetUsrDfnPprMrgn_Default(HANDLE printer, const CnstContext* ctx, co
   const int layout = local_Orientation(ctx);
   DWORD defaults[4] = {};
   if (PpMgn_GetDefaultUiMargin(defaults, layout) != PPMGN_OK) return 0;
+  if (ctx->hostAnswer >= 0 && ppmgn_UsesPrinterArray(ctx->hostAnswer)) {
+    // The printer-wide store: read once, reset every listed paper, store once.
+    PpMgnArray* array = PpMgn_CreateMarginArray(printer);
+    if (array == nullptr) return 0;
+    bool ok = true;
+    for (int k = 0; k < CNSTIA_PAPERS && ok; ++k)
+      ok = result[k] == 0 || PpMgn_SetUiMarginToArray(printer, result[k], defaults, array, layout) == PPMGN_OK;
+    ok = ok && PpMgn_SaveMarginArray(printer, array) == PPMGN_OK;
+    PpMgn_FreeMarginArray(array);
+    return ok ? 1 : 0;
+  }
   const std::u16string path = local_RegistryPath(ctx);
   for (int k = 0; k < CNSTIA_PAPERS; ++k) {
     if (result[k] == 0) continue;
@@ -266,7 +283,7 @@ int uiCnstIA_MkErrMsg_UsrDfnPprIA(HINSTANCE module, const CnstContext* ctx, int 
 
 int uiComAllConstCheckCreate(HINSTANCE module, HANDLE printer, Finfo* finfo, BYTE* devmode, DWORD_PTR reserved,
                              BYTE* printerData, WORD formConversion, DWORD checks, BOOL userPapers, int stringId,
-                             const CnsUnitInfo* unit, UiComAllConstCheck** object) {
+                             const CnsUnitInfo* unit, UiComAllConstCheck** object, int hostAnswer) {
   if (object == nullptr) return 0;
   *object = nullptr;
   auto* o = static_cast<UiComAllConstCheck*>(GlobalAlloc(GPTR, sizeof(UiComAllConstCheck)));
@@ -279,8 +296,9 @@ int uiComAllConstCheckCreate(HINSTANCE module, HANDLE printer, Finfo* finfo, BYT
   }
   if (userPapers) {
     WORD result[CNSTIA_PAPERS] = {};
-    const CnstContext ctx{finfo, devmode, printerData};
-    const int r = uiCnstIA_CheckUsrDfnPpr_ImageableArea(printer, devmode, printerData, finfo, result);
+    CnstContext ctx{finfo, devmode, printerData};
+    ctx.hostAnswer = hostAnswer;
+    const int r = uiCnstIA_CheckUsrDfnPpr_ImageableArea(printer, devmode, printerData, finfo, result, hostAnswer);
     if (r == 0 || (r == -1 && (!uiCnstIA_SetUsrDfnPprMrgn_Default(printer, &ctx, result) ||
                                !uiCnstIA_MkErrMsg_UsrDfnPprIA(module, &ctx, stringId, result, &o->text[0],
                                                               o->text[0] != nullptr)))) {

@@ -23,9 +23,11 @@ inline constexpr int CNSTIA_PAPERS = 21;
 // the margins are the paper's stored ones and the size is userSize's.
 int local_Const_CheckImageableArea(HANDLE printer, const CnstContext* ctx, WORD paper, int index, const LONG* rect,
                                    const WORD* userSize, int mode);
-// 1 all user-defined papers fit, -1 some do not (listed), 0 failure.
+// 1 all user-defined papers fit, -1 some do not (listed), 0 failure. The
+// stored margins are read from the store `hostAnswer` names (CnstContext).
 int uiCnstIA_CheckUsrDfnPpr_ImageableArea(HANDLE printer, BYTE* devmode, BYTE* printerData, Finfo* finfo,
-                                          WORD* result);
+                                          WORD* result, int hostAnswer = -1);
+// Gives every listed paper the default margins, in the store ctx->hostAnswer names.
 int uiCnstIA_SetUsrDfnPprMrgn_Default(HANDLE printer, const CnstContext* ctx, const WORD* result);
 int uiCnstIA_MkErrMsg_UsrDfnPprIA(HINSTANCE module, const CnstContext* ctx, int stringId, const WORD* result,
                                   WCHAR** text, BOOL append);
@@ -37,9 +39,10 @@ struct UiComAllConstCheck {
 };
 inline constexpr DWORD ALLCHECK_DEVMODE = 1;
 inline constexpr DWORD ALLCHECK_POSTER = 2;
-// 1 done (*object, or null when there is no text), 0 failure.
+// 1 done (*object, or null when there is no text), 0 failure. The user-defined
+// papers' margins are checked and reset in the store `hostAnswer` names.
 int uiComAllConstCheckCreate(HINSTANCE module, HANDLE printer, Finfo* finfo, BYTE* devmode, DWORD_PTR reserved,
                              BYTE* printerData, WORD formConversion, DWORD checks, BOOL userPapers, int stringId,
-                             const CnsUnitInfo* unit, UiComAllConstCheck** object);
+                             const CnsUnitInfo* unit, UiComAllConstCheck** object, int hostAnswer = -1);
 const WCHAR* uiComAllConstCheckStrGet(const UiComAllConstCheck* object, int index, BOOL* end);
 int uiComAllConstCheckDestroy(UiComAllConstCheck** object);

@@ -220,6 +220,10 @@ TEST_F(SetDevTest, TheSamplesRangesBoundTheCopiesAndTheUserDefinedSize) {
 
 }  // namespace
 
+#include "core/ddd/ddd_query.h"
+#include "core/ddd/ddd_sys.h"
+#include "core/stores/ppmgn.h"
+#include "core/stores/ppmgn_array.h"
 #include "ui-framework/constraint/cnst_alldev.h"
 
 namespace {
@@ -258,6 +262,58 @@ TEST_F(SetDevTest, MarginsAgainstTheImageableArea) {
   Set(0x0007, devmode, 2);
   EXPECT_EQ(local_Const_CheckImageableArea(printer, &ctx, 9, 0, reach, nullptr, 0), 1);
   EXPECT_EQ(local_Const_CheckImageableArea(printer, &ctx, 9, 4, reach, nullptr, 0), 0);
+}
+
+// The newer plug-in's host answer names where a user-defined paper's stored
+// margins are: 0 the printer's array, any other the user's store first, and
+// the older plug-in (-1) only the user's. Resetting margins that no longer
+// fit writes the same store and leaves the other alone.
+TEST_F(SetDevTest, TheHostAnswerChoosesTheStoreOfUserPaperMargins) {
+  constexpr WORD kUserSize = 0x0100;
+  WCHAR* key = nullptr;
+  ASSERT_EQ(ddd_GetRegistry(finfo->main, 0, &key), DDD_OK);
+  const std::u16string path = key;
+  dddFreeBlock(key);
+  Set(0x0007, devmode, 1);
+  // A printer-wide sheet opens its printer with all rights: both stores can be written.
+  PRINTER_DEFAULTSW rights{nullptr, nullptr, PRINTER_ALL_ACCESS};
+  std::u16string name = kPrinterName;
+  HANDLE admin = nullptr;
+  ASSERT_TRUE(OpenPrinterW(name.data(), &admin, &rights));
+  const DWORD mine[4] = {50, 50, 50, 50}, shared[4] = {1500, 1500, 1500, 1500};
+  ASSERT_EQ(PpMgn_SetUiMargin(admin, finfo, kUserSize, mine, path.c_str(), 1), PPMGN_OK);
+  PpMgnArray* array = PpMgn_CreateMarginArray(admin);
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(PpMgn_SetUiMarginToArray(admin, kUserSize, shared, array, 1), PPMGN_OK);
+  ASSERT_EQ(PpMgn_SaveMarginArray(admin, array), PPMGN_OK);
+  PpMgn_FreeMarginArray(array);
+
+  const WORD size[2] = {2000, 2000};  // 50 + 50 fit, 1500 + 1500 do not
+  const struct {
+    int host;
+    int verdict;
+  } cases[] = {{-1, 1}, {1, 1}, {3, 1}, {0, -1}};
+  for (const auto& c : cases) {
+    CnstContext ctx{finfo, devmode.data(), printerData.data()};
+    ctx.hostAnswer = c.host;
+    for (int direction = 0; direction < 2; ++direction)
+      EXPECT_EQ(local_Const_CheckImageableArea(admin, &ctx, kUserSize, direction, nullptr, size, 1), c.verdict)
+          << "host " << c.host << " direction " << direction;
+  }
+
+  CnstContext wide{finfo, devmode.data(), printerData.data()};
+  wide.hostAnswer = 0;
+  WORD listed[CNSTIA_PAPERS] = {kUserSize};
+  ASSERT_EQ(uiCnstIA_SetUsrDfnPprMrgn_Default(admin, &wide, listed), 1);
+  DWORD got[4] = {};
+  array = PpMgn_CreateMarginArray(admin);
+  ASSERT_NE(array, nullptr);
+  EXPECT_EQ(PpMgn_GetUiMarginFromArray(admin, kUserSize, got, array, 1), PPMGN_OK);
+  PpMgn_FreeMarginArray(array);
+  EXPECT_EQ(std::vector<DWORD>(got, got + 4), std::vector<DWORD>(4, 46));
+  ASSERT_EQ(PpMgn_GetUiMargin(admin, finfo, kUserSize, got, path.c_str(), 1), PPMGN_OK);
+  EXPECT_EQ(std::vector<DWORD>(got, got + 4), std::vector<DWORD>(mine, mine + 4));
+  ClosePrinter(admin);
 }
 
 }  // namespace

@@ -69,7 +69,7 @@ void local_CheckAllConst(HWND dialog, MsgInfo* info, UiData* uiData) {
   UiComAllConstCheck* check = nullptr;
   uiComAllConstCheckCreate(uiGetDlgHInst(), uiData->printer, uiData->finfo, info->devmode, 0, info->printerData,
                            static_cast<WORD>(uiData->sheetMode & 1), ALLCHECK_DEVMODE | ALLCHECK_POSTER, TRUE,
-                           kAllConstString, &unit, &check);
+                           kAllConstString, &unit, &check, uiData_HostAnswer(uiData, dialog));
   uiData->allConstCheck = check;
   uiData->allConstCheckDone = 1;
   // The check keeps an object only when it has a message to show.

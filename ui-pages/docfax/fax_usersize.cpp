@@ -44,7 +44,8 @@ constexpr UINT kNoPrintableArea = 728;
 int local_CheckImageableArea(MsgInfo* info, int direction, LONG value) {
   UiData* ui = uiGetUiData(info->dlg);
   if (ui == nullptr || info->finfo == nullptr || value < 0 || value > 0xFFFF) return 0;
-  const CnstContext ctx{info->finfo, info->devmode, info->printerData};
+  CnstContext ctx{info->finfo, info->devmode, info->printerData};
+  ctx.hostAnswer = uiData_HostAnswer(ui, info->dlg);
   WORD size[2] = {0, 0};
   size[direction] = static_cast<WORD>(value);
   return local_Const_CheckImageableArea(ui->printer, &ctx, kUserSize, direction, nullptr, size, 1);

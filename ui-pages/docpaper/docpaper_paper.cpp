@@ -592,7 +592,7 @@ int local_CheckAppliedFavorite(MsgInfo* info, UiData* d, UserSelWorkArea* area, 
   UiComAllConstCheck* check = nullptr;
   if (!uiComAllConstCheckCreate(uiGetDlgHInst(), d->printer, d->finfo, info->devmode, 0, info->printerData,
                                 static_cast<WORD>(d->sheetMode & 1), ALLCHECK_DEVMODE | ALLCHECK_POSTER, TRUE,
-                                DOCPAPER_ALLCONST_STRING, &unit, &check))
+                                DOCPAPER_ALLCONST_STRING, &unit, &check, uiData_HostAnswer(d, info->dlg)))
     return 0;
   if (check == nullptr) return 1;
   std::u16string conflict;

@@ -258,7 +258,8 @@ int local_Fits(HWND dialog, const Definition& d, int direction, LONG shortEdge, 
   UiData* uiData = uiGetUiData(dialog);
   DdmPrtData data{};
   if (uiData == nullptr || !uiGetDdmPrtDataByHDlg(dialog, &data)) return 1;
-  const CnstContext ctx{uiData->finfo, data.devmode, data.printerData};
+  CnstContext ctx{uiData->finfo, data.devmode, data.printerData};
+  ctx.hostAnswer = uiData_HostAnswer(uiData, dialog);
   const WORD size[2] = {static_cast<WORD>(shortEdge), static_cast<WORD>(longEdge)};
   // Only a refusal counts: a paper the rules cannot judge keeps its size.
   return local_Const_CheckImageableArea(uiData->printer, &ctx, d.code, direction, nullptr, size, 1) == -1 ? -4 : 1;
