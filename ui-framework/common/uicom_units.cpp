@@ -9,9 +9,11 @@
 #include "core/settings/ddm_value.h"
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
+#include "platform/gdi/gdi.h"
 #include "platform/system/files.h"
 #include "platform/system/registry.h"
 #include "platform/system/resource.h"
+#include "platform/system/timeutil.h"
 #include "ui-framework/common/uicom_text.h"
 
 namespace {
@@ -190,3 +192,11 @@ LPCWSTR uiCom_GetFileNamePointer(LPCWSTR path) {
 }
 
 int uiGetDPIScaleLength(HWND, int length) { return length; }
+
+int uiGetDPIScaleLength(HDC dc, int length, int axis) {
+  OSVERSIONINFOW v{};
+  v.dwOSVersionInfoSize = sizeof v;
+  if (dc == nullptr || !GetVersionExW(&v) || v.dwMajorVersion < 6) return length;
+  const int dpi = GetDeviceCaps(dc, axis == LOGPIXELSX ? LOGPIXELSX : LOGPIXELSY);
+  return static_cast<int>(static_cast<double>(length) * (static_cast<double>(dpi) / 96.0));
+}

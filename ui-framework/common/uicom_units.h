@@ -44,4 +44,9 @@ int uiCom_IsAdmin();
 int uiComExistDir(LPCWSTR path);
 int uiCom_CreateDirectory(LPCWSTR path);
 LPCWSTR uiCom_GetFileNamePointer(LPCWSTR path);
+// The older build's lengths are the same at every screen resolution.
 int uiGetDPIScaleLength(HWND window, int length);
+// The newer build's: a length in the device's pixels, scaled by its dots per
+// inch over 96 along `axis` (LOGPIXELSX, any other value LOGPIXELSY) and
+// truncated; unchanged without a device context or before Windows Vista.
+int uiGetDPIScaleLength(HDC dc, int length, int axis);

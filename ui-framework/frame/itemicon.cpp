@@ -12,7 +12,13 @@ BOOL Lcbx_IsItemIconCtr(INT ctlId) {
 }
 
 int uiLcbx_SetHeight(HWND dialog, int ctlId) {
-  return uiGetDPIScaleLength(dialog, Lcbx_IsItemIconCtr(ctlId) ? 26 : 15);
+  const int length = Lcbx_IsItemIconCtr(ctlId) ? 26 : 15;
+  if (!uiData_IsNewerBuild(uiGetUiData(dialog))) return uiGetDPIScaleLength(dialog, length);
+  // The newer build's lines grow with the screen's resolution.
+  HDC dc = GetDC(dialog);
+  const int height = uiGetDPIScaleLength(dc, length, LOGPIXELSY);
+  if (dc != nullptr) ReleaseDC(dialog, dc);
+  return height;
 }
 
 namespace {

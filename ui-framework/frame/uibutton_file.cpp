@@ -74,7 +74,7 @@ void local_Write(MsgInfo* info, WORD id, const std::u16string& text) {
 
 }  // namespace
 
-WCHAR* uiButtonParseDirString(const WCHAR* text) {
+WCHAR* uiButtonParseDirString(const WCHAR* text, DmBuild build) {
   if (text == nullptr) return nullptr;
   const std::u16string s = text;
   const size_t open = s.find(u'%');
@@ -86,9 +86,11 @@ WCHAR* uiButtonParseDirString(const WCHAR* text) {
   if (macro == u"SYSTEM")
     dir = local_Dir(GetSystemDirectoryW);
   else if (macro == u"ICM")
-    dir = local_Dir(GetWindowsDirectoryW);
+    dir = build == DmBuild::Newer ? local_Dir(GetSystemDirectoryW) + u"\\Spool\\Drivers\\Color"
+                                  : local_Dir(GetWindowsDirectoryW);
   else if (macro == u"DRIVER")
-    dir = local_Dir(GetSystemDirectoryW) + u"\\Spool\\Drivers\\w32x86\\2";
+    dir = local_Dir(GetSystemDirectoryW) +
+          (build == DmBuild::Newer ? u"\\Spool\\Drivers\\x64\\3" : u"\\Spool\\Drivers\\w32x86\\2");
   if (dir.empty()) return nullptr;
   return uiFrame_Dup(s.substr(0, open) + dir);
 }
@@ -109,7 +111,9 @@ int uiButtonOpenFileDialog(MsgInfo* info, const UiButtonTable* table) {
         cdmDmIdDefaultDataFree(static_cast<WORD>(t->folderDefaultId), &def);
       }
     }
-    WCHAR* parsed = source.empty() ? nullptr : uiButtonParseDirString(source.c_str());
+    WCHAR* parsed = source.empty() ? nullptr : uiButtonParseDirString(
+                                      source.c_str(), uiData_IsNewerBuild(uiGetUiData(info->dlg)) ? DmBuild::Newer
+                                                                                                  : DmBuild::Older);
     folder = parsed != nullptr ? std::u16string(parsed) : std::u16string();
     if (parsed != nullptr) GlobalFree(parsed);
   }

@@ -1,13 +1,19 @@
 // Buttons of the test sheet: the sub-dialog and the sub-sheet over a private
 // copy of the page's settings (OK copies back, Cancel does not), the file
 // button's length checks (a name over its limit reopens the dialog after
-// message 448), the web button's address check, and what a user without
-// change permission may still press.
+// message 448), the web button's address check, what a user without
+// change permission may still press, and the newer build's folder macros and
+// list line heights.
 #include <string>
 #include <vector>
 
-#include "platform/base/unicode.h"
 #include "core/settings/ddm_value.h"
+#include "platform/base/memory.h"
+#include "platform/base/unicode.h"
+#include "platform/gdi/gdi.h"
+#include "platform/system/sysroot.h"
+#include "platform/system/timeutil.h"
+#include "platform/window/window.h"
 #include "ui-framework/testing/sheet_fixture.h"
 
 namespace {
@@ -123,6 +129,80 @@ TEST_F(Buttons, WithoutPermissionOkCancelAndHelpStayEnabledAndDefaultIsDimmed) {
     ASSERT_TRUE(s.click(ZK_TS_MARGINS_BTN));
     EXPECT_TRUE(s.cancel());
   });
+}
+
+// The file dialog's folder macros: the newer build's colour and driver
+// folders are the x64 system's; the text before the macro is kept.
+TEST(ButtonFolders, MacrosExpandToTheFoldersOfTheirBuild) {
+  TempSysroot root;
+  WCHAR buffer[MAX_PATH] = {};
+  GetSystemDirectoryW(buffer, MAX_PATH);
+  const std::u16string system = buffer;
+  GetWindowsDirectoryW(buffer, MAX_PATH);
+  const std::u16string windows = buffer;
+  const struct {
+    const char16_t* text;
+    DmBuild build;
+    std::u16string folder;  // empty: no folder
+  } cases[] = {
+      {u"%SYSTEM%", DmBuild::Older, system},
+      {u"%SYSTEM%", DmBuild::Newer, system},
+      {u"%ICM%", DmBuild::Older, windows},
+      {u"%ICM%", DmBuild::Newer, system + u"\\Spool\\Drivers\\Color"},
+      {u"%DRIVER%", DmBuild::Older, system + u"\\Spool\\Drivers\\w32x86\\2"},
+      {u"%DRIVER%", DmBuild::Newer, system + u"\\Spool\\Drivers\\x64\\3"},
+      {u"D:%ICM%", DmBuild::Newer, u"D:" + system + u"\\Spool\\Drivers\\Color"},
+      {u"%PROFILE%", DmBuild::Newer, u""},
+      {u"%ICM", DmBuild::Newer, u""},
+  };
+  for (const auto& c : cases) {
+    WCHAR* got = uiButtonParseDirString(c.text, c.build);
+    EXPECT_EQ(got != nullptr ? std::u16string(got) : std::u16string(), c.folder)
+        << u16_to_utf8(c.text) << (c.build == DmBuild::Newer ? " newer" : " older");
+    if (got != nullptr) GlobalFree(got);
+  }
+}
+
+// Lengths in screen pixels: the newer build scales them by the screen's dots
+// per inch from Windows Vista on; the older build and a missing device
+// context keep them.
+TEST(ButtonFolders, TheNewerBuildsLengthsFollowTheScreensResolution) {
+  HDC screen = GetDC(nullptr);
+  ASSERT_NE(screen, nullptr);
+  const struct {
+    DWORD major, minor;
+    int dpi;
+    HDC dc;
+    int length, axis, scaled;
+  } cases[] = {
+      {6, 0, 144, screen, 15, LOGPIXELSY, 22}, {6, 0, 144, screen, 26, LOGPIXELSX, 39},
+      {6, 1, 120, screen, 15, 0, 18},          {6, 0, 96, screen, 15, LOGPIXELSY, 15},
+      {6, 0, 144, nullptr, 15, LOGPIXELSY, 15}, {5, 1, 144, screen, 15, LOGPIXELSY, 15},
+  };
+  for (const auto& c : cases) {
+    zk_version_set(2, c.major, c.minor, 7600);
+    zk_gdi_set_dpi(c.dpi);
+    EXPECT_EQ(uiGetDPIScaleLength(c.dc, c.length, c.axis), c.scaled)
+        << c.major << "." << c.minor << " at " << c.dpi << " dpi, length " << c.length;
+    EXPECT_EQ(uiGetDPIScaleLength(static_cast<HWND>(nullptr), c.length), c.length) << "the older build";
+  }
+  zk_gdi_set_dpi(96);
+  ReleaseDC(nullptr, screen);
+}
+
+// A list line's height on a page of each build at 144 dots per inch.
+TEST_F(Buttons, ListLinesOfTheNewerBuildAreTallerOnAFinerScreen) {
+  zk_version_set(2, 6, 1, 7601);
+  zk_gdi_set_dpi(144);
+  for (const bool newer : {false, true}) {
+    hostCheck = newer ? +[](const UiData*, HWND) { return 1; } : nullptr;
+    Run([&](ZkSheetDriver& s) {
+      EXPECT_EQ(uiLcbx_SetHeight(s.page(), 1012), newer ? 39 : 26) << "a list with item pictures";
+      EXPECT_EQ(uiLcbx_SetHeight(s.page(), ZK_TS_PAPERSIZE), newer ? 22 : 15);
+      EXPECT_TRUE(s.cancel());
+    });
+  }
+  zk_gdi_set_dpi(96);
 }
 
 }  // namespace

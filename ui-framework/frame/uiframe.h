@@ -411,8 +411,9 @@ void uiButtonConstCheck(MsgInfo* info, const UiIdTbl* record);
 inline constexpr int UI_DEFAULT_MAX_PASSES = 100;
 // 1 when the text is an http or https address with a host.
 bool uiButton_IsOpenableUrl(const WCHAR* url);
-// Replaces one %SYSTEM%, %ICM% or %DRIVER% macro; null for an empty or unknown one.
-WCHAR* uiButtonParseDirString(const WCHAR* text);
+// Replaces one %SYSTEM%, %ICM% or %DRIVER% macro; null for an empty or unknown
+// one. The newer build's colour and driver folders are those of the x64 system.
+WCHAR* uiButtonParseDirString(const WCHAR* text, DmBuild build = DmBuild::Older);
 
 // ---- simple controls -------------------------------------------------------------
 
