@@ -9,6 +9,7 @@
 #include "core/ddd/ddd_sys.h"
 #include "core/stores/curuser.h"
 #include "core/stores/curuser_internal.h"
+#include "core/stores/ppmgn_array.h"
 #include "platform/base/byteorder.h"
 #include "platform/base/memory.h"
 #include "platform/base/unicode.h"
@@ -285,12 +286,18 @@ BOOL GetCurrentUserUserSelPpMgnbyPaperID(DWORD, HKEY key, LPCWSTR valueName, int
   return local_ReadFavoriteMargin(data, type, bytes, layout, caller);
 }
 
-BOOL SaveCurrentUserUserSelPpMgn(HANDLE printer, Finfo* finfo, DWORD number, int layout)
+BOOL SaveCurrentUserUserSelPpMgn(HANDLE printer, Finfo* finfo, DWORD number, int layout, int hostAnswer)
 {
   DWORD defaults[PPMGN_SIDES];
   WCHAR* older = nullptr;
   if (!finfo || !finfo->main || PpMgn_GetDefaultUiMargin(defaults, layout) != PPMGN_OK ||
       ddd_GetRegistry(finfo->main, 0, &older) != DDD_OK || !older) {
+    return FALSE;
+  }
+  // The newer plug-in's printer-wide margins, read once for every paper.
+  PpMgnArray* array = hostAnswer >= 0 ? PpMgn_CreateMarginArray(printer) : nullptr;
+  if (hostAnswer >= 0 && array == nullptr) {
+    dddFreeBlock(older);
     return FALSE;
   }
   // One unit: the favourite holds the old margins or all the new ones.
@@ -306,9 +313,11 @@ BOOL SaveCurrentUserUserSelPpMgn(HANDLE printer, Finfo* finfo, DWORD number, int
       const DWORD paperId = static_cast<DddPaper*>(record)->hdr.id;
       ddd_Free(&record, DDD_KIND_FROM_HEADER);
       DWORD margin[PPMGN_SIDES];
-      if (PpMgn_GetUiMargin_Priority(printer, finfo, paperId, margin, older, layout) != PPMGN_OK) {
-        return ERROR_INVALID_DATA;
-      }
+      const SHORT read = array == nullptr ? PpMgn_GetUiMargin_Priority(printer, finfo, paperId, margin, older, layout)
+                                          : PpMgn_GetUiMargin_Priority(printer, finfo, paperId, margin, older, array,
+                                                                       ppmgn_UsesPrinterArray(hostAnswer) ? FALSE : TRUE,
+                                                                       layout);
+      if (read != PPMGN_OK) return ERROR_INVALID_DATA;
       if (std::memcmp(margin, defaults, sizeof(margin)) == 0) continue;
       if (!SaveCurrentUserUserSelPpMgnbyPaperID(printer, finfo, number, layout, local_PaperName(paperId).c_str(),
                                                 margin)) {
@@ -319,6 +328,7 @@ BOOL SaveCurrentUserUserSelPpMgn(HANDLE printer, Finfo* finfo, DWORD number, int
     // "Num" last, so an enumeration of 0 .. Num - 1 meets the margins.
     return SaveCurrentUserUserSelPpMgnNum(printer, finfo, number, count) ? ERROR_SUCCESS : ERROR_WRITE_FAULT;
   });
+  PpMgn_FreeMarginArray(array);
   dddFreeBlock(older);
   return r == ERROR_SUCCESS;
 }

@@ -58,8 +58,11 @@ SHORT local_OpenSubkey(HANDLE printer, Finfo* finfo, LPCWSTR olderLocation, HKEY
 // ---- Favourites' margins -------------------------------------------------------------
 // Rewrites the favourite's margins from the printer's: a value "%u" of 16
 // bytes for each paper of the device description whose margin is not the
-// default, then "Num", their count. 1 or 0.
-BOOL SaveCurrentUserUserSelPpMgn(HANDLE printer, Finfo* finfo, DWORD number, int layout);
+// default, then "Num", their count. 1 or 0. The margins in effect are the
+// user's (the older plug-in, hostAnswer -1), or those the newer plug-in
+// prints with: for a host answer of 0 the printer's margin array, for any
+// other the user's first, then the array.
+BOOL SaveCurrentUserUserSelPpMgn(HANDLE printer, Finfo* finfo, DWORD number, int layout, int hostAnswer = -1);
 BOOL SaveCurrentUserUserSelPpMgnbyPaperID(HANDLE printer, Finfo* finfo, DWORD number, int layout, LPCWSTR valueName,
                                           const DWORD* caller);
 BOOL SaveCurrentUserUserSelPpMgnNum(HANDLE printer, Finfo* finfo, DWORD number, DWORD count);

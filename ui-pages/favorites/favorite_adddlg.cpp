@@ -147,6 +147,7 @@ LRESULT uiUadOKButton(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam,
   sheet.devmode = mine->current->devmode;
   sheet.printerData = mine->current->printerData;
   uiCom_GetPaperSizeUnit(mine->uiData, &sheet.unit);
+  sheet.hostAnswer = uiData_HostAnswer(mine->uiData, info->dlg);
   switch (favdlg_AddFavorite(info->dlg, sheet, area, area->name, area->comment)) {
     case FavAddResult::Added: break;
     case FavAddResult::Full: SetFocus(GetDlgItem(info->dlg, FAVDLG_ADD_NAME)); return 0;

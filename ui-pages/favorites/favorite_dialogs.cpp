@@ -146,9 +146,10 @@ void favdlg_UsedNumbers(const UserSelWorkArea* area, WORD* list) {
   for (DWORD i = 0; i < area->maxCount; ++i) list[i] = i < area->count ? static_cast<WORD>(area->entries[i].number) : 0;
 }
 
-BOOL favdlg_SaveOrDeleteMargins(HANDLE printer, Finfo* finfo, DWORD number, const BYTE* devmode) {
+BOOL favdlg_SaveOrDeleteMargins(HANDLE printer, Finfo* finfo, DWORD number, const BYTE* devmode, int hostAnswer) {
   if (local_Number(devmode, 0x0183) == 1)
-    return SaveCurrentUserUserSelPpMgn(printer, finfo, number, static_cast<int>(local_Number(devmode, 0x0007)));
+    return SaveCurrentUserUserSelPpMgn(printer, finfo, number, static_cast<int>(local_Number(devmode, 0x0007)),
+                                       hostAnswer);
   return DeleteCurrentUserUserSelPpMgn(printer, finfo, number);
 }
 
@@ -180,7 +181,7 @@ FavAddResult favdlg_AddFavorite(HWND owner, const FavSheet& sheet, UserSelWorkAr
     if (!SaveCurrentUserUserInfo(sheet.printer, sheet.finfo, order.data(), area->maxCount) ||
         !SaveCurrentUserUserSel(sheet.printer, sheet.finfo, number, sheet.devmode, name,
                                 comment != nullptr ? comment : u"", &flag) ||
-        !favdlg_SaveOrDeleteMargins(sheet.printer, sheet.finfo, number, sheet.devmode))
+        !favdlg_SaveOrDeleteMargins(sheet.printer, sheet.finfo, number, sheet.devmode, sheet.hostAnswer))
       return ERROR_CAN_NOT_COMPLETE;
     return ERROR_SUCCESS;
   });

@@ -78,8 +78,9 @@ void favdlg_UsedNumbers(const UserSelWorkArea* area, WORD* list);
 inline constexpr DWORD FAVDLG_FIRST_BUILTIN = 0;
 
 // Saves the favourite's paper margins when its paper-margin switch (0x0183)
-// is 1, for its orientation (0x0007), else deletes them. 1 or 0.
-BOOL favdlg_SaveOrDeleteMargins(HANDLE printer, Finfo* finfo, DWORD number, const BYTE* devmode);
+// is 1, for its orientation (0x0007), else deletes them. 1 or 0. The margins
+// saved are those in effect for the sheet's host answer (-1: the user's).
+BOOL favdlg_SaveOrDeleteMargins(HANDLE printer, Finfo* finfo, DWORD number, const BYTE* devmode, int hostAnswer = -1);
 
 // What the sheet's owner needs for the dialogs' boxes and checks.
 struct FavSheet {
@@ -90,6 +91,7 @@ struct FavSheet {
   BYTE* printerData;
   UiPaperSizeUnit unit;
   WORD formConversion;  // a document sheet converts forms
+  int hostAnswer = -1;  // the newer build's host answer: where the margins in effect are
 };
 
 // The add dialog's OK once its name and comment were checked.

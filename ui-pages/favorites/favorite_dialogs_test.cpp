@@ -16,10 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "core/ddd/ddd_query.h"
+#include "core/ddd/ddd_sys.h"
 #include "core/devmode/kvtdevmode.h"
 #include "core/favorites/favorite_store.h"
 #include "core/settings/ddm_value.h"
 #include "core/stores/ppmgn.h"
+#include "core/stores/ppmgn_array.h"
 #include "core/testing/driver_resources.h"
 #include "core/testing/sample_printer.h"
 #include "core/testing/stores_fixture.h"
@@ -148,6 +151,46 @@ TEST_F(FavoriteDialogs, AddingPutsTheNewFavouriteFirstAndSelectsIt) {
   ASSERT_TRUE(LoadCurrentUserUserSel(printer, finfo, devmode.data(), printerData.data(), 2, stored.data(), nullptr, 0,
                                      nullptr, 0, nullptr, kMax));
   EXPECT_EQ(Get(0x0010, stored), 2u);
+}
+
+// A new favourite keeps the margins the sheet prints with: the user's in the
+// older build; in the newer one the printer's array for a host answer of 0,
+// else the user's before the array's.
+TEST_F(FavoriteDialogs, ANewFavouriteKeepsTheMarginsOfTheSheetsStore) {
+  WCHAR* key = nullptr;
+  ASSERT_EQ(ddd_GetRegistry(finfo->main, 0, &key), DDD_OK);
+  const std::u16string path = key;
+  dddFreeBlock(key);
+  const DWORD mine[4] = {100, 110, 120, 130}, shared[4] = {200, 210, 220, 230};
+  ASSERT_EQ(PpMgn_SetUiMargin(printer, finfo, 9, mine, path.c_str(), 1), PPMGN_OK);
+  PpMgnArray* array = PpMgn_CreateMarginArray(printer);
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(PpMgn_SetUiMarginToArray(printer, 9, shared, array, 1), PPMGN_OK);
+  ASSERT_EQ(PpMgn_SetUiMarginToArray(printer, 8, shared, array, 1), PPMGN_OK);  // only the array has one
+  ASSERT_EQ(PpMgn_SaveMarginArray(printer, array), PPMGN_OK);
+  PpMgn_FreeMarginArray(array);
+  Set(0x0183, devmode, 1);
+  Set(0x0007, devmode, 1);
+  const struct {
+    int host;
+    const DWORD* paper9;
+    bool paper8;
+  } cases[] = {{-1, mine, false}, {3, mine, true}, {0, shared, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    FavSheet sheet = Sheet();
+    sheet.hostAnswer = c.host;
+    const std::u16string name = u"Margins " + u16(std::to_string(c.host + 1));
+    ASSERT_EQ(favdlg_AddFavorite(nullptr, sheet, area, name.c_str(), u""), FavAddResult::Added);
+    const DWORD number = area->entries[0].number;
+    HKEY margins = nullptr;
+    ASSERT_TRUE(OpenCurrentUserUserSelPpMgn(printer, finfo, &margins, number));
+    DWORD got[4] = {};
+    EXPECT_TRUE(GetCurrentUserUserSelPpMgnbyPaperID(0, margins, u"9", 1, got));
+    EXPECT_EQ(std::vector<DWORD>(got, got + 4), std::vector<DWORD>(c.paper9, c.paper9 + 4));
+    EXPECT_EQ(GetCurrentUserUserSelPpMgnbyPaperID(0, margins, u"8", 1, got) != FALSE, c.paper8);
+    RegCloseKey(margins);
+  }
 }
 
 TEST_F(FavoriteDialogs, AddingWithAUserFavouritesNameReplacesIt) {

@@ -83,6 +83,7 @@ FavSheet local_Sheet(MsgInfo* info) {
   sheet.printerData = mine->current->printerData;
   uiCom_GetPaperSizeUnit(mine->uiData, &sheet.unit);
   sheet.formConversion = static_cast<WORD>(mine->uiData->sheetMode & 1);
+  sheet.hostAnswer = uiData_HostAnswer(mine->uiData, info->dlg);
   return sheet;
 }
 
