@@ -13,15 +13,7 @@
 
 namespace {
 
-struct Pair {
-  DddFile main{};
-  DddFile comp{};
-  WORD status = 0;
-  explicit Pair(const std::u16string& path) { status = ddd_OpenFile(path.c_str(), 0, &main, &comp); }
-  ~Pair() {
-    if (main.open) ddd_CloseFile(&main, &comp);
-  }
-};
+using Pair = DddTestFiles;
 
 TEST(QzlibCapability, CodeEncoding) {
   const ULONGLONG caps = 0x0000008100400005ull;  // bits 0, 2, 22, 32, 39

@@ -23,15 +23,7 @@
 
 namespace {
 
-struct Pair {
-  DddFile main{};
-  DddFile comp{};
-  WORD status = 0;
-  explicit Pair(const std::u16string& path) { status = ddd_OpenFile(path.c_str(), 0, &main, &comp); }
-  ~Pair() {
-    if (main.open) ddd_CloseFile(&main, &comp);
-  }
-};
+using Pair = DddTestFiles;
 
 std::u16string text(const WCHAR* s) { return s ? std::u16string(s) : u"(null)"; }
 

@@ -15,14 +15,8 @@
 
 namespace {
 
-struct Pair {
-  DddFile main{};
-  DddFile comp{};
-  WORD status = 0;
-  explicit Pair(const std::u16string& path) { status = ddd_OpenFile(path.c_str(), 0, &main, &comp); }
-  ~Pair() {
-    if (main.open) ddd_CloseFile(&main, &comp);
-  }
+struct Pair : DddTestFiles {
+  using DddTestFiles::DddTestFiles;
   template <typename T>
   T* byId(WORD category, WORD id, WORD mode = DDD_READ_ALL, WORD* status = nullptr) {
     void* rec = nullptr;

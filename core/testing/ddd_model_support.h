@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/ddd/ddd_file.h"
 #include "core/ddd/ddd_types.h"
 
 // Host path of $ZK_BUILD_DIR (fails the test when unset).
@@ -26,3 +27,17 @@ std::u16string dddTestDriverPath(const std::u16string& name);
 // followed by `body`.
 std::string dddTestSource(const std::string& body, const std::string& format = "0x500",
                           const std::string& companion = "none");
+
+// A device description's main file and companion, opened from a Windows path
+// and closed at the end of the scope; `status` is the open's result.
+struct DddTestFiles {
+  DddFile main{};
+  DddFile comp{};
+  WORD status = 0;
+  explicit DddTestFiles(const std::u16string& path) { status = ddd_OpenFile(path.c_str(), 0, &main, &comp); }
+  ~DddTestFiles() {
+    if (main.open) ddd_CloseFile(&main, &comp);
+  }
+  DddTestFiles(const DddTestFiles&) = delete;
+  DddTestFiles& operator=(const DddTestFiles&) = delete;
+};

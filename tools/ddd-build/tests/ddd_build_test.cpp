@@ -15,15 +15,7 @@
 
 namespace {
 
-struct Pair {
-  DddFile main{};
-  DddFile comp{};
-  WORD status = 0;
-  explicit Pair(const std::u16string& path) { status = ddd_OpenFile(path.c_str(), 0, &main, &comp); }
-  ~Pair() {
-    if (main.open) ddd_CloseFile(&main, &comp);
-  }
-};
+using Pair = DddTestFiles;
 
 // The name of the choice of the setting that has the 16-bit value, or "-" when
 // none is found.
