@@ -69,11 +69,13 @@ class PrintNewer : public ::testing::Test {
     EXPECT_TRUE(zk_doc_load(Doc(file), &doc, &error)) << error;
     return PrintDocument(printer, newer, doc, report);
   }
-  std::string PrintDocument(const std::u16string& printer, bool newer, const Document& doc, ZkPrintReport* report) {
+  std::string PrintDocument(const std::u16string& printer, bool newer, const Document& doc, ZkPrintReport* report,
+                            const std::vector<std::pair<WORD, DWORD>>& settings = {}) {
     std::string error;
     ZkPrintOptions options;
     options.printer = printer;
     options.newer = newer;
+    options.settings = settings;
     EXPECT_TRUE(zk_print_document(doc, options, report, &error)) << error;
     if (report->jobs.empty()) return {};
     std::vector<BYTE> job;
@@ -391,19 +393,11 @@ rect 20 20 60 30 stroke
   const std::vector<std::string> expected = {"colour=1", "colour=2", "colour=2", "colour=2", "colour=1"};
   for (const bool newer : {false, true}) {
     ZkPrintReport report;
-    ZkPrintOptions options;
-    options.printer = newer ? u"Newer Printer" : u"Older Printer";
-    options.newer = newer;
-    options.settings = {{0x010E, 0}};
-    ASSERT_TRUE(zk_print_document(doc, options, &report, &error)) << error;
+    const std::string listing =
+        PrintDocument(newer ? u"Newer Printer" : u"Older Printer", newer, doc, &report, {{0x010E, 0}});
     ASSERT_FALSE(report.jobs.empty());
     EXPECT_EQ(report.jobs.back().state, ZkJobState::printed) << newer;
     EXPECT_TRUE(report.errors.empty()) << newer << ": " << report.errors.front();
-    std::vector<BYTE> job;
-    ASSERT_TRUE(zk_spl_job_bytes(options.printer, report.jobs.back().id, &job));
-    std::string listing;
-    ZekorDumpError dumpError;
-    ASSERT_EQ(zekorDump_job(job, {}, &listing, &dumpError), 0) << dumpError.message;
     EXPECT_EQ(starts(listing), expected) << (newer ? "newer" : "older") << "\n" << listing;
   }
 }
@@ -431,17 +425,9 @@ rect 20 100 60 30 fill
   ASSERT_TRUE(zk_doc_parse(text, BuildDir() + "/testdata/docs", &doc, &error)) << error;
   for (const bool newer : {false, true}) {
     ZkPrintReport report;
-    ZkPrintOptions options;
-    options.printer = newer ? u"Newer Printer" : u"Older Printer";
-    options.newer = newer;
-    options.settings = {{0x010E, 0}, {455, 2}};
-    ASSERT_TRUE(zk_print_document(doc, options, &report, &error)) << error;
+    const std::string listing =
+        PrintDocument(newer ? u"Newer Printer" : u"Older Printer", newer, doc, &report, {{0x010E, 0}, {455, 2}});
     ASSERT_FALSE(report.jobs.empty());
-    std::vector<BYTE> job;
-    ASSERT_TRUE(zk_spl_job_bytes(options.printer, report.jobs.back().id, &job));
-    std::string listing;
-    ZekorDumpError dumpError;
-    ASSERT_EQ(zekorDump_job(job, {}, &listing, &dumpError), 0) << dumpError.message;
     // The colour's byte order differs between the builds (see ColourOrderOnly): only its kind is compared.
     std::vector<std::string> fills;
     for (const std::string& line : LinesStartingWith(listing, "AM ")) {
