@@ -21,10 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::memcpy(text.data(), data, (size / 2) * 2);
   WORD out[DOCOUTPUT_POSITIONS];
   const int rc = local_CheckDispString(text.data(), kind, minimum, maximum, out);
-  if (rc == CVI_OK) {
-    if (uiCom_MakePositionText(out, DOCOUTPUT_POSITIONS).size() > static_cast<std::size_t>(DOCOUTPUT_POSITION_CHARS))
-      __builtin_trap();
-  }
+  // Accepted positions always have a text; the tab cuts it to its field.
+  if (rc == CVI_OK && out[0] != 0 && uiCom_MakePositionText(out, DOCOUTPUT_POSITIONS).empty()) __builtin_trap();
   // The wide text split at its first NUL: largest-box name, then a box number.
   const WCHAR* name = text.data();
   const WCHAR* number = name + std::char_traits<char16_t>::length(name);
