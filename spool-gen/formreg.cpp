@@ -69,8 +69,7 @@ int jobOutput_changeSpool_forFormRegister_pdl(SplJob* job) {
   WCHAR name[FORMDIR_MAX_PATH + 1] = {};
   spl_setting_string(job, kDdmFormDirectory, directory, FORMDIR_MAX_PATH + 1);
   spl_setting_string(job, kDdmFormName, name, FORMDIR_MAX_PATH + 1);
-  WCHAR path[FORMDIR_MAX_PATH + 1] = {};
-  return formReg_StartFormFile(job->sink, directory, name, path);
+  return formReg_StartFormFile(job->sink, directory, name, job->formFile);
 }
 
 int jobOutput_changeSpool_forFormRegister(SplJob* job) { return jobOutput_changeSpool_forFormRegister_pdl(job); }
@@ -78,7 +77,17 @@ int jobOutput_changeSpool_forFormRegister(SplJob* job) { return jobOutput_change
 int jobOutput_stopSpool_forFormRegister(SplJob* job) {
   if (!job->sink) return -1;
   if (job->sink->direction != JOBDATA_DIR_PRINTER_AND_FILE) return 0;
-  return jobData_finishOutputPrinterAndFile(job->sink);
+  const int finished = jobData_finishOutputPrinterAndFile(job->sink);
+  if (finished == 0 && job->sink->writeFailed == 0) return 0;
+  formReg_RemoveFormFile(job);
+  return -1;
+}
+
+void formReg_RemoveFormFile(SplJob* job) {
+  if (job->formFile[0] == 0) return;
+  if (job->sink && job->sink->direction == JOBDATA_DIR_PRINTER_AND_FILE) jobData_finishOutputPrinterAndFile(job->sink);
+  if (!DeleteFileW(job->formFile)) Logout_OutputString(u"Form registration: the unfinished form file stays");
+  job->formFile[0] = 0;
 }
 
 int splFormReg_Parse(SplJob* job, WORD code, DWORD length) {

@@ -19,8 +19,13 @@ int formReg_StartFormFile(JobData* sink, const WCHAR* directory, const WCHAR* na
 // warning) gives 0 without a form file.
 int jobOutput_changeSpool_forFormRegister(SplJob* job);
 int jobOutput_changeSpool_forFormRegister_pdl(SplJob* job);
-// FF DD: ends the file output; 0 or -1.
+// FF DD: ends the file output; 0, or -1 when a write to the printer or the
+// file failed (the form file is then removed).
 int jobOutput_stopSpool_forFormRegister(SplJob* job);
+// Ends a form file still being written and removes the job's form file, if
+// any: a form file that may miss bytes the printer got would register a
+// broken form.
+void formReg_RemoveFormFile(SplJob* job);
 
 // The handler of FF DE and FF DD (no payload); nonzero on success.
 int splFormReg_Parse(SplJob* job, WORD code, DWORD length);

@@ -10,6 +10,7 @@
 
 #include "core/settings/ddm_tables.h"
 #include "core/settings/ddm_value.h"
+#include "platform/base/fault.h"
 #include "platform/system/files.h"
 #include "platform/system/msgbox.h"
 #include "platform/testing/temp_sysroot.h"
@@ -35,17 +36,22 @@ class FormRegTest : public ::testing::Test {
     ASSERT_EQ(ddm_SetValue(id, devmode.data(), nullptr, DDM_TYPE_STRING, static_cast<DWORD>(t.size() * 2), &text16), 0)
         << std::hex << id;
   }
-  SplStream Job() {
+  // The form's records; a job that stops early leaves out the form's end or the job's close.
+  enum class Cut { none, beforeFormEnd, beforeClose };
+  SplStream Job(Cut cut = Cut::none) {
     SplStream s = spl_test_job_start(devmode, printerData, kVersion);
     SplStream body;
     body.rec(KVT_AD, SplPayload().u16(777));
-    s.rec(KVT_FF_DE).append(spl_test_page(body)).rec(KVT_FF_DD);
+    s.rec(KVT_FF_DE).append(spl_test_page(body));
+    if (cut == Cut::beforeFormEnd) return s;
+    s.rec(KVT_FF_DD);
+    if (cut == Cut::beforeClose) return s.rec(KVT_EB);
     s.append(spl_test_job_end());
     return s;
   }
-  bool Run(SplTestRun* run) {
+  bool Run(SplTestRun* run, Cut cut = Cut::none, bool abort = false) {
     std::string error;
-    EXPECT_TRUE(spl_test_run(kPrinter, Job().bytes, {}, run, &error)) << error;
+    EXPECT_TRUE(spl_test_run(kPrinter, Job(cut).bytes, {}, run, &error, abort)) << error;
     return !run->result.writes.empty() && run->result.writes.back();
   }
   std::vector<BYTE> FileBytes(const std::u16string& path) {
@@ -112,6 +118,41 @@ TEST_F(FormRegTest, AFolderThatCannotBeMadeAsksTheUser) {
   zk_msgbox_script({IDCANCEL});
   SplTestRun cancel;
   EXPECT_FALSE(Run(&cancel));
+}
+
+// A form file missing bytes the printer got would register a broken form: a job whose form file may be cut
+// short keeps none.
+TEST_F(FormRegTest, AJobThatFailsOrStopsWhileTheFormIsWrittenKeepsNoFormFile) {
+  SetText(0x0725, u"C:\\Forms");
+  SetText(0x0152, u"Invoice");
+  struct Case {
+    const char* what;
+    Cut cut;
+    bool abort;
+    bool failWrites;
+  };
+  const Case cases[] = {
+      {"a failed write", Cut::none, false, true},
+      {"released inside the form", Cut::beforeFormEnd, false, false},
+      {"aborted inside the form", Cut::beforeFormEnd, true, false},
+      {"released after the form, never closed", Cut::beforeClose, false, false},
+  };
+  for (const Case& c : cases) {
+    if (c.failWrites) {
+      zk_fault_set("WriteFile", ERROR_WRITE_FAULT, -1);
+      zk_msgbox_script(std::vector<int>(20, IDCANCEL));  // no retry of the short write
+    }
+    SplTestRun run;
+    const bool printed = Run(&run, c.cut, c.abort);
+    zk_fault_clear();
+    EXPECT_TRUE(!c.failWrites || !printed) << c.what;  // a failed write fails the job
+    EXPECT_TRUE(GetFileAttributesW(u"C:\\Forms") != INVALID_FILE_ATTRIBUTES) << c.what;
+    EXPECT_EQ(GetFileAttributesW(u"C:\\Forms\\Invoice.frm"), INVALID_FILE_ATTRIBUTES) << c.what;
+  }
+  // A job that ends well keeps its form.
+  SplTestRun run;
+  ASSERT_TRUE(Run(&run));
+  EXPECT_FALSE(FileBytes(u"C:\\Forms\\Invoice.frm").empty());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/base/unicode.h"
 #include "spool-gen/cgs_cache.h"
 #include "spool-gen/color/fewcolor.h"
+#include "spool-gen/formreg.h"
 #include "spool-gen/hbout.h"
 #include "spool-gen/jobdata.h"
 #include "spool-gen/out_writer.h"
@@ -43,8 +44,10 @@ int jobOutput_enable(SplJob* job)
   return job->sink ? 0 : -1;
 }
 
+// A job released with its output still open stopped before its end: its form file may be cut short.
 int jobOutput_disable(SplJob* job)
 {
+  formReg_RemoveFormFile(job);
   local_set_store_state(job, 0);
   job->outputOpen = false;
   if (job->sink) jobData_disable(job->sink);
@@ -66,7 +69,11 @@ int jobOutput_open(SplJob* job, HANDLE printer, const WCHAR* name)
 int jobOutput_close(SplJob* job, int endFlag)
 {
   job->outputOpen = false;
-  if (job->sink && jobData_isOpened(job->sink)) jobData_close(job->sink, endFlag);
+  int closed = 0;
+  if (job->sink && jobData_isOpened(job->sink)) closed = jobData_close(job->sink, endFlag);
+  // A failed job keeps no form file; one that ends well keeps it for good.
+  if (endFlag == 0 || closed != 0) formReg_RemoveFormFile(job);
+  job->formFile[0] = 0;
   spl_set_word(job->pageCtrl, SPL_PC_OUTPUT_STATE, local_state(job) & ~SPL_OUTPUT_OPEN);
   return 0;
 }

@@ -11,6 +11,7 @@
 
 #include "core/kvtstream/kvt_records.h"
 #include "platform/base/wintypes.h"
+#include "spool-gen/fax/formdir.h"
 #include "spool-gen/image/image_tempfile.h"
 
 struct JobData;
@@ -146,6 +147,9 @@ struct SplJob {
   SplHeldBlock tmData, extTmData, jcids;
   SplAttrCache cgs;
   WCHAR* redirectFile = nullptr;        // the temporary file of FF D3, null when none
+  // The form file of the last FF DE until the job's output closes, empty when none: a job that fails or
+  // stops before then removes it.
+  WCHAR formFile[FORMDIR_MAX_PATH + 1] = {};
   WCHAR tempRegRoot[260] = {};          // root of this job's temporary-file list
   // Colour conversion and the image-link queue (colorpipe.h).
   ColorConvParam* colorParam = nullptr;
