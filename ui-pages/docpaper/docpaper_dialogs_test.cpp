@@ -130,6 +130,49 @@ TEST_F(Favourites, AConflictingFavouriteIsSolvedAndToldOrAsked) {
   }
 }
 
+// In the newer build a printer-wide sheet (host answer 0) takes a favourite's margins into the printer's
+// array: when the array cannot be stored, the favourite is not applied and the array stays as it was.
+TEST_F(Favourites, AFavouriteWhoseMarginsCannotBeStoredIsNotApplied) {
+  MakeBaseSelection();
+  constexpr DWORD kCapacity = 3 + 23;
+  WORD index[kCapacity] = {};
+  ASSERT_TRUE(LoadCurrentUserUserInfo(printer, finfo, index, kCapacity));
+  const WORD number = index[1];
+  ASSERT_NE(number, 0);
+  const DWORD theirs[4] = {300, 310, 320, 330}, shared[4] = {200, 210, 220, 230};
+  ASSERT_TRUE(SaveCurrentUserUserSelPpMgnbyPaperID(printer, finfo, number, 1, u"9", theirs));
+  ASSERT_TRUE(SaveCurrentUserUserSelPpMgnNum(printer, finfo, number, 1));
+  PpMgnArray* array = PpMgn_CreateMarginArray(printer);
+  ASSERT_NE(array, nullptr);
+  ASSERT_EQ(PpMgn_SetUiMarginToArray(printer, 9, shared, array, 1), PPMGN_OK);
+  ASSERT_EQ(PpMgn_SaveMarginArray(printer, array), PPMGN_OK);
+  PpMgn_FreeMarginArray(array);
+  hostCheck = [](const UiData*, HWND) { return 0; };
+  const DWORD colour = Number(0x010E);
+  ASSERT_NE(colour, 1u);  // the favourite's greyscale would be 1
+  auto arrayMargin = [&] {
+    DWORD got[4] = {};
+    PpMgnArray* a = PpMgn_CreateMarginArray(printer);
+    EXPECT_NE(a, nullptr);
+    EXPECT_EQ(PpMgn_GetUiMarginFromArray(printer, 9, got, a, 1), PPMGN_OK);
+    PpMgn_FreeMarginArray(a);
+    return got[0];
+  };
+  for (const bool storeFails : {true, false}) {
+    SCOPED_TRACE(storeFails);
+    RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+      if (storeFails) zk_fault_set("SetPrinterDataW", ERROR_DISK_FULL, 1, 1);
+      ASSERT_TRUE(d.select(DOCPAPER_FAVORITES, 1));
+      zk_fault_clear();
+      EXPECT_EQ(d.selection(DOCPAPER_FAVORITES), storeFails ? 0 : 1);
+      EXPECT_EQ(d.value(0x010E), storeFails ? colour : 1u);
+      EXPECT_TRUE(d.ok());
+    });
+    EXPECT_EQ(arrayMargin(), storeFails ? shared[0] : theirs[0]);
+    EXPECT_EQ(Number(0x010E), storeFails ? colour : 1u);
+  }
+}
+
 // After a driver update (the devmode's driver version above the stored one)
 // a favourite of the device description whose name is gone is dropped; it
 // was the selected one, so the selection goes to favourite number 1. The

@@ -581,6 +581,43 @@ bool local_StoredDevmodeWhole(UiData* d, DWORD number) {
   return whole;
 }
 
+// The favourite's own paper margins become the user's; in the newer build
+// the printer's array takes them when the sheet's host check answers 0, read
+// once and stored once. 1 when the favourite has margins, 0 when it has none,
+// -1 when the array cannot be read or stored (nothing is stored then).
+int local_ApplyFavoriteMargins(UiData* d, DWORD number, int host) {
+  HKEY key = nullptr;
+  if (!OpenCurrentUserUserSelPpMgn(d->printer, d->finfo, &key, number)) return 0;
+  WCHAR name[257];
+  DWORD margins[4];
+  WCHAR* marginKey = ddd_GetPrinterInfo_orderedString_Indirect(d->finfo->main, 30, 0);
+  const bool printerWide = ppmgn_UsesPrinterArray(host);
+  PpMgnArray* array = printerWide ? PpMgn_CreateMarginArray(d->printer) : nullptr;
+  bool stored = !printerWide || array != nullptr;
+  // The margins and their count ("Num") are the key's values.
+  const DWORD values = GetCurrentUserUserSelPpMgnNum(d->printer, d->finfo, number) + 1;
+  for (DWORD i = 0; marginKey != nullptr && stored && i < values && i < 4096; ++i) {
+    if (!GetCurrentUserUserSelPpMgnbyIndex(0, key, i, 1, name, margins)) continue;
+    DWORD paper = 0;
+    bool digits = name[0] != 0;
+    for (const WCHAR* p = name; *p != 0 && digits; ++p) {
+      digits = *p >= u'0' && *p <= u'9' && paper <= 0xFFFF;
+      if (digits) paper = paper * 10 + static_cast<DWORD>(*p - u'0');
+    }
+    if (!digits || paper > 0xFFFF) continue;
+    if (array != nullptr)
+      stored = PpMgn_SetUiMarginToArray(d->printer, paper, margins, array, 1) == PPMGN_OK;
+    else
+      PpMgn_SetUiMargin(d->printer, d->finfo, paper, margins, marginKey, 1);
+  }
+  // An array left empty has nothing to store.
+  if (stored && array != nullptr && array->count > 0) stored = PpMgn_SaveMarginArray(d->printer, array) == PPMGN_OK;
+  PpMgn_FreeMarginArray(array);
+  if (marginKey != nullptr) dddFreeBlock(marginKey);
+  RegCloseKey(key);
+  return stored ? 1 : -1;
+}
+
 // The all-constraints check of the applied favourite, solving what conflicts.
 // With conflicts: a user's favourite asks whether to save the solved settings
 // as the favourite (OK saves, Cancel marks the selection modified); one of
@@ -644,42 +681,15 @@ int local_uiPapUserSelComSelChange(MsgInfo* info, const UiIdTbl* record, int pos
   if (!docpaper_PrepareFavorite(info->devmode, info->printerData, loaded.data(), docpaper_HeaderLocked(info) == 1,
                                 &headerKept))
     return 0;
+  // The favourite's margins are stored before its settings are taken: a store that fails leaves both.
+  const int host = uiData_HostAnswer(d, info->dlg);
+  const int margins = local_ApplyFavoriteMargins(d, e.number, host);
+  if (margins < 0) return 0;
   area->modified = headerKept;
   std::memcpy(info->devmode, loaded.data(), KVTDM_FULL_SIZE);
-  // The favourite's own paper margins become the user's; in the newer build
-  // the printer's array takes them when the sheet's host check answers 0.
-  HKEY key = nullptr;
-  if (OpenCurrentUserUserSelPpMgn(d->printer, d->finfo, &key, e.number)) {
-    WCHAR name[257];
-    DWORD margins[4];
-    WCHAR* marginKey = ddd_GetPrinterInfo_orderedString_Indirect(d->finfo->main, 30, 0);
-    const int host = uiData_HostAnswer(d, info->dlg);
-    const bool printerWide = ppmgn_UsesPrinterArray(host);
-    PpMgnArray* array = printerWide ? PpMgn_CreateMarginArray(d->printer) : nullptr;
-    // The margins and their count ("Num") are the key's values.
-    const DWORD values = GetCurrentUserUserSelPpMgnNum(d->printer, d->finfo, e.number) + 1;
-    for (DWORD i = 0; marginKey != nullptr && (!printerWide || array != nullptr) && i < values && i < 4096; ++i) {
-      if (!GetCurrentUserUserSelPpMgnbyIndex(0, key, i, 1, name, margins)) continue;
-      DWORD paper = 0;
-      bool digits = name[0] != 0;
-      for (const WCHAR* p = name; *p != 0 && digits; ++p) {
-        digits = *p >= u'0' && *p <= u'9' && paper <= 0xFFFF;
-        if (digits) paper = paper * 10 + static_cast<DWORD>(*p - u'0');
-      }
-      if (!digits || paper > 0xFFFF) continue;
-      if (array != nullptr)
-        PpMgn_SetUiMarginToArray(d->printer, paper, margins, array, 1);
-      else
-        PpMgn_SetUiMargin(d->printer, d->finfo, paper, margins, marginKey, 1);
-    }
-    if (array != nullptr) PpMgn_SaveMarginArray(d->printer, array);
-    PpMgn_FreeMarginArray(array);
-    // The print-time margins follow: the user's own (1) or the printer's array (0).
-    if (host != UI_HOST_UNASKED)
-      cdm_PutNumber(0x01CF, info->devmode, KVTDM_FULL_SIZE, info->printerData, host != 0 ? 1 : 0);
-    if (marginKey != nullptr) dddFreeBlock(marginKey);
-    RegCloseKey(key);
-  }
+  // The print-time margins follow: the user's own (1) or the printer's array (0).
+  if (margins == 1 && host != UI_HOST_UNASKED)
+    cdm_PutNumber(0x01CF, info->devmode, KVTDM_FULL_SIZE, info->printerData, host != 0 ? 1 : 0);
   const int checked = local_CheckAppliedFavorite(info, d, area, e, flag);
   if (checked != 1) return 0;
   cdm_PutNumber(FAVDLG_SELECTED_ID, info->devmode, KVTDM_FULL_SIZE, info->printerData, static_cast<DWORD>(position));
