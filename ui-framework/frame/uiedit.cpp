@@ -221,9 +221,10 @@ int uiEditGetInputData(MsgInfo* info, const UiIdTbl* record, const EditInfo* edi
   if ((edit->flags & UI_ED_TEXT) != 0) {
     if (valid && rules) {
       const UiCharCheck* c = edit->chars;
-      if (c != nullptr &&
-          !uiIsStr(typed.c_str(), c->sbAllowed, c->dbAllowed, c->sbForbidden, c->dbForbidden,
-                   edit->flags & (0x0020 | 0x0100 | UI_ED_CUT), 0))
+      // An empty text has no character to refuse: where the setting allows no characters, the limits take it.
+      const WORD emptyPasses = typed.empty() && minimum <= 0 ? UI_ED_CUT : 0;
+      if (c != nullptr && !uiIsStr(typed.c_str(), c->sbAllowed, c->dbAllowed, c->sbForbidden, c->dbForbidden,
+                                   (edit->flags & (0x0020 | 0x0100 | UI_ED_CUT)) | emptyPasses, 0))
         valid = false;
       const bool emptyOk = typed.empty() && (edit->flags & UI_ED_CUT) != 0;
       if (valid && !emptyOk && (mbLength < minimum || mbLength > maximum)) valid = false;
@@ -353,10 +354,20 @@ void local_ErrMsg(MsgInfo* info, const UiIdTbl* record, const EditInfo* edit) {
   MessageBoxW(info->dlg, text.data(), caption.c_str(), MB_ICONEXCLAMATION);
 }
 
+// Set while an edit that refused its text takes the focus back. The edit the
+// focus leaves then was not left by the user: checked there, an edit that
+// refuses its text too would take the focus back in turn, the two edits
+// taking it from each other without end. It is checked when the user leaves it.
+thread_local bool t_refocusing = false;
+
 // Shows the stored value again and puts the focus back.
 void local_Restore(MsgInfo* info, const UiIdTbl* record, const EditInfo* edit, bool focus) {
   uiEditSetNowDataToControl(info, record, edit, record->type == UI_CT_COMBOBOX ? 1 : 4);
-  if (focus) SetFocus(uiFrame_Item(info->dlg, record));
+  if (!focus) return;
+  const bool outer = t_refocusing;
+  t_refocusing = true;
+  SetFocus(uiFrame_Item(info->dlg, record));
+  t_refocusing = outer;
 }
 
 }  // namespace
@@ -536,7 +547,8 @@ LRESULT uiEdit(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const 
         local_EnChange(info, record, edit, 4);
       } else if (code == EN_KILLFOCUS) {
         UiEditKeep* keep = local_Keep(info, record);
-        if (keep == nullptr || keep->spinning == 0) uiEditKillChange(info, record, edit, UI_CHK_KILLFOCUS);
+        if ((keep == nullptr || keep->spinning == 0) && !t_refocusing)
+          uiEditKillChange(info, record, edit, UI_CHK_KILLFOCUS);
       }
       return 0;
     }

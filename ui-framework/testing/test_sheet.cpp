@@ -76,6 +76,11 @@ constexpr UiCharCheck kJobChars{nullptr, nullptr, nullptr, nullptr, 737};
 constexpr EditInfo kJobInfo{UI_ED_TEXT | UI_ED_CUT, 0, 32, &kJobChars, nullptr,
                             UI_CHK_KILLACTIVE | UI_CHK_KILLFOCUS | UI_CHK_VALIDATE, nullptr};
 constexpr UiEditTable kJobEdit{&kJobInfo};
+constexpr UINT kPrintable1b[] = {9306, 0};
+constexpr UiCharCheck kCheckedJobChars{kPrintable1b, nullptr, nullptr, nullptr, 737};
+constexpr EditInfo kCheckedJobInfo{UI_ED_TEXT, 0, 32, &kCheckedJobChars, nullptr,
+                                   UI_CHK_KILLACTIVE | UI_CHK_KILLFOCUS | UI_CHK_VALIDATE, nullptr};
+constexpr UiEditTable kCheckedJobEdit{&kCheckedJobInfo};
 constexpr INT kUnitIds[] = {ZK_TS_UNIT_MM, ZK_TS_UNIT_INCH};
 constexpr UiUnitRadioTable kUnitPair{2, kUnitIds};
 
@@ -133,6 +138,8 @@ const UiIdTbl kLengthsTable[] = {
     {ZK_TS_TOP, 1, kTop, UI_CT_EDIT, nullptr, &kLengthEdit, 2206, 9017, nullptr},
     {ZK_TS_TOP_LIMIT, 1, kTop, UI_CT_STATICTEXT, uiMMInchLimitTxtCtr, &kStateOnly, UI_NONE, UI_NONE, nullptr},
     {ZK_TS_JOBNAME, 1, kJob, UI_CT_EDIT, nullptr, &kJobEdit, 2209, 9008, nullptr},
+    {ZK_TS_JOBNAME_CHECKED, 1, kJob, UI_CT_EDIT, nullptr, &kCheckedJobEdit, 2211, UI_NONE, nullptr},
+    {ZK_TS_JOBNAME_CHECKED2, 1, kJob, UI_CT_EDIT, nullptr, &kCheckedJobEdit, 2213, UI_NONE, nullptr},
 };
 const UiIdTbl kMarginsTable[] = {
     {ZK_TS_SUB_TRAY, 1, kTray, UI_CT_COMBOBOX, nullptr, &kPlainList, 2301, UI_NONE, nullptr},

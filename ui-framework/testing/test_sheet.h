@@ -68,6 +68,10 @@ inline constexpr int ZK_TS_UNIT_INCH = 2205;
 inline constexpr int ZK_TS_TOP = 2207;         // mm/inch edit, 0x01CD
 inline constexpr int ZK_TS_TOP_LIMIT = 2208;
 inline constexpr int ZK_TS_JOBNAME = 2210;     // text edit, 0x0703
+// Two more edits of 0x0703 whose characters are checked (printable ASCII), an
+// empty text not allowed by their own flags.
+inline constexpr int ZK_TS_JOBNAME_CHECKED = 2212;
+inline constexpr int ZK_TS_JOBNAME_CHECKED2 = 2214;
 // Sub-dialog.
 inline constexpr int ZK_TS_SUB_TRAY = 2302;    // combo box, 0x0109
 inline constexpr int ZK_TS_SUB_TOP = 2303;     // edit, 0x01CD
