@@ -63,6 +63,15 @@ std::u16string local_DddName(Finfo* finfo, WORD id, size_t limit) {
   return s;
 }
 
+bool local_SameSettings(const SettingData* a, const SettingData* b) {
+  if (!uiSetDat_IsExistSettingData(a) || !uiSetDat_IsExistSettingData(b)) return false;
+  const DWORD extra = a->extra != nullptr ? a->extraSize : 0;
+  if (extra != (b->extra != nullptr ? b->extraSize : 0)) return false;
+  return std::memcmp(a->devmode, b->devmode, KVTDM_FULL_SIZE) == 0 &&
+         std::memcmp(a->printerData, b->printerData, KVTDM_PRINTERDATA_SIZE) == 0 &&
+         (extra == 0 || std::memcmp(a->extra, b->extra, extra) == 0);
+}
+
 // Kinds 4 and 5: the dialog or sheet over a private copy of this page's settings.
 int local_MakeScreen(MsgInfo* info, const UiButtonTable* table) {
   UiData* uiData = uiFrame_UiData(info);
@@ -92,13 +101,25 @@ int local_MakeScreen(MsgInfo* info, const UiButtonTable* table) {
     first = sheet->pages;
   }
   if (first == nullptr || first->templateId == 0) return 0;
+  // The page as the button found it: a click after which the page holds
+  // exactly these settings again (a Cancel, or a deactivation that only
+  // rewrote a value with itself) marks nothing changed.
+  SettingData pressed{};
+  const bool kept = uiSetDat_AllocSettingData(&pressed) && uiSetDat_MemcpySettingData(&pressed, mine->current);
   if (first->titleDdmId != 0) uiData->childDlgTitleId = static_cast<WORD>(first->titleDdmId);
-  LParamTbl* child = uiLParamMakeLParamTbl(info->dlg, uiData, mine->current, nullptr);
-  if (child == nullptr) return 0;
   if (local_KillActive(info) == 1) {
-    uiLParamDeleteLParamTbl(&child);
+    uiSetDat_FreeSettingData(&pressed);
     uiData->childDlgTitleId = 0;
     return 1;
+  }
+  // The copy is taken after the deactivation, which writes what an edit
+  // still held: taken before, the copy handed back would undo that value.
+  LParamTbl* child = uiLParamMakeLParamTbl(info->dlg, uiData, mine->current, nullptr);
+  if (child == nullptr) {
+    uiSetDat_FreeSettingData(&pressed);
+    uiData->childDlgTitleId = 0;
+    local_SetActive(info);
+    return 0;
   }
   INT_PTR result = -1;
   HINSTANCE module = uiGetDlgHInst();
@@ -148,6 +169,14 @@ int local_MakeScreen(MsgInfo* info, const UiButtonTable* table) {
   }
   uiLParamDeleteLParamTbl(&child);
   local_SetActive(info);
+  if (kept && local_SameSettings(&pressed, mine->current)) {
+    // The activation showed everything again; a pending update would only
+    // tell the sheet of a change there was not.
+    if (info->changedIds != nullptr) GlobalFree(info->changedIds);
+    info->changedIds = nullptr;
+    info->updateFlag = 0;
+  }
+  uiSetDat_FreeSettingData(&pressed);
   return result == -1 ? -1 : 1;
 }
 

@@ -1,9 +1,11 @@
 // Buttons of the test sheet: the sub-dialog and the sub-sheet over a private
-// copy of the page's settings (OK copies back, Cancel does not), the file
+// copy of the page's settings (OK copies back, Cancel does not, and a click
+// that leaves the page's settings as they were marks nothing changed), the file
 // button's length checks (a name over its limit reopens the dialog after
 // message 448), the web button's address check, what a user without
 // change permission may still press, and the newer build's folder macros and
 // list line heights.
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -52,6 +54,105 @@ TEST_F(Buttons, SubDialogOkCopiesBackAndCancelDoesNot) {
   DWORD_PTR tray = 0;
   ASSERT_EQ(ddm_GetValue(0x0109, devmode.data(), printerData.data(), &type, &size, &tray), DDM_OK);
   EXPECT_EQ(tray, 2u);
+}
+
+// A stand-in page of the test sheet's Paper template: the copies edit, whose
+// deactivation reports its setting changed as a setting whose every write
+// runs its rules does (the value written again is the value it had), and the
+// button of the sub-dialog.
+LRESULT ReportedAtDeactivation(MsgInfo* info, UINT message, WPARAM wParam, LPARAM lParam, const UiIdTbl* record,
+                               const void* typeTable) {
+  const LRESULT r = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
+  const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+  if (message == WM_NOTIFY && hdr != nullptr && hdr->code == PSN_KILLACTIVE && r == 0) {
+    auto* ids = static_cast<WORD*>(GlobalAlloc(GPTR, 2 * sizeof(WORD)));
+    if (ids != nullptr) ids[0] = 0x000C;
+    uiSetUpDateMsgInfo(info, 1, ids, record);
+  }
+  return r;
+}
+
+constexpr DWORD kStandInCopies[] = {UI_DSP(0x000C)};
+constexpr DWORD kStandInTray[] = {UI_DSP(0x0109)};
+constexpr DWORD kStandInMarginsFn[] = {UI_DSP(0x9010)};
+constexpr EditInfo kStandInCopiesInfo{UI_ED_NUMERIC, 0, 5, nullptr, nullptr,
+                                      UI_CHK_KILLACTIVE | UI_CHK_KILLFOCUS | UI_CHK_VALIDATE, nullptr};
+constexpr UiEditTable kStandInCopiesEdit{&kStandInCopiesInfo};
+constexpr UiLbCbTable kStandInTrays{1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr};
+const Dialog kStandInDialog[] = {
+    {ZK_TS_TMPL_MARGINS, uiDlgProc<ZK_TS_MARGINS, UI_WND_CHILDDLG>, ZK_TS_MARGINS, UI_NONE, 0}, {0, nullptr, 0, 0, 0}};
+const UiButtonDialogParam kStandInOpen{kStandInDialog, 0, 0, 0};
+const UiButtonTable kStandInButton{UI_BTN_DIALOG, &kStandInOpen, {0, 0}};
+const UiIdTbl kStandInPage[] = {
+    {ZK_TS_COPIES, 1, kStandInCopies, UI_CT_EDIT, ReportedAtDeactivation, &kStandInCopiesEdit, UI_NONE, UI_NONE,
+     nullptr},
+    {ZK_TS_MARGINS_BTN, 1, kStandInMarginsFn, UI_CT_BUTTON, nullptr, &kStandInButton, UI_NONE, UI_NONE, nullptr},
+};
+const UiIdTbl kStandInSub[] = {
+    {ZK_TS_SUB_TRAY, 1, kStandInTray, UI_CT_COMBOBOX, nullptr, &kStandInTrays, UI_NONE, UI_NONE, nullptr}};
+const uiControlInfo kStandInPageInfo{kStandInPage, static_cast<DWORD>(std::size(kStandInPage)), 9999, nullptr,
+                                     nullptr, 0};
+const uiControlInfo kStandInSubInfo{kStandInSub, 1, 140, nullptr, nullptr, 0};
+const uiWndInfo kStandInSubWnd{ZK_TS_MARGINS, &kStandInSubInfo, nullptr};
+const uiWndInfo* const kStandInSubs[] = {&kStandInSubWnd};
+const uiTabSheet kStandInTab{ZK_TS_TMPL_PAPER, uiDlgProc<ZK_TS_PAPER, UI_WND_ROOT>, ZK_TS_PAPER, 9201, 0,
+                             kStandInSubs, 1, 0};
+const uiWndInfo kStandInWnd{ZK_TS_PAPER, &kStandInPageInfo, &kStandInTab};
+const uiWndInfo* const kStandInSheet[] = {&kStandInWnd, &kStandInSubWnd};
+
+struct SubDialogCase {
+  const char* name;
+  const char16_t* typed;  // left in the page's edit, the button pressed by its access key (no focus change)
+  bool trayChosen;        // a tray chosen in the dialog
+  bool ok;                // the dialog's OK, else its Cancel
+};
+
+// The dialog opens on the page's settings with what the page's edit still
+// held; its OK hands its settings back and marks the sheet changed, its
+// Cancel hands back nothing new and marks nothing unless the page's own
+// deactivation changed a setting.
+TEST_F(Buttons, ASubDialogHandsBackAndMarksOnlyWhatChanged) {
+  const SubDialogCase cases[] = {
+      {"Cancel", nullptr, false, false},
+      {"CancelAfterAChoice", nullptr, true, false},
+      {"CancelAfterTypingOnThePage", u"7", true, false},
+      {"Ok", nullptr, false, true},
+      {"OkAfterTypingOnThePageAndAChoice", u"7", true, true},
+  };
+  for (const SubDialogCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<BYTE> opened = devmode;
+    ZkSheetOpen o = Open();
+    o.list = kStandInSheet;
+    o.count = static_cast<int>(std::size(kStandInSheet));
+    zkTestSheetRun(o, [&](ZkSheetDriver& s) {
+      const DWORD copies = s.value(0x000C);
+      const DWORD tray = s.value(0x0109);
+      const std::string page = s.listing();
+      if (c.typed != nullptr) {
+        ASSERT_TRUE(s.retype(ZK_TS_COPIES, c.typed));
+      }
+      DWORD seen = 0;
+      zkExpectDialog(ZK_TS_TMPL_MARGINS, [&](ZkSheetDriver& d) {
+        seen = d.value(0x000C);
+        if (c.trayChosen) {
+          ASSERT_TRUE(d.select(ZK_TS_SUB_TRAY, tray == 2 ? 0 : 1));
+        }
+        EXPECT_TRUE(d.click(c.ok ? kSubOk : kSubCancel));
+      });
+      SendMessageW(s.item(ZK_TS_MARGINS_BTN), BM_CLICK, 0, 0);
+      const DWORD typed = c.typed != nullptr ? 7u : copies;
+      EXPECT_EQ(seen, typed);
+      EXPECT_EQ(s.value(0x000C), typed);
+      EXPECT_EQ(s.value(0x0109) != tray, c.ok && c.trayChosen);
+      EXPECT_EQ(s.applyEnabled(), c.ok || c.typed != nullptr);
+      if (!c.ok && c.typed == nullptr) {
+        EXPECT_EQ(s.listing(), page);
+      }
+      EXPECT_TRUE(s.cancel());
+    });
+    EXPECT_EQ(devmode, opened);
+  }
 }
 
 TEST_F(Buttons, SubSheetOkCopiesBackAndCancelDoesNot) {

@@ -1,8 +1,9 @@
 // Every dialog the Paper tab's buttons open, on every model variant: where
 // the button is shown and enabled its dialog's Cancel leaves the page, the
-// devmode and the stores as they were, and its OK without an edit leaves the
-// page's settings so that the tab's Cancel changes nothing; where the variant
-// hides or disables the button a click opens nothing.
+// devmode and the stores as they were and the sheet's Apply off, so that the
+// tab's OK after it writes what the tab's OK alone writes; its OK without an
+// edit leaves the page's settings so that the tab's Cancel changes nothing;
+// where the variant hides or disables the button a click opens nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,6 +57,17 @@ const PaperDialog kPaperDialogs[] = {
 };
 
 void PrintTo(const PaperDialog& d, std::ostream* os) { *os << d.name; }
+
+// "offset: before -> after" for every byte that differs, and a size change.
+std::vector<std::string> DevmodeChanges(const std::vector<BYTE>& before, const std::vector<BYTE>& after) {
+  std::vector<std::string> out;
+  if (before.size() != after.size())
+    out.push_back("size " + std::to_string(before.size()) + " -> " + std::to_string(after.size()));
+  for (size_t i = 0; i < before.size() && i < after.size(); ++i)
+    if (before[i] != after[i])
+      out.push_back(std::to_string(i) + ": " + std::to_string(before[i]) + " -> " + std::to_string(after[i]));
+  return out;
+}
 
 std::vector<ZkModelVariant> Variants() {
   std::vector<ZkModelVariant> all(std::begin(kZkModelVariants), std::end(kZkModelVariants));
@@ -135,6 +147,7 @@ TEST_P(PaperDialogVariants, CancelAndOkWithoutEditsChangeNothing) {
     EXPECT_TRUE(d.click(dialog.button));
     EXPECT_TRUE(opened);
     EXPECT_EQ(d.listing(), page);
+    EXPECT_FALSE(d.applyEnabled()) << "a Cancel of the dialog marks nothing changed";
     EXPECT_TRUE(zkStoreChanges(storesBefore, zkStoreSnapshot(root.path())).empty());
     EXPECT_TRUE(d.cancel());
   });
@@ -153,6 +166,24 @@ TEST_P(PaperDialogVariants, CancelAndOkWithoutEditsChangeNothing) {
   });
   EXPECT_EQ(devmode, devmodeBefore);
   EXPECT_EQ(zkStoreChanges(storesBefore, zkStoreSnapshot(root.path())), std::vector<std::string>{});
+
+  // The tab's OK after a Cancel of the dialog writes what its OK alone writes
+  // (OK derives public fields and the adjusted-object mask, so both differ
+  // from the opening).
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) { EXPECT_TRUE(d.ok()); });
+  const std::vector<BYTE> devmodeOk = devmode;
+  const auto storesOk = zkStoreSnapshot(root.path());
+  devmode = devmodeBefore;
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    bool opened = false;
+    ExpectDialog(dialog, false, &opened);
+    EXPECT_TRUE(d.click(dialog.button));
+    EXPECT_TRUE(opened);
+    EXPECT_FALSE(d.applyEnabled());
+    EXPECT_TRUE(d.ok());
+  });
+  EXPECT_EQ(DevmodeChanges(devmodeOk, devmode), std::vector<std::string>{});
+  EXPECT_EQ(zkStoreChanges(storesOk, zkStoreSnapshot(root.path())), std::vector<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PaperDialogVariants,

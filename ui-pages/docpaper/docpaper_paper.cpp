@@ -123,7 +123,10 @@ BOOL uiEditZoomSetScale(MsgInfo* info, UINT message, const UiIdTbl* record) {
     scale = 100;
   } else if (action == 0 || action == 14) {
     // Off: the edit shows the scale that fits the paper on the output paper.
-    if (!uiCom_GetZoomScale(info, &scale)) return FALSE;
+    // Without one to fit (no output paper read) it shows the stored scale: an
+    // edit left empty would be read back at deactivation as a scale above
+    // the range and stored, the zoom being unchecked while it is off.
+    if (!uiCom_GetZoomScale(info, &scale)) return TRUE;
   } else {
     return TRUE;
   }
