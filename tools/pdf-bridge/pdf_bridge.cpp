@@ -10,8 +10,15 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -224,6 +231,11 @@ RECTL intersect(const RECTL& a, const RECTL& b) {
   return r;
 }
 bool empty(const RECTL& r) { return r.right <= r.left || r.bottom <= r.top; }
+RECTL device_box(fz_rect r) {
+  return {static_cast<LONG>(std::lround(r.x0)), static_cast<LONG>(std::lround(r.y0)),
+          static_cast<LONG>(std::lround(r.x1)), static_cast<LONG>(std::lround(r.y1))};
+}
+
 bool contains(const RECTL& outer, const RECTL& inner) {
   return outer.left <= inner.left && outer.top <= inner.top && outer.right >= inner.right &&
          outer.bottom >= inner.bottom;
@@ -254,8 +266,9 @@ struct ClipEntry {
 struct Bitmap {
   HBITMAP handle = nullptr;
   SURFOBJ* so = nullptr;
-  Bitmap(LONG w, LONG h, ULONG format) {
-    handle = EngCreateBitmap({w, h}, 0, format, BMF_TOPDOWN, nullptr);
+  // Over bits the caller keeps (rows of stride bytes) when bits is given.
+  Bitmap(LONG w, LONG h, ULONG format, LONG stride = 0, BYTE* bits = nullptr) {
+    handle = EngCreateBitmap({w, h}, stride, format, BMF_TOPDOWN, bits);
     if (handle) so = EngLockSurface(handle);
   }
   ~Bitmap() {
@@ -281,6 +294,388 @@ struct DocumentFaces {
   }
 };
 
+struct FreeBytes {
+  void operator()(BYTE* p) const { std::free(p); }
+};
+
+// An image in the form the engine takes it: 24-bit rows as the image lies on
+// the device (turned and mirrored by the transform) and, where it has
+// transparent pixels, a 1-bit mask; rows padded to 32 bits as a bitmap's are.
+struct PreparedImage {
+  enum Result { ready, undecodable, too_large, no_mask } result = undecodable;
+  LONG width = 0, height = 0;
+  LONG stride = 0, mask_stride = 0;
+  std::unique_ptr<BYTE, FreeBytes> bits, mask;
+  bool partial = false;  // some pixels neither opaque nor clear
+};
+
+// Decodes the image at the size the transform draws it and lays it out for the engine.
+PreparedImage prepare_image(fz_context* ctx, fz_image* img, fz_matrix ctm) {
+  PreparedImage out;
+  fz_pixmap* rgb = image_pixmap(ctx, img, ctm, true);
+  if (!rgb) return out;
+  const bool turned = std::fabs(ctm.a) < 1e-6f && std::fabs(ctm.d) < 1e-6f;
+  const int w = fz_pixmap_width(ctx, rgb), h = fz_pixmap_height(ctx, rgb);
+  const int n = fz_pixmap_components(ctx, rgb);
+  const bool has_alpha = fz_pixmap_alpha(ctx, rgb);
+  const unsigned char* samples = fz_pixmap_samples(ctx, rgb);
+  const std::ptrdiff_t stride = fz_pixmap_stride(ctx, rgb);
+  const LONG sw = turned ? h : w, sh = turned ? w : h;
+  // The engine's limits for a bitmap.
+  const std::uint64_t row = (static_cast<std::uint64_t>(sw > 0 ? sw : 0) * 24 + 31) / 32 * 4;
+  if (sw <= 0 || sh <= 0 || row * static_cast<std::uint64_t>(sh) > (1ull << 30)) {
+    fz_drop_pixmap(ctx, rgb);
+    out.result = PreparedImage::too_large;
+    return out;
+  }
+  out.bits.reset(static_cast<BYTE*>(std::malloc(static_cast<std::size_t>(row * sh))));
+  if (!out.bits) {
+    fz_drop_pixmap(ctx, rgb);
+    out.result = PreparedImage::too_large;
+    return out;
+  }
+  out.width = sw;
+  out.height = sh;
+  out.stride = static_cast<LONG>(row);
+  auto out_row = [&](LONG y) { return out.bits.get() + static_cast<std::ptrdiff_t>(y) * out.stride; };
+  const LONG mask_row = (sw + 31) / 32 * 4;
+  const bool flip_x = turned ? ctm.c < 0 : ctm.a < 0;
+  const bool flip_y = turned ? ctm.b < 0 : ctm.d < 0;
+  // Upright opaque colour rows, the common case, are copied a row at a time.
+  const bool rows = !turned && !flip_x && n == 3 && !has_alpha;
+  for (LONG y = 0; y < sh; ++y) std::memset(out_row(y) + 3 * static_cast<std::ptrdiff_t>(sw), 0, row - 3 * sw);
+  for (LONG y = 0; rows && y < sh; ++y) {
+    const unsigned char* in = samples + (flip_y ? sh - 1 - y : y) * stride;
+    BYTE* o = out_row(y);
+    for (LONG x = 0; x < sw; ++x, in += 3, o += 3) {
+      o[0] = in[2];
+      o[1] = in[1];
+      o[2] = in[0];
+    }
+  }
+  for (LONG y = 0; !rows && y < sh; ++y) {
+    BYTE* o = out_row(y);
+    for (LONG x = 0; x < sw; ++x) {
+      LONG dx = flip_x ? sw - 1 - x : x, dy = flip_y ? sh - 1 - y : y;
+      LONG u = turned ? dy : dx, v = turned ? dx : dy;
+      const unsigned char* px = samples + v * stride + static_cast<std::ptrdiff_t>(u) * n;
+      o[3 * x] = px[2];
+      o[3 * x + 1] = px[1];
+      o[3 * x + 2] = px[0];
+      if (has_alpha && px[3] != 255) {
+        if (!out.mask) {
+          out.mask.reset(static_cast<BYTE*>(std::calloc(static_cast<std::size_t>(mask_row) * sh, 1)));
+          if (!out.mask) {
+            fz_drop_pixmap(ctx, rgb);
+            out.bits.reset();
+            out.result = PreparedImage::no_mask;
+            return out;
+          }
+          out.mask_stride = mask_row;
+          for (LONG yy = 0; yy < sh; ++yy) std::memset(out.mask.get() + yy * mask_row, 0xFF, (sw + 7) / 8);
+        }
+        if (px[3] != 0) out.partial = true;
+        if (px[3] < 128) out.mask.get()[y * mask_row + x / 8] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
+      }
+    }
+  }
+  fz_drop_pixmap(ctx, rgb);
+  out.result = PreparedImage::ready;
+  return out;
+}
+
+// What makes two images of two openings of one document decode alike: the
+// image's description and its compressed bytes. Kinds whose parameters hold
+// objects of their opening (JBIG2's globals) and images MuPDF holds decoded
+// are not compared, nor read ahead.
+struct ImageIdentity {
+  int w = 0, h = 0, n = 0, bpc = 0;
+  unsigned flags = 0;
+  int cs_n = 0;
+  std::string cs_name;
+  bool has_mask = false;
+  int colorkey[FZ_MAX_COLORS * 2] = {};
+  float decode[FZ_MAX_COLORS * 2] = {};
+  int type = 0;
+  int params[8] = {};
+  fz_matrix ctm{};
+};
+
+bool identity_of(fz_context* ctx, fz_image* img, fz_matrix ctm, ImageIdentity* id, const unsigned char** data,
+                 std::size_t* size) {
+  fz_compressed_buffer* cb = fz_compressed_image_buffer(ctx, img);
+  if (!cb || !cb->buffer) return false;
+  const fz_compression_params& p = cb->params;
+  switch (p.type) {
+    case FZ_IMAGE_JPEG:
+      id->params[0] = p.u.jpeg.color_transform;
+      break;
+    case FZ_IMAGE_JPX:
+      id->params[0] = p.u.jpx.smask_in_data;
+      break;
+    case FZ_IMAGE_FLATE:
+      id->params[0] = p.u.flate.columns;
+      id->params[1] = p.u.flate.colors;
+      id->params[2] = p.u.flate.predictor;
+      id->params[3] = p.u.flate.bpc;
+      break;
+    case FZ_IMAGE_LZW:
+      id->params[0] = p.u.lzw.columns;
+      id->params[1] = p.u.lzw.colors;
+      id->params[2] = p.u.lzw.predictor;
+      id->params[3] = p.u.lzw.bpc;
+      id->params[4] = p.u.lzw.early_change;
+      break;
+    case FZ_IMAGE_FAX:
+      id->params[0] = p.u.fax.columns;
+      id->params[1] = p.u.fax.rows;
+      id->params[2] = p.u.fax.k;
+      id->params[3] = p.u.fax.end_of_line;
+      id->params[4] = p.u.fax.encoded_byte_align;
+      id->params[5] = p.u.fax.end_of_block;
+      id->params[6] = p.u.fax.black_is_1;
+      id->params[7] = p.u.fax.damaged_rows_before_error;
+      break;
+    case FZ_IMAGE_RAW:
+    case FZ_IMAGE_RLD:
+      break;
+    default:
+      return false;
+  }
+  id->type = p.type;
+  id->w = img->w;
+  id->h = img->h;
+  id->n = img->n;
+  id->bpc = img->bpc;
+  id->flags = img->imagemask | img->interpolate << 1 | img->use_colorkey << 2 | img->use_decode << 3 |
+              img->invert_cmyk_jpeg << 4 | img->decoded << 5 | img->scalable << 6;
+  if (img->colorspace) {
+    id->cs_n = fz_colorspace_n(ctx, img->colorspace);
+    id->cs_name = fz_colorspace_name(ctx, img->colorspace);
+  }
+  id->has_mask = img->mask != nullptr;
+  std::memcpy(id->colorkey, img->colorkey, sizeof id->colorkey);
+  std::memcpy(id->decode, img->decode, sizeof id->decode);
+  id->ctm = ctm;
+  unsigned char* bytes = nullptr;
+  *size = fz_buffer_storage(ctx, cb->buffer, &bytes);
+  *data = bytes;
+  return true;
+}
+
+bool same_identity(const ImageIdentity& a, const ImageIdentity& b) {
+  return a.w == b.w && a.h == b.h && a.n == b.n && a.bpc == b.bpc && a.flags == b.flags && a.cs_n == b.cs_n &&
+         a.cs_name == b.cs_name && a.has_mask == b.has_mask && a.type == b.type &&
+         std::memcmp(a.colorkey, b.colorkey, sizeof a.colorkey) == 0 &&
+         std::memcmp(a.decode, b.decode, sizeof a.decode) == 0 && std::memcmp(a.params, b.params, sizeof a.params) == 0 &&
+         std::memcmp(&a.ctm, &b.ctm, sizeof a.ctm) == 0;
+}
+
+// Reads the pages' images ahead: threads of their own, each with the document
+// opened anew, run the pages (each thread every readers-th page, at most
+// readers pages ahead of the drawing) and decode every image a page draws
+// outside tiles and soft masks, so that decoding the next pages overlaps
+// drawing and spooling this one. The drawing takes the n-th image of a page
+// when its own n-th image is the same; any other it decodes itself.
+class ImageAhead {
+ public:
+  ImageAhead(const std::string& path, const std::vector<int>& pages, fz_matrix ctm, RECTL surface, std::size_t readers)
+      : path_(path), pages_(pages), ctm_(ctm), surface_(surface), readers_(readers), state_(pages.size()) {
+    for (std::size_t k = 0; k < readers_ && k < pages.size(); ++k) {
+      try {
+        threads_.emplace_back([this, k] { run(k); });
+      } catch (const std::system_error&) {
+        // No thread: the drawing decodes that reader's pages itself.
+        for (std::size_t i = k; i < pages.size(); i += readers_) state_[i].done = true;
+      }
+    }
+  }
+  ~ImageAhead() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  ImageAhead(const ImageAhead&) = delete;
+  ImageAhead& operator=(const ImageAhead&) = delete;
+
+  // The drawing is at page index: what is held for earlier pages goes.
+  void at_page(std::size_t index) {
+    {
+      std::lock_guard lock(mutex_);
+      drawing_ = index;
+      std::erase_if(held_, [&](const Held& h) { return h.page < index; });
+    }
+    changed_.notify_all();
+  }
+
+  // The image read ahead as the seq-th one of the page, if it is this one.
+  bool take(std::size_t page, int seq, fz_context* ctx, fz_image* img, fz_matrix ctm, PreparedImage* out) {
+    ImageIdentity mine;
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    if (page >= state_.size() || !identity_of(ctx, img, ctm, &mine, &data, &size)) return false;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return state_[page].done || state_[page].last_seq >= seq; });
+    auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.page == page && h.seq == seq; });
+    if (it == held_.end()) return false;
+    Held h = std::move(*it);
+    held_.erase(it);
+    lock.unlock();
+    if (!same_identity(h.id, mine) || h.data.size() != size || (size && std::memcmp(h.data.data(), data, size) != 0))
+      return false;
+    *out = std::move(h.image);
+    return true;
+  }
+
+ private:
+  // A reading context's store: its images are handed on, not kept long.
+  static constexpr std::size_t kStore = std::size_t{64} << 20;
+
+  struct Held {
+    std::size_t page = 0;
+    int seq = 0;
+    ImageIdentity id;
+    std::vector<unsigned char> data;  // the compressed bytes, to be sure of the match
+    PreparedImage image;
+  };
+  struct PageState {
+    int last_seq = -1;  // the images read so far
+    bool done = false;  // all read, or none will be
+  };
+  struct Device {
+    fz_device super;
+    ImageAhead* owner;
+    std::size_t page;
+    int seq;
+    int tiles;  // inside a tile: recorded by the drawing, not drawn as it comes
+    int masks;  // inside a soft mask's drawing: not drawn at all
+  };
+
+  static Device* of(fz_device* d) { return reinterpret_cast<Device*>(d); }
+  static void fill_image(fz_context* ctx, fz_device* d, fz_image* img, fz_matrix ctm, float, fz_color_params) {
+    if (!of(d)->tiles) of(d)->owner->read(ctx, of(d), img, ctm);
+  }
+  static int begin_tile(fz_context*, fz_device* d, fz_rect, fz_rect, float, float, fz_matrix, int) {
+    ++of(d)->tiles;
+    return 0;
+  }
+  static void end_tile(fz_context*, fz_device* d) {
+    if (of(d)->tiles) --of(d)->tiles;
+  }
+  static void begin_mask(fz_context*, fz_device* d, fz_rect, int, fz_colorspace*, const float*, fz_color_params) {
+    if (!of(d)->tiles) ++of(d)->masks;
+  }
+  static void end_mask(fz_context*, fz_device* d) {
+    if (!of(d)->tiles && of(d)->masks) --of(d)->masks;
+  }
+
+  void read(fz_context* ctx, Device* dev, fz_image* img, fz_matrix ctm) {
+    const std::size_t page = dev->page;
+    const int seq = dev->seq++;
+    Held h;
+    h.page = page;
+    h.seq = seq;
+    const unsigned char* data = nullptr;
+    std::size_t size = 0;
+    bool wanted = false;
+    try {
+      wanted = dev->masks == 0 && identity_of(ctx, img, ctm, &h.id, &data, &size) &&
+               !empty(intersect(device_box(fz_transform_rect(fz_unit_rect, ctm)), surface_));
+    } catch (const std::bad_alloc&) {
+    }
+    if (wanted) {
+      std::lock_guard lock(mutex_);
+      wanted = !stop_ && drawing_ <= page;
+    }
+    // Nothing may be thrown back through MuPDF: an image that cannot be
+    // held is left to the drawing.
+    try {
+      if (wanted) {
+        h.data.assign(data, data + size);
+        h.image = prepare_image(ctx, img, ctm);
+      }
+      std::lock_guard lock(mutex_);
+      if (wanted && drawing_ <= page) held_.push_back(std::move(h));
+    } catch (const std::bad_alloc&) {
+    }
+    {
+      std::lock_guard lock(mutex_);
+      state_[page].last_seq = seq;
+    }
+    changed_.notify_all();
+  }
+
+  void run(std::size_t first) {
+    fz_context* ctx = fz_new_context(nullptr, nullptr, kStore);
+    fz_document* doc = nullptr;
+    if (ctx) {
+      fz_var(doc);
+      fz_try(ctx) {
+        fz_register_document_handlers(ctx);
+        doc = fz_open_document(ctx, path_.c_str());
+      }
+      fz_catch(ctx) { doc = nullptr; }
+    }
+    const int count = doc ? count_pages(ctx, doc) : 0;
+    for (std::size_t i = first; i < pages_.size(); i += readers_) {
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || i <= drawing_ + readers_; });
+      }
+      const int number = pages_[i];
+      fz_page* page = doc && !stopping() && number >= 1 && number <= count ? load_page(ctx, doc, number - 1, nullptr)
+                                                                          : nullptr;
+      Device* dev = page ? new_device(ctx) : nullptr;
+      if (dev) {
+        dev->owner = this;
+        dev->page = i;
+        dev->super.fill_image = fill_image;
+        dev->super.begin_tile = begin_tile;
+        dev->super.end_tile = end_tile;
+        dev->super.begin_mask = begin_mask;
+        dev->super.end_mask = end_mask;
+        run_page(ctx, page, &dev->super, ctm_, nullptr);
+        fz_drop_device(ctx, &dev->super);
+      }
+      if (page) fz_drop_page(ctx, page);
+      {
+        std::lock_guard lock(mutex_);
+        state_[i].done = true;  // a page that did not load leaves its images to the drawing
+      }
+      changed_.notify_all();
+    }
+    if (doc) fz_drop_document(ctx, doc);
+    if (ctx) fz_drop_context(ctx);
+  }
+  static Device* new_device(fz_context* ctx) {
+    Device* dev = nullptr;
+    fz_var(dev);
+    fz_try(ctx) { dev = fz_new_derived_device(ctx, Device); }
+    fz_catch(ctx) { dev = nullptr; }
+    return dev;
+  }
+  bool stopping() {
+    std::lock_guard lock(mutex_);
+    return stop_;
+  }
+
+  const std::string path_;
+  const std::vector<int> pages_;
+  const fz_matrix ctm_;
+  const RECTL surface_;
+  const std::size_t readers_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<PageState> state_;
+  std::vector<Held> held_;
+  std::size_t drawing_ = 0;
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
 class Bridge;
 struct BridgeDevice {
   fz_device super;
@@ -297,8 +692,9 @@ class Bridge {
   }
   Bridge(const Bridge&) = delete;
   Bridge& operator=(const Bridge&) = delete;
-  Bridge(fz_context* ctx, ZkEngDevice* dev, DocumentFaces* faces, ZkPdfPageReport* report)
-      : ctx_(ctx), dev_(dev), faces_(faces), report_(report) {
+  Bridge(fz_context* ctx, ZkEngDevice* dev, DocumentFaces* faces, ZkPdfPageReport* report,
+         ImageAhead* ahead = nullptr, std::size_t page_index = 0)
+      : ctx_(ctx), dev_(dev), faces_(faces), report_(report), ahead_(ahead), page_index_(page_index) {
     surface_ = {0, 0, dev->so ? dev->so->sizlBitmap.cx : 0, dev->so ? dev->so->sizlBitmap.cy : 0};
     dpi_ = {static_cast<LONG>(dev->gdi.ulLogPixelsX), static_cast<LONG>(dev->gdi.ulLogPixelsY)};
   }
@@ -309,7 +705,9 @@ class Bridge {
   void clip_rect(fz_rect scissor, const char* approximated);
   void clip_text(const fz_text* text, fz_matrix ctm);
   void fill_text(const fz_text* text, fz_matrix ctm, ULONG rgb, float alpha, const fz_stroke_state* stroke);
-  void fill_image(fz_image* img, fz_matrix ctm, float alpha);
+  // seq: the image's number among those the page draws as they come (not
+  // in tiles or glyphs), -1 for any other.
+  void fill_image(fz_image* img, fz_matrix ctm, float alpha, int seq);
   void fill_image_mask(fz_image* img, fz_matrix ctm, ULONG rgb, float alpha);
   void fill_shade(fz_shade* shade, fz_matrix ctm, float alpha, fz_color_params params);
   void pop_clip();
@@ -317,6 +715,8 @@ class Bridge {
 
   int suppress = 0;  // inside a soft mask's own drawing: nothing goes out
   int type3 = 0;     // inside a Type 3 glyph: its colour is the text's
+  int replaying = 0;  // playing a recorded tile
+  int image_seq = 0;  // images the page has drawn as they came
   // Tiles of tiling patterns, recorded while their drawing comes in.
   fz_device* recorder() const { return tiles_.empty() ? nullptr : tiles_.back().recorder; }
   int& nested_tiles() { return tiles_.back().nested; }
@@ -341,6 +741,8 @@ class Bridge {
   ZkEngDevice* dev_;
   DocumentFaces* faces_;
   ZkPdfPageReport* report_;
+  ImageAhead* ahead_;
+  std::size_t page_index_;
   RECTL surface_{};
   SIZE dpi_{};
   std::vector<ClipEntry> clips_;
@@ -732,12 +1134,7 @@ void Bridge::blit(Bitmap& src, Bitmap* mask, const RECTL& dest, const char* kind
   }
 }
 
-RECTL device_box(fz_rect r) {
-  return {static_cast<LONG>(std::lround(r.x0)), static_cast<LONG>(std::lround(r.y0)),
-          static_cast<LONG>(std::lround(r.x1)), static_cast<LONG>(std::lround(r.y1))};
-}
-
-void Bridge::fill_image(fz_image* img, fz_matrix ctm, float alpha) {
+void Bridge::fill_image(fz_image* img, fz_matrix ctm, float alpha, int seq) {
   flush();
   if (suppress) return;
   if (alpha < 1) approximate("transparency drawn opaque");
@@ -746,57 +1143,22 @@ void Bridge::fill_image(fz_image* img, fz_matrix ctm, float alpha) {
   const bool straight = std::fabs(ctm.b) < 1e-6f && std::fabs(ctm.c) < 1e-6f;
   const bool turned = std::fabs(ctm.a) < 1e-6f && std::fabs(ctm.d) < 1e-6f;
   if (!straight && !turned) approximate("rotated or skewed image drawn upright in its bounds");
-  fz_pixmap* rgb = image_pixmap(ctx_, img, ctm, true);
-  if (!rgb) return approximate("image that does not decode left out");
-  const int w = fz_pixmap_width(ctx_, rgb), h = fz_pixmap_height(ctx_, rgb);
-  const int n = fz_pixmap_components(ctx_, rgb);
-  const bool has_alpha = fz_pixmap_alpha(ctx_, rgb);
-  const unsigned char* samples = fz_pixmap_samples(ctx_, rgb);
-  const std::ptrdiff_t stride = fz_pixmap_stride(ctx_, rgb);
-  // The source as it lies on the device: unit x along the image's columns,
-  // turned and mirrored by the transform.
-  const LONG sw = turned ? h : w, sh = turned ? w : h;
-  Bitmap src(sw, sh, BMF_24BPP);
-  std::unique_ptr<Bitmap> mask;
-  bool partial = false;
-  if (src.so) {
-    const bool flip_x = turned ? ctm.c < 0 : ctm.a < 0;
-    const bool flip_y = turned ? ctm.b < 0 : ctm.d < 0;
-    // Upright opaque colour rows, the common case, are copied a row at a time.
-    const bool rows = !turned && !flip_x && n == 3 && !has_alpha;
-    for (LONG y = 0; rows && y < sh; ++y) {
-      const unsigned char* in = samples + (flip_y ? sh - 1 - y : y) * stride;
-      BYTE* out = src.row(y);
-      for (LONG x = 0; x < sw; ++x, in += 3, out += 3) {
-        out[0] = in[2];
-        out[1] = in[1];
-        out[2] = in[0];
-      }
-    }
-    for (LONG y = 0; !rows && y < sh; ++y) {
-      BYTE* out = src.row(y);
-      for (LONG x = 0; x < sw; ++x) {
-        LONG dx = flip_x ? sw - 1 - x : x, dy = flip_y ? sh - 1 - y : y;
-        LONG u = turned ? dy : dx, v = turned ? dx : dy;
-        const unsigned char* px = samples + v * stride + static_cast<std::ptrdiff_t>(u) * n;
-        out[3 * x] = px[2];
-        out[3 * x + 1] = px[1];
-        out[3 * x + 2] = px[0];
-        if (has_alpha && px[3] != 255) {
-          if (!mask) {
-            mask = std::make_unique<Bitmap>(sw, sh, BMF_1BPP);
-            if (!mask->so) return fz_drop_pixmap(ctx_, rgb);
-            for (LONG yy = 0; yy < sh; ++yy) std::memset(mask->row(yy), 0xFF, (sw + 7) / 8);
-          }
-          if (px[3] != 0) partial = true;
-          if (px[3] < 128) mask->row(y)[x / 8] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
-        }
-      }
-    }
-  }
-  fz_drop_pixmap(ctx_, rgb);
+  PreparedImage p;
+  if (ahead_ && seq >= 0 && ahead_->take(page_index_, seq, ctx_, img, ctm, &p))
+    ++report_->images_read_ahead;
+  else
+    p = prepare_image(ctx_, img, ctm);
+  if (p.result == PreparedImage::undecodable) return approximate("image that does not decode left out");
+  if (p.result == PreparedImage::too_large) return approximate("image too large for a bitmap left out");
+  if (p.result == PreparedImage::no_mask) return;
+  Bitmap src(p.width, p.height, BMF_24BPP, p.stride, p.bits.get());
   if (!src.so) return approximate("image too large for a bitmap left out");
-  if (partial) approximate("soft image edges as a 1-bit mask");
+  std::unique_ptr<Bitmap> mask;
+  if (p.mask) {
+    mask = std::make_unique<Bitmap>(p.width, p.height, BMF_1BPP, p.mask_stride, p.mask.get());
+    if (!mask->so) return;
+  }
+  if (p.partial) approximate("soft image edges as a 1-bit mask");
   blit(src, mask.get(), dest, "image");
 }
 
@@ -940,6 +1302,7 @@ void Bridge::end_tile() {
     return;
   }
   ++report_->passed["tiling pattern (tile by tile)"];
+  ++replaying;
   for (double y = y0; y <= y1; ++y) {
     for (double x = x0; x <= x1; ++x) {
       // The recording holds the tile in device space: back to pattern space,
@@ -950,6 +1313,7 @@ void Bridge::end_tile() {
       flush();
     }
   }
+  --replaying;
   fz_drop_display_list(ctx_, t.list);
 }
 
@@ -1006,7 +1370,8 @@ void dev_fill_shade(fz_context* ctx, fz_device* d, fz_shade* shade, fz_matrix ct
 }
 void dev_fill_image(fz_context* ctx, fz_device* d, fz_image* img, fz_matrix ctm, float alpha, fz_color_params params) {
   if (fz_device* r = rec(d)) return fz_fill_image(ctx, r, img, ctm, alpha, params);
-  of(d)->fill_image(img, ctm, alpha);
+  Bridge* b = of(d);
+  b->fill_image(img, ctm, alpha, b->replaying || b->type3 ? -1 : b->image_seq++);
 }
 void dev_fill_image_mask(fz_context* ctx, fz_device* d, fz_image* img, fz_matrix ctm, fz_colorspace* cs,
                          const float* color, float alpha, fz_color_params params) {
@@ -1165,7 +1530,7 @@ bool zk_pdf_parse_pages(const std::string& list, int count, std::vector<int>* pa
 }
 
 bool zk_pdf_play(ZkEngDevice* dev, const std::string& path, const std::vector<int>& pages,
-                 std::vector<ZkPdfPageReport>* reports, std::string* error) {
+                 std::vector<ZkPdfPageReport>* reports, std::string* error, int image_readers) {
   Context c;
   if (!c.open(path)) {
     if (error) *error = c.error;
@@ -1177,7 +1542,14 @@ bool zk_pdf_play(ZkEngDevice* dev, const std::string& path, const std::vector<in
       fz_translate(static_cast<float>(-dev->gdi.ptlPhysOffset.x), static_cast<float>(-dev->gdi.ptlPhysOffset.y)));
   const int count = count_pages(c.ctx, c.doc);
   DocumentFaces faces(c.ctx);
-  for (int number : pages) {
+  std::unique_ptr<ImageAhead> ahead;
+  if (image_readers > 0)
+    ahead = std::make_unique<ImageAhead>(
+        path, pages, ctm, RECTL{0, 0, dev->so ? dev->so->sizlBitmap.cx : 0, dev->so ? dev->so->sizlBitmap.cy : 0},
+        static_cast<std::size_t>(image_readers));
+  for (std::size_t index = 0; index < pages.size(); ++index) {
+    const int number = pages[index];
+    if (ahead) ahead->at_page(index);
     if (number < 1 || number > count) {
       if (error) *error = "page " + std::to_string(number) + " is not in " + path;
       return false;
@@ -1199,7 +1571,7 @@ bool zk_pdf_play(ZkEngDevice* dev, const std::string& path, const std::vector<in
       return false;
     }
     {
-      Bridge bridge(c.ctx, dev, &faces, &report);
+      Bridge bridge(c.ctx, dev, &faces, &report, ahead.get(), index);
       fz_device* device = new_bridge_device(c.ctx, &bridge);
       if (!run_page(c.ctx, page, device, ctm, &why)) ++report.approximated["page ended early: " + why];
       bridge.flush();

@@ -34,6 +34,7 @@ struct ZkPdfPageReport {
   std::map<std::string, int> passed;        // drawing calls made, by kind
   std::map<std::string, int> failed;        // drawing calls the driver refused, by kind
   std::map<std::string, int> approximated;  // what went on in a simpler form, by kind
+  int images_read_ahead = 0;                // images decoded before the page's drawing asked for them
 };
 
 struct ZkPdfDocumentInfo {
@@ -52,9 +53,12 @@ bool zk_pdf_parse_pages(const std::string& list, int count, std::vector<int>* pa
 // Plays the pages on a device inside a started document: for each page
 // zk_eng_start_page, the drawing calls, zk_eng_send_page. Answers false with
 // a reason when the document cannot be read or a page cannot be started or
-// sent; refused drawing calls are only reported.
+// sent; refused drawing calls are only reported. image_readers threads decode
+// the images of the next pages while a page is drawn (0: each image is decoded
+// when it is drawn); the calls are the same either way.
+inline constexpr int kZkPdfImageReaders = 2;
 bool zk_pdf_play(ZkEngDevice* dev, const std::string& path, const std::vector<int>& pages,
-                 std::vector<ZkPdfPageReport>* reports, std::string* error);
+                 std::vector<ZkPdfPageReport>* reports, std::string* error, int image_readers = kZkPdfImageReaders);
 
 // MuPDF's own description of a page (its trace device) at a resolution, for
 // tests that hold the engine's objects against it.

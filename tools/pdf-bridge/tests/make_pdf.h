@@ -1,20 +1,28 @@
-// A one-page PDF (Letter) for tests: a content stream, the page's resources
-// and the objects they refer to (numbered from 5 on), with a correct
-// cross-reference table.
+// PDFs (Letter pages) for tests, with a correct cross-reference table.
 #pragma once
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-inline std::string zk_test_make_pdf(const std::string& content, const std::string& resources = "<< >>",
-                                    const std::vector<std::string>& extra = {}) {
+// Pages of the given content streams sharing the resources: the pages are
+// objects 3 on, their contents follow, the extra objects after those
+// (numbered from 3 + 2 x the page count on).
+inline std::string zk_test_make_pdf_pages(const std::vector<std::string>& contents,
+                                          const std::string& resources = "<< >>",
+                                          const std::vector<std::string>& extra = {}) {
+  const std::size_t n = contents.size();
+  std::string kids;
+  for (std::size_t i = 0; i < n; ++i) kids += std::to_string(3 + i) + " 0 R ";
   std::vector<std::string> objects = {
       "<< /Type /Catalog /Pages 2 0 R >>",
-      "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R /Resources " + resources + " >>",
-      "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+      "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(n) + " >>",
   };
+  for (std::size_t i = 0; i < n; ++i)
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " + std::to_string(3 + n + i) +
+                      " 0 R /Resources " + resources + " >>");
+  for (const std::string& content : contents)
+    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream");
   objects.insert(objects.end(), extra.begin(), extra.end());
   std::string pdf = "%PDF-1.4\n";
   std::vector<std::size_t> offsets;
@@ -32,4 +40,9 @@ inline std::string zk_test_make_pdf(const std::string& content, const std::strin
   pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
          std::to_string(xref) + "\n%%EOF\n";
   return pdf;
+}
+
+inline std::string zk_test_make_pdf(const std::string& content, const std::string& resources = "<< >>",
+                                    const std::vector<std::string>& extra = {}) {
+  return zk_test_make_pdf_pages({content}, resources, extra);
 }

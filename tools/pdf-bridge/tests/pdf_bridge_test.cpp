@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <jpeglib.h>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -101,7 +103,7 @@ class PdfBridge : public ::testing::Test {
 
   // Plays the pages and answers the calls the driver recorded.
   std::string play(const std::string& path, const std::vector<int>& pages, std::vector<ZkPdfPageReport>* reports,
-                   const char16_t* form = u"Letter") {
+                   const char16_t* form = u"Letter", int image_readers = kZkPdfImageReaders) {
     std::string error;
     auto dev = zk_eng_create_dc(&driver_, kPrinter, devmode(form), &error);
     EXPECT_NE(dev, nullptr) << error;
@@ -109,7 +111,7 @@ class PdfBridge : public ::testing::Test {
     offset_ = dev->gdi.ptlPhysOffset;
     EXPECT_TRUE(zk_eng_start_doc(dev.get(), u"pdf", nullptr, &error)) << error;
     clear_();
-    EXPECT_TRUE(zk_pdf_play(dev.get(), path, pages, reports, &error)) << error;
+    EXPECT_TRUE(zk_pdf_play(dev.get(), path, pages, reports, &error, image_readers)) << error;
     std::string log = log_();
     EXPECT_TRUE(zk_eng_end_doc(dev.get(), false));
     zk_eng_delete_dc(std::move(dev));
@@ -285,6 +287,107 @@ TEST_F(PdfBridge, TilingPatternsGoOutTileByTile) {
   EXPECT_NE(fills[24].find("clip=rect(" + std::to_string(200 - offset_.x) + "," + std::to_string(1184 - offset_.y)),
             std::string::npos)
       << fills[24];
+}
+
+// A JPEG of w x h pixels of a photo-like picture (gradients and a texture).
+std::string jpeg(int w, int h, int seed) {
+  std::vector<unsigned char> rgb(static_cast<std::size_t>(w) * h * 3);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      unsigned char* p = &rgb[(static_cast<std::size_t>(y) * w + x) * 3];
+      p[0] = static_cast<unsigned char>(x * 255 / w);
+      p[1] = static_cast<unsigned char>(y * 255 / h + seed);
+      p[2] = static_cast<unsigned char>((x * 7 + y * 13 + seed * 31) ^ (x * y));
+    }
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &out, &size);
+  c.image_width = static_cast<JDIMENSION>(w);
+  c.image_height = static_cast<JDIMENSION>(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = &rgb[static_cast<std::size_t>(c.next_scanline) * w * 3];
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::string bytes(reinterpret_cast<const char*>(out), size);
+  std::free(out);
+  return bytes;
+}
+
+std::string image_object(int w, int h, const std::string& filter, const std::string& extra, const std::string& data) {
+  return "<< /Type /XObject /Subtype /Image /Width " + std::to_string(w) + " /Height " + std::to_string(h) +
+         " /ColorSpace /DeviceRGB /BitsPerComponent 8 " + filter + extra + " /Length " + std::to_string(data.size()) +
+         " >>\nstream\n" + data + "\nendstream";
+}
+
+// A page report as text, without the count of images decoded ahead.
+std::string report_text(const std::vector<ZkPdfPageReport>& reports) {
+  std::ostringstream out;
+  for (const ZkPdfPageReport& r : reports) {
+    out << "page " << r.page << ":";
+    for (const auto* kinds : {&r.passed, &r.failed, &r.approximated})
+      for (const auto& [kind, n] : *kinds) out << " " << kind << "=" << n;
+    out << "\n";
+  }
+  return out.str();
+}
+
+// The images of the next pages are decoded on other threads while a page is
+// drawn; the driver gets the same calls with the same pixels as when each
+// image is decoded as it is drawn: upright, turned and mirrored images, a
+// colour-keyed one (its mask), an image in a tiling pattern's tile (decoded
+// at each tile), one off the page, and pages printed out of order and again.
+TEST_F(PdfBridge, ImagesDecodedAheadGiveTheCallsOfImagesDecodedInPlace) {
+  // Objects: pages 3-6, their contents 7-10, then the images and the pattern.
+  const std::string tile = "q 10 0 0 10 0 0 cm /Im2 Do Q";
+  std::string raw;
+  for (int i = 0; i < 8 * 6; ++i) raw += i % 5 ? std::string("\x20\x80\xC0", 3) : std::string("\0\0\0", 3);
+  const std::string path = write(
+      "images.pdf",
+      zk_test_make_pdf_pages(
+          {
+              // Upright, turned a quarter, mirrored with a colour key.
+              "q 200 0 0 150 50 500 cm /Im1 Do Q q 0 -100 100 0 300 300 cm /Im2 Do Q "
+              "q -80 0 0 60 500 100 cm /Im3 Do Q",
+              // A tiling pattern of an image, then an image upside down.
+              "/Pattern cs /P1 scn 100 100 60 60 re f q 100 0 0 -100 50 700 cm /Im2 Do Q",
+              // Off the page, then on it twice.
+              "q 200 0 0 150 5000 5000 cm /Im1 Do Q q 200 0 0 150 50 50 cm /Im1 Do Q "
+              "q 120 0 0 90 300 400 cm /Im4 Do Q",
+              "q 300 0 0 200 100 300 cm /Im4 Do Q",
+          },
+          "<< /XObject << /Im1 11 0 R /Im2 12 0 R /Im3 13 0 R /Im4 15 0 R >> /Pattern << /P1 14 0 R >> >>",
+          {image_object(64, 48, "/Filter /DCTDecode", "", jpeg(64, 48, 1)),
+           image_object(32, 32, "/Filter /DCTDecode", "", jpeg(32, 32, 2)),
+           image_object(8, 6, "", " /Mask [0 0 0 0 0 0]", raw),
+           "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 20 /YStep 20 /Resources << "
+           "/XObject << /Im2 12 0 R >> >> /Length " +
+               std::to_string(tile.size()) + " >>\nstream\n" + tile + "\nendstream",
+           image_object(300, 200, "/Filter /DCTDecode", "", jpeg(300, 200, 3))}));
+  const std::vector<int> pages = {1, 2, 3, 4, 2, 1, 3};
+  std::vector<ZkPdfPageReport> in_place;
+  const std::string expected = play(path, pages, &in_place, u"Letter", 0);
+  ASSERT_EQ(in_place.size(), pages.size());
+  EXPECT_NE(expected.find("src=bmf5 300x200"), std::string::npos) << expected;
+  for (const ZkPdfPageReport& r : in_place) EXPECT_EQ(r.images_read_ahead, 0);
+  // The images each page draws as they come (not those of tiles, nor the one off the page).
+  const std::map<int, int> ahead = {{1, 3}, {2, 1}, {3, 2}, {4, 1}};
+  for (int readers : {1, 2, 3}) {
+    std::vector<ZkPdfPageReport> reports;
+    EXPECT_EQ(play(path, pages, &reports, u"Letter", readers), expected) << readers << " readers";
+    ASSERT_EQ(reports.size(), pages.size());
+    EXPECT_EQ(report_text(reports), report_text(in_place));
+    for (const ZkPdfPageReport& r : reports) EXPECT_EQ(r.images_read_ahead, ahead.at(r.page)) << "page " << r.page;
+  }
 }
 
 TEST_F(PdfBridge, TextOfARealDocumentGoesOutInItsEmbeddedFonts) {
