@@ -155,11 +155,15 @@ TEST(ThunkLibs, VekaLineCallsAgreeAcrossTheirForms) {
   EXPORT(lib, VEKA32_EncNLinesLV);
   EXPORT(lib, VEKA32_EncTerminate);
   std::mt19937 rng(3);
+  // A few lines, and an image large enough that the whole-image call encodes
+  // pieces of it on other threads.
+  for (const auto& [width, count] : {std::pair{37u, 9u}, std::pair{1500u, 200u}})
   for (unsigned bpp : {8u, 24u, 32u}) {
     SCOPED_TRACE(bpp);
-    const unsigned p = bpp / 8, width = 37, count = 9;
+    SCOPED_TRACE(width);
+    const unsigned p = bpp / 8;
     const std::vector<Bytes> lines = randomLines(rng, width, p, count);
-    Bytes out(64 * 1024);
+    Bytes out(std::size_t{width} * p * count * 2 + 64 * 1024);
     auto finish = [&](HANDLE enc, Bytes stream) {
       const INT t = VEKA32_EncTerminate(enc, out.data(), static_cast<DWORD>(out.size()));
       EXPECT_GT(t, 0);

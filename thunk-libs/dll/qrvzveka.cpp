@@ -35,13 +35,9 @@ INT VEKA32_EncLine(HANDLE encoder, const BYTE* line, BYTE* out, DWORD capacity) 
 INT VEKA32_EncNLines(HANDLE encoder, const BYTE* firstLine, DWORD count, LONG stride, BYTE* out, DWORD capacity) {
   if (!encoder || !firstLine || !out) return -1;
   capacity = std::min<DWORD>(capacity, INT_MAX);  // the byte count must fit the result
-  DWORD written = 0;
-  for (DWORD i = 0; i < count; ++i) {
-    const INT n = vekaEncLine(encoderOf(encoder), rowAt(firstLine, i, stride), out + written, capacity - written);
-    if (n < 0) return -1;
-    written += static_cast<DWORD>(n);
-  }
-  return static_cast<INT>(written);
+  // The whole-image call: a large image's pieces are encoded at the same
+  // time, and the stream is the one line-by-line calls give.
+  return vekaEncLines(encoderOf(encoder), firstLine, count, stride, out, capacity);
 }
 
 INT VEKA32_EncLineL(HANDLE encoder, const BYTE* plane0, const BYTE* plane1, const BYTE* plane2, const BYTE* plane3,
