@@ -138,6 +138,18 @@ TEST_F(PaperTab, ZoomShowsTheFitScaleUntilSwitchedOn) {
   });
 }
 
+// Zoom off with no output paper to fit: the edit shows the stored scale, and
+// the tab's OK keeps it (an empty edit was read back as a scale of 401 %).
+TEST_F(PaperTab, ZoomWithoutAnOutputPaperKeepsTheStoredScale) {
+  Set({"0x0106=0", "0x0107=77"});
+  RunPages({&uiWndInfoPaper}, [&](ZkSheetDriver& d) {
+    EXPECT_EQ(d.value(0x0501), 0u);
+    EXPECT_EQ(d.text(DOCPAPER_ZOOM_EDIT), u"77");
+    EXPECT_TRUE(d.ok());
+  });
+  EXPECT_EQ(Number(0x0107), 77u);
+}
+
 // The zoom condition line names the paper, the output paper when it is
 // another, and the scale when one page goes on a sheet without a booklet.
 TEST_F(PaperTab, ZoomConditionNamesPapersAndScale) {
