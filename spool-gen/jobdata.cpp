@@ -243,12 +243,10 @@ int jobData_closeOutfile(JobData* sink, DWORD* length)
 int jobData_startOutputPrinterAndFile(JobData* sink, const WCHAR* name)
 {
   if (!sink || sink->direction != JOBDATA_DIR_PRINTER || sink->outputFile != INVALID_HANDLE_VALUE) return -1;
+  // The printer's pending bytes go first: when they cannot, no file is made (nor one of that name emptied).
+  if (_jobData_spool_flush(sink) != 0) return -1;
   HANDLE file = drvio_file_open(name, DRVIO_CREATE_NEW_FILE);
   if (file == INVALID_HANDLE_VALUE) return -1;
-  if (_jobData_spool_flush(sink) != 0) {
-    drvio_file_close(file);
-    return -1;
-  }
   sink->outputFile = file;
   sink->direction = JOBDATA_DIR_PRINTER_AND_FILE;
   return 0;

@@ -89,7 +89,8 @@ int jobData_openOutfile(JobData* sink, const WCHAR* name, DWORD* endPosition, DW
 // Flushes, reports the file's length, closes it; direction 1. 0 or -1.
 int jobData_closeOutfile(JobData* sink, DWORD* length);
 // From direction 1 only: a new file that gets every byte the printer gets
-// (direction 4). 0 or -1.
+// (direction 4), after the pending bytes went to the printer. 0 or -1 (no
+// file is made when those cannot go).
 int jobData_startOutputPrinterAndFile(JobData* sink, const WCHAR* name);
 // Flushes, closes the file, direction 1. 0 or -1.
 int jobData_finishOutputPrinterAndFile(JobData* sink);

@@ -244,6 +244,37 @@ TEST_F(JobDataSpooler, ClosingTheOutputFileReturnsToThePrinterFromBothDirections
   jobData_disable(sink);
 }
 
+// The printer's pending bytes go out before the file is made: when they cannot, there is no file, and a file
+// of that name keeps what it held.
+TEST_F(JobDataSpooler, AFailedFlushStartsNoPrinterAndFileOutput)
+{
+  const std::u16string both = u"C:\\both.prn";
+  for (const bool existed : {false, true}) {
+    SCOPED_TRACE(existed);
+    if (existed) {
+      HANDLE f = drvio_file_open(both.c_str(), DRVIO_CREATE_NEW_FILE);
+      ASSERT_NE(f, INVALID_HANDLE_VALUE);
+      DWORD written = 0;
+      ASSERT_TRUE(drvio_file_write(f, "old", 3, &written));
+      drvio_file_close(f);
+    }
+    JobData* sink = jobData_enable(nullptr);
+    ASSERT_EQ(jobData_open(sink, printer, nullptr, 0), 0);
+    EXPECT_EQ(jobData_spool_write(sink, 3, "one"), 3);
+    zk_fault_set("WritePrinter", ERROR_WRITE_FAULT);
+    EXPECT_EQ(jobData_startOutputPrinterAndFile(sink, both.c_str()), -1);
+    zk_fault_clear();
+    EXPECT_EQ(sink->direction, JOBDATA_DIR_PRINTER);
+    EXPECT_EQ(sink->outputFile, INVALID_HANDLE_VALUE);
+    jobData_disable(sink);
+    if (existed) {
+      EXPECT_EQ(file_text(both), "old");
+    } else {
+      EXPECT_EQ(GetFileAttributesW(both.c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+  }
+}
+
 struct DialogueCase {
   const char* name;
   std::vector<int> answers;
