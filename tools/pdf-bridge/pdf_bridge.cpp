@@ -471,25 +471,17 @@ bool same_identity(const ImageIdentity& a, const ImageIdentity& b) {
          std::memcmp(&a.ctm, &b.ctm, sizeof a.ctm) == 0;
 }
 
-// Reads the pages' images ahead: threads of their own, each with the document
-// opened anew, run the pages (each thread every readers-th page, at most
-// readers pages ahead of the drawing) and decode every image a page draws
+// Reads the pages' images ahead: from the first page with an image on,
+// threads of their own, each with the document opened anew, run the pages
+// (each thread every readers-th page, at most readers pages ahead of the
+// drawing) and decode every image a page draws
 // outside tiles and soft masks, so that decoding the next pages overlaps
 // drawing and spooling this one. The drawing takes the n-th image of a page
 // when its own n-th image is the same; any other it decodes itself.
 class ImageAhead {
  public:
   ImageAhead(const std::string& path, const std::vector<int>& pages, fz_matrix ctm, RECTL surface, std::size_t readers)
-      : path_(path), pages_(pages), ctm_(ctm), surface_(surface), readers_(readers), state_(pages.size()) {
-    for (std::size_t k = 0; k < readers_ && k < pages.size(); ++k) {
-      try {
-        threads_.emplace_back([this, k] { run(k); });
-      } catch (const std::system_error&) {
-        // No thread: the drawing decodes that reader's pages itself.
-        for (std::size_t i = k; i < pages.size(); i += readers_) state_[i].done = true;
-      }
-    }
-  }
+      : path_(path), pages_(pages), ctm_(ctm), surface_(surface), readers_(readers), state_(pages.size()) {}
   ~ImageAhead() {
     {
       std::lock_guard lock(mutex_);
@@ -517,6 +509,9 @@ class ImageAhead {
     const unsigned char* data = nullptr;
     std::size_t size = 0;
     if (page >= state_.size() || !identity_of(ctx, img, ctm, &mine, &data, &size)) return false;
+    // The readers start at the first image that could be read ahead: pages
+    // of text alone cost no second reading.
+    if (!started_) start(page);
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] { return state_[page].done || state_[page].last_seq >= seq; });
     auto it = std::find_if(held_.begin(), held_.end(), [&](const Held& h) { return h.page == page && h.seq == seq; });
@@ -650,6 +645,18 @@ class ImageAhead {
     if (doc) fz_drop_document(ctx, doc);
     if (ctx) fz_drop_context(ctx);
   }
+  void start(std::size_t from) {
+    started_ = true;
+    for (std::size_t k = 0; k < readers_ && from + k < pages_.size(); ++k) {
+      try {
+        threads_.emplace_back([this, from, k] { run(from + k); });
+      } catch (const std::system_error&) {
+        // No thread: the drawing decodes that reader's pages itself.
+        std::lock_guard lock(mutex_);
+        for (std::size_t i = from + k; i < pages_.size(); i += readers_) state_[i].done = true;
+      }
+    }
+  }
   static Device* new_device(fz_context* ctx) {
     Device* dev = nullptr;
     fz_var(dev);
@@ -673,6 +680,7 @@ class ImageAhead {
   std::vector<Held> held_;
   std::size_t drawing_ = 0;
   bool stop_ = false;
+  bool started_ = false;  // the drawing's thread alone looks at it
   std::vector<std::thread> threads_;
 };
 

@@ -345,9 +345,10 @@ std::string report_text(const std::vector<ZkPdfPageReport>& reports) {
 // drawn; the driver gets the same calls with the same pixels as when each
 // image is decoded as it is drawn: upright, turned and mirrored images, a
 // colour-keyed one (its mask), an image in a tiling pattern's tile (decoded
-// at each tile), one off the page, and pages printed out of order and again.
+// at each tile), one off the page, a page without images first, and pages
+// printed out of order and again.
 TEST_F(PdfBridge, ImagesDecodedAheadGiveTheCallsOfImagesDecodedInPlace) {
-  // Objects: pages 3-6, their contents 7-10, then the images and the pattern.
+  // Objects: pages 3-7, their contents 8-12, then the images and the pattern.
   const std::string tile = "q 10 0 0 10 0 0 cm /Im2 Do Q";
   std::string raw;
   for (int i = 0; i < 8 * 6; ++i) raw += i % 5 ? std::string("\x20\x80\xC0", 3) : std::string("\0\0\0", 3);
@@ -364,23 +365,25 @@ TEST_F(PdfBridge, ImagesDecodedAheadGiveTheCallsOfImagesDecodedInPlace) {
               "q 200 0 0 150 5000 5000 cm /Im1 Do Q q 200 0 0 150 50 50 cm /Im1 Do Q "
               "q 120 0 0 90 300 400 cm /Im4 Do Q",
               "q 300 0 0 200 100 300 cm /Im4 Do Q",
+              // No image: the reading ahead starts at the next page with one.
+              "0 0 1 rg 10 10 100 50 re f",
           },
-          "<< /XObject << /Im1 11 0 R /Im2 12 0 R /Im3 13 0 R /Im4 15 0 R >> /Pattern << /P1 14 0 R >> >>",
+          "<< /XObject << /Im1 13 0 R /Im2 14 0 R /Im3 15 0 R /Im4 17 0 R >> /Pattern << /P1 16 0 R >> >>",
           {image_object(64, 48, "/Filter /DCTDecode", "", jpeg(64, 48, 1)),
            image_object(32, 32, "/Filter /DCTDecode", "", jpeg(32, 32, 2)),
            image_object(8, 6, "", " /Mask [0 0 0 0 0 0]", raw),
            "<< /PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 20 /YStep 20 /Resources << "
-           "/XObject << /Im2 12 0 R >> >> /Length " +
+           "/XObject << /Im2 14 0 R >> >> /Length " +
                std::to_string(tile.size()) + " >>\nstream\n" + tile + "\nendstream",
            image_object(300, 200, "/Filter /DCTDecode", "", jpeg(300, 200, 3))}));
-  const std::vector<int> pages = {1, 2, 3, 4, 2, 1, 3};
+  const std::vector<int> pages = {5, 1, 2, 3, 4, 2, 5, 1, 3};
   std::vector<ZkPdfPageReport> in_place;
   const std::string expected = play(path, pages, &in_place, u"Letter", 0);
   ASSERT_EQ(in_place.size(), pages.size());
   EXPECT_NE(expected.find("src=bmf5 300x200"), std::string::npos) << expected;
   for (const ZkPdfPageReport& r : in_place) EXPECT_EQ(r.images_read_ahead, 0);
   // The images each page draws as they come (not those of tiles, nor the one off the page).
-  const std::map<int, int> ahead = {{1, 3}, {2, 1}, {3, 2}, {4, 1}};
+  const std::map<int, int> ahead = {{1, 3}, {2, 1}, {3, 2}, {4, 1}, {5, 0}};
   for (int readers : {1, 2, 3}) {
     std::vector<ZkPdfPageReport> reports;
     EXPECT_EQ(play(path, pages, &reports, u"Letter", readers), expected) << readers << " readers";
