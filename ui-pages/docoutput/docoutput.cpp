@@ -71,6 +71,8 @@ namespace {
 
 // Offers to switch a setting to a value before a dialog that needs it opens.
 void local_CheckAndSolvePaperSourceCnst(MsgInfo* info, WORD id, int comboId, DWORD wanted, UINT stringId) {
+  // A list the user cannot change (no right to, or locked) is not changed for him either.
+  if (!IsWindowEnabled(GetDlgItem(info->dlg, comboId))) return;
   SelInfo* sel = uiTabGetSelInfoTblPtr(info->dlg, id);
   if (sel == nullptr || sel->list == nullptr) return;
   const CdmSelectInfo* list = sel->list;
