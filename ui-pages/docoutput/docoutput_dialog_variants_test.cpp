@@ -450,4 +450,62 @@ TEST_F(ReadOnlyManualTray, NoQuestionAndTheTrayStays) {
   EXPECT_EQ(Number(0x0109), tray);
 }
 
+// Choosing staple position 9 or 10 or punch position 5 on the tab opens the
+// mixed-size staple dialog at once; other positions open nothing. After the
+// dialog's Cancel the page still holds the position chosen, and the tab's
+// Cancel then changes nothing.
+constexpr const char* kStapleAndPunch =
+    "record 4 0x0140\n  name \"Staple\"\n  option_field 2\n  default 1\n  items [80, 81, 82, 83]\nend\n"
+    "record 14 80\n  name \"Off\"\n  value 3:0\nend\n"
+    "record 14 81\n  name \"Top Left\"\n  value 3:1\nend\n"
+    "record 14 82\n  name \"Mixed Left\"\n  value 3:9\nend\n"
+    "record 14 83\n  name \"Mixed Top\"\n  value 3:10\nend\n"
+    "record 4 0x0155\n  name \"Punch\"\n  option_field 2\n  default 1\n  items [84, 85, 86]\nend\n"
+    "record 14 84\n  name \"Off\"\n  value 3:0\nend\n"
+    "record 14 85\n  name \"Left\"\n  value 3:1\nend\n"
+    "record 14 86\n  name \"Mixed\"\n  value 3:5\nend\n";
+
+class MixedSizeOpensItself : public OutputDialogSheet {
+ public:
+  MixedSizeOpensItself() {
+    qrsFile = "ui-pages/docoutput/docoutput_test.qrs";
+    Variant({kPlain.low, kPlain.high}, kStapleAndPunch);
+  }
+};
+
+TEST_F(MixedSizeOpensItself, StapleNineOrTenAndPunchFiveOpenTheDialog) {
+  const struct {
+    int list;
+    int line;
+    WORD id;
+    DWORD value;
+    bool opens;
+  } cases[] = {
+      {DOCOUTPUT_STAPLE, 2, 0x0140, 9, true},  {DOCOUTPUT_STAPLE, 3, 0x0140, 10, true},
+      {DOCOUTPUT_STAPLE, 1, 0x0140, 1, false}, {DOCOUTPUT_PUNCH, 2, 0x0155, 5, true},
+      {DOCOUTPUT_PUNCH, 1, 0x0155, 1, false},
+  };
+  FirstOpening();
+  const std::vector<BYTE> devmodeBefore = devmode;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    bool opened = false;
+    if (c.opens) {
+      zkExpectDialog(DOCOUTPUT_TMPL_MIXSTAPLE, [&](ZkSheetDriver& s) {
+        opened = true;
+        EXPECT_TRUE(s.click(kDialogCancel));
+      });
+    }
+    RunPages({&uiWndInfoOutput}, [&](ZkSheetDriver& d) {
+      // The modal script refuses a dialog nothing expects.
+      ASSERT_TRUE(d.select(c.list, c.line)) << d.listing();
+      zk_pump();  // the posted command opens the dialog
+      EXPECT_EQ(d.value(c.id), c.value);
+      EXPECT_TRUE(d.cancel());
+    });
+    EXPECT_EQ(opened, c.opens);
+    EXPECT_EQ(devmode, devmodeBefore);
+  }
+}
+
 }  // namespace
