@@ -177,8 +177,8 @@ TEST_P(GraphicsDialogVariants, CancelAndOkWithoutEditsChangeNothing) {
   EXPECT_EQ(zkStoreChanges(storesBefore, zkStoreSnapshot(root.path())), std::vector<std::string>{});
 }
 
-// The strict form: after the dialog's Cancel the tab's Apply stays off and
-// its OK writes the devmode as an OK without the dialog does.
+// After the dialog's Cancel the tab's Apply stays off and its OK writes the
+// devmode as an OK without the dialog does.
 TEST_P(GraphicsDialogVariants, CancelThenTheTabsOkKeepsTheDevmode) {
   const GraphicsDialog& dialog = Dialog();
   // A first OK settles the public fields an OK derives.

@@ -2,10 +2,11 @@
 // and edit stamp dialogs (and the colour dialog of the new one), the header
 // dialog, the form folder's file dialog and the marking tool. Where the
 // button is shown and enabled, the dialog's Cancel leaves the tab, the
-// devmode and the stores as they were, and an OK without an edit leaves the
-// tab's settings so that the tab's Cancel changes nothing; where the variant
-// hides or disables the button a click opens nothing. One edit per dialog
-// reaches the devmode through the tab's OK as exactly its own settings.
+// devmode and the stores as they were (the tab's Apply staying off), and an
+// OK without an edit leaves the tab's settings so that the tab's Cancel
+// changes nothing; where the variant hides or disables the button a click
+// opens nothing. One edit per dialog reaches the devmode through the tab's
+// OK as exactly its own settings.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,10 +33,6 @@
 static void PrintTo(const ZkModelVariant& v, std::ostream* os) { *os << v.name; }
 
 namespace {
-
-// A sub-dialog's Cancel still turns the tab's Apply on, and the tab's OK then
-// writes the public fields differently; the strict cases wait for that.
-constexpr bool kSubDialogCancelLeavesTheTabClean = false;
 
 constexpr int kDialogCancel = 1091;
 constexpr int kHeaderOk = 1092;
@@ -265,10 +262,9 @@ TEST_P(StampDialogVariants, CancelAndOkWithoutEditsChangeNothing) {
   EXPECT_EQ(zkStoreChanges(storesBefore, zkStoreSnapshot(root.path())), std::vector<std::string>{});
 }
 
-// The strict form: after the dialog's Cancel the tab's Apply stays off and
-// its OK writes the devmode as an OK without the dialog does.
+// After the dialog's Cancel the tab's Apply stays off and its OK writes the
+// devmode as an OK without the dialog does.
 TEST_P(StampDialogVariants, CancelThenTheTabsOkKeepsTheDevmode) {
-  if (!kSubDialogCancelLeavesTheTabClean) GTEST_SKIP() << "a sub-dialog's Cancel still turns the tab's Apply on";
   const StampDialog& dialog = Dialog();
   Settle();
   const std::vector<BYTE> devmodeBefore = devmode, printerDataBefore = printerData;

@@ -6,6 +6,7 @@
 
 #include "core/common/qzlib_module.h"
 #include "core/devmode/cdm_devmode.h"
+#include "core/devmode/kvtdevmode.h"
 #include "core/selectitem/cdm_selectitem.h"
 #include "core/settings/cdm_value.h"
 #include "core/settings/ddm_value.h"
@@ -261,9 +262,20 @@ LRESULT uiStampNewEditButton(MsgInfo* info, UINT message, WPARAM wParam, LPARAM 
                              const void* typeTable) {
   if (info == nullptr || message != WM_COMMAND) return uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
   uiData_SetSkipNULLCheck(uiGetUiData(info->dlg), 1);
+  // A dialog after which the page holds the settings it did (a Cancel)
+  // stored no stamp either: the list stays, and so does the sheet's Apply.
+  const bool known = info->devmode != nullptr && info->printerData != nullptr;
+  std::vector<BYTE> before;
+  if (known) {
+    before.assign(info->devmode, info->devmode + KVTDM_FULL_SIZE);
+    before.insert(before.end(), info->printerData, info->printerData + KVTDM_PRINTERDATA_SIZE);
+  }
   const LRESULT result = uiCallTypeHandler(info, message, wParam, lParam, record, typeTable);
   g_nameAtStart[0] = 0;
-  local_ListUpdate(info);
+  if (!known || info->devmode == nullptr || info->printerData == nullptr ||
+      std::memcmp(before.data(), info->devmode, KVTDM_FULL_SIZE) != 0 ||
+      std::memcmp(before.data() + KVTDM_FULL_SIZE, info->printerData, KVTDM_PRINTERDATA_SIZE) != 0)
+    local_ListUpdate(info);
   return result;
 }
 
