@@ -508,4 +508,57 @@ TEST_F(MixedSizeOpensItself, StapleNineOrTenAndPunchFiveOpenTheDialog) {
   }
 }
 
+// The folding dialog, which no button of the tab opens, from a page that
+// offers it, on every model variant: its Cancel and an OK without edits
+// leave the devmode and the stores as they were.
+constexpr const char* kFolding =
+    "record 4 0x01C0\n  name \"Folding\"\n  option_field 2\n  default 1\n  items [80, 81]\nend\n"
+    "record 14 80\n  name \"Z-Fold\"\n  value 8:0\nend\n"
+    "record 14 81\n  name \"Half Fold\"\n  value 8:2\nend\n"
+    "record 4 0x01C1\n  name \"Z-Fold Direction\"\n  option_field 2\n  default 1\n  items [82, 83]\nend\n"
+    "record 14 82\n  name \"Inwards\"\n  value 8:0\nend\n"
+    "record 14 83\n  name \"Outwards\"\n  value 8:1\nend\n";
+
+class FoldingDialogVariants : public OutputDialogSheet, public ::testing::WithParamInterface<ZkModelVariant> {
+ public:
+  FoldingDialogVariants() {
+    qrsFile = "ui-pages/docoutput/docoutput_test.qrs";
+    Variant({GetParam().low, GetParam().high}, kFolding);
+  }
+};
+
+TEST_P(FoldingDialogVariants, CancelAndOkWithoutEditsChangeNothing) {
+  static constexpr int kOpenButton = 2601;
+  static const UiIdTbl kOpenerTable[] = {
+      {kOpenButton, 0, nullptr, UI_CT_BUTTON, nullptr, &ButtonFoldPaper, UI_NONE, UI_NONE, nullptr}};
+  static const uiControlInfo kOpenerInfo{kOpenerTable, 1, 0, nullptr, nullptr, 0};
+  static const uiWndInfo* const kOpenerSubs[] = {&uiWndInfoFoldPaper};
+  static const uiTabSheet kOpenerTab{6191, uiDlgProc<2, UI_WND_ROOT>, 2, UI_NONE, 0, kOpenerSubs, 1, 0};
+  static const uiWndInfo kOpener{2, &kOpenerInfo, &kOpenerTab};
+  RunPages({&kOpener}, [](ZkSheetDriver& d) { EXPECT_TRUE(d.cancel()); });
+  const std::vector<BYTE> devmodeBefore = devmode;
+  const auto storesBefore = zkStoreSnapshot(root.path());
+  for (const int end : {kDialogCancel, kDialogOk}) {
+    SCOPED_TRACE(end);
+    bool opened = false;
+    zkExpectDialog(DOCOUTPUT_TMPL_FOLD, [&](ZkSheetDriver& s) {
+      opened = true;
+      EXPECT_TRUE(s.visible(1773)) << s.listing();
+      EXPECT_TRUE(s.click(end)) << s.listing();
+    });
+    RunPages({&kOpener}, [&](ZkSheetDriver& d) {
+      EXPECT_TRUE(d.click(kOpenButton));
+      if (end == kDialogCancel) {
+        EXPECT_FALSE(d.applyEnabled());
+      }
+      EXPECT_TRUE(d.cancel());
+    });
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(devmode, devmodeBefore);
+    EXPECT_EQ(zkStoreChanges(storesBefore, zkStoreSnapshot(root.path())), std::vector<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Models, FoldingDialogVariants, ::testing::ValuesIn(Variants()), zkModelVariantName);
+
 }  // namespace
