@@ -8,7 +8,6 @@
 // through the tab's OK as exactly its own settings.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -21,6 +20,7 @@
 #include "ui-pages/docgraphics/graphics_icc.h"
 #include "ui-pages/docgraphics/graphics_tab.h"
 #include "ui-pages/docgraphics/graphics_test_support.h"
+#include "ui-pages/doctest/changed_settings.h"
 #include "ui-pages/doctest/model_variants.h"
 #include "ui-pages/doctest/store_snapshot.h"
 
@@ -56,31 +56,6 @@ std::vector<ZkModelVariant> Variants() {
   std::vector<ZkModelVariant> all(std::begin(kZkModelVariants), std::end(kZkModelVariants));
   all.push_back({"Mask200", 0x00400200, 0});
   return all;
-}
-
-// The settings whose values differ between two devmodes (strings and font
-// records by their bytes), over every ID a devmode can hold.
-std::vector<WORD> ChangedIds(const std::vector<BYTE>& before, const std::vector<BYTE>& after,
-                             const std::vector<BYTE>& printerData) {
-  std::vector<WORD> changed;
-  for (DWORD i = 1; i <= 0xFFFF; ++i) {
-    const WORD id = static_cast<WORD>(i);
-    WORD ta = 0, tb = 0;
-    DWORD sa = 0, sb = 0;
-    DWORD_PTR va = 0, vb = 0;
-    const bool a = ddm_GetValue(id, before.data(), printerData.data(), &ta, &sa, &va) == DDM_OK;
-    const bool b = ddm_GetValue(id, after.data(), printerData.data(), &tb, &sb, &vb) == DDM_OK;
-    if (!a && !b) continue;
-    bool same = a == b && ta == tb;
-    if (same && (ta == DDM_TYPE_STRING || ta == DDM_TYPE_LOGFONT))
-      same = sa == sb && (sa == 0 || (va != 0 && vb != 0 &&
-                                      std::memcmp(reinterpret_cast<const void*>(va), reinterpret_cast<const void*>(vb),
-                                                  sa) == 0));
-    else if (same)
-      same = va == vb;
-    if (!same) changed.push_back(id);
-  }
-  return changed;
 }
 
 using Param = std::tuple<ZkModelVariant, GraphicsDialog>;
@@ -250,7 +225,7 @@ TEST_P(GraphicsDialogEdits, OkThenTheTabsOkChangesTheEditedSettingsOnly) {
   const GraphicsEdit& e = std::get<1>(GetParam());
   // A first OK settles the public fields an OK derives.
   RunPages([&](ZkSheetDriver& d) { EXPECT_TRUE(d.ok()); });
-  const std::vector<BYTE> before = devmode;
+  const std::vector<BYTE> before = devmode, printerDataBefore = printerData;
   RunPages([&](ZkSheetDriver& d) {
     ASSERT_TRUE(d.visible(e.button) && d.enabled(e.button)) << d.listing();
     zkExpectSheet([&](ZkSheetDriver& s) {
@@ -260,8 +235,8 @@ TEST_P(GraphicsDialogEdits, OkThenTheTabsOkChangesTheEditedSettingsOnly) {
     EXPECT_TRUE(d.click(e.button));
     EXPECT_TRUE(d.ok());
   });
-  EXPECT_EQ(ChangedIds(before, devmode, printerData), e.changed);
-  const std::vector<BYTE> afterOk = devmode;
+  EXPECT_EQ(zkChangedDdmIds(before, printerDataBefore, devmode, printerData), e.changed);
+  const std::vector<BYTE> afterOk = devmode, printerDataAfterOk = printerData;
   const auto stores = zkStoreSnapshot(root.path());
   RunPages([&](ZkSheetDriver& d) {
     zkExpectSheet([&](ZkSheetDriver& s) {
@@ -272,7 +247,7 @@ TEST_P(GraphicsDialogEdits, OkThenTheTabsOkChangesTheEditedSettingsOnly) {
     EXPECT_TRUE(d.apply());
     EXPECT_TRUE(d.cancel());
   });
-  EXPECT_EQ(ChangedIds(afterOk, devmode, printerData), std::vector<WORD>{});
+  EXPECT_EQ(zkChangedDdmIds(afterOk, printerDataAfterOk, devmode, printerData), std::vector<WORD>{});
   EXPECT_EQ(zkStoreChanges(stores, zkStoreSnapshot(root.path())), std::vector<std::string>{});
 }
 
